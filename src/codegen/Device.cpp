@@ -1,0 +1,449 @@
+#include "codegen/Device.h"
+
+#include "model/Workspace.h"
+
+namespace vx {
+
+namespace {
+
+// ---- special-function registers beyond the core set -----------------------
+// Addresses as the data sheets give them. The core registers (INDF, TMR0,
+// PCL, STATUS, FSR, PCLATH, INTCON, OPTION_REG) are written by the set-up.
+
+#define PORTS_AB {"PORTA", 0x05}, {"PORTB", 0x06}, {"TRISA", 0x85}, {"TRISB", 0x86}
+#define PORT_C {"PORTC", 0x07}, {"TRISC", 0x87}
+#define PORTS_DE {"PORTD", 0x08}, {"PORTE", 0x09}, {"TRISD", 0x88}, {"TRISE", 0x89}
+#define CCP1_TIMERS                                                           \
+  {"PIR1", 0x0C}, {"TMR1L", 0x0E}, {"TMR1H", 0x0F}, {"T1CON", 0x10},          \
+  {"TMR2", 0x11}, {"T2CON", 0x12}, {"CCPR1L", 0x15}, {"CCPR1H", 0x16},        \
+  {"CCP1CON", 0x17}, {"PIE1", 0x8C}, {"PCON", 0x8E}, {"PR2", 0x92}
+#define SSP {"SSPBUF", 0x13}, {"SSPCON", 0x14}, {"SSPADD", 0x93}, {"SSPSTAT", 0x94}
+#define ADC_8BIT {"ADRES", 0x1E}, {"ADCON0", 0x1F}, {"ADCON1", 0x9F}
+#define USART_CCP2                                                            \
+  {"PIR2", 0x0D}, {"RCSTA", 0x18}, {"TXREG", 0x19}, {"RCREG", 0x1A},          \
+  {"CCPR2L", 0x1B}, {"CCPR2H", 0x1C}, {"CCP2CON", 0x1D}, {"PIE2", 0x8D},      \
+  {"TXSTA", 0x98}, {"SPBRG", 0x99}
+#define F87X_EXTRA                                                            \
+  {"ADRESH", 0x1E}, {"ADCON0", 0x1F}, {"ADCON1", 0x9F}, {"SSPCON2", 0x91},    \
+  {"ADRESL", 0x9E}, {"EEDATA", 0x10C}, {"EEADR", 0x10D}, {"EEDATH", 0x10E},   \
+  {"EEADRH", 0x10F}, {"EECON1", 0x18C}, {"EECON2", 0x18D}
+#define C62X_BASE                                                             \
+  PORTS_AB, {"PIR1", 0x0C}, {"CMCON", 0x1F}, {"PIE1", 0x8C}, {"PCON", 0x8E},  \
+  {"VRCON", 0x9F}
+
+// ADRES of the 16C71 and 16C711 sits in both banks.
+constexpr SfrDef kSfr16c71[] = {PORTS_AB, {"ADCON0", 0x08}, {"ADRES", 0x09, 3},
+                                {"ADCON1", 0x88}};
+constexpr SfrDef kSfr16c711[] = {PORTS_AB, {"ADCON0", 0x08}, {"ADRES", 0x09, 3},
+                                 {"ADCON1", 0x88}, {"PCON", 0x87}};
+constexpr SfrDef kSfr16c84[] = {PORTS_AB, {"EEDATA", 0x08}, {"EEADR", 0x09},
+                                {"EECON1", 0x88}, {"EECON2", 0x89}};
+constexpr SfrDef kSfr16c61[] = {PORTS_AB};
+constexpr SfrDef kSfr16c712[] = {PORTS_AB, {"DATACCP", 0x07}, {"TRISCCP", 0x87},
+                                 CCP1_TIMERS, ADC_8BIT};
+constexpr SfrDef kSfr16c715[] = {PORTS_AB, {"PIR1", 0x0C}, {"PIE1", 0x8C},
+                                 {"PCON", 0x8E}, ADC_8BIT};
+constexpr SfrDef kSfr16c72[] = {PORTS_AB, PORT_C, CCP1_TIMERS, SSP, ADC_8BIT};
+constexpr SfrDef kSfr16c73[] = {PORTS_AB, PORT_C, CCP1_TIMERS, SSP, ADC_8BIT,
+                                USART_CCP2};
+constexpr SfrDef kSfr16c74[] = {PORTS_AB, PORT_C, PORTS_DE, CCP1_TIMERS, SSP,
+                                ADC_8BIT, USART_CCP2};
+constexpr SfrDef kSfr16f627[] = {
+    PORTS_AB, CCP1_TIMERS, {"RCSTA", 0x18}, {"TXREG", 0x19}, {"RCREG", 0x1A},
+    {"CMCON", 0x1F}, {"TXSTA", 0x98}, {"SPBRG", 0x99}, {"EEDATA", 0x9A},
+    {"EEADR", 0x9B}, {"EECON1", 0x9C}, {"EECON2", 0x9D}, {"VRCON", 0x9F}};
+constexpr SfrDef kSfr16f873[] = {PORTS_AB, PORT_C, CCP1_TIMERS, SSP, USART_CCP2,
+                                 F87X_EXTRA};
+constexpr SfrDef kSfr16f874[] = {PORTS_AB, PORT_C, PORTS_DE, CCP1_TIMERS, SSP,
+                                 USART_CCP2, F87X_EXTRA};
+constexpr SfrDef kSfr16c620[] = {C62X_BASE};
+constexpr SfrDef kSfr16ce623[] = {C62X_BASE, {"EEINTF", 0x90}};
+constexpr SfrDef kSfr12c671[] = {
+    {"GPIO", 0x05}, {"PIR1", 0x0C}, {"ADRES", 0x1E}, {"ADCON0", 0x1F},
+    {"TRISIO", 0x85}, {"PIE1", 0x8C}, {"PCON", 0x8E}, {"OSCCAL", 0x8F},
+    {"ADCON1", 0x9F}};
+constexpr SfrDef kSfr16c62[] = {PORTS_AB, PORT_C, CCP1_TIMERS, SSP};
+constexpr SfrDef kSfr16c63[] = {PORTS_AB, PORT_C, CCP1_TIMERS, SSP, USART_CCP2};
+constexpr SfrDef kSfr16c64[] = {PORTS_AB, PORT_C, PORTS_DE, CCP1_TIMERS, SSP};
+constexpr SfrDef kSfr16c65[] = {PORTS_AB, PORT_C, PORTS_DE, CCP1_TIMERS, SSP,
+                                USART_CCP2};
+// 12-bit core: no TRIS registers, every register named once.
+constexpr SfrDef kSfr12c508[] = {{"OSCCAL", 0x05}, {"GPIO", 0x06}};
+constexpr SfrDef kSfr16c54[] = {{"PORTA", 0x05}, {"PORTB", 0x06}};
+constexpr SfrDef kSfr16c55[] = {{"PORTA", 0x05}, {"PORTB", 0x06}, {"PORTC", 0x07}};
+
+#undef PORTS_AB
+#undef PORT_C
+#undef PORTS_DE
+#undef CCP1_TIMERS
+#undef SSP
+#undef ADC_8BIT
+#undef USART_CCP2
+#undef F87X_EXTRA
+#undef C62X_BASE
+
+// ---- general-purpose RAM ---------------------------------------------------
+
+constexpr RamRange kRam16c71[] = {{0x0C, 0x2F, 3}};
+constexpr RamRange kRam16f84[] = {{0x0C, 0x4F, 3}};
+constexpr RamRange kRam2BankBF[] = {{0x20, 0x7F, 1}, {0xA0, 0xBF, 2}};
+constexpr RamRange kRam2BankFF[] = {{0x20, 0x7F, 1}, {0xA0, 0xFF, 2}};
+constexpr RamRange kRam4Bank[] = {{0x20, 0x6F, 1},
+                                  {0x70, 0x7F, 15},
+                                  {0xA0, 0xEF, 2},
+                                  {0x110, 0x16F, 4},
+                                  {0x190, 0x1EF, 8}};
+constexpr RamRange kRam16f627[] = {
+    {0x20, 0x6F, 1}, {0x70, 0x7F, 15}, {0xA0, 0xEF, 2}, {0x120, 0x14F, 4}};
+// 16F873/874: banks 2 and 3 mirror banks 0 and 1.
+constexpr RamRange kRam16f873[] = {{0x20, 0x7F, 5}, {0xA0, 0xFF, 10}};
+constexpr RamRange kRam16c620[] = {{0x20, 0x6F, 1}, {0x70, 0x7F, 3}};
+constexpr RamRange kRam16c622[] = {{0x20, 0x6F, 1}, {0x70, 0x7F, 3}, {0xA0, 0xBF, 2}};
+constexpr RamRange kRam12bit07[] = {{0x07, 0x1F, 1}};
+constexpr RamRange kRam12bit08[] = {{0x08, 0x1F, 1}};
+constexpr RamRange kRam12c509[] = {{0x07, 0x0F, 3}, {0x10, 0x1F, 1}, {0x30, 0x3F, 2}};
+constexpr RamRange kRam16c57[] = {{0x08, 0x0F, 15}, {0x10, 0x1F, 1}, {0x30, 0x3F, 2},
+                                  {0x50, 0x5F, 4}, {0x70, 0x7F, 8}};
+constexpr RamRange kRam16c58[] = {{0x07, 0x0F, 15}, {0x10, 0x1F, 1}, {0x30, 0x3F, 2},
+                                  {0x50, 0x5F, 4}, {0x70, 0x7F, 8}};
+
+// Addresses the in-circuit debugger keeps for itself.
+constexpr RamRange kIcd16f873[] = {{0x70, 0x70, 0}, {0xEB, 0xF0, 0}};
+constexpr RamRange kIcd16f876[] = {{0x70, 0x70, 0}, {0x1EB, 0x1EF, 0}};
+
+// ---- the device list -------------------------------------------------------
+
+constexpr DeviceFamily F71x = DeviceFamily::P16c71x;
+constexpr DeviceFamily F7x = DeviceFamily::P16c7x;
+constexpr DeviceFamily F87x = DeviceFamily::P16f87x;
+constexpr DeviceFamily F62x = DeviceFamily::P16c62x;
+constexpr DeviceFamily F12c5 = DeviceFamily::P12c5xx;
+constexpr DeviceFamily F16c5 = DeviceFamily::P16c5x;
+constexpr DeviceFamily F6x = DeviceFamily::P16c6x;
+
+constexpr std::uint8_t V = kVarsNeedBankSelect;
+constexpr std::uint8_t C12 = kCore12Bit;
+constexpr std::uint8_t B = kHasBrownOut;
+constexpr std::uint8_t A = kHasADC;
+constexpr std::uint8_t W = kHasPowerUpTimer;
+constexpr std::uint8_t I = kHasInterrupts;
+constexpr std::uint8_t U = kHasUSART;
+
+constexpr PortSet AB = PortSet::AB;
+constexpr PortSet ABC = PortSet::ABC;
+constexpr PortSet ABCDE = PortSet::ABCDE;
+constexpr PortSet GP = PortSet::Gpio;
+
+constexpr const char* CpOn = "_CP_ON";
+constexpr const char* CpAll = "_CP_ALL";
+constexpr const char* Dig = "; all digital";
+constexpr const char* DigF87x = "; all Digital";
+
+constexpr std::span<const RamRange> NoRam{};
+
+// The PIC16C620A, 621A, CE623 and CE624 keep their general-purpose RAM in
+// bank 0 (0x70-0x7F mirrored in bank 1), so their variables need bank selects
+// like those of every other multi-bank part: V is set on them.
+//
+// Columns: type, name, PROCESSOR operand, INCLUDE operand, MPLAB id, unit,
+//          ROM, RAM, EEPROM, first RAM, banks, pages, page size, flags, USART TX, RX,
+//          SFRs, RAM, SYS_WSAV, SYS_WSAV2, first and last "SYS_" slot,
+//          ROM with ICD, ICD addresses, clear-RAM shape, A/D family, ports,
+//          ADCON1 digital value and comment, code-protection term
+const DeviceInfo kDevices[kDeviceTypeCount] = {
+    {0, "PIC16C71", "16C71", "P16C71.INC", "0x6c71", F71x,
+     1024, 36, 0, 12, 2, 1, 1024, A | W | I, "", "",
+     kSfr16c71, kRam16c71, 0, 0, 0, 0, 0, NoRam, 1, 'A', AB, 3, Dig, CpOn},
+    {1, "PIC16C711", "16C711", "P16C711.INC", "0x6711", F71x,
+     1024, 68, 0, 12, 2, 1, 1024, B | A | W | I, "", "",
+     kSfr16c711, kRam16f84, 0, 0, 0, 0, 0, NoRam, 1, 'A', AB, 3, Dig, CpOn},
+    {2, "PIC16C84", "16C84", "P16C84.INC", "0x6c84", F71x,
+     1024, 36, 64, 12, 2, 1, 1024, W | I, "", "",
+     kSfr16c84, kRam16c71, 0, 0, 0, 0, 0, NoRam, 1, 0, AB, 0, "", CpOn},
+    {3, "PIC16F84", "16F84", "P16F84.INC", "0x684a", F71x,
+     1024, 68, 64, 12, 2, 1, 1024, W | I, "", "",
+     kSfr16c84, kRam16f84, 0, 0, 0, 0, 0, NoRam, 1, 0, AB, 0, "", CpOn},
+    {4, "PIC16F84A", "16F84A", "P16F84A.INC", "0x6f84", F71x,
+     1024, 68, 64, 12, 2, 1, 1024, W | I, "", "",
+     kSfr16c84, kRam16f84, 0, 0, 0, 0, 0, NoRam, 1, 0, AB, 0, "", CpOn},
+    {5, "PIC16C712", "16C712", "P16C712.INC", "0x6712", F71x,
+     1024, 128, 0, 32, 2, 1, 1024, V | B | A | W | I, "", "",
+     kSfr16c712, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 'B', AB, 7, Dig, CpAll},
+    {6, "PIC16C715", "16C715", "P16C715.INC", "0x6715", F71x,
+     2048, 128, 0, 32, 2, 1, 2048, V | B | A | W | I, "", "",
+     kSfr16c715, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 'A', AB, 3, Dig, CpAll},
+    {7, "PIC16C716", "16C716", "P16C716.INC", "0x6716", F71x,
+     2048, 128, 0, 32, 2, 1, 2048, V | B | A | W | I, "", "",
+     kSfr16c712, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 'B', AB, 7, Dig, CpAll},
+    {8, "PIC16C72", "16C72", "P16C72.INC", "0x6c72", F7x,
+     2048, 128, 0, 32, 2, 1, 2048, V | B | A | W | I, "", "",
+     kSfr16c72, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 'C', ABC, 6, Dig, CpAll},
+    {9, "PIC16C72A", "16C72A", "P16C72A.INC", "0x672a", F7x,
+     2048, 128, 0, 32, 2, 1, 2048, V | B | A | W | I, "", "",
+     kSfr16c72, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 'C', ABC, 6, Dig, CpAll},
+    {10, "PIC16C73", "16C73", "P16C73.INC", "0x6c73", F7x,
+     4096, 192, 0, 32, 2, 2, 2048, V | A | W | I | U, "RC.6", "RC.7",
+     kSfr16c73, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 'C', ABC, 6, Dig, CpAll},
+    {11, "PIC16C73A", "16C73A", "P16C73A.INC", "0x673a", F7x,
+     4096, 192, 0, 32, 2, 2, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
+     kSfr16c73, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 'C', ABC, 6, Dig, CpAll},
+    {12, "PIC16C73B", "16C73B", "P16C73B.INC", "0x673b", F7x,
+     4096, 192, 0, 32, 2, 2, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
+     kSfr16c73, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 'C', ABC, 6, Dig, CpAll},
+    {13, "PIC16C74", "16C74", "P16C74.INC", "0x6c74", F7x,
+     4096, 192, 0, 32, 2, 2, 2048, V | A | W | I | U, "RC.6", "RC.7",
+     kSfr16c74, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 'D', ABCDE, 6, Dig, CpAll},
+    {14, "PIC16C74A", "16C74A", "P16C74A.INC", "0x674a", F7x,
+     4096, 192, 0, 32, 2, 2, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
+     kSfr16c74, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 'D', ABCDE, 6, Dig, CpAll},
+    {15, "PIC16C74B", "16C74B", "P16C74B.INC", "0x674b", F7x,
+     4096, 192, 0, 32, 2, 2, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
+     kSfr16c74, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 'D', ABCDE, 6, Dig, CpAll},
+    {16, "PIC16C76", "16C76", "P16C76.INC", "0x6c76", F7x,
+     8192, 368, 0, 32, 4, 4, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
+     kSfr16c73, kRam4Bank, 0, 0, 0x76, 0x7F, 0, NoRam, 4, 'C', ABC, 6, Dig, CpAll},
+    {17, "PIC16C77", "16C77", "P16C77.INC", "0x6c77", F7x,
+     8192, 368, 0, 32, 4, 4, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
+     kSfr16c74, kRam4Bank, 0, 0, 0x76, 0x7F, 0, NoRam, 4, 'D', ABCDE, 6, Dig, CpAll},
+    {18, "PIC16F627", "16F627", "P16F627.INC", "0x6627", F87x,
+     1024, 224, 128, 32, 4, 1, 1024, V | B | W | I | U, "RB.2", "RB.1",
+     kSfr16f627, kRam16f627, 0, 0, 0x70, 0x7B, 0, NoRam, 5, 0, AB, 0, "", CpAll},
+    {19, "PIC16F628", "16F628", "P16F628.INC", "0x6628", F87x,
+     2048, 224, 128, 32, 4, 1, 2048, V | B | W | I | U, "RB.2", "RB.1",
+     kSfr16f627, kRam16f627, 0, 0, 0x70, 0x7B, 0, NoRam, 5, 0, AB, 0, "", CpAll},
+    {20, "PIC16F873", "16F873", "P16F873.INC", "0x873f", F87x,
+     4096, 192, 128, 32, 4, 2, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
+     kSfr16f873, kRam16f873, 0x20, 0xA0, 0x21, 0x2C, 3808, kIcd16f873, 6, 'E', ABC, 6, DigF87x, CpAll},
+    {21, "PIC16F874", "16F874", "P16F874.INC", "0x874f", F87x,
+     4096, 192, 128, 32, 4, 2, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
+     kSfr16f874, kRam16f873, 0x20, 0xA0, 0x21, 0x2C, 3808, kIcd16f873, 6, 'F', ABCDE, 6, DigF87x, CpAll},
+    {22, "PIC16F876", "16F876", "P16F876.INC", "0x876f", F87x,
+     8192, 368, 256, 32, 4, 4, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
+     kSfr16f873, kRam4Bank, 0, 0, 0x73, 0x7F, 7936, kIcd16f876, 7, 'E', ABC, 6, DigF87x, CpAll},
+    {23, "PIC16F877", "16F877", "P16F877.INC", "0x877f", F87x,
+     8192, 368, 256, 32, 4, 4, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
+     kSfr16f874, kRam4Bank, 0, 0, 0x73, 0x7F, 7936, kIcd16f876, 7, 'F', ABCDE, 6, DigF87x, CpAll},
+    {24, "PIC16C620A", "16C620a", "P16C620A.INC", "0x620a", F62x,
+     512, 96, 16, 32, 2, 1, 512, V | B | W | I, "", "",
+     kSfr16c620, kRam16c620, 0, 0, 0x70, 0x79, 0, NoRam, 8, 0, AB, 0, "", CpOn},
+    {25, "PIC16C621A", "16C621a", "P16C621A.INC", "0x621a", F62x,
+     1024, 96, 16, 32, 2, 1, 1024, V | B | W | I, "", "",
+     kSfr16c620, kRam16c620, 0, 0, 0x70, 0x79, 0, NoRam, 8, 0, AB, 0, "", CpAll},
+    {26, "PIC16C622A", "16C622a", "P16C622A.INC", "0x622a", F62x,
+     2048, 128, 16, 32, 2, 1, 2048, V | B | I, "", "",
+     kSfr16c620, kRam16c622, 0, 0, 0x70, 0x79, 0, NoRam, 9, 0, AB, 0, "", CpAll},
+    {27, "PIC16CE623", "16CE623", "P16CE623.INC", "0x6623", F62x,
+     512, 96, 16, 32, 2, 1, 512, V | B | W | I, "", "",
+     kSfr16ce623, kRam16c620, 0, 0, 0x70, 0x79, 0, NoRam, 8, 0, AB, 0, "", CpOn},
+    {28, "PIC16CE624", "16CE624", "P16CE624.INC", "0x6624", F62x,
+     1024, 96, 16, 32, 2, 1, 1024, V | B | W | I, "", "",
+     kSfr16ce623, kRam16c620, 0, 0, 0x70, 0x79, 0, NoRam, 8, 0, AB, 0, "", CpAll},
+    {29, "PIC16CE625", "16CE625", "P16CE625.INC", "0x6625", F62x,
+     2048, 128, 16, 32, 2, 1, 2048, V | B | I, "", "",
+     kSfr16ce623, kRam16c622, 0, 0, 0x70, 0x79, 0, NoRam, 9, 0, AB, 0, "", CpAll},
+    {30, "PIC12C508A", "12C508A", "P12C508A.INC", "0x508a", F12c5,
+     511, 24, 0, 7, 1, 1, 512, C12, "", "",
+     kSfr12c508, kRam12bit07, 0, 0, 0, 0, 0, NoRam, 10, 0, GP, 0, "", CpOn},
+    {31, "PIC12C509A", "12C509A", "P12C509A.INC", "0x509a", F12c5,
+     1023, 40, 0, 7, 2, 2, 512, V | C12, "", "",
+     kSfr12c508, kRam12c509, 0, 0, 0, 0, 0, NoRam, 11, 0, GP, 0, "", CpOn},
+    {32, "PIC12CE518", "12CE518", "P12CE518.INC", "0x2518", F12c5,
+     511, 24, 16, 7, 1, 1, 512, C12, "", "",
+     kSfr12c508, kRam12bit07, 0, 0, 0, 0, 0, NoRam, 10, 0, GP, 0, "", CpOn},
+    {33, "PIC12CE519", "12CE519", "P12CE519.INC", "0x2519", F12c5,
+     1023, 40, 16, 7, 2, 2, 512, V | C12, "", "",
+     kSfr12c508, kRam12c509, 0, 0, 0, 0, 0, NoRam, 11, 0, GP, 0, "", CpOn},
+    {34, "PIC12C671", "12C671", "P12C671.INC", "0x2671", F12c5,
+     1023, 128, 0, 32, 2, 1, 1024, V | A | W | I, "", "",
+     kSfr12c671, kRam16c622, 0, 0, 0x70, 0x78, 0, NoRam, 9, 'G', GP, 7, Dig, CpAll},
+    {35, "PIC12C672", "12C672", "P12C672.INC", "0x2672", F12c5,
+     2047, 128, 0, 32, 2, 1, 2048, V | A | W | I, "", "",
+     kSfr12c671, kRam16c622, 0, 0, 0x70, 0x78, 0, NoRam, 9, 'G', GP, 7, Dig, CpAll},
+    {36, "PIC12CE673", "12CE673", "P12CE673.INC", "0x2673", F12c5,
+     1023, 128, 16, 32, 2, 1, 1024, V | A | W | I, "", "",
+     kSfr12c671, kRam16c622, 0, 0, 0x70, 0x78, 0, NoRam, 9, 'G', GP, 7, Dig, CpAll},
+    {37, "PIC12CE674", "12CE674", "P12CE674.INC", "0x2674", F12c5,
+     2047, 128, 16, 32, 2, 1, 2048, V | A | W | I, "", "",
+     kSfr12c671, kRam16c622, 0, 0, 0x70, 0x78, 0, NoRam, 9, 'G', GP, 7, Dig, CpAll},
+    {38, "PIC16C54C", "16C54C", "P16C5X.INC", "0x654c", F16c5,
+     511, 25, 0, 7, 1, 1, 512, C12, "", "",
+     kSfr16c54, kRam12bit07, 0, 0, 0, 0, 0, NoRam, 12, 0, AB, 0, "", CpOn},
+    {39, "PIC16C55A", "16C55A", "P16C5X.INC", "0x655a", F16c5,
+     511, 24, 0, 8, 1, 1, 512, C12, "", "",
+     kSfr16c55, kRam12bit08, 0, 0, 0, 0, 0, NoRam, 12, 0, ABC, 0, "", CpOn},
+    {40, "PIC16C56A", "16C56A", "P16C5X.INC", "0x656a", F16c5,
+     1023, 25, 0, 7, 1, 2, 512, C12, "", "",
+     kSfr16c54, kRam12bit07, 0, 0, 0, 0, 0, NoRam, 12, 0, AB, 0, "", CpOn},
+    {41, "PIC16C57C", "16C57C", "P16C5X.INC", "0x657c", F16c5,
+     2047, 72, 0, 8, 4, 4, 512, V | C12, "", "",
+     kSfr16c55, kRam16c57, 0, 0, 0, 0, 0, NoRam, 13, 0, ABC, 0, "", CpOn},
+    {42, "PIC16C58B", "16C58B", "P16C5X.INC", "0x658b", F16c5,
+     2047, 73, 0, 7, 4, 4, 512, V | C12, "", "",
+     kSfr16c54, kRam16c58, 0, 0, 0, 0, 0, NoRam, 13, 0, AB, 0, "", CpOn},
+    {43, "PIC16C61", "16C61", "P16C61.INC", "0x6c61", F6x,
+     1024, 36, 0, 12, 2, 1, 1024, W | I, "", "",
+     kSfr16c61, kRam16c71, 0, 0, 0, 0, 0, NoRam, 1, 0, AB, 0, "", CpOn},
+    {44, "PIC16C62B", "16C62B", "P16C62B.INC", "0x662B", F6x,
+     2048, 128, 0, 32, 2, 1, 2048, V | B | W | I, "", "",
+     kSfr16c62, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 0, ABC, 0, "", CpAll},
+    {45, "PIC16C63A", "16C63A", "P16C63A.INC", "0x663A", F6x,
+     4096, 192, 0, 32, 2, 2, 2048, V | B | W | I | U, "RC.6", "RC.7",
+     kSfr16c63, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 0, ABC, 0, "", CpAll},
+    {46, "PIC16C64A", "16C64A", "P16C64A.INC", "0x664A", F6x,
+     2048, 128, 0, 32, 2, 1, 2048, V | B | W | I, "", "",
+     kSfr16c64, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 0, ABCDE, 0, "", CpAll},
+    {47, "PIC16C65B", "16C65B", "P16C65B.INC", "0x665B", F6x,
+     4096, 192, 0, 32, 2, 2, 2048, V | B | W | I | U, "RC.6", "RC.7",
+     kSfr16c65, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 0, ABCDE, 0, "", CpAll},
+    {48, "PIC16C66", "16C66", "P16C66.INC", "0x6c66", F6x,
+     8192, 368, 0, 32, 4, 4, 2048, V | B | W | I | U, "RC.6", "RC.7",
+     kSfr16c63, kRam4Bank, 0, 0, 0x76, 0x7F, 0, NoRam, 4, 0, ABC, 0, "", CpAll},
+    {49, "PIC16C67", "16C67", "P16C67.INC", "0x6c67", F6x,
+     8192, 368, 0, 32, 4, 4, 2048, V | B | W | I | U, "RC.6", "RC.7",
+     kSfr16c65, kRam4Bank, 0, 0, 0x76, 0x7F, 0, NoRam, 4, 0, ABCDE, 0, "", CpAll},
+};
+
+// ---- register map writers --------------------------------------------------
+
+void NameRegister(RegisterTable& regs, int address, const char* name, std::uint8_t mask) {
+  if (address < 0 || address >= kRegisterCount) return;
+  TRegisterEntry& e = regs[address];
+  e.BankMask = mask;
+  e.Name = name;
+  e.Reserved = 1;
+}
+
+// 14-bit core: bank = address / 128. A mirrored register is named at its
+// offset in every bank of its mask, each entry carrying the whole mask.
+void NameRegister14(RegisterTable& regs, const char* name, int address, std::uint8_t mirrors) {
+  if (mirrors == 0) {
+    NameRegister(regs, address, name, static_cast<std::uint8_t>(1u << (address / 128)));
+    return;
+  }
+  for (int bank = 0; bank < 4; ++bank)
+    if (mirrors & (1u << bank)) NameRegister(regs, bank * 128 + (address & 0x7F), name, mirrors);
+}
+
+void WriteCore14(RegisterTable& regs, const DeviceParams& dev, const DeviceInfo& info) {
+  const std::uint8_t all = AllBanksMask(dev);
+  const bool fourBanks = dev.BankCount == 4;
+  NameRegister14(regs, "INDF", 0x00, all);
+  NameRegister14(regs, "PCL", 0x02, all);
+  NameRegister14(regs, "STATUS", 0x03, all);
+  NameRegister14(regs, "FSR", 0x04, all);
+  NameRegister14(regs, "PCLATH", 0x0A, all);
+  NameRegister14(regs, "INTCON", 0x0B, all);
+  // On the four-bank parts bank 2 mirrors TMR0 and PORTB, bank 3 OPTION_REG
+  // and TRISB.
+  NameRegister14(regs, "TMR0", 0x01, fourBanks ? 5 : 0);
+  NameRegister14(regs, "OPTION_REG", 0x81, fourBanks ? 10 : 0);
+  for (const SfrDef& r : info.Sfrs) {
+    std::uint8_t mirrors = r.Mirrors;
+    if (fourBanks && mirrors == 0) {
+      const std::string name = r.Name;
+      if (name == "PORTB") mirrors = 5;
+      if (name == "TRISB") mirrors = 10;
+    }
+    NameRegister14(regs, r.Name, r.Address, mirrors);
+  }
+}
+
+// 12-bit core: every register is named once and reachable from every bank.
+void WriteCore12(RegisterTable& regs, const DeviceParams& dev, const DeviceInfo& info) {
+  const std::uint8_t all = AllBanksMask(dev);
+  NameRegister(regs, 0x00, "INDF", all);
+  NameRegister(regs, 0x01, "TMR0", all);
+  NameRegister(regs, 0x02, "PCL", all);
+  NameRegister(regs, 0x03, "STATUS", all);
+  NameRegister(regs, 0x04, "FSR", all);
+  for (const SfrDef& r : info.Sfrs) NameRegister(regs, r.Address, r.Name, all);
+}
+
+void WriteRam(RegisterTable& regs, const DeviceInfo& info) {
+  for (const RamRange& r : info.Ram)
+    for (int a = r.First; a <= r.Last && a < kRegisterCount; ++a) {
+      regs[a].BankMask = r.Mask;
+      regs[a].Name.clear();
+      regs[a].Reserved = 0;
+    }
+  // The interrupt entry saves W before it knows the bank, so the two-bank
+  // parts without common RAM keep a pair at the same offset in both banks.
+  if (info.WsavAddress != 0) regs[info.WsavAddress].Name = "SYS_WSAV";
+  if (info.Wsav2Address != 0) regs[info.Wsav2Address].Name = "SYS_WSAV2";
+  if (info.SysSlotFirst != 0)
+    for (int a = info.SysSlotFirst; a <= info.SysSlotLast && a < kRegisterCount; ++a)
+      regs[a].Name = "SYS_";
+}
+
+void ApplyDevice(Workspace& ws, const DeviceInfo& info) {
+  DeviceParams& dev = ws.device;
+  dev.RomSize = info.RomSize;
+  dev.RamSize = info.RamSize;
+  dev.EepromSize = info.EepromSize;
+  dev.FirstRamAddress = info.FirstRamAddress;
+  dev.BankCount = info.BankCount;
+  dev.PageCount = info.PageCount;
+  dev.PageSize = info.PageSize;
+  dev.PagingNeeded = info.PageCount > 1;
+  dev.VarsNeedBankSelect = info.Has(kVarsNeedBankSelect);
+  dev.Core12Bit = info.Has(kCore12Bit);
+  dev.HasBrownOut = info.Has(kHasBrownOut);
+  dev.HasADC = info.Has(kHasADC);
+  dev.HasPowerUpTimer = info.Has(kHasPowerUpTimer);
+  dev.HasInterrupts = info.Has(kHasInterrupts);
+  dev.HasUSART = info.Has(kHasUSART);
+  dev.UsartTxPin = info.UsartTxPin;
+  dev.UsartRxPin = info.UsartRxPin;
+
+  if (dev.Core12Bit)
+    WriteCore12(ws.regs, dev, info);
+  else
+    WriteCore14(ws.regs, dev, info);
+  WriteRam(ws.regs, info);
+
+  if (ws.doc.Settings.IcdMode && info.IcdRomSize != 0) {
+    dev.RomSize = info.IcdRomSize;
+    for (const RamRange& r : info.IcdReserved)
+      for (int a = r.First; a <= r.Last && a < kRegisterCount; ++a) ws.regs[a].Reserved = 1;
+  }
+}
+
+}  // namespace
+
+const DeviceInfo* DeviceInfoFor(int type) {
+  if (type < 0 || type >= kDeviceTypeCount) return nullptr;
+  return &kDevices[type];
+}
+
+std::string DeviceName(int type) {
+  const DeviceInfo* d = DeviceInfoFor(type);
+  return d ? d->Name : "";
+}
+
+std::string DeviceAsmName(int type) {
+  const DeviceInfo* d = DeviceInfoFor(type);
+  return d ? d->AsmName : "";
+}
+
+std::string DeviceIncludeName(int type) {
+  const DeviceInfo* d = DeviceInfoFor(type);
+  return d ? d->IncludeName : "";
+}
+
+std::string DeviceMplabId(int type) {
+  const DeviceInfo* d = DeviceInfoFor(type);
+  return d ? d->MplabId : "";
+}
+
+void ResetDevice(Workspace& ws) {
+  ws.device = DeviceParams{};
+  for (TRegisterEntry& e : ws.regs) e = TRegisterEntry{};
+  if (const DeviceInfo* info = DeviceInfoFor(ws.doc.Settings.ProcessorType)) ApplyDevice(ws, *info);
+}
+
+int CodePageOf(const DeviceParams& dev, std::int32_t address) {
+  if (dev.PageSize <= 0 || address < 0) return 0;
+  return static_cast<int>(address / dev.PageSize);
+}
+
+}  // namespace vx

@@ -1,0 +1,151 @@
+// Device parameters of the chosen PIC type and its data-memory map.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace vx {
+
+struct Workspace;
+
+// Parameters that ResetDevice derives from ProcessorType.
+struct DeviceParams {
+  std::uint16_t RomSize = 0;
+  std::uint16_t RamSize = 0;
+  std::uint16_t EepromSize = 0;
+  std::uint16_t FirstRamAddress = 0;
+  std::uint8_t BankCount = 1;
+  std::uint8_t PageCount = 1;
+  std::int32_t PageSize = 0;
+  bool PagingNeeded = false;
+  bool VarsNeedBankSelect = false;
+  bool Core12Bit = false;
+  bool HasBrownOut = false;
+  bool HasADC = false;
+  bool HasPowerUpTimer = false;
+  bool HasInterrupts = false;
+  bool HasUSART = false;
+  std::string UsartTxPin;
+  std::string UsartRxPin;
+};
+
+struct TRegisterEntry {
+  std::uint8_t BankMask = 255;  // bit k: reachable from bank k; 255: no register
+  std::string Name;             // at most 32 characters
+  std::uint8_t Reserved = 1;    // 1: not for variables
+};
+
+constexpr int kRegisterCount = 512;
+using RegisterTable = std::array<TRegisterEntry, kRegisterCount>;
+
+// ---------------------------------------------------------------------------
+// The device list. Type numbers are the indices of the processor dialog's
+// list and are stored in project files, so the order is fixed.
+
+constexpr int kDeviceTypeCount = 50;
+
+// The set-up unit that handles a type.
+enum class DeviceFamily : std::uint8_t {
+  P16c71x,
+  P16c7x,
+  P16f87x,
+  P16c62x,
+  P12c5xx,
+  P16c5x,
+  P16c6x,
+};
+
+// Feature flags of a device row.
+enum DeviceFlag : std::uint8_t {
+  kVarsNeedBankSelect = 1 << 0,
+  kCore12Bit = 1 << 1,
+  kHasBrownOut = 1 << 2,
+  kHasADC = 1 << 3,
+  kHasPowerUpTimer = 1 << 4,
+  kHasInterrupts = 1 << 5,
+  kHasUSART = 1 << 6,
+};
+
+// A special-function register. Mirrors = 0: the register lives at Address
+// only and is reachable from that address's bank. Otherwise Mirrors is the
+// bank mask: the register is named at the same offset in each of those banks.
+struct SfrDef {
+  const char* Name;
+  std::uint16_t Address;
+  std::uint8_t Mirrors = 0;
+};
+
+// Consecutive data addresses sharing one bank mask.
+struct RamRange {
+  std::uint16_t First;
+  std::uint16_t Last;
+  std::uint8_t Mask;
+};
+
+// Which port registers the initialisation writes.
+enum class PortSet : std::uint8_t {
+  AB,    // PORTA, PORTB
+  ABC,   // and PORTC
+  ABCDE, // and PORTC, PORTD, PORTE
+  Gpio,  // GPIO only (eight-pin parts)
+};
+
+// Everything the program knows about one device type.
+struct DeviceInfo {
+  int Type;
+  const char* Name;         // as the processor dialog lists it: "PIC16F84"
+  const char* AsmName;      // operand of PROCESSOR: "16F84", "16C620a"
+  const char* IncludeName;  // operand of INCLUDE: "P16F84.INC", "P16C5X.INC"
+  const char* MplabId;      // "Processor=" value of the MPLAB project file
+  DeviceFamily Family;
+  std::uint16_t RomSize;    // words; highest address on 12-bit and 12C67x parts
+  std::uint16_t RamSize;
+  std::uint16_t EepromSize;
+  std::uint16_t FirstRamAddress;
+  std::uint8_t BankCount;
+  std::uint8_t PageCount;
+  std::int32_t PageSize;
+  std::uint8_t Flags;       // DeviceFlag bits
+  const char* UsartTxPin;   // "" without USART
+  const char* UsartRxPin;
+  std::span<const SfrDef> Sfrs;        // beyond the core registers
+  std::span<const RamRange> Ram;       // general-purpose RAM
+  std::uint16_t WsavAddress;           // SYS_WSAV, 0 = none
+  std::uint16_t Wsav2Address;          // SYS_WSAV2, 0 = none
+  std::uint16_t SysSlotFirst;          // "SYS_" slots, 0 = none
+  std::uint16_t SysSlotLast;
+  std::uint16_t IcdRomSize;            // RomSize with the debugger on, 0 = no ICD
+  std::span<const RamRange> IcdReserved;  // addresses the debugger keeps
+  std::uint8_t ClearRamShape;          // 1 to 13
+  char AdcFamily;                      // 'A' to 'G', 0 = no A/D read routines
+  PortSet Ports;
+  std::uint8_t Adcon1Digital;          // ADCON1 value for all-digital pins, 0 = none
+  const char* Adcon1Comment;           // comment of that line, "" = none
+  const char* CodeProtectOn;           // "_CP_ON" or "_CP_ALL"
+
+  bool Has(DeviceFlag f) const { return (Flags & f) != 0; }
+};
+
+// The row of a type; nullptr outside 0 to 49.
+const DeviceInfo* DeviceInfoFor(int type);
+// Texts of a type; empty outside 0 to 49.
+std::string DeviceName(int type);
+std::string DeviceAsmName(int type);
+std::string DeviceIncludeName(int type);
+std::string DeviceMplabId(int type);
+
+// Rebuilds ws.device and ws.regs for ws.doc.Settings.ProcessorType and
+// IcdMode. A type outside the list leaves the bare defaults: no registers.
+void ResetDevice(Workspace& ws);
+
+// Code page holding a program address; 0 when the page size is unknown.
+int CodePageOf(const DeviceParams& dev, std::int32_t address);
+
+// Bank mask with every bank of the device: 1, 3 or 15.
+inline std::uint8_t AllBanksMask(const DeviceParams& dev) {
+  return dev.BankCount >= 4 ? 15 : dev.BankCount == 2 ? 3 : 1;
+}
+
+}  // namespace vx

@@ -1,0 +1,246 @@
+// The source writer: line layout, instruction counting and the tracked
+// bank and page selects.
+#include "codegen/Gen.h"
+
+#include <cstddef>
+
+namespace vx {
+
+namespace {
+
+constexpr std::uint8_t kUnknown = 255;
+constexpr std::size_t kNameMax = 32;
+
+std::string cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Index of the lowest bank (0..3) in a bank mask, -1 when the mask holds none.
+int lowestBank(std::uint8_t mask) {
+  for (int k = 0; k < 4; ++k)
+    if (mask & (1u << k)) return k;
+  return -1;
+}
+
+const char* const kBankComment[4] = {"; Bank 0", "; Bank 1", "; Bank 2", "; Bank 3"};
+const char* const kPageComment[4] = {"; Page 0", "; Page 1", "; Page 2", "; Page 3"};
+
+}  // namespace
+
+Gen::Gen(Workspace& w) : ws(w) {}
+
+// ---------------------------------------------------------------- layout
+
+void Gen::put(const std::string& line) {
+  text_ += line;
+  text_ += "\r\n";
+  ++lineNo_;
+}
+
+void Gen::Instr(const std::string& text) {
+  instrLines_.push_back({lineNo_ + 1, InstructionCounter});
+  put(AsmIndent + text);
+  ++InstructionCounter;
+}
+
+void Gen::Instr(const std::string& text, const std::string& comment) {
+  instrLines_.push_back({lineNo_ + 1, InstructionCounter});
+  put(AsmIndent + text + AsmIndent + comment);
+  ++InstructionCounter;
+}
+
+void Gen::Label(const std::string& label) { put(label); }
+
+void Gen::LabelInstr(const std::string& label, const std::string& text) {
+  instrLines_.push_back({lineNo_ + 1, InstructionCounter});
+  put(label + AsmIndent + text);
+  ++InstructionCounter;
+}
+
+void Gen::Comment(const std::string& comment) { put(comment); }
+
+void Gen::Blank() { put(std::string()); }
+
+void Gen::IndentOnly() { put(AsmIndent); }
+
+void Gen::Line(const std::string& line) { put(line); }
+
+// ---------------------------------------------------------------- banks
+
+void Gen::EmitBankSelect(const std::string& operand) {
+  const DeviceParams& dev = ws.device;
+  std::string name = cut(operand, kNameMax);
+  if (dev.BankCount == 1) return;
+  const std::size_t comma = name.find(',');
+  if (comma != std::string::npos) name.resize(comma);
+  // Unused table entries have empty names; an empty operand must not find one.
+  if (name.empty()) return;
+
+  const TRegisterEntry* entry = nullptr;
+  for (const TRegisterEntry& e : ws.regs) {
+    if (e.Name == name) {
+      entry = &e;
+      break;
+    }
+  }
+  if (!entry) return;
+  if (!dev.VarsNeedBankSelect && entry->Reserved == 0) return;
+
+  const std::uint8_t mask = entry->BankMask;
+  const bool optimize = ws.OptimizeBankSelect;
+  if (!optimize) CurrentBank = kUnknown;
+  if (CurrentBank == kUnknown) {
+    CurrentRP0 = kUnknown;
+    CurrentRP1 = kUnknown;
+  }
+
+  const std::string reg = dev.Core12Bit ? "FSR," : "STATUS,";
+  const std::string bit0 = dev.Core12Bit ? "5" : "RP0";
+  const std::string bit1 = dev.Core12Bit ? "6" : "RP1";
+
+  if (dev.BankCount == 2) {
+    if (optimize && mask == 3) return;
+    int target = -1;
+    if (CurrentBank == kUnknown) {
+      if (mask == 1) target = 0;
+      else if (mask == 2) target = 1;
+    } else {
+      if (CurrentBank & mask) return;
+      target = (mask & 1) ? 0 : 1;
+    }
+    if (target < 0) return;
+    Instr((target == 0 ? "BCF " : "BSF ") + reg + bit0, kBankComment[target]);
+    CurrentBank = static_cast<std::uint8_t>(1u << target);
+    return;
+  }
+
+  if (dev.BankCount == 4) {
+    if (optimize && mask == 15) return;
+    const bool known = CurrentBank != kUnknown;
+    if (known && mask == 15) return;
+    const int target = lowestBank(mask);
+    if (target < 0) return;
+    const std::uint8_t rp0 = target & 1;
+    const std::uint8_t rp1 = (target >> 1) & 1;
+    // From an unknown bank both bits are written. From a known bank a bit is
+    // left alone only when its state is known to be right already.
+    if (!known || CurrentRP0 != rp0) {
+      Instr((rp0 ? "BSF " : "BCF ") + reg + bit0, kBankComment[target]);
+      CurrentRP0 = rp0;
+    }
+    if (!known || CurrentRP1 != rp1) {
+      Instr((rp1 ? "BSF " : "BCF ") + reg + bit1, kBankComment[target]);
+      CurrentRP1 = rp1;
+    }
+    CurrentBank = static_cast<std::uint8_t>(1u << target);
+  }
+}
+
+void Gen::SetBankState(std::uint8_t bank) {
+  CurrentBank = bank;
+  switch (bank) {
+    case 1: CurrentRP0 = 0; CurrentRP1 = 0; break;
+    case 2: CurrentRP0 = 1; CurrentRP1 = 0; break;
+    case 4: CurrentRP0 = 0; CurrentRP1 = 1; break;
+    case 8: CurrentRP0 = 1; CurrentRP1 = 1; break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------- pages
+
+namespace {
+
+// Code page of an address. A device table without a page size has all its
+// code in page 0.
+std::int32_t pageOf(std::int32_t address, std::int32_t pageSize) {
+  if (pageSize <= 0) return 0;
+  if (address < 0) return -1;
+  return address / pageSize;
+}
+
+}  // namespace
+
+void Gen::EmitPageSelect(std::int32_t address, const std::string& label) {
+  const DeviceParams& dev = ws.device;
+  if (dev.PageCount == 1) return;
+
+  if (!label.empty()) {
+    if (dev.Core12Bit) {
+      Instr("MOVLW HIGH " + label + " << 4");
+      Instr("MOVWF STATUS", "; Page");
+    } else {
+      Instr("MOVLW HIGH " + label, "; set page");
+      Instr("MOVWF PCLATH");
+    }
+    CurrentCodePage = kUnknown;
+    return;
+  }
+
+  if (CurrentCodePage == kUnknown) {
+    CurrentPA0 = kUnknown;
+    CurrentPA1 = kUnknown;
+  }
+  const std::int32_t page = pageOf(address, dev.PageSize);
+  const std::string reg = dev.Core12Bit ? "STATUS," : "PCLATH,";
+  const std::string bit0 = dev.Core12Bit ? "PA0" : "3";
+  const std::string bit1 = dev.Core12Bit ? "PA1" : "4";
+
+  if (dev.PageCount == 2) {
+    if (page < 0 || page > 1) return;
+    const std::uint8_t pa0 = static_cast<std::uint8_t>(page);
+    if (CurrentPA0 != pa0) Instr((pa0 ? "BSF " : "BCF ") + reg + bit0, kPageComment[page]);
+    CurrentPA0 = pa0;
+    CurrentCodePage = static_cast<std::uint8_t>(page);
+    return;
+  }
+
+  if (dev.PageCount == 4) {
+    if (page < 0 || page > 3) return;
+    const std::uint8_t pa0 = page & 1;
+    const std::uint8_t pa1 = (page >> 1) & 1;
+    if (CurrentPA0 != pa0) Instr((pa0 ? "BSF " : "BCF ") + reg + bit0, kPageComment[page]);
+    if (CurrentPA1 != pa1) Instr((pa1 ? "BSF " : "BCF ") + reg + bit1, kPageComment[page]);
+    CurrentPA0 = pa0;
+    CurrentPA1 = pa1;
+    CurrentCodePage = static_cast<std::uint8_t>(page);
+  }
+}
+
+void Gen::SetPageState(std::int32_t address) {
+  const std::int32_t page = pageOf(address, ws.device.PageSize);
+  if (page >= 0 && page <= 3) {
+    CurrentPA0 = page & 1;
+    CurrentPA1 = (page >> 1) & 1;
+  }
+  CurrentCodePage = (page >= 0 && page < kUnknown) ? static_cast<std::uint8_t>(page) : kUnknown;
+}
+
+// ---------------------------------------------------------------- names
+
+bool Gen::IsWordVariable(const std::string& name) const {
+  const std::string hi = cut(name, kNameMax) + "_HI";
+  for (const TRegisterEntry& e : ws.regs)
+    if (e.Name == hi) return true;
+  return false;
+}
+
+bool Gen::PinToOperand(const std::string& name, std::string& operand) const {
+  operand = cut(name, kNameMax);
+  const std::uint8_t type = ws.doc.Settings.ProcessorType;
+  std::string result;
+  if (type >= 30 && type <= 37) {
+    if (!startsWith(operand, "GP")) return false;
+    result = "GPIO" + operand.substr(2);
+  } else {
+    if (!startsWith(operand, "R")) return false;
+    result = "PORT" + operand.substr(1);
+  }
+  result = cut(result, kNameMax);
+  const std::size_t dot = result.find('.');
+  if (dot != std::string::npos) result[dot] = ',';
+  operand = result;
+  return true;
+}
+
+}  // namespace vx

@@ -1,0 +1,79 @@
+// The generation context: one translation pass's source text, its line
+// layout, the instruction counter and the tracked bank and page state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/Workspace.h"
+
+namespace vx {
+
+class Gen {
+public:
+  explicit Gen(Workspace& ws);
+
+  Workspace& ws;
+
+  // ---- generation state ----
+  std::string AsmIndent = "\t";
+  std::int32_t InstructionCounter = 0;
+  std::uint8_t CurrentBank = 255;
+  std::uint8_t CurrentRP0 = 255;
+  std::uint8_t CurrentRP1 = 255;
+  std::uint8_t CurrentCodePage = 255;
+  std::uint8_t CurrentPA0 = 255;
+  std::uint8_t CurrentPA1 = 255;
+  std::int32_t MainAddress = 0;
+  std::int32_t EepromNextAddress = 0;
+  std::string PortOutputBits;
+  std::string PortDirectionBits;
+  // True while the source view's temporary source is written: unresolved
+  // bit names then give no message.
+  bool TemporarySource = false;
+
+  // ---- line layout; every line ends with CR LF ----
+  // An instruction: AsmIndent, text. Adds one word to InstructionCounter.
+  void Instr(const std::string& text);
+  // An instruction with comment: AsmIndent, text, AsmIndent, comment.
+  void Instr(const std::string& text, const std::string& comment);
+  // A label alone from column 0.
+  void Label(const std::string& label);
+  // A label from column 0, AsmIndent, an instruction (one word).
+  void LabelInstr(const std::string& label, const std::string& text);
+  // A comment from column 0 (it begins with ";").
+  void Comment(const std::string& comment);
+  void Blank();
+  void IndentOnly();
+  // A directive or any other line written as given; counts nothing.
+  void Line(const std::string& line);
+
+  // ---- selects ----
+  void EmitBankSelect(const std::string& name);
+  void SetBankState(std::uint8_t bank);
+  void EmitPageSelect(std::int32_t address, const std::string& label);
+  void SetPageState(std::int32_t address);
+  bool IsWordVariable(const std::string& name) const;
+  bool PinToOperand(const std::string& name, std::string& operand) const;
+
+  // ---- the result ----
+  const std::string& text() const { return text_; }
+  // For every instruction line written: its line number (from 1) and the
+  // InstructionCounter value it was written at.
+  struct InstrLine {
+    int line;
+    std::int32_t address;
+  };
+  const std::vector<InstrLine>& instructionLines() const { return instrLines_; }
+  int lineCount() const { return lineNo_; }
+
+private:
+  void put(const std::string& line);
+
+  std::string text_;
+  std::vector<InstrLine> instrLines_;
+  int lineNo_ = 0;
+};
+
+}  // namespace vx

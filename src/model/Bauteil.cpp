@@ -1,0 +1,344 @@
+#include "model/Bauteil.h"
+
+#include "codegen/Gen.h"
+#include "model/DrawKit.h"
+#include "model/Messages.h"
+#include "model/Text.h"
+
+namespace vx {
+
+namespace {
+constexpr Color kSilver = 0xC0C0C0;
+constexpr Color kGrey = 0x808080;
+constexpr int kMsgNoBitName = 1;
+constexpr int kMsgBadName = 14;
+constexpr int kMsgFixedConnection = 47;
+
+bool IsEightPinType(const Workspace& ws) {
+  const int t = ws.doc.Settings.ProcessorType;
+  return t >= 30 && t <= 37;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- TBauteil
+
+void TBauteil::Init(Workspace& ws, int x, int y) {
+  ws_ = &ws;
+  X = x / kGrid * kGrid;
+  Y = y / kGrid * kGrid;
+  Width = 50;
+  Height = 50;
+  Number = 0;
+  Name = "U";
+  Kind = kKindBare;
+  Owner = nullptr;
+  Selected = 0;
+  Mark = 0;
+  Page = static_cast<std::uint8_t>(ws.doc.CurrentPage);
+}
+
+void TBauteil::AbsolutePosition(int& x, int& y) const {
+  if (Owner) Owner->AbsolutePosition(x, y);
+  x += X;
+  y += Y;
+}
+
+TBauteil* TBauteil::Done() { return this; }
+
+void TBauteil::SetName(const std::string& text) { Name = NormName(text); }
+
+std::string TBauteil::ResolveBitName(const TBauteil& element, const std::string& connectionName) {
+  std::string s = Cut(connectionName, 32);
+  const auto dot = s.find('.');
+  if (dot == std::string::npos || dot == 0) {
+    const bool temporary = ws_ && ws_->gen && ws_->gen->TemporarySource;
+    if (!temporary && ws_) ShowError(*ws_, kMsgNoBitName, kMsgError, element.Name, connectionName);
+    return "??????????";
+  }
+  s[dot] = ',';
+  if (dot == 2 && s[0] == 'R') {
+    s = "PORT" + s.substr(1);
+  } else if (dot == 2 && ws_ && IsEightPinType(*ws_) && s.compare(0, 2, "GP") == 0) {
+    s = "GPIO" + s.substr(2);
+  }
+  return Cut(s, 32);
+}
+
+void TBauteil::BaseRecord(RecordIO& io) {
+  io.u8(Kind);
+  io.low16(X);
+  io.low16(Y);
+  if (Kind == kKindKnoten) {
+    // A node stores its page in the width field, twice.
+    std::uint8_t page = Page;
+    std::uint8_t again = Page;
+    io.u8(page);
+    io.u8(again);
+    // Older files held the node width 11 here.
+    if (io.loading()) Page = (page == 11) ? 0 : page;
+  } else {
+    io.low16(Width);
+  }
+  io.low16(Height);
+  io.i16(Number);
+  io.name32(Name);
+}
+
+void TBauteil::Record(RecordIO& io) { BaseRecord(io); }
+
+void TBauteil::SaveToFile(ByteWriter& f) {
+  RecordIO io(f);
+  Record(io);
+}
+
+void TBauteil::LoadFromFile(ByteReader& f) {
+  RecordIO io(f);
+  Record(io);
+  if (ws_ && ws_->doc.PasteMode && !Owner) PasteAdjust();
+}
+
+void TBauteil::PasteAdjust() {
+  Selected = 1;
+  X += 50;
+  Y += 50;
+  if (X + 50 > kSheetWidth) X -= 100;
+  if (Y + 50 > kSheetHeight) Y -= 100;
+}
+
+// -------------------------------------------------------------- TAnschluss
+
+void TAnschluss::Init(TBauteil* owner, int x, int y, std::uint8_t side, std::uint8_t kind,
+                      const std::string& label) {
+  TBauteil::Init(owner->ws(), x, y);
+  Owner = owner;
+  X = x;
+  Y = y;
+  Width = Height = 10;
+  Side = side;
+  Inverted = 0;
+  Kind = kind;
+  NameEditable = 1;
+  InvertAllowed = 1;
+  Name = ".";
+  Label = label;
+  Partner = nullptr;
+}
+
+TBauteil* TAnschluss::Done() {
+  if (Partner) Partner->Disconnect(this);
+  Disconnect(Partner);
+  return this;
+}
+
+void TAnschluss::SetName(const std::string& text) {
+  if (!NameEditable) return;
+  TBauteil::SetName(text);
+  // A partner that already carries the name ends the walk (nets may loop).
+  if (Partner && Partner->Name != Name) Partner->SetName(Name);
+}
+
+void TAnschluss::Draw(Canvas& c, int dx, int dy) {
+  AbsX = dx;
+  AbsY = dy;
+  AbsolutePosition(AbsX, AbsY);
+  const DisplaySettings& d = ws().display;
+
+  Color color = d.Draw3D ? kSilver : d.ObjectAnschlussColor;
+  if (Selected) color = d.ObjectSelectedBorderColor;
+  c.setPenMode(PenMode::Copy);
+  c.setPenColor(color);
+  c.setBrushColor(color);
+
+  const int dir = Side == 0 ? -1 : 1;
+  c.moveTo(AbsX, AbsY);
+  c.lineTo(AbsX + dir * 11, AbsY);
+  if (d.Draw3D) {
+    c.setPenColor(kGrey);
+    c.moveTo(AbsX, AbsY + 1);
+    c.lineTo(AbsX + dir * 11, AbsY + 1);
+    c.setPenColor(color);
+  }
+  if (Inverted) {
+    static constexpr int kLengths[] = {6, 5, 4};
+    for (int k = 1; k <= 3; ++k) {
+      const int len = kLengths[k - 1];
+      c.moveTo(AbsX, AbsY - k);
+      c.lineTo(AbsX + dir * len, AbsY - k);
+      c.moveTo(AbsX, AbsY + k);
+      c.lineTo(AbsX + dir * len, AbsY + k);
+    }
+  }
+
+  c.setFont(d.DrawFontName, d.DrawFontHeight);
+  c.setBrushStyle(BrushStyle::Clear);
+  c.setFontColor(d.ObjectAnschlussTextColor);
+  const TextSize nameSize = c.textExtent(Name);
+  if (Side == 0)
+    c.textOut(AbsX - nameSize.cx - 5, AbsY - nameSize.cy, Name);
+  else
+    c.textOut(AbsX + 5, AbsY - nameSize.cy, Name);
+
+  if (!Label.empty()) {
+    const TextSize labelSize = c.textExtent(Label);
+    const int lx = Side == 0 ? AbsX + 4 : AbsX - labelSize.cx - 4;
+    const int ly = AbsY - labelSize.cy / 2;
+    if (d.Draw3D) {
+      DrawShadowText(c, lx, ly, Label, Selected != 0);
+    } else {
+      c.setFontColor(d.ObjectInnerTextColor);
+      c.textOut(lx, ly, Label);
+    }
+  }
+  c.setBrushStyle(BrushStyle::Solid);
+}
+
+void TAnschluss::Edit() {
+  if (!NameEditable) {
+    ShowError(ws(), kMsgFixedConnection, kMsgError);
+    return;
+  }
+  if (!ws().dialogs) return;
+  AnschlussDialogData data;
+  data.bits = Bits();
+  data.name = Name;
+  data.inverted = Inverted != 0;
+  data.invertEnabled = InvertAllowed != 0;
+  for (;;) {
+    if (!ws().dialogs->showDialog(data)) return;
+    std::string accepted;
+    if (ValidateBitConnectionName(data.name, accepted) != 0) {
+      ShowError(ws(), kMsgBadName, kMsgError);
+      data.name = UpperAscii(data.name);  // the rejected text stays in the box
+      continue;
+    }
+    SetName(accepted);
+    Inverted = data.inverted ? 1 : 0;
+    return;
+  }
+}
+
+void TAnschluss::Record(RecordIO& io) {
+  BaseRecord(io);
+  io.u8(Side);
+  std::uint8_t inv = Inverted;
+  io.u8(inv);
+  if (io.loading()) Inverted = (inv == 1) ? 1 : 0;
+}
+
+void TAnschluss::RegisterBits(const std::string&, std::uint8_t, std::uint8_t) {
+  if (Kind == kKindOutput) TBauteil::RegisterBits(Name, 2, Inverted);
+}
+
+void TAnschluss::RegisterBytes(const std::string&) {
+  if (Kind == kKindOutput) TBauteil::RegisterBytes(Name);
+}
+
+void TAnschluss::SetState(Canvas& c, int dx, int dy, std::uint8_t value) {
+  if (Kind == kKindOutput) {
+    Selected = static_cast<std::uint8_t>(value ^ Inverted);
+    if (Partner && Partner->Selected != Selected) Partner->SetState(c, dx, dy, Selected);
+  } else {
+    Selected = value;
+  }
+  Draw(c, dx, dy);
+}
+
+std::uint8_t TAnschluss::GetState() { return static_cast<std::uint8_t>(Selected ^ Inverted); }
+
+// ------------------------------------------------------------- TAnschluss8
+
+void TAnschluss8::Init(TBauteil* owner, int x, int y, std::uint8_t side, std::uint8_t kind,
+                       const std::string& label) {
+  TAnschluss::Init(owner, x, y, side, kind, label);
+  Name.clear();
+}
+
+void TAnschluss8::Edit() {
+  if (!NameEditable) {
+    ShowError(ws(), kMsgFixedConnection, kMsgError);
+    return;
+  }
+  if (!ws().dialogs) return;
+  AnschlussDialogData data;
+  data.bits = Bits();
+  data.name = Name;
+  data.invertEnabled = false;
+  for (;;) {
+    if (!ws().dialogs->showDialog(data)) return;
+    std::string accepted;
+    if (ValidateByteConnectionName(data.name, accepted) != 0) {
+      ShowError(ws(), kMsgBadName, kMsgError);
+      data.name = Name;  // the old name goes back into the box
+      continue;
+    }
+    SetName(accepted);
+    return;
+  }
+}
+
+void TAnschluss8::RegisterBits(const std::string&, std::uint8_t, std::uint8_t) {
+  if (Kind != kKindOutput || Name.empty()) return;
+  for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(Name + "." + std::to_string(b), 2, 0);
+}
+
+std::string TAnschluss8::MultiBitName() {
+  std::string s = Cut(Name, 32);
+  if (s.size() == 2 && s[0] == 'R') return "PORT" + s.substr(1);
+  if (s == "GP" && IsEightPinType(ws())) return "GPIO";
+  return s;
+}
+
+// ------------------------------------------------------------ TAnschluss16
+
+void TAnschluss16::Edit() { TAnschluss8::Edit(); }
+
+void TAnschluss16::RegisterBits(const std::string&, std::uint8_t, std::uint8_t) {
+  if (Kind != kKindOutput || Name.empty()) return;
+  for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(Name + "." + std::to_string(b), 2, 0);
+  for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(Name + "_HI." + std::to_string(b), 2, 0);
+}
+
+void TAnschluss16::RegisterBytes(const std::string&) {
+  if (Kind != kKindOutput || Name.empty()) return;
+  TBauteil::RegisterBytes(Name);
+  if (Owner && Owner->WorksWith16Bits()) TBauteil::RegisterBytes(Name + "_HI");
+}
+
+// ----------------------------------------------------------------- helpers
+
+bool AnschlussHitTest(int x, int y, const TAnschluss& c) {
+  return x >= c.AbsX - 10 && x <= c.AbsX + 10 && y >= c.AbsY - 9 && y <= c.AbsY + 9;
+}
+
+int ValidateBitConnectionName(const std::string& entry, std::string& accepted) {
+  std::string t = UpperAscii(entry);
+  if (t.empty()) t = ".";
+  if (t == ".") {
+    accepted = t;
+    return 0;
+  }
+  const auto dot = t.find('.');
+  if (dot == std::string::npos) return kMsgBadName;
+  for (char ch : t) {
+    const bool ok = ch == '.' || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || ch == '_';
+    if (!ok) return kMsgBadName;
+  }
+  // The bit part must be one bit number 0-7: later stages index port tables with it.
+  const std::string bit = t.substr(dot + 1);
+  if (bit.size() != 1 || bit[0] < '0' || bit[0] > '7') return kMsgBadName;
+  accepted = t;
+  return 0;
+}
+
+int ValidateByteConnectionName(const std::string& entry, std::string& accepted) {
+  const std::string t = UpperAscii(entry);
+  if (!t.empty()) {
+    const char ch = t[0];
+    const bool ok = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || ch == '_';
+    if (!ok) return kMsgBadName;
+  }
+  accepted = t;
+  return 0;
+}
+
+}  // namespace vx

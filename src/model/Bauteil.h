@@ -1,0 +1,178 @@
+// Every object on a function-plan page: elements, their embedded connectors,
+// and junction nodes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/RecordIO.h"
+#include "model/Seams.h"
+#include "model/Workspace.h"
+
+namespace vx {
+
+class TAnschluss;
+
+// Type codes of the objects that are not function blocks.
+enum : std::uint8_t { kKindBare = 0, kKindInput = 1, kKindOutput = 2, kKindKnoten = 4 };
+
+constexpr int kSheetWidth = 3000;
+constexpr int kSheetHeight = 2000;
+constexpr int kGrid = 10;
+
+class TBauteil {
+public:
+  TBauteil() = default;
+  virtual ~TBauteil() = default;
+  TBauteil(const TBauteil&) = delete;
+  TBauteil& operator=(const TBauteil&) = delete;
+
+  // Base constructor: grid-rounded place (toward zero), 50 x 50, name "U",
+  // page of the active page window.
+  void Init(Workspace& ws, int x, int y);
+
+  // Adds the positions of the owner chain (outermost first) and of the object.
+  void AbsolutePosition(int& x, int& y) const;
+
+  Workspace& ws() const { return *ws_; }
+  bool hasWorkspace() const { return ws_ != nullptr; }
+
+  // ---- the 26 virtual operations, in slot order ----
+  virtual TBauteil* Done();
+  virtual void Draw(Canvas& canvas, int dx, int dy) = 0;
+  virtual void SetName(const std::string& text);
+  virtual std::string ResolveBitName(const TBauteil& element, const std::string& connectionName);
+  virtual void Edit() {}
+  virtual TAnschluss* FindAnschluss(int x, int y) { return nullptr; }
+  virtual void Disconnect(TBauteil* obj) {}
+  virtual void EmitMain(Gen& g) {}
+  virtual void EmitAfterMain(Gen& g) {}
+  virtual void EmitSubroutines(Gen& g) {}
+  virtual void EmitInitFirst(Gen& g) {}
+  virtual void EmitInitLast(Gen& g) {}
+  virtual void EmitMainStart(Gen& g) {}
+  virtual void EmitInterrupt(Gen& g) {}
+  virtual bool CheckBuild() { return true; }
+  virtual void SaveToFile(ByteWriter& f);
+  virtual void LoadFromFile(ByteReader& f);
+  virtual void RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag);
+  virtual void RegisterBytes(const std::string& name);
+  virtual void PrepareVariables(const std::string& text) {}
+  virtual void FinishVariables(const std::string& text) {}
+  virtual void SimStep(Canvas& canvas, int dx, int dy) {}
+  virtual void SimStart() {}
+  virtual void SimStop() {}
+  virtual void SetState(Canvas& canvas, int dx, int dy, std::uint8_t value) { Selected = value; }
+  virtual std::uint8_t GetState() { return Selected; }
+
+  // The record shared by SaveToFile and LoadFromFile. The base writes the
+  // base element record; types append their fields after calling it.
+  virtual void Record(RecordIO& io);
+
+  // Asked by a 16-bit output connector: does this owner work with 16 bits?
+  virtual bool WorksWith16Bits() const { return false; }
+
+  // Connectors in the type's numbering order (the project file's link keys).
+  virtual int ConnectorCount() const { return 0; }
+  virtual TAnschluss* ConnectorAt(int i) { return nullptr; }
+
+  // A label element that is the source of its net (its automatic name is
+  // numbered by RenumberBauteile).
+  virtual bool IsLabelSource() const { return false; }
+
+  // ---- fields, in declaration order ----
+  std::uint8_t Kind = 0;
+  std::int16_t Number = 0;
+  std::int32_t AbsX = 0;
+  std::int32_t AbsY = 0;
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::string Name;
+  std::uint8_t Selected = 0;
+  TBauteil* Owner = nullptr;
+  std::uint8_t Mark = 0;
+  std::uint8_t Page = 0;
+
+protected:
+  // The base record alone, without any type's fields.
+  void BaseRecord(RecordIO& io);
+  // Moves a pasted top-level object beside its original.
+  void PasteAdjust();
+
+  Workspace* ws_ = nullptr;
+};
+
+// A 1-bit pin of an element.
+class TAnschluss : public TBauteil {
+public:
+  // Runs TBauteil::Init and sets the connector's own fields; the place is
+  // kept exactly (relative to the owner).
+  void Init(TBauteil* owner, int x, int y, std::uint8_t side, std::uint8_t kind,
+            const std::string& label);
+
+  TBauteil* Done() override;
+  void Draw(Canvas& canvas, int dx, int dy) override;
+  void SetName(const std::string& text) override;
+  void Edit() override;
+  void Disconnect(TBauteil* obj) override { Partner = nullptr; }
+  void Record(RecordIO& io) override;
+  void RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) override;
+  void RegisterBytes(const std::string& name) override;
+  void SetState(Canvas& canvas, int dx, int dy, std::uint8_t value) override;
+  std::uint8_t GetState() override;
+
+  // Bit width: 1, 8 or 16.
+  virtual int Bits() const { return 1; }
+
+  std::uint8_t Inverted = 0;
+  std::uint8_t Side = 0;
+  TBauteil* Partner = nullptr;
+  std::uint8_t NameEditable = 1;
+  std::uint8_t InvertAllowed = 1;
+  std::string Label;
+};
+
+// An 8-bit pin.
+class TAnschluss8 : public TAnschluss {
+public:
+  // As TAnschluss::Init, with an empty name.
+  void Init(TBauteil* owner, int x, int y, std::uint8_t side, std::uint8_t kind,
+            const std::string& label);
+  void Edit() override;
+  void RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) override;
+  int Bits() const override { return 8; }
+  // The byte name for the assembler.
+  virtual std::string MultiBitName();
+};
+
+// A 16-bit pin: a low byte under its name and a high byte under name + "_HI".
+class TAnschluss16 : public TAnschluss8 {
+public:
+  void Edit() override;
+  void RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) override;
+  void RegisterBytes(const std::string& name) override;
+  int Bits() const override { return 16; }
+};
+
+// True when (x, y) lies within 10 units across and 9 units up or down of the
+// connector's position at its last Draw.
+bool AnschlussHitTest(int x, int y, const TAnschluss& c);
+
+// Validation of the connection dialogs' name entry. Returns the message
+// number to show (14) or 0, and the accepted text in `accepted`.
+int ValidateBitConnectionName(const std::string& entry, std::string& accepted);
+int ValidateByteConnectionName(const std::string& entry, std::string& accepted);
+
+// The data of the connection dialogs (also the junction node's dialog).
+struct AnschlussDialogData : DialogData {
+  int bits = 1;              // 1, 8 or 16
+  std::string name;          // the edit box
+  bool inverted = false;     // 1-bit only
+  bool invertEnabled = true;
+  bool forNode = false;      // the junction node's use of the 8-bit dialog
+  const char* dialogId() const override { return "Anschluss"; }
+};
+
+}  // namespace vx

@@ -1,0 +1,157 @@
+#include "model/Factory.h"
+
+#include <map>
+
+#include "model/Bauteil.h"
+#include "model/Knoten.h"
+#include "model/Workspace.h"
+
+namespace vx {
+
+namespace {
+constexpr std::uint8_t kKindMask = 0x7F;
+
+bool IsElementKind(std::uint8_t code) {
+  return code >= kFirstElementKind && code <= kLastElementKind;
+}
+
+bool IsKnoten(const TBauteil* obj) { return obj->Kind == kKindKnoten; }
+}  // namespace
+
+// ---------------------------------------------------------- BauteilFactory
+
+BauteilFactory::BauteilFactory() {
+  registerType(kKindKnoten, [](Workspace& ws, int x, int y) -> std::unique_ptr<TBauteil> {
+    auto node = std::make_unique<TKnoten>();
+    node->Init(ws, x, y);
+    return node;
+  });
+}
+
+void BauteilFactory::registerType(std::uint8_t code, Creator create, std::string prefix) {
+  if (!IsElementKind(code)) return;
+  entries_[code] = Entry{std::move(create), std::move(prefix)};
+}
+
+bool BauteilFactory::knows(std::uint8_t code) const {
+  code &= kKindMask;
+  return IsElementKind(code) && static_cast<bool>(entries_[code].create);
+}
+
+const std::string& BauteilFactory::prefix(std::uint8_t code) const {
+  static const std::string kNone;
+  code &= kKindMask;
+  return IsElementKind(code) ? entries_[code].prefix : kNone;
+}
+
+std::unique_ptr<TBauteil> BauteilFactory::make(Workspace& ws, std::uint8_t kind, int x,
+                                               int y) const {
+  const std::uint8_t code = kind & kKindMask;
+  if (!knows(code)) return nullptr;
+  return entries_[code].create(ws, x, y);
+}
+
+// ------------------------------------------------------------ the document
+
+TBauteil* CreateBauteil(Workspace& ws, std::uint8_t kind, int x, int y) {
+  std::unique_ptr<TBauteil> obj = ws.factory.make(ws, kind, x, y);
+  if (!obj) return nullptr;
+  TBauteil* raw = obj.get();
+  ws.doc.Bauteile.append(std::move(obj));
+  if (!ws.doc.PasteMode) RenumberBauteile(ws);
+  return raw;
+}
+
+void RenumberBauteile(Workspace& ws) {
+  Document& doc = ws.doc;
+  const bool paste = doc.PasteMode;
+  doc.NextBauteilNumber = paste ? static_cast<std::uint16_t>(kPasteFirstNumber) : 1;
+  auto next = [&doc]() {
+    const auto n = static_cast<std::int16_t>(doc.NextBauteilNumber);
+    ++doc.NextBauteilNumber;
+    return n;
+  };
+  std::map<std::uint8_t, int> nameCounter;  // per numbered type, from 1
+  int labelCounter = 1;
+
+  for (TBauteil* obj : doc.Bauteile) {
+    if (paste && !obj->Selected) continue;
+    if (!IsElementKind(obj->Kind)) continue;
+    obj->Number = next();
+
+    const std::string& prefix = ws.factory.prefix(obj->Kind);
+    if (!prefix.empty()) {
+      int& counter = nameCounter.try_emplace(obj->Kind, 1).first->second;
+      // A default name (the prefix and anything) is renumbered; a user's own
+      // name is kept but still counts.
+      if (obj->Name.compare(0, prefix.size(), prefix) == 0)
+        obj->SetName(prefix + std::to_string(counter));
+      ++counter;
+    }
+    if (obj->Kind == kKindLabel && obj->IsLabelSource()) {
+      const auto colon = obj->Name.find(':');
+      if (colon != std::string::npos && colon + 1 < obj->Name.size() &&
+          obj->Name[colon + 1] == 'X') {
+        obj->SetName("P" + std::to_string(obj->Page + 1) + ":X" + std::to_string(labelCounter));
+        ++labelCounter;
+      }
+    }
+
+    const int n = obj->ConnectorCount();
+    for (int i = 0; i < n; ++i)
+      if (TAnschluss* c = obj->ConnectorAt(i)) c->Number = next();
+  }
+}
+
+TBauteil* FindAnschlussByNumber(Workspace& ws, std::int16_t number) {
+  for (TBauteil* obj : ws.doc.Bauteile) {
+    if (IsKnoten(obj)) {
+      if (obj->Number == number) return obj;
+      continue;
+    }
+    if (!IsElementKind(obj->Kind)) continue;
+    const int n = obj->ConnectorCount();
+    for (int i = 0; i < n; ++i) {
+      TAnschluss* c = obj->ConnectorAt(i);
+      if (c && c->Number == number) return c;
+    }
+  }
+  return nullptr;
+}
+
+void NameSignals(Workspace& ws) {
+  if (!ws.display.AutoSignalNames) return;
+  const BauteilList& list = ws.doc.Bauteile;
+
+  // Automatic names (and user names that look like them) are given anew.
+  for (TBauteil* obj : list) {
+    if (!IsKnoten(obj) || obj->Name.empty() || obj->Name[0] != 'S') continue;
+    obj->SetName(obj->Name.find('.') != std::string::npos ? "." : "");
+  }
+
+  // The first node reached names its whole net, so its other nodes no
+  // longer match.
+  int n = 0;
+  for (TBauteil* obj : list) {
+    if (!IsKnoten(obj) || !obj->Name.empty()) continue;
+    obj->SetName("S" + std::to_string(n));
+    ++n;
+  }
+
+  int bit = 0;
+  for (TBauteil* obj : list) {
+    if (!IsKnoten(obj) || obj->Name != ".") continue;
+    obj->SetName("S" + std::to_string(n) + "." + std::to_string(bit));
+    if (++bit > 7) {
+      bit = 0;
+      ++n;
+    }
+  }
+
+  for (TBauteil* obj : list) {
+    if (obj->Kind != kKindData || obj->ConnectorCount() < 1) continue;
+    if (TAnschluss* out = obj->ConnectorAt(0)) out->SetName(obj->Name);
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,107 @@
+// The core's only ways out to the user interface. The workbench fills them with
+// Qt implementations; tests fill them with recording fakes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// 0x00BBGGRR, as the settings file and the project store colours.
+using Color = std::uint32_t;
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+struct TextSize {
+  int cx = 0;
+  int cy = 0;
+};
+
+enum class PenMode { Copy, Xor, NotXor };
+enum class BrushStyle { Solid, Clear };
+
+// GDI-shaped drawing surface. Coordinates are logical page units.
+// lineTo leaves out the end pixel; rectangle and ellipse leave out the right
+// and bottom edge; textOut places the text by its top-left corner. Texts are
+// Windows-1252 bytes.
+class Canvas {
+public:
+  virtual ~Canvas() = default;
+
+  virtual void setPenColor(Color c) = 0;
+  virtual void setPenWidth(int w) = 0;
+  virtual void setPenMode(PenMode m) = 0;
+  virtual void setBrushColor(Color c) = 0;
+  virtual void setBrushStyle(BrushStyle s) = 0;
+  // Font height in logical units (a Windows font's Height, positive).
+  virtual void setFont(const std::string& name, int height) = 0;
+  // Font size in points (a Windows font's Size).
+  virtual void setFontPoints(const std::string& name, int points) = 0;
+  virtual void setFontColor(Color c) = 0;
+
+  virtual Color penColor() const = 0;
+  virtual Color brushColor() const = 0;
+
+  virtual void moveTo(int x, int y) = 0;
+  virtual void lineTo(int x, int y) = 0;
+  virtual Point penPos() const = 0;
+  virtual void rectangle(int x1, int y1, int x2, int y2) = 0;
+  virtual void fillRect(int x1, int y1, int x2, int y2) = 0;
+  virtual void ellipse(int x1, int y1, int x2, int y2) = 0;
+  virtual void polygon(const std::vector<Point>& pts) = 0;
+  virtual void textOut(int x, int y, const std::string& text) = 0;
+  virtual TextSize textExtent(const std::string& text) = 0;
+};
+
+// Message boxes. kind 0: error with OK (returns 0); kind 3: question with
+// Yes/No/Cancel returning 6, 7 or 2.
+class MessageSink {
+public:
+  virtual ~MessageSink() = default;
+  virtual int showMessage(const std::string& caption, const std::string& text, int kind) = 0;
+};
+
+enum : int { kAnswerYes = 6, kAnswerNo = 7, kAnswerCancel = 2 };
+
+// Data exchanged with one property dialog. Each dialog kind derives its own
+// struct; the workbench maps dialogId() to a Qt form.
+struct DialogData {
+  virtual ~DialogData() = default;
+  virtual const char* dialogId() const = 0;
+};
+
+// Shows a property dialog modally. Returns false for Cancel.
+class DialogHost {
+public:
+  virtual ~DialogHost() = default;
+  virtual bool showDialog(DialogData& data) = 0;
+};
+
+struct DateTime {
+  int year = 2000;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  bool operator==(const DateTime&) const = default;
+};
+
+class Clock {
+public:
+  virtual ~Clock() = default;
+  virtual DateTime now() const = 0;
+};
+
+// The real wall clock (local time).
+class SystemClock : public Clock {
+public:
+  DateTime now() const override;
+};
+
+}  // namespace vx

@@ -1,0 +1,32 @@
+// Small text routines shared by the core. Texts are Windows-1252 bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vx {
+
+// Upper-cases the ASCII letters a-z only.
+std::string UpperAscii(std::string s);
+// The first n characters.
+std::string Cut(const std::string& s, std::size_t n);
+// Upper case, at most 32 characters: the form of every element and net name.
+inline std::string NormName(const std::string& s) { return Cut(UpperAscii(s), 32); }
+
+// Removes the file name's extension (the last component's suffix only).
+std::string StripExtension(const std::string& fileName);
+// Binary digit text to integer: every "1" adds its weight, any other
+// character only takes a position.
+int BinStrToInt(const std::string& text);
+// 8 or 16 binary digits, most significant first.
+std::string IntToBinStr(std::int16_t value, bool sixteen);
+
+// The integer conversion used wherever a name may be a number: optional
+// leading blanks, then an optional sign and decimal digits, or a hex prefix
+// ($, X, x, 0X, 0x) and hex digits. nullopt when the whole text is not such a
+// number.
+std::optional<std::int32_t> ParseNumericName(const std::string& text);
+inline bool IsNumericName(const std::string& text) { return ParseNumericName(text).has_value(); }
+
+}  // namespace vx

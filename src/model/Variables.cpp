@@ -1,0 +1,60 @@
+#include "model/Variables.h"
+
+#include "codegen/Registers.h"
+#include "model/Bauteil.h"
+#include "model/Text.h"
+
+namespace vx {
+
+void TBauteil::RegisterBits(const std::string& rawName, std::uint8_t kind, std::uint8_t flag) {
+  const std::string name = Cut(rawName, 32);
+  if (name.empty() || name == ".") return;
+  std::string byteName = name;
+  std::uint8_t bitNo = 8;
+  const auto dot = name.find('.');
+  if (dot != std::string::npos) {
+    byteName = name.substr(0, dot);
+    bitNo = static_cast<std::uint8_t>(name.back() - '0');
+  }
+  VarList& list = ws().doc.BitVarList;
+  for (const TVarEntry& e : list)
+    if (e.Name == byteName && e.BitNo == bitNo) return;
+  TVarEntry entry;
+  entry.Name = byteName;
+  entry.BitNo = bitNo;
+  entry.Kind = kind;
+  entry.Flag = flag;
+  list.push_back(entry);
+}
+
+void TBauteil::RegisterBytes(const std::string& rawName) {
+  std::string name = Cut(rawName, 32);
+  const auto dot = name.find('.');
+  if (dot != std::string::npos) name.resize(dot);
+  if (name.empty()) return;
+  Workspace& w = ws();
+  if (!w.device.HasInterrupts && (name == "SYS_WSAV" || name == "SYS_SSAV" || name == "SYS_PSAV"))
+    return;
+  if (name.size() == 2 && name[0] == 'R') return;
+  const int type = w.doc.Settings.ProcessorType;
+  if (name == "GP" && type >= 30 && type <= 37) return;
+  if (name.size() == 4 && name.compare(0, 3, "ADC") == 0 && name[3] >= '0' && name[3] <= '7') {
+    w.doc.Resources.AnalogUsed = true;
+    w.doc.Resources.AnalogChannelUsed[name[3] - '0'] = true;
+  }
+  if (name.size() == 7 && name.compare(0, 3, "ADC") == 0 && name[3] >= '0' && name[3] <= '7' &&
+      name.compare(4, 3, "_HI") == 0) {
+    w.doc.Resources.AnalogUsed = true;
+    w.doc.Resources.AnalogChannelUsed[name[3] - '0'] = true;
+    w.doc.Resources.AnalogChannelWide[name[3] - '0'] = true;
+  }
+  VarList& list = w.doc.ByteVarList;
+  for (const TVarEntry& e : list)
+    if (e.Name == name) return;
+  TVarEntry entry;
+  entry.Name = name;
+  list.push_back(entry);
+  AllocateRegister(w, name);
+}
+
+}  // namespace vx

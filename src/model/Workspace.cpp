@@ -1,0 +1,50 @@
+#include "model/Workspace.h"
+
+#include <algorithm>
+
+#include "model/Bauteil.h"
+
+namespace vx {
+
+Workspace::Workspace() = default;
+Workspace::~Workspace() = default;
+
+BauteilList::~BauteilList() = default;
+
+void BauteilList::append(std::unique_ptr<TBauteil> obj) {
+  if (obj) items_.push_back(std::move(obj));
+}
+
+std::unique_ptr<TBauteil> BauteilList::release(TBauteil* obj) {
+  auto it = std::find_if(items_.begin(), items_.end(),
+                         [obj](const std::unique_ptr<TBauteil>& p) { return p.get() == obj; });
+  if (it == items_.end()) return nullptr;
+  std::unique_ptr<TBauteil> owned = std::move(*it);
+  items_.erase(it);
+  return owned;
+}
+
+void BauteilList::remove(TBauteil* obj) {
+  auto owned = release(obj);
+  if (owned) owned->Done();
+}
+
+void BauteilList::clear() {
+  // Unlink everything first, so no Done meets an already freed partner.
+  for (auto& p : items_) p->Done();
+  items_.clear();
+}
+
+bool BauteilList::contains(const TBauteil* obj) const {
+  return std::any_of(items_.begin(), items_.end(),
+                     [obj](const std::unique_ptr<TBauteil>& p) { return p.get() == obj; });
+}
+
+void BauteilList::moveTo(TBauteil* obj, std::size_t pos) {
+  auto owned = release(obj);
+  if (!owned) return;
+  pos = std::min(pos, items_.size());
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(owned));
+}
+
+}  // namespace vx

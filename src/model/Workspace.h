@@ -1,0 +1,203 @@
+// The state the program shares between its parts, grouped by role. One
+// Workspace per running program (and one per test); elements reach it through
+// the object they belong to, never through a global.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codegen/Device.h"
+#include "model/Factory.h"
+#include "model/Seams.h"
+
+namespace vx {
+
+class TBauteil;
+class Gen;
+
+// Owner of every top-level object (elements and junction nodes) in list
+// order: numbering, saving, analysis, translation, simulation and painting.
+class BauteilList {
+public:
+  BauteilList() = default;
+  BauteilList(const BauteilList&) = delete;
+  BauteilList& operator=(const BauteilList&) = delete;
+  ~BauteilList();
+
+  void append(std::unique_ptr<TBauteil> obj);
+  // Runs Done on the object, takes it out of the list and frees it.
+  void remove(TBauteil* obj);
+  // Takes the object out without Done; the caller owns it.
+  std::unique_ptr<TBauteil> release(TBauteil* obj);
+  // Done and free for every object.
+  void clear();
+  bool contains(const TBauteil* obj) const;
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  TBauteil* at(std::size_t i) const { return items_[i].get(); }
+  // Moves the object to list position pos (element-order dialog).
+  void moveTo(TBauteil* obj, std::size_t pos);
+
+  class iterator {
+  public:
+    using Inner = std::vector<std::unique_ptr<TBauteil>>::const_iterator;
+    explicit iterator(Inner it) : it_(it) {}
+    TBauteil* operator*() const { return it_->get(); }
+    iterator& operator++() { ++it_; return *this; }
+    bool operator!=(const iterator& o) const { return it_ != o.it_; }
+    bool operator==(const iterator& o) const { return it_ == o.it_; }
+  private:
+    Inner it_;
+  };
+  iterator begin() const { return iterator(items_.begin()); }
+  iterator end() const { return iterator(items_.end()); }
+
+private:
+  std::vector<std::unique_ptr<TBauteil>> items_;
+};
+
+// Cell of BitVarList and ByteVarList. Values live in std::list nodes, so the
+// references that elements keep to Value during a simulation stay valid.
+struct TVarEntry {
+  std::string Name;
+  std::uint8_t BitNo = 0;
+  std::uint8_t Kind = 0;
+  std::uint8_t Flag = 0;
+  std::int32_t Value = 0;
+};
+using VarList = std::list<TVarEntry>;
+
+struct ResourceFlags {
+  bool TimeBaseUsed = false;
+  bool AnalogUsed = false;
+  bool RBChangeUsed = false;
+  bool TMR0HighUsed = false;
+  bool EeIntRoutinesDone = false;
+  bool EeExtRoutinesDone = false;
+  bool EepromDataUsed = false;
+  bool InterruptUsed = false;
+  bool SysMul8Used = false;
+  bool SysMul16Used = false;
+  bool SysDiv8Used = false;
+  bool SysDiv16Used = false;
+  bool TableJumpUsed = false;
+  std::array<bool, 4> PulseInUsed{};
+  std::array<bool, 4> PulseInFalling{};
+  std::array<bool, 8> AnalogChannelUsed{};
+  std::array<bool, 8> AnalogChannelWide{};
+};
+
+struct ProjectSettings {
+  std::uint8_t ProcessorType = 3;  // PIC16F84
+  std::uint8_t OscillatorType = 2;
+  bool WatchdogOn = false;
+  bool PowerUpTimerOn = false;
+  bool CodeProtectOn = false;
+  bool PullUpsOn = false;
+  bool BrownOutOn = false;
+  std::uint8_t MclrMode = 0;
+  bool IcdMode = false;
+  std::uint8_t OscCalValue = 0;
+  double ClockFrequency = 4000000.0;  // Hz
+  std::string ProjectPassword;
+  bool AutoIncrementBuild = false;
+  std::uint8_t VersionMajor = 1;
+  std::uint8_t VersionMinor = 0;
+  std::uint8_t VersionBuild = 0;
+  DateTime ProjectCreated;
+  DateTime ProjectChanged;
+};
+
+// The function plan being edited and everything saved with it.
+struct Document {
+  BauteilList Bauteile;  // BauteilList
+  ProjectSettings Settings;
+  int CurrentPage = 0;
+  int CurrentTool = 0;
+  bool PasteMode = false;
+  std::uint16_t NextBauteilNumber = 1;
+  std::uint16_t ByteVarCount = 0;
+  bool ProjectSaved = true;
+  std::string ProjectFileName = "NONAME.PIC";
+  std::string AsmFileName = "NONAME.ASM";
+  std::uint16_t LoadedFormatVersion = 0;
+  VarList BitVarList;
+  VarList ByteVarList;
+  ResourceFlags Resources;
+};
+
+// Sheet colours and drawing switches, loaded from the settings file.
+struct DisplaySettings {
+  Color BackColor = 0x000000;
+  Color GridColor = 0xC0C0C0;
+  Color LineColor = 0x00FFFF;
+  Color ObjectBorderColor = 0xFFFFFF;
+  Color ObjectSelectedBorderColor = 0x0000FF;
+  Color ObjectIdentifierColor = 0x0000FF;
+  Color ObjectAnschlussColor = 0xFFFFFF;
+  Color ObjectAnschlussTextColor = 0x00FF00;
+  Color ObjectInnerTextColor = 0xFFFF00;
+  bool Draw3D = false;
+  bool RightAngleWires = true;
+  bool SelectWithoutShift = false;
+  bool AutoArrangeWindows = true;
+  bool WireArrows = true;
+  bool AutoSignalNames = true;
+  bool RightClickCenters = true;
+  bool ShowNodes = true;
+  bool ShowGrid = true;
+  Color SimColorHigh = 0x0000FF;
+  Color SimColorLow = 0xFF0000;
+  std::string DrawFontName = "ARIAL";
+  int DrawFontHeight = 14;
+};
+
+struct SimulationState {
+  bool SimulationRunning = false;
+  std::uint16_t SimRate = 100;  // tick interval in ms; 0 in the second pass
+  bool SimulationError = false;
+  bool SimulationHold = false;
+};
+
+// What the core calls in the workbench. Unset hooks do nothing.
+struct WorkbenchHooks {
+  std::function<void()> UpdateStatusPanels;
+  std::function<void()> RefreshSourceView;
+  std::function<void()> RefreshAllPages;
+  std::function<void()> ProcessPendingMessages;
+  std::function<void()> NewDocument;       // start an empty document
+  std::function<bool()> VarViewOpen;       // used-variables view is open
+};
+
+struct Workspace {
+  Workspace();
+  ~Workspace();
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  Document doc;
+  DisplaySettings display;
+  SimulationState sim;
+  DeviceParams device;
+  RegisterTable regs;
+  BauteilFactory factory;
+
+  std::uint8_t Language = 2;  // 1 German, 2 English, 3 Italian
+  bool OptimizeBankSelect = true;
+  std::string WindowsDir;  // folder of CUT.BIC and KILL.BIC
+
+  // The translation being written, if any (generation state).
+  Gen* gen = nullptr;
+
+  MessageSink* messages = nullptr;
+  DialogHost* dialogs = nullptr;
+  const Clock* clock = nullptr;
+  WorkbenchHooks hooks;
+};
+
+}  // namespace vx

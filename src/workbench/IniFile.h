@@ -1,0 +1,66 @@
+// A settings file in the Windows INI format: "[section]" headers, "key=value"
+// lines, ";" comments. Section and key names compare case-insensitively
+// (ASCII); values are kept byte for byte, with no escaping or quoting, so
+// texts like "-p $PJT, -x" or "C:\Programme\x" come back unchanged. Lines the
+// program does not touch (comments, unknown sections, blank lines) stay as
+// they were. Plain C++: texts are Windows-1252 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vx::wb {
+
+class IniFile {
+public:
+  // Reads the file at `path`; a missing or unreadable file is an empty one.
+  explicit IniFile(std::string path);
+
+  const std::string& path() const { return path_; }
+  // Replaces the content with the file's present text (empty when missing).
+  void reload();
+  // Writes the whole content (through a temporary file and a rename).
+  // False when the file cannot be written.
+  bool save() const;
+
+  // The value as it stands after "=", without the blanks around it.
+  std::string readString(const std::string& section, const std::string& key,
+                         const std::string& def) const;
+  // Decimal or hexadecimal ("$1F", "0x1F") text; anything else gives `def`.
+  std::int32_t readInteger(const std::string& section, const std::string& key,
+                           std::int32_t def) const;
+  // True for any integer other than 0.
+  bool readBool(const std::string& section, const std::string& key, bool def) const;
+  bool hasKey(const std::string& section, const std::string& key) const;
+
+  // A value ends at a line break: the rest would spill into the file as lines
+  // of its own, so it is dropped.
+  void writeString(const std::string& section, const std::string& key, const std::string& value);
+  void writeInteger(const std::string& section, const std::string& key, std::int32_t value);
+  void writeBool(const std::string& section, const std::string& key, bool value);
+
+  // The text save() writes.
+  std::string text() const;
+  void setText(const std::string& text);
+
+private:
+  struct Line {
+    enum Kind { Other, Section, Key } kind = Other;
+    std::string raw;   // the line as in the file (for Other and untouched lines)
+    std::string name;  // section or key name, blanks removed
+    std::string value;
+  };
+
+  // Index of the first header of `section`, or -1.
+  long findSection(const std::string& section) const;
+  // Index of `key`'s line in the section starting at header index `sec`, or -1.
+  long findKey(long sec, const std::string& key) const;
+
+  std::string path_;
+  std::vector<Line> lines_;
+  std::string eol_ = "\n";
+  bool finalEol_ = true;
+};
+
+}  // namespace vx::wb

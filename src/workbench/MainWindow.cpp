@@ -1,0 +1,523 @@
+#include "workbench/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "model/Bauteil.h"
+#include "model/Messages.h"
+#include "model/Workspace.h"
+#include "workbench/AboutBox.h"
+#include "workbench/Help.h"
+#include "workbench/LanguageDialog.h"
+#include "workbench/PageWindow.h"
+#include "workbench/Texts.h"
+
+namespace vx::wb {
+
+namespace {
+
+constexpr const char* kNoName = "NONAME.PIC";
+constexpr int kMsgSaveChanges = 4;
+
+// File names stay in the system's encoding, so that the core can open them.
+QString FromFileName(const std::string& name) { return QFile::decodeName(name.c_str()); }
+std::string ToFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+}  // namespace
+
+MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
+                       DocumentSeams seams)
+    : ws_(ws), wb_(wb), params_(std::move(params)), seams_(std::move(seams)) {
+  setObjectName("TMainForm");
+  setDefaultSeams();
+  resize(800, 600);
+  setWindowTitle(QStringLiteral("Vorlix - [") + kNoName + "]");
+
+  mdi_ = new QMdiArea(this);
+  mdi_->setObjectName("MdiArea");
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdi_);
+  statusBar()->setSizeGripEnabled(true);
+
+  createMenus();
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
+
+  ws_.hooks.RefreshAllPages = [this] { RefreshAllPages(); };
+  ws_.hooks.ProcessPendingMessages = [this] { ProcessPendingMessages(); };
+  ws_.hooks.NewDocument = [this] { DateiNeuClick(); };
+
+  FormCreate();
+  UpdateMenuItems();
+}
+
+MainWindow::~MainWindow() {
+  ws_.hooks.RefreshAllPages = nullptr;
+  ws_.hooks.ProcessPendingMessages = nullptr;
+  ws_.hooks.NewDocument = nullptr;
+  if (EnsureConfigDir()) {
+    IniFile ini(SettingsFilePath());
+    WriteSettings(ini, ws_, wb_);
+    ini.save();
+  }
+  CloseHelp();
+  // The page windows record their places as they go.
+  for (auto& w : pageWindows_) {
+    if (!w) continue;
+    disconnect(w, nullptr, this, nullptr);
+    delete w.data();
+  }
+  pageWindows_.fill(nullptr);
+}
+
+void MainWindow::setDefaultSeams() {
+  if (!seams_.openProject)
+    seams_.openProject = [](MainWindow& w, const std::string& file) {
+      w.reportMissing(QStringLiteral("cannot open %1: project files are not supported yet")
+                          .arg(FromFileName(file)));
+    };
+  if (!seams_.writeProject)
+    seams_.writeProject = [this](Workspace& ws) {
+      reportMissing(QStringLiteral("cannot save %1: project files are not supported yet")
+                        .arg(FromFileName(ws.doc.ProjectFileName)));
+      return false;
+    };
+  if (!seams_.clearDocument)
+    seams_.clearDocument = [](Workspace& ws) {
+      ws.doc.Bauteile.clear();
+      ws.doc.BitVarList.clear();
+      ws.doc.ByteVarList.clear();
+    };
+  if (!seams_.recalculate) seams_.recalculate = [](Workspace&) {};
+  if (!seams_.askSaveName)
+    seams_.askSaveName = [this](const std::string& current) -> std::optional<std::string> {
+      const QString start = QFileInfo(FromFileName(current)).fileName();
+      const QString name = QFileDialog::getSaveFileName(
+          this, QString(), start, QStringLiteral("Vorlix (*.pic);;Alle Dateien (*.*)"), nullptr,
+          QFileDialog::DontUseNativeDialog);
+      if (name.isEmpty()) return std::nullopt;
+      return ToFileName(name);
+    };
+  if (!seams_.chooseLanguage)
+    seams_.chooseLanguage = [this](Workspace& ws) {
+      LanguageDialog dlg(ws, this);
+      dlg.exec();
+    };
+}
+
+void MainWindow::reportMissing(const QString& what) {
+  qWarning("vorlix: %s", qPrintable(what));
+  statusBar()->showMessage(what, 8000);
+}
+
+void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
+
+// ----------------------------------------------------------------- creation
+
+void MainWindow::FormCreate() {
+  // Start values; the settings file then overrides what it holds.
+  Document& doc = ws_.doc;
+  DisplaySettings& d = ws_.display;
+  ProjectSettings& s = doc.Settings;
+  ws_.WindowsDir = WindowsDirectory();
+  doc.PasteMode = false;
+  pageWindows_.fill(nullptr);
+  doc.CurrentPage = 0;
+  d.DrawFontName = "ARIAL";
+  d.DrawFontHeight = 14;
+  doc.CurrentTool = 0;
+  d.Draw3D = false;
+  d.WireArrows = false;
+  d.RightClickCenters = false;
+  d.AutoArrangeWindows = true;
+  d.AutoSignalNames = true;
+  d.ShowNodes = true;
+  d.ShowGrid = true;
+  seams_.clearDocument(ws_);
+  doc.ProjectFileName = kNoName;
+  doc.AsmFileName = "NONAME.ASM";
+  doc.ProjectSaved = true;
+  s.ProcessorType = 3;
+  s.OscillatorType = 2;
+  s.ClockFrequency = 4000000.0;
+  s.WatchdogOn = false;
+  s.BrownOutOn = false;
+  s.CodeProtectOn = false;
+  s.IcdMode = false;
+  s.PowerUpTimerOn = true;
+  s.PullUpsOn = true;
+  s.MclrMode = 0;
+  ws_.device.RomSize = 1024;
+  ws_.device.RamSize = 36;
+  const DateTime now = ws_.clock ? ws_.clock->now() : SystemClock().now();
+  s.ProjectCreated = now;
+  s.ProjectChanged = now;
+  s.AutoIncrementBuild = true;
+  s.VersionMajor = 1;
+  s.VersionMinor = 0;
+  s.VersionBuild = 0;
+  s.ProjectPassword.clear();
+  wb_.OpenFileDirect = false;
+  wb_.LastFile.clear();
+  ws_.sim.SimulationRunning = false;
+  wb_.ToolList.clear();
+
+  const IniFile ini(SettingsFilePath());
+  ReadSettings(ini, ws_, wb_);
+  // The Tools menu is rebuilt from wb_.ToolList here once it exists.
+  wb_.OpenFileDirect = !wb_.LastFile.empty() && wb_.LastFile != kNoName;
+  // The grid and node tool buttons follow ShowGrid and ShowNodes here once
+  // the tool bar exists.
+  seams_.recalculate(ws_);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (shown_) return;
+  shown_ = true;
+  // After the window is on the screen, as its first showing.
+  QTimer::singleShot(0, this, [this] { FormShow(); });
+}
+
+void MainWindow::FormShow() {
+  ApplyLanguage(ws_.Language);
+  new AboutBox(ws_, this);
+  ProcessPendingMessages();
+
+  if (params_.size() == 1) {
+    wb_.OpenFileDirect = true;
+    wb_.LastFile = ToFileName(params_.front());
+    DateiOeffnenClick();
+    wb_.OpenFileDirect = false;
+  } else if (wb_.OpenFileDirect) {
+    DateiOeffnenClick();
+    wb_.OpenFileDirect = false;
+  }
+
+  const IniFile ini(SettingsFilePath());
+  for (int n = 1; n <= 9; ++n) {
+    const PageWindowPlace place = ReadPageWindowPlace(ini, n);
+    if (!place.open) continue;
+    if (PageWindow* w = ShowPage(n)) w->setGeometry(place.x, place.y, place.w, place.h);
+  }
+}
+
+// ------------------------------------------------------------------- menus
+
+void MainWindow::createMenus() {
+  auto action = [this](QMenu* menu, const char* name, const QKeySequence& key = {}) {
+    QAction* a = menu->addAction(QString());
+    a->setObjectName(name);
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
+  };
+
+  Datei = menuBar()->addMenu(QString());
+  Datei->setObjectName("Datei");
+  DateiNeu = action(Datei, "DateiNeu", QKeySequence(Qt::CTRL | Qt::Key_N));
+  DateiNeu->setStatusTip("Neue Datei erzeugen");
+  Datei->addSeparator();
+  DateiOeffnen = action(Datei, "DateiOeffnen");
+  DateiOeffnen->setStatusTip(QStringLiteral(u"Existierende Datei \u00F6ffnen"));
+  Datei->addSeparator();
+  DateiSchliessen = action(Datei, "DateiSchliessen");
+  DateiSchliessen->setStatusTip(QStringLiteral(u"Aktuelle Datei schlie\u00DFen"));
+  DateiSpeichern = action(Datei, "DateiSpeichern", QKeySequence(Qt::CTRL | Qt::Key_S));
+  DateiSpeichern->setStatusTip("Aktuelle Datei speichern");
+  DateiSpeichernUnter = action(Datei, "DateiSpeichernUnter");
+  DateiSpeichernUnter->setStatusTip("Aktuelle Datei speichern unter...");
+  Datei->addSeparator();
+  // Save source, Build, Print and Printer setup join here.
+  DateiBeenden = action(Datei, "DateiBeenden", QKeySequence(Qt::ALT | Qt::Key_F4));
+
+  connect(DateiNeu, &QAction::triggered, this, &MainWindow::DateiNeuClick);
+  connect(DateiOeffnen, &QAction::triggered, this, &MainWindow::DateiOeffnenClick);
+  connect(DateiSchliessen, &QAction::triggered, this, &MainWindow::DateiSchliessenClick);
+  connect(DateiSpeichern, &QAction::triggered, this, [this] { DateiSpeichernClick(); });
+  connect(DateiSpeichernUnter, &QAction::triggered, this, [this] { DateiSpeichernUnterClick(); });
+  connect(DateiBeenden, &QAction::triggered, this, &MainWindow::DateiBeendenClick);
+
+  // The Edit menu joins here.
+
+  Einstellungen1 = menuBar()->addMenu(QString());
+  Einstellungen1->setObjectName("Einstellungen1");
+  // Microcontroller, Colours, Programs and Project join this menu.
+  Signale1 = action(Einstellungen1, "Signale1");
+  connect(Signale1, &QAction::triggered, this, &MainWindow::Signale1Click);
+
+  // The Tools menu joins here.
+
+  Fenster = menuBar()->addMenu(QString());
+  Fenster->setObjectName("Fenster");
+  Funktionsplan = Fenster->addMenu(QString());
+  Funktionsplan->setObjectName("Funktionsplan");
+  for (int i = 0; i < 10; ++i) {
+    Seite[static_cast<std::size_t>(i)] =
+        action(Funktionsplan, qPrintable(QStringLiteral("Seite%1").arg(i + 1)));
+    connect(Seite[static_cast<std::size_t>(i)], &QAction::triggered, this,
+            [this, i] { ShowPage(i); });
+  }
+  // Used variables and Source join here.
+  Fenster->addSeparator();
+  Spezial1 = action(Fenster, "Spezial1");
+  WindowCascadeItem = action(Fenster, "WindowCascadeItem");
+  WindowCascadeItem->setStatusTip(QStringLiteral(u"Fenster \u00FCberlappend anordnen"));
+  WindowTileItem = action(Fenster, "WindowTileItem");
+  WindowTileItem->setStatusTip(QStringLiteral(u"Fenster nicht \u00FCberlappend anordnen"));
+  WindowArrangeItem = action(Fenster, "WindowArrangeItem");
+  WindowArrangeItem->setStatusTip(
+      "Fenstersymbole am unteren Rand des Hauptfensters anordnen");
+  WindowMinimizeItem = action(Fenster, "WindowMinimizeItem");
+  WindowMinimizeItem->setStatusTip("Alle Fenster verkleinern");
+  connect(Spezial1, &QAction::triggered, this, &MainWindow::SpezialClick);
+  connect(WindowCascadeItem, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+  connect(WindowTileItem, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+  connect(WindowArrangeItem, &QAction::triggered, this, [this] {
+    // Minimised windows in a row along the bottom edge.
+    int x = 0;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+      if (!w->isMinimized()) continue;
+      w->move(x, mdi_->viewport()->height() - w->height());
+      x += w->width();
+    }
+  });
+  connect(WindowMinimizeItem, &QAction::triggered, this, [this] {
+    const auto list = mdi_->subWindowList();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->showMinimized();
+  });
+
+  Hilfe = menuBar()->addMenu(QString());
+  Hilfe->setObjectName("Hilfe");
+  Inhalt = action(Hilfe, "Inhalt", QKeySequence(Qt::Key_F1));
+  Hilfe->addSeparator();
+  HilfeUeber = action(Hilfe, "HilfeUeber");
+  connect(Inhalt, &QAction::triggered, this, &MainWindow::InhaltClick);
+  connect(HilfeUeber, &QAction::triggered, this, &MainWindow::HilfeUeberClick);
+
+  ApplyLanguage(1);
+}
+
+void MainWindow::ApplyLanguage(int lang) {
+  if (!KnownLanguage(lang)) return;
+  Datei->setTitle(Tr3(lang, "&Datei", "&File", "&File"));
+  DateiNeu->setText(Tr3(lang, "&Neu", "&New", "&Nuovo"));
+  DateiOeffnen->setText(Tr3(lang, QStringLiteral(u"\u00D6&ffnen..."), "&Open...", "&Apri..."));
+  DateiSchliessen->setText(
+      Tr3(lang, QStringLiteral(u"&Schlie\u00DFen"), "&Close", "&Chiudi"));
+  DateiSpeichern->setText(Tr3(lang, "S&peichern", "&Save", "&Salva schema"));
+  DateiSpeichernUnter->setText(
+      Tr3(lang, "Sp&eichern unter...", "Save as...", "Salva schema con nome..."));
+  DateiBeenden->setText(Tr3(lang, "Beenden", "E&xit", "E&sci"));
+  Einstellungen1->setTitle(Tr3(lang, "&Einstellungen", "&Settings", "&Imposta"));
+  Signale1->setText(Tr3(lang, "&Umgebung...", "&Environment...", "Imposta"));
+  Fenster->setTitle(Tr3(lang, "&Fenster", "&Window", "&Window"));
+  Funktionsplan->setTitle(Tr3(lang, "F&unktions-Plan...", "Function Plan...", "Seleziona Pagina"));
+  for (int i = 0; i < 10; ++i) {
+    const QString n = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
+    Seite[static_cast<std::size_t>(i)]->setText(Tr3(lang, "Seite ", "Page ", "Pagina ") + n);
+  }
+  Spezial1->setText(Tr3(lang, "&Spezial", "Special", "Ripristina schermo"));
+  WindowCascadeItem->setText(
+      Tr3(lang, QStringLiteral(u"\u00DC&berlappend"), "&Cascade", "C&ascade"));
+  WindowTileItem->setText(Tr3(lang, "&Nebeneinander", "Arrange", "Tile"));
+  WindowArrangeItem->setText(Tr3(lang, "&Symbole anordnen", "&Arrange symbols", "&Ordina"));
+  WindowMinimizeItem->setText(Tr3(lang, "&Alle verkleinern", "Minimize", "&minimizza"));
+  Hilfe->setTitle(Tr3(lang, "&Hilfe", "&Help", "&Guida"));
+  Inhalt->setText(Tr3(lang, "&Inhalt", "Content", "&Contenuto"));
+  HilfeUeber->setText(Tr3(lang, "I&nfo...", "Inf&o...", "Inf&o..."));
+}
+
+void MainWindow::UpdateMenuItems() {
+  const bool any = !mdi_->subWindowList().isEmpty();
+  for (QAction* a : {DateiSchliessen, DateiSpeichern, DateiSpeichernUnter, WindowCascadeItem,
+                     WindowTileItem, WindowArrangeItem, WindowMinimizeItem})
+    a->setEnabled(any);
+}
+
+// ------------------------------------------------------------ page windows
+
+PageWindow* MainWindow::pageWindow(int page) const {
+  if (page < 0 || page > 9) return nullptr;
+  return pageWindows_[static_cast<std::size_t>(page)].data();
+}
+
+PageWindow* MainWindow::ShowPage(int page) {
+  if (page < 0 || page > 9) return nullptr;
+  ws_.doc.CurrentPage = page;
+  PageWindow* w = pageWindow(page);
+  if (w) {
+    w->showNormal();
+  } else {
+    w = new PageWindow(ws_);
+    pageWindows_[static_cast<std::size_t>(page)] = w;
+    mdi_->addSubWindow(w);
+    connect(w, &QObject::destroyed, this, [this] {
+      // The entry empties itself; the others take the freed room.
+      UpdateMenuItems();
+      if (ws_.display.AutoArrangeWindows)
+        QTimer::singleShot(0, this, [this] { SpezialClick(); });
+    });
+    w->show();
+    if (ws_.display.AutoArrangeWindows) SpezialClick();
+  }
+  mdi_->setActiveSubWindow(w);
+  w->raise();
+  UpdateMenuItems();
+  return w;
+}
+
+void MainWindow::RefreshAllPages() {
+  for (auto& w : pageWindows_)
+    if (w) w->view()->invalidatePage();
+}
+
+void MainWindow::ProcessPendingMessages() { QCoreApplication::processEvents(); }
+
+void MainWindow::SpezialClick() {
+  if (errorWindow || editorWindow) return;
+  const QSize client = mdi_->viewport()->size();
+  const int h = client.height() - 4;
+  PageWindow* page1 = pageWindow(0);
+  if (varView) {
+    varView->showNormal();
+    varView->setGeometry(client.width() - 174, 0, 170, h);
+  }
+  if (page1) {
+    if (!varView && !sourceView) {
+      page1->showMaximized();
+    } else {
+      page1->showNormal();
+      int w = varView ? client.width() - 174 : client.width();
+      if (sourceView) w = w / 2 - 4;
+      page1->setGeometry(0, 0, w, h);
+    }
+  }
+  if (sourceView) {
+    sourceView->showNormal();
+    int w = varView ? client.width() - 174 : client.width() - 4;
+    int left = 0;
+    if (page1) {
+      w = w / 2 - 2;
+      left = w;
+    }
+    sourceView->setGeometry(left, 0, w, h);
+  }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (ws_.display.AutoArrangeWindows) SpezialClick();
+}
+
+// ---------------------------------------------------------------- commands
+
+void MainWindow::DateiNeuClick() {
+  if (!ws_.doc.ProjectSaved && ShowError(ws_, kMsgSaveChanges, kMsgQuestion) == kAnswerYes)
+    DateiSpeichernClick();
+  ws_.doc.ProjectSaved = true;
+  seams_.clearDocument(ws_);
+  ws_.doc.ProjectFileName = kNoName;
+  ws_.doc.AsmFileName = "NONAME.ASM";
+  setCaption(QStringLiteral("Vorlix - [") + kNoName + "]");
+  ProjectSettings& s = ws_.doc.Settings;
+  const DateTime now = ws_.clock ? ws_.clock->now() : SystemClock().now();
+  s.ProjectCreated = now;
+  s.ProjectChanged = now;
+  s.VersionMajor = 1;
+  s.VersionMinor = 0;
+  s.VersionBuild = 0;
+  s.ProjectPassword.clear();
+  seams_.recalculate(ws_);
+  // Undo delete is disabled here once the Edit menu exists.
+  for (int page = 0; page <= 9; ++page) {
+    QPointer<PageWindow> w = pageWindow(page);
+    if (!w) continue;
+    w->close();
+    while (w) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  ShowPage(0);
+}
+
+void MainWindow::DateiOeffnenClick() {
+  // Without OpenFileDirect the open dialog asks for the file first; both
+  // come with the project-file reader.
+  seams_.openProject(*this, wb_.LastFile);
+}
+
+void MainWindow::DateiSchliessenClick() {
+  if (QMdiSubWindow* w = mdi_->activeSubWindow()) w->close();
+}
+
+bool MainWindow::DateiSpeichernClick() {
+  if (ws_.doc.ProjectFileName != kNoName) return seams_.writeProject(ws_);
+  return DateiSpeichernUnterClick();
+}
+
+bool MainWindow::DateiSpeichernUnterClick() {
+  const QString folder = QFileInfo(FromFileName(ws_.doc.ProjectFileName)).absolutePath();
+  if (!QDir::setCurrent(folder)) QDir::setCurrent(QCoreApplication::applicationDirPath());
+  const std::optional<std::string> chosen = seams_.askSaveName(ws_.doc.ProjectFileName);
+  if (!chosen) return false;
+  if (*chosen != ws_.doc.ProjectFileName) ws_.doc.AsmFileName = "NONAME.ASM";
+  std::string name = *chosen;
+  if (QFileInfo(FromFileName(name)).suffix().isEmpty()) name += ".pic";
+  ws_.doc.ProjectFileName = name;
+  setCaption(QStringLiteral("Vorlix [") + FromFileName(name) + "]");
+  return seams_.writeProject(ws_);
+}
+
+void MainWindow::DateiBeendenClick() { close(); }
+
+void MainWindow::Signale1Click() {
+  seams_.chooseLanguage(ws_);
+  ApplyLanguage(ws_.Language);
+  wb_.HelpFile = HelpFileFor(ws_.Language);
+  for (auto& w : pageWindows_)
+    if (w) w->ApplyLanguage(ws_.Language);
+  RefreshAllPages();
+  if (ws_.display.AutoArrangeWindows) SpezialClick();
+}
+
+void MainWindow::InhaltClick() { ShowHelp(ws_.Language, 0, this); }
+
+void MainWindow::HilfeUeberClick() { ShowAboutModal(ws_, this); }
+
+// ----------------------------------------------------------------- closing
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  if (ws_.sim.SimulationRunning) {
+    e->ignore();
+    return;
+  }
+  bool canClose = true;
+  if (!ws_.doc.ProjectSaved) {
+    const int answer = ShowError(ws_, kMsgSaveChanges, kMsgQuestion);
+    // A save that was cancelled or failed keeps the window open: closing now
+    // would lose the changes the user just asked to keep.
+    if (answer == kAnswerCancel) canClose = false;
+    else if (answer == kAnswerYes) canClose = DateiSpeichernClick();
+  }
+  if (EnsureConfigDir()) {
+    IniFile ini(SettingsFilePath());
+    ClearPageWindowFlags(ini);
+    ini.save();
+  }
+  if (!canClose) {
+    e->ignore();
+    return;
+  }
+  CloseHelp();
+  e->accept();
+}
+
+}  // namespace vx::wb

@@ -1,0 +1,136 @@
+// The MDI frame: document defaults and settings at creation, the splash,
+// the start-up project and the page windows of the last session at the first
+// showing, the close query and the settings written back at the end.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "workbench/Settings.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace vx {
+struct Workspace;
+}
+
+namespace vx::wb {
+
+class PageWindow;
+class MainWindow;
+
+// Where the project file, the analysis pass and the document clearing plug
+// in. An empty entry gets the stand-in of the constructor: the project file's
+// reader and writer only report that projects cannot be opened or saved yet.
+struct DocumentSeams {
+  // The Open command for `fileName` (it starts with New in the real reader).
+  std::function<void(MainWindow&, const std::string& fileName)> openProject;
+  // Writes the document to ProjectFileName; false when that failed (and was
+  // reported).
+  std::function<bool(Workspace&)> writeProject;
+  // Frees the element list and the variable lists.
+  std::function<void(Workspace&)> clearDocument;
+  // The analysis pass without bits.
+  std::function<void(Workspace&)> recalculate;
+  // The save dialog: a file name, or nothing for Cancel.
+  std::function<std::optional<std::string>(const std::string& current)> askSaveName;
+  // The language part of the environment dialog until that dialog exists.
+  std::function<void(Workspace&)> chooseLanguage;
+};
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+public:
+  // `params`: the command-line parameters after the program name.
+  MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params = {},
+             DocumentSeams seams = {});
+  ~MainWindow() override;
+
+  Workspace& ws() const { return ws_; }
+  WorkbenchSettings& settings() const { return wb_; }
+  QMdiArea* mdiArea() const { return mdi_; }
+  DocumentSeams& seams() { return seams_; }
+
+  void ApplyLanguage(int language);
+  // Brings page `page` (0 to 9) to the front, opening its window if needed.
+  PageWindow* ShowPage(int page);
+  PageWindow* pageWindow(int page) const;
+  void RefreshAllPages();
+  void ProcessPendingMessages();
+
+  // Menu commands.
+  void DateiNeuClick();
+  void DateiOeffnenClick();
+  void DateiSchliessenClick();
+  // True when the project was written.
+  bool DateiSpeichernClick();
+  bool DateiSpeichernUnterClick();
+  void DateiBeendenClick();
+  void Signale1Click();
+  void SpezialClick();
+  void InhaltClick();
+  void HilfeUeberClick();
+  void UpdateMenuItems();
+
+  // Set once the first showing has run.
+  bool shown() const { return shown_; }
+
+  // Later windows: the source view, the used-variables view, the assembler
+  // error window and the editor take part in the automatic layout.
+  QPointer<QMdiSubWindow> sourceView;
+  QPointer<QMdiSubWindow> varView;
+  QPointer<QWidget> errorWindow;
+  QPointer<QWidget> editorWindow;
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+private:
+  void FormCreate();
+  void FormShow();
+  void createMenus();
+  void setDefaultSeams();
+  void reportMissing(const QString& what);
+  void setCaption(const QString& caption);
+
+  Workspace& ws_;
+  WorkbenchSettings& wb_;
+  QStringList params_;
+  DocumentSeams seams_;
+  QMdiArea* mdi_ = nullptr;
+  std::array<QPointer<PageWindow>, 10> pageWindows_{};
+  bool shown_ = false;
+
+  QMenu* Datei = nullptr;
+  QMenu* Einstellungen1 = nullptr;
+  QMenu* Fenster = nullptr;
+  QMenu* Funktionsplan = nullptr;
+  QMenu* Hilfe = nullptr;
+  QAction* DateiNeu = nullptr;
+  QAction* DateiOeffnen = nullptr;
+  QAction* DateiSchliessen = nullptr;
+  QAction* DateiSpeichern = nullptr;
+  QAction* DateiSpeichernUnter = nullptr;
+  QAction* DateiBeenden = nullptr;
+  QAction* Signale1 = nullptr;
+  std::array<QAction*, 10> Seite{};
+  QAction* Spezial1 = nullptr;
+  QAction* WindowCascadeItem = nullptr;
+  QAction* WindowTileItem = nullptr;
+  QAction* WindowArrangeItem = nullptr;
+  QAction* WindowMinimizeItem = nullptr;
+  QAction* Inhalt = nullptr;
+  QAction* HilfeUeber = nullptr;
+};
+
+}  // namespace vx::wb

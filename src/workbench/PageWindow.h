@@ -1,0 +1,117 @@
+// A page of the function plan in an MDI child window: the 3000 by 2000 sheet
+// with its grid and the page's objects, zoomed by an isotropic mapping and
+// scrolled in pixel steps. Painting goes into a backing image, so elements can
+// also draw outside paint events (the simulation does).
+#pragma once
+
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QAbstractScrollArea>
+#include <functional>
+
+#include "model/Seams.h"
+
+class QTimer;
+
+namespace vx {
+struct Workspace;
+class TBauteil;
+}  // namespace vx
+
+namespace vx::wb {
+
+constexpr int kZoomStep = 750;
+constexpr int kZoomWholeSheet = 12000;
+
+class PageView : public QAbstractScrollArea {
+  Q_OBJECT
+public:
+  PageView(Workspace& ws, int page, QWidget* parent = nullptr);
+
+  Workspace& ws() const { return ws_; }
+  int Page() const { return page_; }
+  int Zoom() const { return zoom_; }
+  int ScrollX() const { return scrollX_; }
+  int ScrollY() const { return scrollY_; }
+
+  // Window pixels to window sheet units and back, through the zoom.
+  void DeviceToLogical(int& x, int& y) const;
+  void LogicalToDevice(int& x, int& y) const;
+  // The first object of this page, in list order, whose rectangle at the last
+  // paint contains the point (edges included), or none.
+  TBauteil* BauteilFind(int x, int y) const;
+  // extent: 750 to 6000 in steps of 750, or 12000 for the whole sheet.
+  void SetZoom(int extent);
+  void CenterViewAt(int x, int y);
+
+  // Marks the page for a full repaint.
+  void invalidatePage();
+  // Draws on the page now, through the page's mapping, and shows the result.
+  void drawOnPage(const std::function<void(Canvas&)>& draw);
+  // Repaints the backing image from the element list (the paint algorithm)
+  // and returns it.
+  const QImage& renderPage();
+  const QImage& backingImage() const { return image_; }
+
+  // The last mouse point in window sheet units, on the grid.
+  int CursorX = 0;
+  int CursorY = 0;
+  // Editing states.
+  bool WireActive = false;
+  bool MoveActive = false;
+  bool BandActive = false;
+  bool ViewCentred = false;
+  // Where the last rubber-band or wire feedback ended; -30000 = none.
+  int LastFeedbackX = -30000;
+  int LastFeedbackY = -30000;
+
+protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+  void updateScrollRanges();
+  void updateCursorPoint(const QPoint& pos);
+  void updateCursorShape(const QPoint& pos, Qt::KeyboardModifiers mods);
+  void paintSheet(class QtCanvas& c);
+
+  Workspace& ws_;
+  int page_;
+  int zoom_ = 3000;
+  int scrollX_ = 0;
+  int scrollY_ = 0;
+  QImage image_;
+  bool needsRender_ = true;
+  int currentCursor_ = 10000;
+};
+
+class PageWindow : public QMdiSubWindow {
+  Q_OBJECT
+public:
+  // Shows page CurrentPage.
+  explicit PageWindow(Workspace& ws, QWidget* parent = nullptr);
+  // Records the window as open, with its place, in the settings file.
+  ~PageWindow() override;
+
+  int Page() const { return view_->Page(); }
+  PageView* view() const { return view_; }
+  void ApplyLanguage(int language);
+  // The simulation clock (the page-1 window's drives a simulation).
+  QTimer* Timer1 = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  Workspace& ws_;
+  PageView* view_;
+};
+
+// Caption of page `page` (0 to 9): "1 Function-Sheet" and so on.
+QString PageCaption(int page, int language);
+
+}  // namespace vx::wb

@@ -1,0 +1,41 @@
+#include "workbench/Program.h"
+
+#include <QApplication>
+
+#include "workbench/AboutBox.h"
+#include "workbench/LanguageDialog.h"
+#include "workbench/MainWindow.h"
+#include "workbench/Resources.h"
+
+namespace vx::wb {
+
+ProgramContext::ProgramContext() : messages(ws), dialogs(ws) {
+  ws.messages = &messages;
+  ws.dialogs = &dialogs;
+  ws.clock = &clock;
+  EnsureResources();
+}
+
+int SettleLanguage(Workspace& ws) {
+  const IniFile ini(SettingsFilePath());
+  ws.Language = static_cast<std::uint8_t>(ReadLanguage(ini, 0));
+  if (ws.Language == 0) {
+    LanguageDialog dlg(ws);
+    dlg.exec();
+  }
+  return ws.Language;
+}
+
+int ProgramMain(const QStringList& params) {
+  ProgramContext ctx;
+  SettleLanguage(ctx.ws);
+  QGuiApplication::setApplicationDisplayName(kProgramTitle);
+
+  auto* main = new MainWindow(ctx.ws, ctx.wb, params);
+  main->setAttribute(Qt::WA_DeleteOnClose);
+  // The simulation's value-entry window is created here once it exists.
+  main->show();
+  return QApplication::exec();
+}
+
+}  // namespace vx::wb

@@ -1,0 +1,228 @@
+#include "workbench/QtCanvas.h"
+
+#include <QFontMetrics>
+#include <QPolygon>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "workbench/Cp1252.h"
+
+namespace vx::wb {
+
+QColor ToQColor(Color c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+Color FromQColor(const QColor& c) {
+  return static_cast<Color>(c.red()) | (static_cast<Color>(c.green()) << 8) |
+         (static_cast<Color>(c.blue()) << 16);
+}
+
+QTransform ZoomMapping(int extent) {
+  const double f = 3000.0 / static_cast<double>(extent > 0 ? extent : 3000);
+  return QTransform::fromScale(f, f);
+}
+
+QtCanvas::QtCanvas(QPaintDevice* device, const QTransform& mapping) : map_(mapping) {
+  painter_.begin(device);
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  scale_ = std::sqrt(std::abs(map_.determinant()));
+  if (scale_ <= 0) scale_ = 1.0;
+}
+
+QtCanvas::~QtCanvas() { painter_.end(); }
+
+QPoint QtCanvas::toDevice(int x, int y) const {
+  const QPointF p = map_.map(QPointF(x, y));
+  return QPoint(qRound(p.x()), qRound(p.y()));
+}
+
+int QtCanvas::devicePenWidth() const {
+  // A pen width is a logical size and grows with the zoom; it never gets
+  // thinner than one pixel.
+  return std::max(1, static_cast<int>(std::lround(std::max(penWidth_, 1) * scale_)));
+}
+
+void QtCanvas::applyPenMode() {
+  switch (penMode_) {
+    case PenMode::Copy: painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case PenMode::Xor:
+      painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      break;
+    case PenMode::NotXor:
+      painter_.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+      break;
+  }
+}
+
+void QtCanvas::applyCopyMode() { painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); }
+
+void QtCanvas::span(int x1, int y1, int x2, int y2, const QColor& color) {
+  if (x2 <= x1 || y2 <= y1) return;
+  painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), color);
+}
+
+void QtCanvas::lineTo(int x, int y) {
+  const QPoint a = toDevice(pos_.x, pos_.y);
+  const QPoint b = toDevice(x, y);
+  pos_ = {x, y};
+  if (a == b) return;
+  applyPenMode();
+  const QColor color = ToQColor(penColor_);
+  const int w = devicePenWidth();
+  if (w > 1) {
+    QPen pen(color, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    painter_.setPen(pen);
+    painter_.drawLine(a, b);
+    applyCopyMode();
+    return;
+  }
+  if (a.y() == b.y()) {
+    if (a.x() < b.x()) span(a.x(), a.y(), b.x(), a.y() + 1, color);
+    else span(b.x() + 1, a.y(), a.x() + 1, a.y() + 1, color);
+  } else if (a.x() == b.x()) {
+    if (a.y() < b.y()) span(a.x(), a.y(), a.x() + 1, b.y(), color);
+    else span(a.x(), b.y() + 1, a.x() + 1, a.y() + 1, color);
+  } else {
+    // Bresenham from a towards b, stopping before b.
+    QPolygon pts;
+    int x0 = a.x(), y0 = a.y();
+    const int dx = std::abs(b.x() - x0), sx = x0 < b.x() ? 1 : -1;
+    const int dy = -std::abs(b.y() - y0), sy = y0 < b.y() ? 1 : -1;
+    int err = dx + dy;
+    while (!(x0 == b.x() && y0 == b.y())) {
+      pts << QPoint(x0, y0);
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
+    }
+    QPen pen(color, 1);
+    pen.setCosmetic(true);
+    painter_.setPen(pen);
+    painter_.drawPoints(pts);
+  }
+  applyCopyMode();
+}
+
+void QtCanvas::rectangle(int x1, int y1, int x2, int y2) {
+  QPoint a = toDevice(x1, y1);
+  QPoint b = toDevice(x2, y2);
+  const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
+  const int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
+  if (r <= l || bo <= t) return;
+  applyPenMode();
+  const QColor pen = ToQColor(penColor_);
+  const int w = std::min({devicePenWidth(), (r - l + 1) / 2, (bo - t + 1) / 2});
+  if (brushStyle_ == BrushStyle::Solid)
+    span(l + w, t + w, r - w, bo - w, ToQColor(brushColor_));
+  // The frame lies inside the box, each pixel drawn once.
+  span(l, t, r, t + w, pen);
+  span(l, bo - w, r, bo, pen);
+  span(l, t + w, l + w, bo - w, pen);
+  span(r - w, t + w, r, bo - w, pen);
+  applyCopyMode();
+}
+
+void QtCanvas::fillRect(int x1, int y1, int x2, int y2) {
+  const QPoint a = toDevice(x1, y1);
+  const QPoint b = toDevice(x2, y2);
+  // The brush alone, always copied.
+  applyCopyMode();
+  span(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+       std::max(a.y(), b.y()), ToQColor(brushColor_));
+}
+
+void QtCanvas::ellipse(int x1, int y1, int x2, int y2) {
+  const QPoint a = toDevice(x1, y1);
+  const QPoint b = toDevice(x2, y2);
+  const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
+  const int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
+  if (r <= l || bo <= t) return;
+  applyPenMode();
+  const int w = devicePenWidth();
+  QPen pen(ToQColor(penColor_), w);
+  if (w == 1) pen.setCosmetic(true);
+  painter_.setPen(pen);
+  if (brushStyle_ == BrushStyle::Solid) painter_.setBrush(ToQColor(brushColor_));
+  else painter_.setBrush(Qt::NoBrush);
+  if (w == 1) {
+    painter_.drawEllipse(QRect(l, t, r - l - 1, bo - t - 1));
+  } else {
+    const double half = w / 2.0;
+    painter_.drawEllipse(QRectF(l + half, t + half, r - l - w, bo - t - w));
+  }
+  painter_.setBrush(Qt::NoBrush);
+  applyCopyMode();
+}
+
+void QtCanvas::polygon(const std::vector<Point>& pts) {
+  if (pts.size() < 2) return;
+  QPolygon poly;
+  for (const Point& p : pts) poly << toDevice(p.x, p.y);
+  applyPenMode();
+  const int w = devicePenWidth();
+  QPen pen(ToQColor(penColor_), w);
+  if (w == 1) pen.setCosmetic(true);
+  painter_.setPen(pen);
+  if (brushStyle_ == BrushStyle::Solid) painter_.setBrush(ToQColor(brushColor_));
+  else painter_.setBrush(Qt::NoBrush);
+  painter_.drawPolygon(poly, Qt::OddEvenFill);
+  painter_.setBrush(Qt::NoBrush);
+  applyCopyMode();
+}
+
+QFont QtCanvas::makeFont(const std::string& name, int height, double factor) const {
+  QFont f(FromCp1252(name));
+  f.setStyleHint(QFont::SansSerif);
+  if (height < 0) {
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(-height * factor))));
+    return f;
+  }
+  // A positive Windows height is the whole cell (ascent and descent).
+  const int cell = std::max(1, static_cast<int>(std::lround(height * factor)));
+  f.setPixelSize(cell);
+  const QFontMetrics fm(f);
+  const int got = fm.ascent() + fm.descent();
+  if (got > 0 && got != cell) f.setPixelSize(std::max(1, cell * cell / got));
+  return f;
+}
+
+void QtCanvas::setFont(const std::string& name, int height) {
+  fontName_ = name;
+  fontHeight_ = height;
+}
+
+void QtCanvas::setFontPoints(const std::string& name, int points) {
+  fontName_ = name;
+  // Points at the screen's 96 dots per inch, as a character height.
+  fontHeight_ = -static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
+
+void QtCanvas::textOut(int x, int y, const std::string& text) {
+  if (text.empty()) return;
+  const QFont f = makeFont(fontName_, fontHeight_, scale_);
+  const QFontMetrics fm(f);
+  const QString s = FromCp1252(text);
+  const QPoint at = toDevice(x, y);
+  applyCopyMode();
+  if (brushStyle_ == BrushStyle::Solid)
+    painter_.fillRect(QRect(at.x(), at.y(), fm.horizontalAdvance(s), fm.ascent() + fm.descent()),
+                      ToQColor(brushColor_));
+  painter_.setFont(f);
+  painter_.setPen(ToQColor(fontColor_));
+  painter_.drawText(QPoint(at.x(), at.y() + fm.ascent()), s);
+}
+
+TextSize QtCanvas::textExtent(const std::string& text) {
+  const QFont f = makeFont(fontName_, fontHeight_, 1.0);
+  const QFontMetrics fm(f);
+  return {fm.horizontalAdvance(FromCp1252(text)), fm.ascent() + fm.descent()};
+}
+
+}  // namespace vx::wb

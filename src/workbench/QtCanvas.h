@@ -1,0 +1,88 @@
+// The core's Canvas over a QPainter, with the pixel rules the elements'
+// drawing code is written for: a rectangle or ellipse covers its corners'
+// pixels up to but not including the right and bottom edge, a line leaves out
+// its end pixel, text is placed by its top-left corner, colours are
+// 0x00BBGGRR, and the exclusive-or pen mode makes a second drawing erase the
+// first. Logical units reach the device through `mapping` (the page window's
+// zoom, a printer's scale); the mapping is applied to the coordinates before
+// the pixel rules, so the rules hold in device pixels at every zoom.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QTransform>
+
+#include "model/Seams.h"
+
+namespace vx::wb {
+
+QColor ToQColor(Color c);
+Color FromQColor(const QColor& c);
+
+// The page windows' isotropic mapping: window extent `extent` by `extent`
+// onto a viewport of 3000 by 3000, so that 3000 is one unit per pixel.
+QTransform ZoomMapping(int extent);
+
+class QtCanvas : public Canvas {
+public:
+  explicit QtCanvas(QPaintDevice* device, const QTransform& mapping = QTransform());
+  ~QtCanvas() override;
+  QtCanvas(const QtCanvas&) = delete;
+  QtCanvas& operator=(const QtCanvas&) = delete;
+
+  void setPenColor(Color c) override { penColor_ = c; }
+  void setPenWidth(int w) override { penWidth_ = w; }
+  void setPenMode(PenMode m) override { penMode_ = m; }
+  void setBrushColor(Color c) override { brushColor_ = c; }
+  void setBrushStyle(BrushStyle s) override { brushStyle_ = s; }
+  void setFont(const std::string& name, int height) override;
+  void setFontPoints(const std::string& name, int points) override;
+  void setFontColor(Color c) override { fontColor_ = c; }
+
+  Color penColor() const override { return penColor_; }
+  Color brushColor() const override { return brushColor_; }
+
+  void moveTo(int x, int y) override { pos_ = {x, y}; }
+  void lineTo(int x, int y) override;
+  Point penPos() const override { return pos_; }
+  void rectangle(int x1, int y1, int x2, int y2) override;
+  void fillRect(int x1, int y1, int x2, int y2) override;
+  void ellipse(int x1, int y1, int x2, int y2) override;
+  void polygon(const std::vector<Point>& pts) override;
+  void textOut(int x, int y, const std::string& text) override;
+  TextSize textExtent(const std::string& text) override;
+
+  // Direct access for the window's own drawing (grid, sheet background).
+  QPainter& painter() { return painter_; }
+  QPoint toDevice(int x, int y) const;
+  const QTransform& mapping() const { return map_; }
+
+private:
+  // Device pixels per logical unit.
+  double scale() const { return scale_; }
+  int devicePenWidth() const;
+  void applyPenMode();
+  void applyCopyMode();
+  // A device-space box [x1, x2) x [y1, y2) in `color`, one pixel at a time,
+  // each pixel once (so exclusive-or drawing is exact).
+  void span(int x1, int y1, int x2, int y2, const QColor& color);
+  QFont makeFont(const std::string& name, int height, double factor) const;
+
+  QPainter painter_;
+  QTransform map_;
+  double scale_ = 1.0;
+
+  Color penColor_ = 0x000000;
+  int penWidth_ = 1;
+  PenMode penMode_ = PenMode::Copy;
+  Color brushColor_ = 0xFFFFFF;
+  BrushStyle brushStyle_ = BrushStyle::Solid;
+  Color fontColor_ = 0x000000;
+  std::string fontName_ = "ARIAL";
+  // Windows font height: positive = cell height, negative = character height.
+  int fontHeight_ = 14;
+  Point pos_;
+};
+
+}  // namespace vx::wb

@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "workbench/Program.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("vorlix");
+  QApplication::setOrganizationName("vorlix");
+  return vx::wb::ProgramMain(QApplication::arguments().mid(1));
+}

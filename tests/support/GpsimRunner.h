@@ -1,0 +1,73 @@
+// Test helper: runs an assembled program (.cod from gpasm) in gpsim without
+// its user interface, drives input pins, pokes registers and reads back RAM,
+// registers and pin levels at given cycles.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vx::test {
+
+// An input pin driven from outside: its level from cycle 0 and its changes.
+// pin: "RB.4", "RB4", "GP.2", "GP2", or gpsim's own name such as "portb4".
+struct PinDrive {
+  std::string pin;
+  int initial = 0;
+  std::vector<std::pair<std::uint64_t, int>> changes;  // (cycle, level), ascending
+};
+
+// One point of the run: simulate up to `cycle` (absolute; equal to the
+// previous step's cycle means no simulation), then apply the pokes, then read.
+struct GpsimStep {
+  std::uint64_t cycle = 0;
+  // Target: a register name known to gpsim ("portb", "trisb") or a data
+  // address in decimal or with 0x ("0x20").
+  std::vector<std::pair<std::string, int>> pokes;
+  std::vector<std::string> readRegisters;  // gpsim register names, lower case
+  std::vector<int> readRam;                // data addresses
+  std::vector<std::string> readPins;       // pin names as for PinDrive
+};
+
+struct GpsimPlan {
+  std::vector<PinDrive> drives;
+  std::vector<GpsimStep> steps;
+  int timeoutMs = 20000;
+};
+
+struct GpsimStepResult {
+  std::uint64_t cycle = 0;  // cycle the simulation stopped at
+  std::map<std::string, int> registers;
+  std::map<int, int> ram;
+  std::map<std::string, int> pins;  // 0 or 1, keyed by the name asked for
+};
+
+struct GpsimResult {
+  bool ok = false;
+  std::string failure;  // what went wrong, with the relevant output
+  std::string output;   // gpsim's console output
+  std::string scriptPath;
+  std::vector<GpsimStepResult> steps;
+
+  // Convenience look-ups; -1 when the value was not read.
+  int reg(std::size_t step, const std::string& name) const;
+  int ram(std::size_t step, int address) const;
+  int pin(std::size_t step, const std::string& name) const;
+};
+
+// Splits a pin name into gpsim's port register and bit ("RB.3" -> portb, 3;
+// "GP.2" -> gpio, 2; "portb3" -> portb, 3). False when it is no pin name.
+bool GpsimPinName(const std::string& pin, std::string& portRegister, int& bit);
+
+class GpsimRunner {
+public:
+  // gpsim is installed.
+  static bool available();
+  // Runs the program of codPath (its folder is the working folder; the
+  // script is written there as VXRUN.STC).
+  GpsimResult run(const std::string& codPath, const GpsimPlan& plan) const;
+};
+
+}  // namespace vx::test

@@ -1,0 +1,36 @@
+#include "support/Wiring.h"
+
+#include <memory>
+
+#include "model/Factory.h"
+
+namespace vx::test {
+
+StubElement* AddStub(Workspace& ws, int x, int y, std::uint8_t kind, int inputs, int outputs,
+                     int bits, const std::string& name) {
+  auto e = std::make_unique<StubElement>(ws, x, y, kind, inputs, outputs, bits, name);
+  StubElement* raw = e.get();
+  ws.doc.Bauteile.append(std::move(e));
+  return raw;
+}
+
+TKnoten* AddNode(Workspace& ws, int x, int y) {
+  return static_cast<TKnoten*>(CreateBauteil(ws, kKindKnoten, x, y));
+}
+
+void RegisterStandInTypes(Workspace& ws) {
+  ws.factory.registerType(
+      3, [](Workspace& w, int x, int y) { return std::make_unique<StubElement>(w, x, y, 3, 16, 1); },
+      "LG");
+  ws.factory.registerType(
+      5,
+      [](Workspace& w, int x, int y) {
+        return std::make_unique<StubElement>(w, x, y, 5, 0, 1, 1, "TR");
+      },
+      "TR");
+  ws.factory.registerType(8, [](Workspace& w, int x, int y) {
+    return std::make_unique<StubElement>(w, x, y, 8, 0, 1, 8, "100");
+  });
+}
+
+}  // namespace vx::test

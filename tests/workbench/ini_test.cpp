@@ -1,0 +1,165 @@
+// The settings-file format: Windows INI semantics with values kept verbatim.
+#include <QTest>
+
+#include "WbTestSupport.h"
+#include "workbench/IniFile.h"
+
+using vx::wb::IniFile;
+
+class IniTest : public QObject {
+  Q_OBJECT
+private slots:
+  void namesAreCaseInsensitiveValuesVerbatim();
+  void hostileValuesSurviveSaveAndReload();
+  void untouchedLinesStayAsTheyWere();
+  void newKeysJoinTheirSectionNewSectionsGoLast();
+  void integersAndSwitches_data();
+  void integersAndSwitches();
+  void firstSectionAndFirstKeyWin();
+  void crlfFilesStayCrlf();
+  void lineBreaksInValuesAreCut();
+  void missingFileIsEmptyAndUnwritableFolderFails();
+};
+
+void IniTest::namesAreCaseInsensitiveValuesVerbatim() {
+  IniFile ini("/nonexistent/x.ini");
+  ini.setText("[TOOLS]\nProgram0 = C:\\Programme\\x \nParam0=-p $PJT, -x\n[colors]\nBackColor=255\n");
+  QCOMPARE(ini.readString("Tools", "program0", "?"), std::string("C:\\Programme\\x"));
+  QCOMPARE(ini.readString("tOOLs", "PARAM0", "?"), std::string("-p $PJT, -x"));
+  QCOMPARE(ini.readInteger("Colors", "backcolor", 0), 255);
+  QCOMPARE(ini.readString("Tools", "Missing", "dflt"), std::string("dflt"));
+  QCOMPARE(ini.readString("Nope", "Program0", "dflt"), std::string("dflt"));
+  // Writing under another spelling updates the existing key in place.
+  ini.writeString("tools", "PROGRAM0", "D:\\y");
+  QCOMPARE(ini.text(), std::string("[TOOLS]\nProgram0=D:\\y\nParam0=-p $PJT, -x\n[colors]\n"
+                                   "BackColor=255\n"));
+}
+
+void IniTest::hostileValuesSurviveSaveAndReload() {
+  vx::wbtest::TempHome home;
+  const std::string path = (home.configDir() + "/t.ini").toStdString();
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"Param0", "-p $PJT, -x"},
+      {"Program0", "C:\\Programme\\x"},
+      {"Quoted", "\"C:\\Program Files\\MPLAB\\mpasmwin.exe\""},
+      {"Semicolon", "a;b ; c"},
+      {"Equals", "x=y=z"},
+      {"Brackets", "[not a section]"},
+      {"Percent", "%PATH% $HOME ~user"},
+      {"Umlaut", "Schl\xFC" "ssel \x80"},
+      {"Empty", ""},
+  };
+  {
+    IniFile ini(path);
+    for (const auto& [k, v] : values) ini.writeString("Tools", k, v);
+    QVERIFY(ini.save());
+  }
+  IniFile again(path);
+  for (const auto& [k, v] : values) QCOMPARE(again.readString("TOOLS", k, "<missing>"), v);
+  QVERIFY(again.hasKey("tools", "empty"));
+}
+
+void IniTest::untouchedLinesStayAsTheyWere() {
+  const std::string before =
+      "; written by hand\n"
+      "[Private]\n"
+      "  Odd Key  =  spaced value  \n"
+      "# not a comment for Windows, kept anyway\n"
+      "\n"
+      "[Colors]\n"
+      ";BackColor=1\n"
+      "BackColor=0\n";
+  IniFile ini("/nonexistent/x.ini");
+  ini.setText(before);
+  QCOMPARE(ini.text(), before);
+  QCOMPARE(ini.readString("private", "odd key", ""), std::string("spaced value"));
+  // A commented-out key is no key.
+  QCOMPARE(ini.readInteger("Colors", ";BackColor", 7), 7);
+  ini.writeInteger("Colors", "BackColor", 65280);
+  QCOMPARE(ini.text(), std::string("; written by hand\n"
+                                   "[Private]\n"
+                                   "  Odd Key  =  spaced value  \n"
+                                   "# not a comment for Windows, kept anyway\n"
+                                   "\n"
+                                   "[Colors]\n"
+                                   ";BackColor=1\n"
+                                   "BackColor=65280\n"));
+}
+
+void IniTest::newKeysJoinTheirSectionNewSectionsGoLast() {
+  IniFile ini("/nonexistent/x.ini");
+  ini.setText("[Language]\nLang=1\n\n[Colors]\nGridColor=5\n");
+  ini.writeInteger("language", "Extra", 3);
+  ini.writeBool("Windows", "WindowOpen1", true);
+  ini.writeBool("Windows", "WindowOpen2", false);
+  QCOMPARE(ini.text(), std::string("[Language]\nLang=1\nExtra=3\n\n[Colors]\nGridColor=5\n\n"
+                                   "[Windows]\nWindowOpen1=1\nWindowOpen2=0\n"));
+  IniFile fresh("/nonexistent/x.ini");
+  fresh.writeInteger("Language", "Lang", 2);
+  QCOMPARE(fresh.text(), std::string("[Language]\nLang=2\n"));
+}
+
+void IniTest::integersAndSwitches_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("integer");
+  QTest::addColumn<bool>("flag");
+  // Default 7 for the integer and true for the switch.
+  QTest::newRow("decimal") << "42" << 42 << true;
+  QTest::newRow("zero") << "0" << 0 << false;
+  QTest::newRow("negative") << "-5" << -5 << true;
+  QTest::newRow("leading blanks") << "   12" << 12 << true;
+  QTest::newRow("dollar hex") << "$1F" << 31 << true;
+  QTest::newRow("0x hex") << "0x10" << 16 << true;
+  QTest::newRow("colour") << "16777215" << 16777215 << true;
+  QTest::newRow("trailing garbage") << "12abc" << 7 << true;
+  QTest::newRow("word") << "yes" << 7 << true;
+  QTest::newRow("empty") << "" << 7 << true;
+  QTest::newRow("too big") << "99999999999" << 7 << true;
+}
+
+void IniTest::integersAndSwitches() {
+  QFETCH(QString, text);
+  QFETCH(int, integer);
+  QFETCH(bool, flag);
+  IniFile ini("/nonexistent/x.ini");
+  ini.setText("[S]\nK=" + text.toStdString() + "\n");
+  QCOMPARE(ini.readInteger("S", "K", 7), integer);
+  QCOMPARE(ini.readBool("S", "K", true), flag);
+}
+
+void IniTest::firstSectionAndFirstKeyWin() {
+  IniFile ini("/nonexistent/x.ini");
+  ini.setText("Lang=9\n[A]\nK=1\nK=2\n[a]\nK=3\nL=4\n");
+  QCOMPARE(ini.readInteger("A", "K", 0), 1);
+  // Keys of a repeated section are not found: Windows reads the first one.
+  QCOMPARE(ini.readInteger("A", "L", 0), 0);
+  // Lines before any section belong to none.
+  QCOMPARE(ini.readInteger("", "Lang", 0), 0);
+}
+
+void IniTest::crlfFilesStayCrlf() {
+  IniFile ini("/nonexistent/x.ini");
+  ini.setText("[A]\r\nK=1\r\n");
+  QCOMPARE(ini.readInteger("A", "K", 0), 1);
+  ini.writeInteger("A", "L", 2);
+  QCOMPARE(ini.text(), std::string("[A]\r\nK=1\r\nL=2\r\n"));
+}
+
+void IniTest::lineBreaksInValuesAreCut() {
+  IniFile ini("/nonexistent/x.ini");
+  ini.writeString("Tools", "Param0", "-a\n[Language]\nLang=1");
+  QCOMPARE(ini.readString("Tools", "Param0", ""), std::string("-a"));
+  QCOMPARE(ini.readInteger("Language", "Lang", 0), 0);
+}
+
+void IniTest::missingFileIsEmptyAndUnwritableFolderFails() {
+  vx::wbtest::TempHome home;
+  IniFile ini((home.configDir() + "/no/such/folder/x.ini").toStdString());
+  QCOMPARE(ini.text(), std::string());
+  QCOMPARE(ini.readInteger("Language", "Lang", 0), 0);
+  ini.writeInteger("Language", "Lang", 1);
+  QVERIFY(!ini.save());
+}
+
+QTEST_GUILESS_MAIN(IniTest)
+#include "ini_test.moc"
