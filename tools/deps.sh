@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev googletest
+  libgtest-dev googletest libsodium-dev
   qt6-base-dev libgl-dev
   gputils gpsim
   xvfb xauth

@@ -72,6 +72,14 @@ public:
   // Asked by a 16-bit output connector: does this owner work with 16 bits?
   virtual bool WorksWith16Bits() const { return false; }
 
+  // False when a loaded record holds values the type cannot work with
+  // (counts, indices out of range): the reader refuses such a file.
+  virtual bool RecordValid() const { return true; }
+
+  // A pulse-input element tells the analysis pass which of RB4-RB7 it
+  // measures (0-3) and whether on the falling edge.
+  virtual bool PulseInputInfo(int& index, bool& falling) const { return false; }
+
   // Connectors in the type's numbering order (the project file's link keys).
   virtual int ConnectorCount() const { return 0; }
   virtual TAnschluss* ConnectorAt(int i) { return nullptr; }

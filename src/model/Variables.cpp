@@ -1,5 +1,6 @@
 #include "model/Variables.h"
 
+#include "codegen/Device.h"
 #include "codegen/Registers.h"
 #include "model/Bauteil.h"
 #include "model/Text.h"
@@ -55,6 +56,52 @@ void TBauteil::RegisterBytes(const std::string& rawName) {
   entry.Name = name;
   list.push_back(entry);
   AllocateRegister(w, name);
+}
+
+}  // namespace vx
+
+namespace vx {
+
+namespace {
+constexpr std::uint8_t kTimerKind = 5;
+constexpr std::uint8_t kMonoFlopKind = 7;
+}  // namespace
+
+void RecalculateProject(Workspace& ws, bool withBits) {
+  if (ws.sim.SimulationRunning) return;
+  Document& doc = ws.doc;
+  doc.ByteVarList.clear();
+  doc.BitVarList.clear();
+  ResetDevice(ws);
+  doc.ByteVarCount = 0;
+  doc.Resources = ResourceFlags{};
+
+  const bool varViewOpen = ws.hooks.VarViewOpen && ws.hooks.VarViewOpen();
+  const bool bits = withBits || varViewOpen;
+
+  for (TBauteil* obj : doc.Bauteile) obj->PrepareVariables("");
+  for (TBauteil* obj : doc.Bauteile) {
+    obj->RegisterBytes("");
+    if (bits) obj->RegisterBits("", 0, 0);
+    int index = 0;
+    bool falling = false;
+    if (obj->PulseInputInfo(index, falling) && index >= 0 && index < 4) {
+      doc.Resources.RBChangeUsed = true;
+      doc.Resources.PulseInUsed[static_cast<std::size_t>(index)] = true;
+      doc.Resources.PulseInFalling[static_cast<std::size_t>(index)] = falling;
+    }
+  }
+  for (TBauteil* obj : doc.Bauteile) obj->FinishVariables("");
+  // Timers and mono-flops declare their time-base variables after all others.
+  for (TBauteil* obj : doc.Bauteile) {
+    if (obj->Kind != kTimerKind && obj->Kind != kMonoFlopKind) continue;
+    obj->RegisterBytes("");
+    if (bits) obj->RegisterBits("", 0, 0);
+  }
+  doc.ByteVarCount = static_cast<std::uint16_t>(doc.ByteVarList.size());
+  AllocateRegister(ws, "RAM");
+  if (varViewOpen && ws.hooks.RefreshVarView) ws.hooks.RefreshVarView();
+  if (ws.hooks.UpdateStatusPanels) ws.hooks.UpdateStatusPanels();
 }
 
 }  // namespace vx

@@ -96,9 +96,9 @@ struct ProjectSettings {
   std::uint8_t ProcessorType = 3;  // PIC16F84
   std::uint8_t OscillatorType = 2;
   bool WatchdogOn = false;
-  bool PowerUpTimerOn = false;
+  bool PowerUpTimerOn = true;
   bool CodeProtectOn = false;
-  bool PullUpsOn = false;
+  bool PullUpsOn = true;
   bool BrownOutOn = false;
   std::uint8_t MclrMode = 0;
   bool IcdMode = false;
@@ -146,9 +146,9 @@ struct DisplaySettings {
   bool RightAngleWires = true;
   bool SelectWithoutShift = false;
   bool AutoArrangeWindows = true;
-  bool WireArrows = true;
+  bool WireArrows = false;
   bool AutoSignalNames = true;
-  bool RightClickCenters = true;
+  bool RightClickCenters = false;
   bool ShowNodes = true;
   bool ShowGrid = true;
   Color SimColorHigh = 0x0000FF;
@@ -172,6 +172,7 @@ struct WorkbenchHooks {
   std::function<void()> ProcessPendingMessages;
   std::function<void()> NewDocument;       // start an empty document
   std::function<bool()> VarViewOpen;       // used-variables view is open
+  std::function<void()> RefreshVarView;    // after a pass while it is open
 };
 
 struct Workspace {

@@ -30,7 +30,9 @@ QtCanvas::QtCanvas(QPaintDevice* device, const QTransform& mapping) : map_(mappi
   if (scale_ <= 0) scale_ = 1.0;
 }
 
-QtCanvas::~QtCanvas() { painter_.end(); }
+QtCanvas::~QtCanvas() {
+  if (painter_.isActive()) painter_.end();
+}
 
 QPoint QtCanvas::toDevice(int x, int y) const {
   const QPointF p = map_.map(QPointF(x, y));

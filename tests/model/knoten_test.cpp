@@ -545,6 +545,7 @@ TEST_F(KnotenDrawTest, SlopedWiresBecomeNamedArrows) {
   for (const auto& c : cases) {
     TestWorkspace local;
     local.ws.display.ShowNodes = false;
+    local.ws.display.WireArrows = true;
     // An input stub ends 10 units left of its connector.
     const int ex = 100 + c.ddx;
     const int ey = 200 + c.ddy;

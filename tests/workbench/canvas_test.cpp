@@ -217,8 +217,8 @@ void CanvasTest::notXorPen() {
     c.moveTo(0, 0);
     c.lineTo(3, 0);
   }
-  // not (black xor white) = white; on black it gives black.
-  QCOMPARE(QColor(img.pixel(0, 0)), QColor(Qt::white));
+  // not (black xor white) = black; red on black gives cyan.
+  QCOMPARE(QColor(img.pixel(0, 0)), QColor(Qt::black));
   img.fill(Qt::black);
   {
     QtCanvas c(&img);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -35,7 +36,14 @@ QLineEdit* Edit(QWidget* dlg) { return Find<QLineEdit>(dlg, "IVerbindung"); }
 void Type(QWidget* dlg, const QString& text) {
   QLineEdit* e = Edit(dlg);
   e->clear();
-  QTest::keyClicks(e, text);
+  // Key events with their text, as a keyboard sends them (also for letters
+  // outside ASCII, which QTest::keyClicks refuses).
+  for (QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(e, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(e, &release);
+  }
 }
 
 void Click(QWidget* dlg, const char* button) {

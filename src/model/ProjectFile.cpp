@@ -1,0 +1,399 @@
+#include "model/ProjectFile.h"
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "codegen/Device.h"
+#include "model/Bauteil.h"
+#include "model/Factory.h"
+#include "model/Knoten.h"
+#include "model/Messages.h"
+#include "model/Text.h"
+#include "model/Variables.h"
+#include "model/Workspace.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kMsgCannotSave = 5;
+constexpr int kMsgCannotOpen = 7;
+constexpr int kMsgNotVorlix = 8;
+constexpr int kMsgWrongPassword = 9;
+// Each stored password byte is combined with this constant.
+constexpr std::uint8_t kPasswordMask = 0xA5;
+constexpr int kDeviceTypes = 50;
+constexpr int kOscillatorTypes = 5;
+constexpr int kPages = 10;
+
+void DateField(RecordIO& io, DateTime& d) {
+  std::uint8_t day = static_cast<std::uint8_t>(d.day);
+  std::uint8_t month = static_cast<std::uint8_t>(d.month);
+  std::uint16_t year = static_cast<std::uint16_t>(d.year);
+  std::uint8_t hour = static_cast<std::uint8_t>(d.hour);
+  std::uint8_t minute = static_cast<std::uint8_t>(d.minute);
+  io.u8(day);
+  io.u8(month);
+  io.u16(year);
+  io.u8(hour);
+  io.u8(minute);
+  if (io.loading()) d = {year, month, day, hour, minute, 0};
+}
+
+bool IsCalendarDate(const DateTime& d) {
+  if (d.year < 1900 || d.year > 2300) return false;
+  if (d.month < 1 || d.month > 12 || d.hour > 23 || d.minute > 59) return false;
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d.day < 1 || d.day > kDays[d.month - 1]) return false;
+  const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+  return !(d.month == 2 && d.day == 29 && !leap);
+}
+
+DateTime Now(const Workspace& ws) { return ws.clock ? ws.clock->now() : SystemClock().now(); }
+
+// The clock in Hz as decimal digits, right-aligned in at least 3 characters.
+std::string ClockText(double hz) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%3.0f", std::round(hz));
+  return buf;
+}
+
+double ParseClock(const std::string& text) {
+  const char* p = text.c_str();
+  while (*p == ' ') ++p;
+  char* end = nullptr;
+  const double v = std::strtod(p, &end);
+  if (end == p || *end != '\0' || !std::isfinite(v) || v <= 0) return 4000000.0;
+  return v;
+}
+
+void BoolByte(RecordIO& io, bool& v) {
+  std::uint8_t b = v ? 1 : 0;
+  io.u8(b);
+  if (io.loading()) v = (b == 1);
+}
+
+void MaskedText(RecordIO& io, std::string& s) {
+  std::string stored;
+  if (!io.loading()) {
+    stored = s.substr(0, 255);
+    for (char& c : stored) c = static_cast<char>(static_cast<std::uint8_t>(c) ^ kPasswordMask);
+  }
+  io.text(stored, 255);
+  if (io.loading()) {
+    for (char& c : stored) c = static_cast<char>(static_cast<std::uint8_t>(c) ^ kPasswordMask);
+    s = stored;
+  }
+}
+
+bool SodiumReady() {
+  static const bool ok = sodium_init() >= 0;
+  return ok;
+}
+
+bool IsPasswordHash(const std::string& stored) { return stored.rfind("$argon2", 0) == 0; }
+
+}  // namespace
+
+const std::string& ProjectSignature() {
+  // 20 characters naming the program and format, then a 28-character notice.
+  static const std::string sig =
+      std::string("Vorlix PIC plan 343 ") + std::string("(c) the Vorlix developers.  ");
+  return sig;
+}
+
+std::string HashProjectPassword(const std::string& plain) {
+  if (plain.empty()) return {};
+  if (!SodiumReady()) return {};
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(out, plain.data(), plain.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    return {};
+  return out;
+}
+
+bool VerifyProjectPassword(const std::string& stored, const std::string& typed) {
+  if (stored.empty()) return true;
+  if (IsPasswordHash(stored)) {
+    if (!SodiumReady()) return false;
+    return crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
+  }
+  // Files written before passwords were hashed hold the text itself.
+  return stored == typed;
+}
+
+void NewDocument(Workspace& ws) {
+  Document& doc = ws.doc;
+  doc.Bauteile.clear();
+  doc.BitVarList.clear();
+  doc.ByteVarList.clear();
+  doc.ByteVarCount = 0;
+  doc.Resources = ResourceFlags{};
+  doc.Settings = ProjectSettings{};
+  doc.Settings.ProjectCreated = Now(ws);
+  doc.Settings.ProjectChanged = doc.Settings.ProjectCreated;
+  doc.PasteMode = false;
+  doc.NextBauteilNumber = 1;
+  doc.ProjectSaved = true;
+  doc.ProjectFileName = "NONAME.PIC";
+  doc.AsmFileName = "NONAME.ASM";
+  ResetDevice(ws);
+}
+
+void WriteBauteilList(Workspace& ws, ByteWriter& f, const BauteilFilter& include) {
+  for (TBauteil* obj : ws.doc.Bauteile) {
+    if (include && !include(*obj)) continue;
+    f.put(obj->Kind);
+    obj->SaveToFile(f);
+  }
+  f.put(0);
+}
+
+void WriteLinkList(Workspace& ws, ByteWriter& f, const BauteilFilter& include) {
+  RecordIO io(f);
+  for (TBauteil* obj : ws.doc.Bauteile) {
+    if (obj->Kind != kKindKnoten) continue;
+    if (include && !include(*obj)) continue;
+    auto* node = static_cast<TKnoten*>(obj);
+    for (TBauteil* linked : node->Links()) {
+      if (!linked) continue;
+      std::int16_t a = node->Number;
+      std::int16_t b = linked->Number;
+      io.i16(a);
+      io.i16(b);
+    }
+  }
+  std::uint16_t end = 0;
+  io.u16(end);
+}
+
+std::string ReadBauteilList(Workspace& ws, ByteReader& f) {
+  Document& doc = ws.doc;
+  for (;;) {
+    const std::uint8_t type = f.get();
+    if (type == 0) return {};
+    const std::uint8_t kind = type & 0x7F;
+    TBauteil* obj = CreateBauteil(ws, type, 0, 0);
+    if (!obj) return "unknown element type " + std::to_string(type);
+    obj->LoadFromFile(f);
+    if ((obj->Kind & 0x7F) != kind)
+      return "element record of type " + std::to_string(obj->Kind) + " after type byte " +
+             std::to_string(type);
+    obj->Kind = kind;
+    if (doc.PasteMode) obj->Page = static_cast<std::uint8_t>(doc.CurrentPage);
+    if (obj->Page >= kPages) return "element on page " + std::to_string(obj->Page + 1);
+    if (!obj->RecordValid()) return "element " + obj->Name + " holds invalid settings";
+  }
+}
+
+std::string ReadLinkList(Workspace& ws, ByteReader& f) {
+  RecordIO io(f);
+  for (;;) {
+    std::int16_t a = 0;
+    io.i16(a);
+    if (a == 0) break;
+    std::int16_t b = 0;
+    io.i16(b);
+    TBauteil* from = FindAnschlussByNumber(ws, a);
+    TBauteil* to = FindAnschlussByNumber(ws, b);
+    if (!from || !to)
+      return "wire between " + std::to_string(a) + " and " + std::to_string(b) +
+             " names no object";
+    if (from->Kind != kKindKnoten) return "wire from " + std::to_string(a) + " starts at no node";
+    static_cast<TKnoten*>(from)->Connect(to);
+  }
+  // A node-to-node link is stored from both sides; one side alone is dropped.
+  DropOneSidedNodeLinks(ws.doc.Bauteile);
+  return {};
+}
+
+std::string SerializeProject(Workspace& ws) {
+  ProjectSettings& s = ws.doc.Settings;
+  ByteWriter f;
+  RecordIO io(f);
+  std::string sig = ProjectSignature();
+  io.text(sig);
+  io.zeros(kReservedBytes);
+  std::uint16_t version = kFileFormatVersion;
+  io.u16(version);
+  io.u8(s.OscCalValue);
+  BoolByte(io, s.IcdMode);
+  io.u8(s.MclrMode);
+  MaskedText(io, s.ProjectPassword);
+  BoolByte(io, s.AutoIncrementBuild);
+  io.u8(s.VersionMajor);
+  io.u8(s.VersionMinor);
+  io.u8(s.VersionBuild);
+  DateField(io, s.ProjectCreated);
+  s.ProjectChanged = Now(ws);
+  DateField(io, s.ProjectChanged);
+  io.u8(s.ProcessorType);
+  io.u8(s.OscillatorType);
+  BoolByte(io, s.WatchdogOn);
+  BoolByte(io, s.PowerUpTimerOn);
+  BoolByte(io, s.CodeProtectOn);
+  BoolByte(io, s.PullUpsOn);
+  BoolByte(io, s.BrownOutOn);
+  std::string clock = ClockText(s.ClockFrequency);
+  io.text(clock);
+  WriteBauteilList(ws, f);
+  WriteLinkList(ws, f);
+  return f.data();
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
+  std::string tmpl = path + ".XXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  // Keep the permissions an ordinary new file would get.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = std::strerror(errno);
+      close(fd);
+      unlink(tmpl.c_str());
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (fsync(fd) != 0 || close(fd) != 0) {
+    error = std::strerror(errno);
+    unlink(tmpl.c_str());
+    return false;
+  }
+  if (std::rename(tmpl.c_str(), path.c_str()) != 0) {
+    error = std::strerror(errno);
+    unlink(tmpl.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  struct stat st {};
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    return false;
+  }
+  bytes.clear();
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+bool WriteProjectFile(Workspace& ws) {
+  const std::string bytes = SerializeProject(ws);
+  std::string error;
+  if (!WriteFileAtomic(ws.doc.ProjectFileName, bytes, error)) {
+    ws.doc.ProjectSaved = false;
+    ShowError(ws, kMsgCannotSave, kMsgError, ws.doc.ProjectFileName, error);
+    return false;
+  }
+  ws.doc.ProjectSaved = true;
+  if (ws.hooks.RefreshSourceView) ws.hooks.RefreshSourceView();
+  return true;
+}
+
+OpenResult ReadProjectFile(Workspace& ws, const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    ShowError(ws, kMsgCannotOpen, kMsgError, path);
+    NewDocument(ws);
+    return OpenResult::CannotOpen;
+  }
+  return ParseProject(ws, bytes, path);
+}
+
+OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::string& path) {
+  Document& doc = ws.doc;
+  ProjectSettings& s = doc.Settings;
+  ByteReader f(bytes);
+  RecordIO io(f);
+  auto fail = [&](OpenResult result, int message, const std::string& detail) {
+    ShowError(ws, message, kMsgError, path, detail);
+    NewDocument(ws);
+    return result;
+  };
+  try {
+    std::string sig;
+    io.text(sig);
+    if (sig != ProjectSignature()) return fail(OpenResult::NotVorlix, kMsgNotVorlix, "");
+    io.zeros(kReservedBytes);
+    std::uint16_t version = 0;
+    io.u16(version);
+    doc.LoadedFormatVersion = version;
+    io.u8(s.OscCalValue);
+    BoolByte(io, s.IcdMode);
+    io.u8(s.MclrMode);
+    MaskedText(io, s.ProjectPassword);
+    if (!s.ProjectPassword.empty()) {
+      PasswordDialogData prompt;
+      if (ws.dialogs) ws.dialogs->showDialog(prompt);  // how it was closed does not matter
+      if (!VerifyProjectPassword(s.ProjectPassword, prompt.typed)) {
+        ShowError(ws, kMsgWrongPassword, kMsgError);
+        NewDocument(ws);
+        return OpenResult::WrongPassword;
+      }
+      // An old file's plain password is replaced by its hash at the next save.
+      if (!IsPasswordHash(s.ProjectPassword)) s.ProjectPassword = HashProjectPassword(prompt.typed);
+    }
+    BoolByte(io, s.AutoIncrementBuild);
+    io.u8(s.VersionMajor);
+    io.u8(s.VersionMinor);
+    io.u8(s.VersionBuild);
+    DateField(io, s.ProjectCreated);
+    DateField(io, s.ProjectChanged);
+    if (!IsCalendarDate(s.ProjectCreated)) s.ProjectCreated = Now(ws);
+    if (!IsCalendarDate(s.ProjectChanged)) s.ProjectChanged = Now(ws);
+    io.u8(s.ProcessorType);
+    if (s.ProcessorType >= kDeviceTypes)
+      return fail(OpenResult::Damaged, kMsgNotVorlix,
+                  "device type " + std::to_string(s.ProcessorType));
+    ResetDevice(ws);
+    io.u8(s.OscillatorType);
+    if (s.OscillatorType >= kOscillatorTypes)
+      return fail(OpenResult::Damaged, kMsgNotVorlix,
+                  "oscillator type " + std::to_string(s.OscillatorType));
+    BoolByte(io, s.WatchdogOn);
+    BoolByte(io, s.PowerUpTimerOn);
+    BoolByte(io, s.CodeProtectOn);
+    BoolByte(io, s.PullUpsOn);
+    BoolByte(io, s.BrownOutOn);
+    std::string clock;
+    io.text(clock);
+    s.ClockFrequency = ParseClock(clock);
+    std::string problem = ReadBauteilList(ws, f);
+    if (problem.empty()) problem = ReadLinkList(ws, f);
+    if (!problem.empty()) return fail(OpenResult::Damaged, kMsgNotVorlix, problem);
+  } catch (const FileIoError&) {
+    return fail(OpenResult::Damaged, kMsgNotVorlix, "the file ends too early");
+  }
+  doc.ProjectFileName = path;
+  doc.ProjectSaved = true;
+  if (ws.hooks.RefreshAllPages) ws.hooks.RefreshAllPages();
+  RecalculateProject(ws, false);
+  return OpenResult::Ok;
+}
+
+}  // namespace vx

@@ -1,0 +1,62 @@
+// The project file (.pic): signature, settings, element records, wire links.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "model/RecordIO.h"
+#include "model/Seams.h"
+
+namespace vx {
+
+struct Workspace;
+class TBauteil;
+
+constexpr std::uint16_t kFileFormatVersion = 343;
+constexpr int kReservedBytes = 1002;
+// The 48 signature bytes that follow the length byte.
+const std::string& ProjectSignature();
+
+// The password prompt shown when opening a protected project.
+struct PasswordDialogData : DialogData {
+  std::string typed;
+  const char* dialogId() const override { return "Passwort"; }
+};
+
+// Project passwords are kept as salted hashes; the file never holds the text.
+std::string HashProjectPassword(const std::string& plain);
+bool VerifyProjectPassword(const std::string& stored, const std::string& typed);
+
+// An empty document with the default project settings.
+void NewDocument(Workspace& ws);
+
+// Element records (type byte and record each, then 0) and wire links (node
+// and linked object numbers, then 0 0) as shared with the clipboard file.
+// `include` picks the objects written; all when empty.
+using BauteilFilter = std::function<bool(const TBauteil&)>;
+void WriteBauteilList(Workspace& ws, ByteWriter& f, const BauteilFilter& include = {});
+void WriteLinkList(Workspace& ws, ByteWriter& f, const BauteilFilter& include = {});
+// Both return "" when fine, else what is wrong with the data. FileIoError
+// escapes for a file that ends too early.
+std::string ReadBauteilList(Workspace& ws, ByteReader& f);
+std::string ReadLinkList(Workspace& ws, ByteReader& f);
+
+// The whole file's bytes; sets ProjectChanged to the clock's time first.
+std::string SerializeProject(Workspace& ws);
+// Writes ProjectFileName through a temporary file renamed over it, so a
+// failed write leaves the previous file intact. Message 5 on failure.
+bool WriteProjectFile(Workspace& ws);
+
+enum class OpenResult { Ok, CannotOpen, NotVorlix, WrongPassword, Damaged };
+// Reads a project into the (new, empty) document. On any failure the
+// message is shown and the document is a new empty one again.
+OpenResult ReadProjectFile(Workspace& ws, const std::string& path);
+// The same on bytes already in memory.
+OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::string& path);
+
+// Writes bytes to path atomically (temporary file beside it, then rename).
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+}  // namespace vx
