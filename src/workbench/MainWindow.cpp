@@ -41,7 +41,7 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   setObjectName("TMainForm");
   setDefaultSeams();
   resize(800, 600);
-  setWindowTitle(QStringLiteral("Vorlix - [") + kNoName + "]");
+  setCaption(QStringLiteral("Vorlix - [") + kNoName + "]");
 
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("MdiArea");
@@ -120,7 +120,10 @@ void MainWindow::reportMissing(const QString& what) {
   statusBar()->showMessage(what, 8000);
 }
 
-void MainWindow::setCaption(const QString& caption) { setWindowTitle(caption); }
+void MainWindow::setCaption(const QString& caption) {
+  caption_ = caption;
+  setWindowTitle(caption);
+}
 
 // ----------------------------------------------------------------- creation
 

@@ -80,6 +80,10 @@ public:
   void HilfeUeberClick();
   void UpdateMenuItems();
 
+  // The frame's own caption; while a page window is maximised the frame
+  // shows it with the page's caption appended, as MDI frames do.
+  const QString& caption() const { return caption_; }
+
   // Set once the first showing has run.
   bool shown() const { return shown_; }
 
@@ -110,6 +114,7 @@ private:
   QMdiArea* mdi_ = nullptr;
   std::array<QPointer<PageWindow>, 10> pageWindows_{};
   bool shown_ = false;
+  QString caption_;
 
   QMenu* Datei = nullptr;
   QMenu* Einstellungen1 = nullptr;
