@@ -4,10 +4,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev googletest libsodium-dev
+  libgtest-dev googletest libbenchmark-dev libsodium-dev
+  clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
   gputils gpsim
-  xvfb xauth
+  xvfb xauth fonts-liberation
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // layout, the instruction counter and the tracked bank and page state.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ public:
   std::uint8_t CurrentPA1 = 255;
   std::int32_t MainAddress = 0;
   std::int32_t EepromNextAddress = 0;
-  std::string PortOutputBits;
-  std::string PortDirectionBits;
+  // Port texts per port letter (0 = A or GPIO, 1 = B, ...): eight "0"/"1"
+  // characters, bit 7 first. Direction "1" = input.
+  std::array<std::string, 16> PortOutputBits;
+  std::array<std::string, 16> PortDirectionBits;
   // True while the source view's temporary source is written: unresolved
   // bit names then give no message.
   bool TemporarySource = false;

@@ -71,8 +71,9 @@ double ParseClock(const std::string& text) {
   while (*p == ' ') ++p;
   char* end = nullptr;
   const double v = std::strtod(p, &end);
-  if (end == p || *end != '\0' || !std::isfinite(v) || v <= 0) return 4000000.0;
-  return v;
+  // No PIC runs above a few tens of MHz; anything beyond 1 GHz is damage.
+  if (end == p || *end != '\0' || !std::isfinite(v) || v <= 0 || v > 1e9) return 4000000.0;
+  return std::round(v);
 }
 
 void BoolByte(RecordIO& io, bool& v) {

@@ -129,6 +129,11 @@ struct Document {
   VarList BitVarList;
   VarList ByteVarList;
   ResourceFlags Resources;
+  // Set while a translation walks the list: commands that change the
+  // document must wait (the translation lets window messages through).
+  bool Translating = false;
+  // InstructionCounter as the last translation left it (status bar).
+  std::int32_t LastInstructionCount = 0;
 };
 
 // Sheet colours and drawing switches, loaded from the settings file.

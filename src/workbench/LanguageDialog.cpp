@@ -28,8 +28,9 @@ LanguageDialog::LanguageDialog(Workspace& ws, QWidget* parent) : QDialog(parent)
     group->addButton(Items[i], i);
     items->addWidget(Items[i]);
   }
-  // English is chosen until the user picks another.
-  Items[1]->setChecked(true);
+  // The language in force is chosen until the user picks another: English
+  // at the first start.
+  Items[KnownLanguage(ws_.Language) ? ws_.Language - 1 : 1]->setChecked(true);
   connect(group, &QButtonGroup::idClicked, this, [this](int id) { RadioGroup1Click(id); });
 
   Button1 = new QPushButton(this);

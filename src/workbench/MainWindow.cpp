@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -14,7 +15,10 @@
 #include <QTimer>
 
 #include "model/Bauteil.h"
+#include "model/Editing.h"
 #include "model/Messages.h"
+#include "model/ProjectFile.h"
+#include "model/Variables.h"
 #include "model/Workspace.h"
 #include "workbench/AboutBox.h"
 #include "workbench/Help.h"
@@ -28,6 +32,7 @@ namespace {
 
 constexpr const char* kNoName = "NONAME.PIC";
 constexpr int kMsgSaveChanges = 4;
+constexpr int kMsgNoPath = 6;
 
 // File names stay in the system's encoding, so that the core can open them.
 QString FromFileName(const std::string& name) { return QFile::decodeName(name.c_str()); }
@@ -47,6 +52,8 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   mdi_->setObjectName("MdiArea");
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Pages 2 to 10 keep their own places in front of a maximised page 1.
+  mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   setCentralWidget(mdi_);
   statusBar()->setSizeGripEnabled(true);
 
@@ -81,27 +88,24 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::setDefaultSeams() {
-  if (!seams_.openProject)
-    seams_.openProject = [](MainWindow& w, const std::string& file) {
-      w.reportMissing(QStringLiteral("cannot open %1: project files are not supported yet")
-                          .arg(FromFileName(file)));
+  if (!seams_.readProject)
+    seams_.readProject = [](Workspace& ws, const std::string& file) { ReadProjectFile(ws, file); };
+  if (!seams_.writeProject) seams_.writeProject = [](Workspace& ws) { return WriteProjectFile(ws); };
+  if (!seams_.clearDocument) seams_.clearDocument = [](Workspace& ws) { ClearDocument(ws); };
+  if (!seams_.recalculate)
+    seams_.recalculate = [](Workspace& ws) { RecalculateProject(ws, false); };
+  if (!seams_.askOpenName)
+    seams_.askOpenName = [this](const std::string& current) -> std::optional<std::string> {
+      const QString name = QFileDialog::getOpenFileName(
+          this, QString(), FromFileName(current), openFilter_, nullptr,
+          QFileDialog::DontUseNativeDialog);
+      if (name.isEmpty()) return std::nullopt;
+      return ToFileName(name);
     };
-  if (!seams_.writeProject)
-    seams_.writeProject = [this](Workspace& ws) {
-      reportMissing(QStringLiteral("cannot save %1: project files are not supported yet")
-                        .arg(FromFileName(ws.doc.ProjectFileName)));
-      return false;
-    };
-  if (!seams_.clearDocument)
-    seams_.clearDocument = [](Workspace& ws) {
-      ws.doc.Bauteile.clear();
-      ws.doc.BitVarList.clear();
-      ws.doc.ByteVarList.clear();
-    };
-  if (!seams_.recalculate) seams_.recalculate = [](Workspace&) {};
   if (!seams_.askSaveName)
     seams_.askSaveName = [this](const std::string& current) -> std::optional<std::string> {
       const QString start = QFileInfo(FromFileName(current)).fileName();
+      // The same German filter in every language.
       const QString name = QFileDialog::getSaveFileName(
           this, QString(), start, QStringLiteral("Vorlix (*.pic);;Alle Dateien (*.*)"), nullptr,
           QFileDialog::DontUseNativeDialog);
@@ -113,11 +117,6 @@ void MainWindow::setDefaultSeams() {
       LanguageDialog dlg(ws, this);
       dlg.exec();
     };
-}
-
-void MainWindow::reportMissing(const QString& what) {
-  qWarning("vorlix: %s", qPrintable(what));
-  statusBar()->showMessage(what, 8000);
 }
 
 void MainWindow::setCaption(const QString& caption) {
@@ -338,6 +337,9 @@ void MainWindow::ApplyLanguage(int lang) {
   Hilfe->setTitle(Tr3(lang, "&Hilfe", "&Help", "&Guida"));
   Inhalt->setText(Tr3(lang, "&Inhalt", "Content", "&Contenuto"));
   HilfeUeber->setText(Tr3(lang, "I&nfo...", "Inf&o...", "Inf&o..."));
+  const QString all = Tr3(lang, "Alle Dateien (*.*)", "all files (*.*)", "Tutti i dati (*.*)");
+  openFilter_ = "Vorlix (*.pic);;" + all;
+  saveFilter_ = "Vorlix (*.pic);;Assembler (*.asm);;" + all;
 }
 
 void MainWindow::UpdateMenuItems() {
@@ -444,17 +446,34 @@ void MainWindow::DateiNeuClick() {
   // Undo delete is disabled here once the Edit menu exists.
   for (int page = 0; page <= 9; ++page) {
     QPointer<PageWindow> w = pageWindow(page);
-    if (!w) continue;
-    w->close();
-    while (w) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // A window that agreed to close goes at once (it records its place as
+    // it goes), so the new page-1 window cannot meet the old one.
+    if (w && w->close()) delete w.data();
   }
   ShowPage(0);
 }
 
 void MainWindow::DateiOeffnenClick() {
-  // Without OpenFileDirect the open dialog asks for the file first; both
-  // come with the project-file reader.
-  seams_.openProject(*this, wb_.LastFile);
+  // A fresh document first (asking to save a modified one), so that the
+  // page-1 window exists whatever the file holds.
+  DateiNeuClick();
+  if (wb_.OpenFileDirect) {
+    ws_.doc.ProjectFileName = wb_.LastFile;
+    const QString folder = QFileInfo(FromFileName(wb_.LastFile)).absolutePath();
+    if (!QDir::setCurrent(folder)) ShowError(ws_, kMsgNoPath, kMsgError, ToFileName(folder));
+    wb_.OpenFileDirect = false;
+  } else {
+    const std::optional<std::string> chosen = seams_.askOpenName(ws_.doc.ProjectFileName);
+    if (!chosen) return;
+    ws_.doc.ProjectFileName = *chosen;
+  }
+  setCaption(QStringLiteral("Vorlix - [") + FromFileName(ws_.doc.ProjectFileName) + "]");
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  seams_.readProject(ws_, ws_.doc.ProjectFileName);
+  QGuiApplication::restoreOverrideCursor();
+  // A file that could not be read leaves a new, unnamed document.
+  setCaption(QStringLiteral("Vorlix - [") + FromFileName(ws_.doc.ProjectFileName) + "]");
+  RefreshAllPages();
 }
 
 void MainWindow::DateiSchliessenClick() {

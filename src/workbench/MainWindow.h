@@ -27,12 +27,11 @@ namespace vx::wb {
 class PageWindow;
 class MainWindow;
 
-// Where the project file, the analysis pass and the document clearing plug
-// in. An empty entry gets the stand-in of the constructor: the project file's
-// reader and writer only report that projects cannot be opened or saved yet.
+// What the main window calls in the core and in the file dialogs. An empty
+// entry gets the real one in the constructor; tests put recorders here.
 struct DocumentSeams {
-  // The Open command for `fileName` (it starts with New in the real reader).
-  std::function<void(MainWindow&, const std::string& fileName)> openProject;
+  // Reads a project into the new document (the project-file reader).
+  std::function<void(Workspace&, const std::string& fileName)> readProject;
   // Writes the document to ProjectFileName; false when that failed (and was
   // reported).
   std::function<bool(Workspace&)> writeProject;
@@ -40,7 +39,8 @@ struct DocumentSeams {
   std::function<void(Workspace&)> clearDocument;
   // The analysis pass without bits.
   std::function<void(Workspace&)> recalculate;
-  // The save dialog: a file name, or nothing for Cancel.
+  // The open and save dialogs: a file name, or nothing for Cancel.
+  std::function<std::optional<std::string>(const std::string& current)> askOpenName;
   std::function<std::optional<std::string>(const std::string& current)> askSaveName;
   // The language part of the environment dialog until that dialog exists.
   std::function<void(Workspace&)> chooseLanguage;
@@ -104,7 +104,6 @@ private:
   void FormShow();
   void createMenus();
   void setDefaultSeams();
-  void reportMissing(const QString& what);
   void setCaption(const QString& caption);
 
   Workspace& ws_;
@@ -115,6 +114,9 @@ private:
   std::array<QPointer<PageWindow>, 10> pageWindows_{};
   bool shown_ = false;
   QString caption_;
+  // The file dialogs' filters in the current language.
+  QString openFilter_;
+  QString saveFilter_;
 
   QMenu* Datei = nullptr;
   QMenu* Einstellungen1 = nullptr;

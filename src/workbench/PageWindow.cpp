@@ -1,7 +1,6 @@
 #include "workbench/PageWindow.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -9,6 +8,8 @@
 #include <cmath>
 
 #include "model/Bauteil.h"
+#include "model/Factory.h"
+#include "model/Variables.h"
 #include "model/Workspace.h"
 #include "workbench/QtCanvas.h"
 #include "workbench/QtSeams.h"
@@ -176,11 +177,9 @@ void PageView::drawOnPage(const std::function<void(Canvas&)>& draw) {
 }
 
 void PageView::paintEvent(QPaintEvent*) {
-  if (needsRender_ || image_.size() != viewport()->size()) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    renderPage();
-    QGuiApplication::restoreOverrideCursor();
-  }
+  // No hourglass here: a page paints in milliseconds, and a cursor flashing
+  // at every scroll step would only distract.
+  if (needsRender_ || image_.size() != viewport()->size()) renderPage();
   QPainter p(viewport());
   p.drawImage(0, 0, image_);
 }
@@ -249,6 +248,9 @@ void PageView::mouseReleaseEvent(QMouseEvent* e) {
   if (!obj) return;
   if (TAnschluss* con = obj->FindAnschluss(x, y)) con->Edit();
   else obj->Edit();
+  NameSignals(ws_);
+  if (ws_.hooks.RefreshSourceView) ws_.hooks.RefreshSourceView();
+  RecalculateProject(ws_, false);
   if (ws_.hooks.RefreshAllPages) ws_.hooks.RefreshAllPages();
   else invalidatePage();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "blocks/Blocks.h"
 #include "workbench/AboutBox.h"
 #include "workbench/LanguageDialog.h"
 #include "workbench/MainWindow.h"
@@ -13,6 +14,7 @@ ProgramContext::ProgramContext() : messages(ws), dialogs(ws) {
   ws.messages = &messages;
   ws.dialogs = &dialogs;
   ws.clock = &clock;
+  RegisterBlockTypes(ws.factory);
   EnsureResources();
 }
 
@@ -30,6 +32,7 @@ int ProgramMain(const QStringList& params) {
   ProgramContext ctx;
   SettleLanguage(ctx.ws);
   QGuiApplication::setApplicationDisplayName(kProgramTitle);
+  QApplication::setWindowIcon(ProgramIcon());
 
   auto* main = new MainWindow(ctx.ws, ctx.wb, params);
   main->setAttribute(Qt::WA_DeleteOnClose);

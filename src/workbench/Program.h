@@ -11,8 +11,8 @@
 
 namespace vx::wb {
 
-// The objects one running program shares: the workspace and the Qt seams
-// wired into it.
+// The objects one running program shares: the workspace with every element
+// type registered, and the Qt seams wired into it.
 struct ProgramContext {
   ProgramContext();
   ProgramContext(const ProgramContext&) = delete;

@@ -195,6 +195,17 @@ QFont QtCanvas::makeFont(const std::string& name, int height, double factor) con
   return f;
 }
 
+const QFont& QtCanvas::currentFont(double factor) {
+  FontCache& c = fonts_[factor == 1.0 ? 1 : 0];
+  if (c.factor != factor || c.height != fontHeight_ || c.name != fontName_) {
+    c.font = makeFont(fontName_, fontHeight_, factor);
+    c.name = fontName_;
+    c.height = fontHeight_;
+    c.factor = factor;
+  }
+  return c.font;
+}
+
 void QtCanvas::setFont(const std::string& name, int height) {
   fontName_ = name;
   fontHeight_ = height;
@@ -208,7 +219,7 @@ void QtCanvas::setFontPoints(const std::string& name, int points) {
 
 void QtCanvas::textOut(int x, int y, const std::string& text) {
   if (text.empty()) return;
-  const QFont f = makeFont(fontName_, fontHeight_, scale_);
+  const QFont& f = currentFont(scale_);
   const QFontMetrics fm(f);
   const QString s = FromCp1252(text);
   const QPoint at = toDevice(x, y);
@@ -222,8 +233,7 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
 }
 
 TextSize QtCanvas::textExtent(const std::string& text) {
-  const QFont f = makeFont(fontName_, fontHeight_, 1.0);
-  const QFontMetrics fm(f);
+  const QFontMetrics fm(currentFont(1.0));
   return {fm.horizontalAdvance(FromCp1252(text)), fm.ascent() + fm.descent()};
 }
 

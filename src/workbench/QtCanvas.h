@@ -68,6 +68,8 @@ private:
   // each pixel once (so exclusive-or drawing is exact).
   void span(int x1, int y1, int x2, int y2, const QColor& color);
   QFont makeFont(const std::string& name, int height, double factor) const;
+  // The font for the current name and height at `factor`, kept between calls.
+  const QFont& currentFont(double factor);
 
   QPainter painter_;
   QTransform map_;
@@ -83,6 +85,14 @@ private:
   // Windows font height: positive = cell height, negative = character height.
   int fontHeight_ = 14;
   Point pos_;
+
+  struct FontCache {
+    std::string name;
+    int height = 0;
+    double factor = 0;
+    QFont font;
+  };
+  FontCache fonts_[2];  // device size and logical size
 };
 
 }  // namespace vx::wb

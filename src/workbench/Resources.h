@@ -8,3 +8,12 @@ namespace vx::wb {
 void EnsureResources();
 
 }  // namespace vx::wb
+
+#include <QIcon>
+
+namespace vx::wb {
+
+// The program's window icon: a small chip with a gate on it.
+QIcon ProgramIcon();
+
+}  // namespace vx::wb

@@ -349,6 +349,10 @@ void DialogsTest::languageDialogSpeaksTheChoice() {
   QCOMPARE(home.iniText(), std::string());
   dlg.Button1->click();
   QCOMPARE(home.iniText(), std::string("[Language]\nLang=3\n"));
+  // Opened again later, it starts from the language in force.
+  LanguageDialog again(ws);
+  QVERIFY(again.Items[2]->isChecked());
+  QCOMPARE(again.windowTitle(), QString("Lingua ( scelta )"));
 }
 
 void DialogsTest::aboutBoxShowsPictureAndFormat() {

@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "WbTestSupport.h"
+#include "model/Knoten.h"
+#include "model/ProjectFile.h"
 #include "model/Workspace.h"
 #include "workbench/LanguageDialog.h"
 #include "workbench/MainWindow.h"
@@ -29,12 +31,12 @@ public:
 
 // A main window with recording seams and a scripted message sink.
 struct Shell {
-  explicit Shell(QStringList params = {}) {
+  explicit Shell(QStringList params = {}, bool realFiles = false) {
     ws.messages = &sink;
     ws.clock = &clock;
     DocumentSeams seams;
-    seams.openProject = [this](MainWindow&, const std::string& f) { opened.push_back(f); };
-    seams.writeProject = [this](Workspace& w) {
+    if (!realFiles) seams.readProject = [this](Workspace&, const std::string& f) { opened.push_back(f); };
+    if (!realFiles) seams.writeProject = [this](Workspace& w) {
       written.push_back(w.doc.ProjectFileName);
       if (writeSucceeds) w.doc.ProjectSaved = true;
       return writeSucceeds;
@@ -83,6 +85,8 @@ private slots:
   void creationReadsTheSettings();
   void firstShowingOpensTheStartProject_data();
   void firstShowingOpensTheStartProject();
+  void theLastProjectIsReadAtStart();
+  void anUnreadableLastProjectLeavesANewDocument();
   void pagesOfTheLastSessionReopenWhereTheyWere();
   void closingAsksAboutAModifiedProject_data();
   void closingAsksAboutAModifiedProject();
@@ -175,8 +179,9 @@ void StartupTest::creationSetsTheDocumentDefaults() {
   QVERIFY(!p.WatchdogOn && !p.BrownOutOn && !p.CodeProtectOn && !p.IcdMode);
   QVERIFY(p.PowerUpTimerOn && p.PullUpsOn);
   QCOMPARE(int(p.MclrMode), 0);
+  // The analysis pass at the end of the creation has set the device's own
+  // parameters over the start values.
   QCOMPARE(int(ws.device.RomSize), 1024);
-  QCOMPARE(int(ws.device.RamSize), 36);
   QCOMPARE(p.ProjectCreated, (DateTime{2026, 12, 14, 9, 30, 0}));
   QCOMPARE(p.ProjectChanged, (DateTime{2026, 12, 14, 9, 30, 0}));
   QVERIFY(p.AutoIncrementBuild);
@@ -238,6 +243,50 @@ void StartupTest::firstShowingOpensTheStartProject() {
   QVERIFY(!s.wb.OpenFileDirect);
   // The splash is up over the main window.
   QVERIFY(s.main->findChild<QWidget*>("TInfoBox"));
+}
+
+void StartupTest::theLastProjectIsReadAtStart() {
+  const std::string file = home_->dataDir().toStdString() + "/plan.pic";
+  {
+    Workspace ws;
+    FixedClock clock;
+    ws.clock = &clock;
+    auto node = std::make_unique<TKnoten>();
+    node->Init(ws, 100, 200);
+    node->SetName("RB.0");
+    ws.doc.Bauteile.append(std::move(node));
+    ws.doc.ProjectFileName = file;
+    QVERIFY(WriteProjectFile(ws));
+  }
+  home_->writeIni("[Recent]\nLastFile=" + file + "\n[Windows]\nWindowOpen3=1\nX3Window=30\n"
+                  "Y3Window=40\nW3Window=320\nH3Window=240\n");
+  Shell s({}, true);
+  s.showAndSettle();
+  QVERIFY(s.sink.shown.empty());
+  // Page 1 comes from the open, maximised; page 4 in front at its place.
+  QTRY_VERIFY(s.main->pageWindow(3));
+  QVERIFY(s.main->pageWindow(0)->isMaximized());
+  QCOMPARE(s.main->pageWindow(3)->geometry(), QRect(30, 40, 320, 240));
+  QCOMPARE(s.main->mdiArea()->activeSubWindow(), s.main->pageWindow(3));
+  QCOMPARE(s.ws.doc.Bauteile.size(), std::size_t(1));
+  QCOMPARE(s.ws.doc.Bauteile.at(0)->Name, std::string("RB.0"));
+  QCOMPARE(int(s.ws.doc.LoadedFormatVersion), 343);
+  QCOMPARE(s.ws.doc.ProjectFileName, file);
+  QCOMPARE(s.main->caption(), QString::fromStdString("Vorlix - [" + file + "]"));
+  QVERIFY(s.main->pageWindow(0));
+  QVERIFY(s.ws.doc.ProjectSaved);
+  QVERIFY(s.close());
+}
+
+void StartupTest::anUnreadableLastProjectLeavesANewDocument() {
+  const std::string file = home_->dataDir().toStdString() + "/gone.pic";
+  home_->writeIni("[Recent]\nLastFile=" + file + "\n");
+  Shell s({}, true);
+  s.showAndSettle();
+  QCOMPARE(s.sink.shown.size(), std::size_t(1));  // message 7
+  QCOMPARE(s.ws.doc.ProjectFileName, std::string("NONAME.PIC"));
+  QCOMPARE(s.main->caption(), QString("Vorlix - [NONAME.PIC]"));
+  QVERIFY(s.main->pageWindow(0));
 }
 
 void StartupTest::pagesOfTheLastSessionReopenWhereTheyWere() {

@@ -1,0 +1,25 @@
+#include "blocks/Blocks.h"
+
+#include <memory>
+
+#include "blocks/Gatter.h"
+#include "blocks/RSFF.h"
+#include "model/Factory.h"
+
+namespace vx {
+
+namespace {
+template <class T>
+BauteilFactory::Creator Maker() {
+  return [](Workspace& ws, int x, int y) -> std::unique_ptr<TBauteil> {
+    return std::make_unique<T>(ws, x, y);
+  };
+}
+}  // namespace
+
+void RegisterBlockTypes(BauteilFactory& factory) {
+  factory.registerType(TGatter::kKind, Maker<TGatter>(), "LG");
+  factory.registerType(TRSFF::kKind, Maker<TRSFF>(), "RS");
+}
+
+}  // namespace vx

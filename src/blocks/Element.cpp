@@ -1,0 +1,248 @@
+#include "blocks/Element.h"
+
+#include "codegen/Gen.h"
+#include "model/DrawKit.h"
+#include "model/Messages.h"
+#include "model/Text.h"
+
+namespace vx {
+
+// ------------------------------------------------------------- the element
+
+void TElement::InitElement(Workspace& ws, int x, int y, std::uint8_t kind, int width, int height,
+                           const std::string& defaultName) {
+  Init(ws, x, y);
+  Width = width;
+  Height = height;
+  Kind = kind;
+  Name = defaultName;
+}
+
+TBauteil* TElement::Done() {
+  for (TAnschluss* c : connectors_) c->Done();
+  return this;
+}
+
+TAnschluss* TElement::FindAnschluss(int x, int y) {
+  for (TAnschluss* c : HitTestOrder())
+    if (AnschlussHitTest(x, y, *c)) return c;
+  return nullptr;
+}
+
+void TElement::Record(RecordIO& io) {
+  BaseRecord(io);
+  RecordSettings(io);
+  for (TAnschluss* c : RecordOrder()) c->Record(io);
+  io.u8(Page);
+  io.zeros(ZeroRunLength());
+}
+
+void TElement::SimStop() {
+  for (TAnschluss* c : connectors_) c->Selected = 0;
+}
+
+TAnschluss* TElement::ConnectorAt(int i) {
+  if (i < 0 || i >= static_cast<int>(connectors_.size())) return nullptr;
+  return connectors_[static_cast<std::size_t>(i)];
+}
+
+void TElement::PlaceForDraw(int dx, int dy) {
+  AbsX = dx;
+  AbsY = dy;
+  AbsolutePosition(AbsX, AbsY);
+}
+
+void TElement::DrawBody(Canvas& c, int x1, int y1, int x2, int y2) {
+  const DisplaySettings& d = ws().display;
+  c.setPenMode(PenMode::Copy);
+  c.setPenColor(Selected ? d.ObjectSelectedBorderColor : d.ObjectBorderColor);
+  c.setBrushStyle(BrushStyle::Solid);
+  c.setBrushColor(d.BackColor);
+  if (d.Draw3D)
+    Draw3DBox(c, x1, y1, x2, y2, Selected != 0);
+  else
+    c.rectangle(x1, y1, x2, y2);
+}
+
+void TElement::DrawElementName(Canvas& c, int x, int y) {
+  const DisplaySettings& d = ws().display;
+  c.setFont(d.DrawFontName, d.DrawFontHeight);
+  c.setFontColor(d.ObjectIdentifierColor);
+  c.setBrushStyle(BrushStyle::Solid);
+  c.setBrushColor(d.BackColor);
+  c.textOut(x, y, Name);
+}
+
+void TElement::DrawInnerText(Canvas& c, int x, int y, const std::string& text) {
+  if (ws().display.Draw3D) {
+    const DisplaySettings& d = ws().display;
+    c.setFont(d.DrawFontName, d.DrawFontHeight);
+    DrawShadowText(c, x, y, text, Selected != 0);
+    c.setBrushStyle(BrushStyle::Solid);
+    return;
+  }
+  DrawPlainInnerText(c, x, y, text);
+}
+
+void TElement::DrawPlainInnerText(Canvas& c, int x, int y, const std::string& text) {
+  const DisplaySettings& d = ws().display;
+  c.setFont(d.DrawFontName, d.DrawFontHeight);
+  c.setFontColor(d.ObjectInnerTextColor);
+  // Inside a 3D body the sheet background would show as a box.
+  c.setBrushStyle(BrushStyle::Clear);
+  c.textOut(x, y, text);
+  c.setBrushStyle(BrushStyle::Solid);
+}
+
+// --------------------------------------------------------- generated code
+
+const std::string& BannerStars() {
+  static const std::string kStars = ";" + std::string(51, '*');
+  return kStars;
+}
+
+void EmitBanner(Gen& g, const std::string& kindLine, const std::string& name) {
+  g.Comment(BannerStars());
+  g.Comment(kindLine + name);
+  g.Comment(BannerStars());
+  g.Blank();
+}
+
+std::string ElementLabel(const std::string& name, const std::string& suffix) {
+  return "LABEL_" + name + "_" + suffix;
+}
+
+std::string BitOperand(TBauteil& element, const TAnschluss& c) {
+  return Cut(element.ResolveBitName(element, c.Name), 32);
+}
+
+std::string ByteOperand(TAnschluss8& c) { return c.MultiBitName(); }
+
+std::string HighByteOperand(TAnschluss8& c) { return c.MultiBitName() + "_HI"; }
+
+const char* SkipIfSet(bool inverted) { return inverted ? "BTFSC " : "BTFSS "; }
+const char* SkipIfClear(bool inverted) { return inverted ? "BTFSS " : "BTFSC "; }
+const char* SetBit(bool inverted) { return inverted ? "BCF " : "BSF "; }
+const char* ClearBit(bool inverted) { return inverted ? "BSF " : "BCF "; }
+
+void ForgetBank(Gen& g) { g.SetBankState(255); }
+
+void EmitOnRegister(Gen& g, const std::string& mnemonic, const std::string& operand,
+                    const std::string& comment) {
+  g.EmitBankSelect(operand);
+  if (comment.empty())
+    g.Instr(mnemonic + operand);
+  else
+    g.Instr(mnemonic + operand, comment);
+}
+
+void EmitCallOut(Gen& g, const std::string& label) {
+  g.EmitPageSelect(0, label);
+  g.Instr("CALL " + label);
+  ForgetBank(g);
+}
+
+void EmitGotoOut(Gen& g, const std::string& label) {
+  g.EmitPageSelect(0, label);
+  g.Instr("GOTO " + label);
+}
+
+std::optional<std::int32_t> NumericName(const std::string& name) { return ParseNumericName(name); }
+
+std::string NumericLiteral(const std::string& name, bool asValue) {
+  if (!asValue) return name;
+  const auto v = ParseNumericName(name);
+  return v ? std::to_string(*v) : name;
+}
+
+void EmitLoadByte(Gen& g, const std::string& operand, bool numberAsValue) {
+  if (NumericName(operand)) {
+    g.Instr("MOVLW " + NumericLiteral(operand, numberAsValue));
+    return;
+  }
+  EmitOnRegister(g, "MOVF ", operand + ",W");
+}
+
+void EmitLoadLow(Gen& g, const std::string& operand, bool numberAsValue) {
+  if (NumericName(operand)) {
+    g.Instr("MOVLW LOW " + NumericLiteral(operand, numberAsValue));
+    return;
+  }
+  EmitOnRegister(g, "MOVF ", operand + ",W");
+}
+
+void EmitLoadHigh(Gen& g, const std::string& operand, bool numberAsValue) {
+  if (NumericName(operand)) {
+    g.Instr("MOVLW HIGH " + NumericLiteral(operand, numberAsValue));
+    return;
+  }
+  EmitOnRegister(g, "MOVF ", operand + "_HI,W");
+}
+
+// ------------------------------------------------------------ edit cycle
+
+int CheckElementName(const std::string& entry, const std::string& defaultName,
+                     std::string& accepted) {
+  std::string name = NormName(entry);
+  if (name.empty()) {
+    accepted = defaultName;
+    return 0;
+  }
+  if (name[0] < 'A' || name[0] > 'Z') return kMsgInvalidName;
+  accepted = name;
+  return 0;
+}
+
+std::optional<int> WholeNumberIn(const std::string& text, int lo, int hi) {
+  const auto v = ParseNumericName(text);
+  if (!v || *v < lo || *v > hi) return std::nullopt;
+  return *v;
+}
+
+bool RunEditCycle(Workspace& ws, DialogData& data, const std::function<EditVerdict()>& check,
+                  const std::function<void(int field)>& putBack) {
+  if (!ws.dialogs) return false;
+  for (;;) {
+    if (!ws.dialogs->showDialog(data)) return false;
+    const EditVerdict v = check();
+    if (v.accepted()) return true;
+    ShowError(ws, v.message, kMsgError, v.text1, v.text2);
+    putBack(v.field);
+  }
+}
+
+// ------------------------------------------------------------ simulation
+
+std::int32_t* FindLastByteVar(Workspace& ws, const std::string& name) {
+  std::int32_t* found = nullptr;
+  for (TVarEntry& e : ws.doc.ByteVarList)
+    if (e.Name == name) found = &e.Value;
+  return found;
+}
+
+bool SimBinding::TryBind(Workspace& ws, const std::string& name) {
+  Release();
+  if (std::int32_t* v = FindLastByteVar(ws, name)) {
+    target_ = v;
+    return true;
+  }
+  if (const auto n = NumericName(name)) {
+    own_ = std::make_unique<std::int32_t>(*n);
+    target_ = own_.get();
+    return true;
+  }
+  return false;
+}
+
+bool SimBinding::Bind(TBauteil& element, const std::string& name, int message) {
+  if (TryBind(element.ws(), name)) return true;
+  ShowError(element.ws(), message, kMsgError, element.Name, "!");
+  return false;
+}
+
+void SimBinding::Release() {
+  target_ = nullptr;
+  own_.reset();
+}
+
+}  // namespace vx

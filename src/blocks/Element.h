@@ -1,0 +1,190 @@
+// What every function block shares: the element base with its connector
+// bookkeeping and record, the property-dialog cycle, the assembler-writing
+// helpers and the simulation bindings.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Bauteil.h"
+
+namespace vx {
+
+class Gen;
+
+// Message numbers the element types share.
+enum : int {
+  kMsgUnresolvedBit = 1,
+  kMsgPeriodVariable = 12,
+  kMsgInvalidName = 14,
+  kMsgUnknownOutput = 17,
+  kMsgUnknownInput = 18,
+};
+
+// ------------------------------------------------------------- the element
+
+// Base of the function blocks. A type builds its connectors as members and
+// hands them to AddConnector in its numbering order (the project file's link
+// keys); the record, Done, SimStop and the numbering then come from here.
+class TElement : public TBauteil {
+public:
+  // Done of every embedded connector (each unhooks its wire), numbering order.
+  TBauteil* Done() override;
+  // The first connector of HitTestOrder() under the point, or none.
+  TAnschluss* FindAnschluss(int x, int y) override;
+  // Base record, settings, connector records, Page byte, the zero run.
+  void Record(RecordIO& io) override;
+  // Clears the logic state of every connector.
+  void SimStop() override;
+
+  int ConnectorCount() const override { return static_cast<int>(connectors_.size()); }
+  TAnschluss* ConnectorAt(int i) override;
+
+  // Length of the reserved zero run at the end of the record.
+  virtual int ZeroRunLength() const = 0;
+
+protected:
+  // Base constructor plus the type's code, size and default name.
+  void InitElement(Workspace& ws, int x, int y, std::uint8_t kind, int width, int height,
+                   const std::string& defaultName);
+  // Appends a connector to the numbering order.
+  void AddConnector(TAnschluss& c) { connectors_.push_back(&c); }
+
+  // The type's settings, between the base record and the connector records.
+  virtual void RecordSettings(RecordIO& io) {}
+  // Connector records in record order; the numbering order unless overridden.
+  virtual std::vector<TAnschluss*> RecordOrder() { return connectors_; }
+  // The connectors FindAnschluss tests, in their order (only those in use).
+  virtual std::vector<TAnschluss*> HitTestOrder() { return connectors_; }
+
+  // ---- drawing ----
+  // AbsX/AbsY := the offset plus the owner chain and the element's place.
+  void PlaceForDraw(int dx, int dy);
+  // The body outline: a 3D box or a plain rectangle in the border colour.
+  void DrawBody(Canvas& c, int x1, int y1, int x2, int y2);
+  // The element's name in the identifier colour on the sheet background.
+  void DrawElementName(Canvas& c, int x, int y);
+  // A text inside the body: shadowed in the 3D look, else plain.
+  void DrawInnerText(Canvas& c, int x, int y, const std::string& text);
+  // A text inside the body, plain in both looks.
+  void DrawPlainInnerText(Canvas& c, int x, int y, const std::string& text);
+
+  std::vector<TAnschluss*> connectors_;
+};
+
+// --------------------------------------------------------- generated code
+
+// ";" and 51 "*".
+const std::string& BannerStars();
+// Star line, kind line (a fixed text ending in " -> ", then the name), star
+// line, blank line.
+void EmitBanner(Gen& g, const std::string& kindLine, const std::string& name);
+// "LABEL_" + name + "_" + suffix.
+std::string ElementLabel(const std::string& name, const std::string& suffix);
+
+// The bit operand of a 1-bit connector ("PORTB,3"), cut to 32 characters;
+// message 1 when the net name has no bit part.
+std::string BitOperand(TBauteil& element, const TAnschluss& c);
+// The byte operand of a byte connector and the high byte of a word net.
+std::string ByteOperand(TAnschluss8& c);
+std::string HighByteOperand(TAnschluss8& c);
+
+// Tests and writes of a bit, with the connector's inversion applied: an
+// inverted input swaps the skip instructions, an inverted output the writes.
+// Each returns the mnemonic with its blank ("BTFSS ").
+const char* SkipIfSet(bool inverted);    // BTFSS, inverted BTFSC
+const char* SkipIfClear(bool inverted);  // BTFSC, inverted BTFSS
+const char* SetBit(bool inverted);       // BSF, inverted BCF
+const char* ClearBit(bool inverted);     // BCF, inverted BSF
+
+// The tracked bank becomes unknown (after a label reached by a jump, after a
+// CALL).
+void ForgetBank(Gen& g);
+// Bank select for the operand, then the instruction on it: mnemonic + operand.
+void EmitOnRegister(Gen& g, const std::string& mnemonic, const std::string& operand,
+                    const std::string& comment = "");
+// Page select for a routine outside the element, then CALL it; the bank is
+// unknown afterwards.
+void EmitCallOut(Gen& g, const std::string& label);
+// Page select, then GOTO a label outside the element.
+void EmitGotoOut(Gen& g, const std::string& label);
+
+// A name that the integer conversion takes as a whole is a number.
+std::optional<std::int32_t> NumericName(const std::string& name);
+// The literal for a numeric name: its text as typed, or its value in decimal.
+std::string NumericLiteral(const std::string& name, bool asValue);
+// W := a byte operand: "MOVLW n" for a numeric name, else select and
+// "MOVF name,W".
+void EmitLoadByte(Gen& g, const std::string& operand, bool numberAsValue);
+// W := the low or high byte of a word operand: "MOVLW LOW n" / "MOVLW HIGH n"
+// for a numeric name, else select and MOVF of name or name_HI.
+void EmitLoadLow(Gen& g, const std::string& operand, bool numberAsValue);
+void EmitLoadHigh(Gen& g, const std::string& operand, bool numberAsValue);
+
+// ------------------------------------------------------------ edit cycle
+
+// The outcome of checking a dialog's entries: 0 when they are accepted, else
+// the message to show and the entry to put back (the type's own numbering).
+struct EditVerdict {
+  int message = 0;
+  int field = 0;
+  std::string text1;
+  std::string text2;
+  bool accepted() const { return message == 0; }
+  static EditVerdict Reject(int message, int field) { return {message, field, {}, {}}; }
+};
+
+// The name entry: upper-cased and cut to 32 characters; empty gives the
+// default; otherwise the first character must be "A" to "Z" (else 14).
+int CheckElementName(const std::string& entry, const std::string& defaultName,
+                     std::string& accepted);
+// A text that converts as a whole to an integer from lo to hi.
+std::optional<int> WholeNumberIn(const std::string& text, int lo, int hi);
+
+// Shows the dialog until its entries pass `check` (true) or it is cancelled
+// (false). A rejected entry shows its message as an error box, `putBack`
+// resets the entry named by the verdict, and the dialog shows again. Nothing
+// is stored here, so a Cancel after a rejection changes nothing.
+bool RunEditCycle(Workspace& ws, DialogData& data, const std::function<EditVerdict()>& check,
+                  const std::function<void(int field)>& putBack);
+
+// ------------------------------------------------------------ simulation
+
+// The value of the last ByteVarList entry with exactly that name, or null.
+std::int32_t* FindLastByteVar(Workspace& ws, const std::string& name);
+
+// A simulated value an element reads or writes: a variable of the last
+// analysis pass, or an own cell for a numeric name.
+class SimBinding {
+public:
+  // Binds as SimStart does; when there is neither a variable nor a number,
+  // shows `message` with the element's name and "!" and stays unbound.
+  bool Bind(TBauteil& element, const std::string& name, int message);
+  // Binds silently; false when nothing matched.
+  bool TryBind(Workspace& ws, const std::string& name);
+  bool bound() const { return target_ != nullptr; }
+  bool ownCell() const { return own_ != nullptr; }
+  std::int32_t* target() const { return target_; }
+  std::int32_t get() const { return target_ ? *target_ : 0; }
+  void set(std::int32_t v) {
+    if (target_) *target_ = v;
+  }
+  // Forgets the binding and frees an own cell (SimStop).
+  void Release();
+
+private:
+  std::int32_t* target_ = nullptr;
+  std::unique_ptr<std::int32_t> own_;
+};
+
+// An element met an unbound operand while stepping: the next tick stops the
+// simulation with message 41.
+inline void RaiseSimulationError(Workspace& ws) { ws.sim.SimulationError = true; }
+// The time that passed in this step, in ms (0 in the second pass of a tick).
+inline int StepElapsedMs(const Workspace& ws) { return ws.sim.SimRate; }
+
+}  // namespace vx

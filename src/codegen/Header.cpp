@@ -1,0 +1,459 @@
+#include "codegen/Header.h"
+
+#include <cstdio>
+
+#include "codegen/ClearRam.h"
+#include "codegen/Device.h"
+#include "codegen/Gen.h"
+#include "codegen/SystemRoutines.h"
+#include "model/Bauteil.h"
+#include "model/Messages.h"
+#include "model/Variables.h"
+#include "model/Workspace.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kMsgInvalidValue = 21;
+constexpr int kMsgGp3InputOnly = 36;
+constexpr int kMsgNoSuchPin = 37;
+constexpr int kMsgNoAdc = 38;
+
+const char* const kStars40 = ";****************************************";
+const char* const kStars34 = ";**********************************";
+
+bool In(int type, int first, int last) { return type >= first && type <= last; }
+bool EightPin(int type) { return In(type, 30, 37); }
+
+std::string Hex2(unsigned value) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X", value & 0xFFu);
+  return buf;
+}
+
+std::string BankList(std::uint8_t mask) {
+  std::string s;
+  for (int k = 0; k < 8; ++k) {
+    if (!(mask & (1u << k))) continue;
+    if (!s.empty()) s += ", ";
+    s += std::to_string(k);
+  }
+  return s;
+}
+
+// Ports beyond A and B that the device has (port letters as indices).
+int LastPortIndex(const DeviceInfo& info) {
+  switch (info.Ports) {
+    case PortSet::ABC: return 2;
+    case PortSet::ABCDE: return 4;
+    default: return 1;
+  }
+}
+
+// A feature the device cannot provide is left out with a message, so the
+// source still assembles.
+void DropMissingFeatures(Workspace& ws, const DeviceInfo& info) {
+  ResourceFlags& r = ws.doc.Resources;
+  const int type = ws.doc.Settings.ProcessorType;
+  const bool hasPortB = info.Ports != PortSet::Gpio;
+  if (r.RBChangeUsed && (!ws.device.HasInterrupts || !hasPortB)) {
+    std::string pins;
+    for (int n = 0; n < 4; ++n) {
+      if (!r.PulseInUsed[static_cast<std::size_t>(n)]) continue;
+      if (!pins.empty()) pins += ' ';
+      pins += "RB.";
+      pins += static_cast<char>('4' + n);
+    }
+    ShowError(ws, kMsgNoSuchPin, kMsgError, pins.empty() ? "RB" : pins, DeviceName(type));
+    r.RBChangeUsed = false;
+    r.PulseInUsed = {};
+    r.PulseInFalling = {};
+  }
+  if (r.InterruptUsed && !ws.device.HasInterrupts) {
+    ShowError(ws, kMsgInvalidValue, kMsgError, "Interrupt", DeviceName(type));
+    r.InterruptUsed = false;
+  }
+}
+
+void WriteEquates(Gen& g) {
+  const std::string& ind = g.AsmIndent;
+  for (int a = 0; a < kRegisterCount; ++a) {
+    const TRegisterEntry& e = g.ws.regs[static_cast<std::size_t>(a)];
+    if (e.Reserved != 0 || e.Name.empty() || e.Name == "SYS_") continue;
+    g.Line(e.Name + ind + "= " + std::to_string(a) + ind + "; located in Bank " +
+           BankList(e.BankMask));
+  }
+  g.Blank();
+}
+
+void WriteResetVector(Gen& g, const DeviceInfo& info, bool icd) {
+  const int type = info.Type;
+  if (g.ws.device.Core12Bit) {
+    g.Instr("CLRF FSR");
+    // W holds the calibration value from the word at the top of memory.
+    if (In(type, 30, 33)) g.Instr("MOVWF OSCCAL");
+    g.EmitPageSelect(0, "SYS_INIT");
+    g.Instr("GOTO SYS_INIT");
+  } else if (EightPin(type)) {
+    g.EmitPageSelect(0, "SYS_INIT");
+    g.Instr("GOTO SYS_INIT");
+  } else {
+    if (icd)
+      g.Instr("NOP");
+    else
+      g.Instr("CLRF STATUS", "; switch to RAM-Bank 0");
+    g.EmitPageSelect(0, "SYS_INIT");
+    g.Instr("GOTO SYS_INIT");
+  }
+  if (g.ws.device.HasInterrupts)
+    while (g.InstructionCounter < 4) g.Instr("NOP");
+}
+
+void WriteInterruptAndSubroutines(Gen& g) {
+  const ResourceFlags& r = g.ws.doc.Resources;
+  if (r.RBChangeUsed && r.TimeBaseUsed) {
+    EmitRBChangeTimerInterrupt(g);
+  } else if (r.RBChangeUsed) {
+    EmitRBChangeInterrupt(g);
+  } else if (r.TimeBaseUsed || r.InterruptUsed) {
+    EmitInterruptEntry(g);
+    EmitTimeBaseTick(g);
+    EmitInterruptExit(g);
+  } else if (!g.ws.device.Core12Bit) {
+    g.Instr("RETURN");
+  }
+  EmitMathSubroutines(g);
+  WriteSubroutineSection(g);
+}
+
+void WritePortLevels(Gen& g, const DeviceInfo& info) {
+  g.Blank();
+  g.Comment("; Set output before direction");
+  g.Blank();
+  if (EightPin(info.Type)) {
+    g.EmitBankSelect("GPIO");
+    g.Instr("MOVLW B'" + g.PortOutputBits[0] + "'");
+    g.Instr("MOVWF GPIO");
+    g.Blank();
+    return;
+  }
+  g.EmitBankSelect("PORTA");
+  const int last = LastPortIndex(info);
+  for (int p = 0; p <= last; ++p) {
+    const char letter = static_cast<char>('A' + p);
+    g.Instr("MOVLW B'" + g.PortOutputBits[static_cast<std::size_t>(p)] + "'");
+    g.Instr(std::string("MOVWF PORT") + letter);
+    g.Blank();
+  }
+}
+
+void WriteOption(Gen& g) {
+  const bool core12 = g.ws.device.Core12Bit;
+  int option = 15;  // prescaler to the watchdog, 1:128
+  if (!g.ws.doc.Settings.PullUpsOn) option += core12 ? 64 : 128;
+  g.Instr("MOVLW " + std::to_string(option));
+  if (core12) {
+    g.Instr("OPTION");
+  } else {
+    g.EmitBankSelect("OPTION_REG");
+    g.Instr("MOVWF OPTION_REG");
+  }
+  g.Blank();
+}
+
+void WriteDirections(Gen& g, const DeviceInfo& info) {
+  const bool core12 = g.ws.device.Core12Bit;
+  const int type = info.Type;
+  g.Blank();
+  g.Comment("; Richtung setzen");
+  g.Blank();
+  // The option register's select has left bank 1 selected for the TRIS
+  // registers of the 14-bit parts.
+  if (EightPin(type)) {
+    g.Instr("MOVLW B'" + g.PortDirectionBits[0] + "'");
+    if (In(type, 30, 33)) {
+      g.Instr("TRIS GPIO");
+    } else {
+      g.EmitBankSelect("TRISIO");
+      g.Instr("MOVWF TRISIO");
+    }
+    g.Blank();
+  } else {
+    const int last = LastPortIndex(info);
+    for (int p = 0; p <= last; ++p) {
+      const char letter = static_cast<char>('A' + p);
+      g.Instr("MOVLW B'" + g.PortDirectionBits[static_cast<std::size_t>(p)] + "'");
+      g.Instr(core12 ? std::string("TRIS PORT") + letter : std::string("MOVWF TRIS") + letter);
+      g.Blank();
+    }
+  }
+  if (type == 18 || type == 19 || In(type, 24, 29)) {
+    g.EmitBankSelect("CMCON");
+    g.Instr("MOVLW 7", "; Comparators off");
+    g.Instr("MOVWF CMCON");
+  }
+}
+
+// Initial values: every byte variable whose bits carry a set flag in the bit
+// list gets them loaded after the RAM is cleared.
+void WriteInitialValues(Gen& g) {
+  const Document& doc = g.ws.doc;
+  for (const TVarEntry& byte : doc.ByteVarList) {
+    std::string bits = "00000000";
+    for (const TVarEntry& bit : doc.BitVarList)
+      if (bit.Name == byte.Name && bit.BitNo < 8 && bit.Flag != 0) bits[7u - bit.BitNo] = '1';
+    if (bits == "00000000") continue;
+    g.Instr("MOVLW B'" + bits + "'");
+    g.EmitBankSelect(byte.Name);
+    g.Instr("MOVWF " + byte.Name);
+  }
+  g.Blank();
+}
+
+void WriteTimeBaseStart(Gen& g) {
+  const ResourceFlags& r = g.ws.doc.Resources;
+  if (r.TimeBaseUsed || r.RBChangeUsed) {
+    g.EmitBankSelect("TMR0");
+    g.Instr("CLRF TMR0");
+    if (g.ws.device.HasInterrupts) {
+      g.Instr("BCF INTCON,T0IF");
+      g.Instr("BSF INTCON,GIE", "; Interrupt freigeben");
+    }
+  } else if (r.InterruptUsed) {
+    g.Instr("BSF INTCON,GIE", "; Interrupt freigeben");
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- configuration
+
+std::string OscillatorSymbol(int type, int oscillator) {
+  if (!DeviceInfoFor(type)) return {};
+  const bool f62x = type == 18 || type == 19;
+  switch (oscillator) {
+    case 0:  // external RC
+      if (f62x) return "_ER_OSC_NOCLKOUT";
+      if (EightPin(type)) return "_EXTRC_OSC";
+      return "_RC_OSC";
+    case 1: return "_LP_OSC";
+    case 2: return "_XT_OSC";
+    case 3:  // the 12C508A family runs up to 4 MHz only
+      return In(type, 30, 33) ? "" : "_HS_OSC";
+    case 4:  // internal RC: only the 16F62x and the eight-pin parts have one
+      if (f62x) return "_INTRC_OSC_NOCLKOUT";
+      if (EightPin(type)) return "_INTRC_OSC";
+      return {};
+    default: return {};
+  }
+}
+
+std::string OscillatorCaption(int oscillator) {
+  static const char* const kCaptions[5] = {"RC (ext.)", "LP", "XT", "HS", "RC (int.)"};
+  return oscillator >= 0 && oscillator < 5 ? kCaptions[oscillator] : "?";
+}
+
+bool CheckOscillator(Workspace& ws) {
+  const ProjectSettings& s = ws.doc.Settings;
+  if (s.OscillatorType > 4) return true;
+  if (!OscillatorSymbol(s.ProcessorType, s.OscillatorType).empty()) return true;
+  static const char* const kWord[4] = {"Oscillator", "Oszillator", "Oscillator", "Oscillatore"};
+  const int lang = ws.Language <= 3 ? ws.Language : 2;
+  ShowError(ws, kMsgInvalidValue, kMsgError,
+            std::string(kWord[lang]) + " " + OscillatorCaption(s.OscillatorType),
+            DeviceName(s.ProcessorType));
+  return false;
+}
+
+std::string ConfigLine(const Workspace& ws) {
+  const ProjectSettings& s = ws.doc.Settings;
+  const DeviceParams& dev = ws.device;
+  const int type = s.ProcessorType;
+  const DeviceInfo* info = DeviceInfoFor(type);
+  std::string line = "__CONFIG ";
+  line += s.CodeProtectOn ? (info ? info->CodeProtectOn : "_CP_ON") : "_CP_OFF";
+  if (dev.HasPowerUpTimer) line += s.PowerUpTimerOn ? " & _PWRTE_ON" : " & _PWRTE_OFF";
+  line += s.WatchdogOn ? " & _WDT_ON" : " & _WDT_OFF";
+  if (dev.HasBrownOut) line += s.BrownOutOn ? " & _BODEN_ON" : " & _BODEN_OFF";
+  const std::string osc = OscillatorSymbol(type, s.OscillatorType);
+  if (!osc.empty()) line += " & " + osc;
+  if (In(type, 20, 23))
+    line += " & _LVP_OFF & _CPD_OFF & _DEBUG_OFF";
+  else if (type == 18 || type == 19)
+    line += " & _LVP_OFF";
+  if (type == 18 || type == 19 || EightPin(type))
+    line += s.MclrMode == 0 ? " & _MCLRE_ON" : " & _MCLRE_OFF";
+  if (type == 6) line += " & _MPEEN_OFF";
+  return line;
+}
+
+// ---------------------------------------------------------------- ports
+
+void BuildPortTexts(Gen& g) {
+  Workspace& ws = g.ws;
+  const int type = ws.doc.Settings.ProcessorType;
+  for (std::size_t i = 0; i < 16; ++i) {
+    g.PortDirectionBits[i] = i == 4 ? "00000111" : "11111111";
+    g.PortOutputBits[i] = "00000000";
+  }
+  constexpr std::uint8_t kDeclaredByOutput = 2;
+  for (const TVarEntry& e : ws.doc.BitVarList) {
+    int index = -1;
+    if (EightPin(type)) {
+      if (e.Name != "GP") continue;
+      if ((e.BitNo == 6 || e.BitNo == 7) && ws.device.EepromSize == 0)
+        ShowError(ws, kMsgNoSuchPin, kMsgError);
+      if (e.Kind != kDeclaredByOutput) continue;
+      if (e.BitNo == 3) ShowError(ws, kMsgGp3InputOnly, kMsgError);
+      index = 0;
+    } else {
+      if (e.Kind != kDeclaredByOutput || e.Name.size() != 2 || e.Name[0] != 'R') continue;
+      // Only the letters of the sixteen port texts can be pins.
+      if (e.Name[1] < 'A' || e.Name[1] > 'P') continue;
+      index = e.Name[1] - 'A';
+    }
+    if (e.BitNo > 7) continue;
+    const std::size_t at = 7u - e.BitNo;
+    g.PortDirectionBits[static_cast<std::size_t>(index)][at] = '0';
+    g.PortOutputBits[static_cast<std::size_t>(index)][at] = e.Flag ? '1' : '0';
+  }
+}
+
+// ---------------------------------------------------------------- header
+
+void WriteProgramHeader(Gen& g) {
+  Workspace& ws = g.ws;
+  const ProjectSettings& s = ws.doc.Settings;
+  const int type = s.ProcessorType;
+  const std::string& ind = g.AsmIndent;
+  const DeviceInfo* found = DeviceInfoFor(type);
+  if (!found) return;
+  const DeviceInfo& info = *found;
+  const bool icd = s.IcdMode && info.IcdRomSize != 0;
+
+  // Directives.
+  g.Line(ind + "PROCESSOR " + info.AsmName);
+  g.Blank();
+  g.Line(ind + "INCLUDE " + info.IncludeName);
+  g.Blank();
+  g.Line(ind + "RADIX DEC");
+  g.Blank();
+  g.Blank();
+  g.Line(ind + "__IDLOCS H'" + Hex2(s.VersionMajor) + Hex2(s.VersionMinor) + "'");
+  g.Blank();
+  g.Line(ind + ConfigLine(ws));
+  g.Blank();
+  g.Comment("; Diverses");
+  g.Blank();
+  g.Line("ZERO" + ind + "EQU Z" + ind + "; ZERO-Flag");
+  g.Line("CARRY" + ind + " EQU C" + ind + "; CARRY-Flag");
+  if (ws.device.Core12Bit) g.Line("#DEFINE RETURN RETLW 0");
+  g.Blank();
+  g.Blank();
+  g.Comment("; Variable");
+  g.Blank();
+
+  // Variables of this pass.
+  RecalculateProject(ws, true);
+  DropMissingFeatures(ws, info);
+  WriteEquates(g);
+
+  BuildPortTexts(g);
+  if (ws.doc.Resources.AnalogUsed && !ws.device.HasADC) ShowError(ws, kMsgNoAdc, kMsgError);
+
+  g.InstructionCounter = 0;
+  g.EepromNextAddress = 0;
+  g.CurrentBank = 255;
+  g.CurrentCodePage = 255;
+
+  g.Line(ind + "ERRORLEVEL -302" + ind + "; disable warning (Bankswitching)");
+  g.Line(ind + "ERRORLEVEL -306" + ind + "; disable warning (Pageswitching)");
+  g.Blank();
+  g.Comment(kStars40);
+  g.Comment(";Programmanfang");
+  g.Comment(kStars40);
+  g.Blank();
+  g.Line(ind + "ORG 0");
+  g.Blank();
+
+  WriteResetVector(g, info, icd);
+  WriteInterruptAndSubroutines(g);
+
+  // Initialisation.
+  g.Blank();
+  g.Comment(kStars40);
+  g.Comment(";Initialisierung");
+  g.Comment(kStars40);
+  g.Blank();
+  g.Blank();
+  g.Label("SYS_INIT");
+  g.Blank();
+  g.SetPageState(g.InstructionCounter);
+  g.CurrentBank = 255;
+
+  if (In(type, 34, 37)) {
+    // The RETLW at the top of memory returns the calibration value.
+    g.EmitBankSelect("OSCCAL");
+    g.Instr("CALL " + std::to_string(ws.device.RomSize));
+    g.Instr("MOVWF OSCCAL");
+  }
+  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitInitFirst(g);
+  g.CurrentBank = 255;
+
+  const ResourceFlags& r = ws.doc.Resources;
+  if (ws.device.HasInterrupts) {
+    if (r.RBChangeUsed)
+      g.Instr("MOVLW B'00101000'");
+    else if (r.TimeBaseUsed)
+      g.Instr("MOVLW B'00100000'");
+    else
+      g.Instr("MOVLW B'00000000'");
+    g.Instr("MOVWF INTCON");
+  }
+
+  WritePortLevels(g, info);
+  WriteOption(g);
+  if (info.Adcon1Digital != 0) {
+    g.EmitBankSelect("ADCON1");
+    g.Instr("MOVLW " + std::to_string(info.Adcon1Digital), info.Adcon1Comment);
+    g.Instr("MOVWF ADCON1");
+  }
+  WriteDirections(g, info);
+
+  g.Comment("; init vars");
+  g.Blank();
+  EmitClearRam(g);
+  WriteInitialValues(g);
+
+  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitInitLast(g);
+  WriteTimeBaseStart(g);
+
+  // Start of the main loop.
+  g.Blank();
+  g.Comment(kStars34);
+  g.Comment(";******* Haupt-Programm ***********");
+  g.Comment(kStars34);
+  g.Blank();
+  g.Label("MAIN");
+  g.MainAddress = g.InstructionCounter;
+  g.Blank();
+  g.CurrentBank = 255;
+  if (s.WatchdogOn) {
+    g.Instr("CLRWDT");
+    g.Blank();
+  }
+  // Without a converter message 38 has been shown; calls to routines that
+  // are not written would not assemble.
+  if (ws.device.HasADC) {
+    for (int n = 0; n < 8; ++n) {
+      if (!r.AnalogChannelUsed[static_cast<std::size_t>(n)]) continue;
+      g.EmitPageSelect(0, "");
+      g.Instr("CALL READ_AN" + std::to_string(n));
+      g.SetBankState(2);  // the read routine returns in bank 1
+    }
+  }
+  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitMainStart(g);
+}
+
+}  // namespace vx

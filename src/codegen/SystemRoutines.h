@@ -1,0 +1,38 @@
+// The routines the program header places between the reset vector and the
+// initialisation: the interrupt routine in its forms, the multiply and divide
+// subroutines and the "; Subroutines" section with the A/D read routines.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace vx {
+
+class Gen;
+
+// ---- interrupt routine ----
+// Banner and entry: the 12-bit polling test or the 14-bit context save.
+void EmitInterruptEntry(Gen& g);
+// The elements' interrupt parts, the timer flag and the tick counters.
+void EmitTimeBaseTick(Gen& g);
+// Label EXITINT and the context restore.
+void EmitInterruptExit(Gen& g);
+// The whole routine when pulse inputs are used without the time base.
+void EmitRBChangeInterrupt(Gen& g);
+// The whole routine when pulse inputs and the time base are both used.
+void EmitRBChangeTimerInterrupt(Gen& g);
+
+// ---- subroutines ----
+// SYSMUL8, SYSMUL16, SYSDIV8, SYSDIV16 as the resource flags ask for them.
+void EmitMathSubroutines(Gen& g);
+// The "; Subroutines" banner, the table jump when used, the A/D read
+// routines and every element's EmitSubroutines in list order.
+void WriteSubroutineSection(Gen& g);
+// One READ_AN<n> routine per channel in use.
+void EmitAnalogReads(Gen& g, const std::array<std::string, 16>& directions, int delayCount);
+
+// Acquisition delay loop count for the A/D routines: 15 us in loops of
+// three instruction cycles, rounded half to even (5 at 4 MHz, 25 at 20 MHz).
+int AnalogDelayCount(double clockFrequency);
+
+}  // namespace vx

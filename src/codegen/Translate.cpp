@@ -1,0 +1,291 @@
+#include "codegen/Translate.h"
+
+#include <cstdio>
+
+#include "codegen/Device.h"
+#include "codegen/Header.h"
+#include "model/Bauteil.h"
+#include "model/Messages.h"
+#include "model/ProjectFile.h"
+#include "model/Variables.h"
+#include "model/Workspace.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kMsgCannotSave = 5;
+constexpr int kMsgInvalidValue = 21;
+constexpr int kMsgOutOfRom = 39;
+
+constexpr std::uint8_t kKindData = 8;
+constexpr std::uint8_t kKindComment = 11;
+constexpr std::uint8_t kKindTable = 13;
+constexpr std::uint8_t kKindLevel = 22;
+constexpr std::uint8_t kKindLabel = 25;
+
+// The workspace's generation context for the time of one pass, whatever way
+// the pass ends.
+class PassScope {
+public:
+  PassScope(Workspace& ws, Gen& g) : ws_(ws), previous_(ws.gen) { ws.gen = &g; }
+  ~PassScope() { ws_.gen = previous_; }
+  PassScope(const PassScope&) = delete;
+  PassScope& operator=(const PassScope&) = delete;
+
+private:
+  Workspace& ws_;
+  Gen* previous_;
+};
+
+// The document's lock against changes while the list is walked.
+class TranslatingFlag {
+public:
+  explicit TranslatingFlag(Document& doc) : doc_(doc) { doc_.Translating = true; }
+  ~TranslatingFlag() { doc_.Translating = false; }
+  TranslatingFlag(const TranslatingFlag&) = delete;
+  TranslatingFlag& operator=(const TranslatingFlag&) = delete;
+
+private:
+  Document& doc_;
+};
+
+DateTime Now(const Workspace& ws) { return ws.clock ? ws.clock->now() : SystemClock().now(); }
+
+void WriteHeaderComments(Gen& g) {
+  const Workspace& ws = g.ws;
+  const ProjectSettings& s = ws.doc.Settings;
+  g.Comment("; Source created with Vorlix Version 3.x");
+  g.Blank();
+  g.Comment("; at              : " + FormatDateTime(Now(ws)));
+  g.Blank();
+  g.Blank();
+  g.Comment("; Project File    : " + ws.doc.ProjectFileName);
+  g.Blank();
+  g.Comment("; Project Version : " + std::to_string(s.VersionMajor) + "." +
+            std::to_string(s.VersionMinor) + "." + std::to_string(s.VersionBuild));
+  g.Blank();
+  g.Comment("; Created         : " + FormatDateTime(s.ProjectCreated));
+  g.Blank();
+  g.Comment("; Last change     : " + FormatDateTime(s.ProjectChanged));
+  g.Blank();
+}
+
+// Starts a marked element on the next code page. More than one word before
+// the boundary: jump over the padding; exactly one: a NOP, so the element
+// still begins on the boundary.
+void StartNewPage(Gen& g, std::int32_t boundary) {
+  g.EmitPageSelect(boundary, "");
+  const std::int32_t left = boundary - g.InstructionCounter;
+  if (left > 1) g.Instr("GOTO " + std::to_string(boundary));
+  while (g.InstructionCounter < boundary) g.Instr("NOP");
+  g.Blank();
+}
+
+// The 12-bit core has no interrupts: the time base is polled after every
+// element that writes code.
+void PollTimeBase(Gen& g) {
+  g.Comment(";***************************************************");
+  g.Blank();
+  g.EmitPageSelect(0, "");
+  g.Instr("CALL SYS_INTERRUPT");
+  g.SetBankState(1);  // the routine returns in bank 0
+  // Counted with the CALL, so the select lines sit at their real address.
+  g.EmitPageSelect(g.InstructionCounter, "");
+  g.Blank();
+}
+
+bool PolledAfter(std::uint8_t kind) {
+  return kind != kKindKnoten && kind != kKindData && kind != kKindComment &&
+         kind != kKindLevel && kind != kKindLabel;
+}
+
+// Words at the top of program memory: the calibration value or the jump from
+// the 12-bit reset vector to address 0. Returns the number of words.
+int WriteTopOfMemory(Gen& g) {
+  const int type = g.ws.doc.Settings.ProcessorType;
+  const std::int32_t top = g.ws.device.RomSize;
+  const std::string& ind = g.AsmIndent;
+  char cal[8];
+  std::snprintf(cal, sizeof cal, "%02X", g.ws.doc.Settings.OscCalValue);
+  if (type >= 30 && type <= 42) {
+    g.Line(ind + "ORG " + std::to_string(top));
+    g.Blank();
+    g.InstructionCounter = top;
+    if (type <= 33)
+      g.Instr(std::string("MOVLW H'") + cal + "'", "; OSCCAL");
+    else if (type <= 37)
+      g.Instr(std::string("RETLW H'") + cal + "'", "; OSCCAL");
+    else
+      g.Instr("GOTO 0");
+    return 1;
+  }
+  return 0;
+}
+
+enum class PassEnd { Complete, PageBreak, TooLong };
+
+struct PassResult {
+  PassEnd end = PassEnd::Complete;
+  std::int32_t codeEnd = 0;  // counter before the words at the top of memory
+  int topWords = 0;
+};
+
+// One pass over the plan. mayBreak false: a page break counts as a plan that
+// cannot be placed, and the source is finished.
+PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak) {
+  PassScope scope(ws, g);
+  PassResult result;
+  // The analysis pass inside the header resets the device as well; the page
+  // size is needed before it. While a simulation runs the lists and the
+  // register table stay those of the last pass.
+  if (!ws.sim.SimulationRunning) ResetDevice(ws);
+  std::int32_t nextBoundary = ws.device.PageSize;
+
+  WriteHeaderComments(g);
+  WriteProgramHeader(g);
+
+  const DeviceParams& dev = ws.device;
+  BauteilList& list = ws.doc.Bauteile;
+  // Indexed: the message pump must not invalidate the walk.
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (ws.hooks.ProcessPendingMessages) ws.hooks.ProcessPendingMessages();
+    if (i >= list.size()) break;
+    TBauteil* e = list.at(i);
+    if (e->Kind == kKindTable) continue;  // written by its EmitAfterMain
+    if (dev.PagingNeeded && e->Mark) {
+      StartNewPage(g, nextBoundary);
+      nextBoundary += dev.PageSize;
+    }
+    e->EmitMain(g);
+    if (dev.Core12Bit && ws.doc.Resources.TimeBaseUsed && PolledAfter(e->Kind)) PollTimeBase(g);
+    if (g.InstructionCounter >= nextBoundary) {
+      // An element that already starts on a page of its own and still
+      // reaches the next boundary is longer than a page: no break can place
+      // it. A boundary at the end of program memory has no page behind it.
+      const bool alreadyMarked = e->Mark != 0;
+      e->Mark = 1;
+      if (dev.PagingNeeded) {
+        if (alreadyMarked || (!mayBreak && nextBoundary < dev.RomSize))
+          result.end = PassEnd::TooLong;
+        else if (nextBoundary < dev.RomSize)
+          result.end = PassEnd::PageBreak;
+      }
+      break;
+    }
+  }
+  if (result.end == PassEnd::PageBreak) return result;
+
+  g.Comment(";****************************************");
+  g.Blank();
+  g.EmitPageSelect(g.MainAddress, "");
+  g.Instr("GOTO MAIN");
+  g.Blank();
+
+  for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitAfterMain(g);
+
+  if (ws.doc.Resources.EepromDataUsed) {
+    g.Line(g.AsmIndent + "ORG H'2100'");
+    g.Blank();
+    for (int k = 0; k < dev.EepromSize / 16; ++k)
+      g.Line(g.AsmIndent + "DE 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+  }
+
+  result.codeEnd = g.InstructionCounter;
+  result.topWords = WriteTopOfMemory(g);
+  g.Blank();
+  g.Line(g.AsmIndent + "END");
+  g.Blank();
+  return result;
+}
+
+struct Outcome {
+  Translation source;
+  bool outOfMemory = false;
+};
+
+// All passes; no file, no message 39, no closing analysis pass.
+Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
+  Outcome out;
+  const int type = ws.doc.Settings.ProcessorType;
+  if (!DeviceInfoFor(type)) {
+    ShowError(ws, kMsgInvalidValue, kMsgError, "PIC", std::to_string(type));
+    out.source.status = TranslateStatus::Refused;
+    return out;
+  }
+  if (!CheckOscillator(ws)) {
+    out.source.status = TranslateStatus::Refused;
+    return out;
+  }
+
+  for (TBauteil* e : ws.doc.Bauteile) e->Mark = 0;
+  // Each failed pass marks one more element, so this bound is never reached
+  // by a plan that can be placed.
+  const std::size_t maxPasses = ws.doc.Bauteile.size() + 2;
+  for (std::size_t pass = 1;; ++pass) {
+    Gen g(ws);
+    g.AsmIndent = options.indent;
+    g.TemporarySource = options.temporarySource;
+    const PassResult r = RunPass(ws, g, pass < maxPasses);
+    out.source.passes = static_cast<int>(pass);
+    if (r.end == PassEnd::PageBreak) continue;
+    out.outOfMemory = r.end == PassEnd::TooLong || r.codeEnd > ws.device.RomSize;
+    out.source.text = g.text();
+    out.source.instructionLines = g.instructionLines();
+    out.source.instructionCounter = g.InstructionCounter;
+    out.source.mainAddress = g.MainAddress;
+    // Program words used: the code and the words at the top of memory.
+    ws.doc.LastInstructionCount = r.codeEnd + r.topWords;
+    break;
+  }
+  out.source.status = out.outOfMemory ? TranslateStatus::OutOfMemory : TranslateStatus::Written;
+  return out;
+}
+
+void Finish(Workspace& ws, bool outOfMemory) {
+  if (outOfMemory) ShowError(ws, kMsgOutOfRom, kMsgError);
+  RecalculateProject(ws, false);
+}
+
+}  // namespace
+
+std::string FormatDateTime(const DateTime& t) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour,
+                t.minute, t.second);
+  return buf;
+}
+
+Translation GenerateSource(Workspace& ws, const TranslateOptions& options) {
+  if (ws.doc.Translating) {
+    Translation busy;
+    busy.status = TranslateStatus::Busy;
+    return busy;
+  }
+  Outcome out;
+  {
+    TranslatingFlag flag(ws.doc);
+    out = RunPasses(ws, options);
+  }
+  if (out.source.status != TranslateStatus::Refused) Finish(ws, out.outOfMemory);
+  return out.source;
+}
+
+TranslateStatus TranslateProject(Workspace& ws, const TranslateOptions& options) {
+  if (ws.doc.Translating) return TranslateStatus::Busy;
+  Outcome out;
+  {
+    TranslatingFlag flag(ws.doc);
+    out = RunPasses(ws, options);
+  }
+  if (out.source.status == TranslateStatus::Refused) return out.source.status;
+  std::string error;
+  if (!WriteFileAtomic(ws.doc.AsmFileName, out.source.text, error)) {
+    ShowError(ws, kMsgCannotSave, kMsgError, ws.doc.AsmFileName);
+    return TranslateStatus::CannotWrite;
+  }
+  Finish(ws, out.outOfMemory);
+  return out.source.status;
+}
+
+}  // namespace vx

@@ -1,0 +1,303 @@
+#include "model/Editing.h"
+
+#include <optional>
+#include <vector>
+
+#include "model/Bauteil.h"
+#include "model/Factory.h"
+#include "model/Knoten.h"
+#include "model/Messages.h"
+#include "model/ProjectFile.h"
+#include "model/RecordIO.h"
+#include "model/Variables.h"
+#include "model/Workspace.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kMsgCannotSave = 5;
+constexpr int kMsgCannotOpen = 7;
+constexpr int kMsgNotVorlix = 8;
+
+std::string FileInWindowsDir(const Workspace& ws, const char* name) {
+  return ws.WindowsDir.empty() ? std::string() : ws.WindowsDir + name;
+}
+
+bool IsSelectedNode(const TBauteil* obj) { return obj->Kind == kKindKnoten && obj->Selected; }
+
+// A wire end that travels with the selection: a selected node, or a
+// connector of a selected element.
+bool TravelsWithSelection(const TBauteil* linked) {
+  if (linked->Kind == kKindKnoten) return linked->Selected != 0;
+  return linked->Owner && linked->Owner->Selected;
+}
+
+void AfterChange(Workspace& ws) {
+  if (ws.hooks.RefreshSourceView) ws.hooks.RefreshSourceView();
+}
+
+// The whole document as a project file in KILL.BIC. Taking the backup is
+// not a save: the document's saved state and change date stay as they are,
+// and the backup carries no password, so Undo delete never asks for one.
+bool WriteBackup(Workspace& ws) {
+  const std::string path = BackupFilePath(ws);
+  ProjectSettings& s = ws.doc.Settings;
+  const DateTime changed = s.ProjectChanged;
+  const std::string password = s.ProjectPassword;
+  s.ProjectPassword.clear();
+  const std::string bytes = SerializeProject(ws);
+  s.ProjectPassword = password;
+  s.ProjectChanged = changed;
+  std::string error = "no data folder";
+  if (path.empty() || !WriteFileAtomic(path, bytes, error)) {
+    ShowError(ws, kMsgCannotSave, kMsgError, path.empty() ? kBackupFileName : path, error);
+    return false;
+  }
+  return true;
+}
+
+// Collects the messages of a trial read, to be shown only when it fails.
+class HeldMessages : public MessageSink {
+public:
+  int showMessage(const std::string& caption, const std::string& text, int kind) override {
+    held.push_back({caption, text, kind});
+    return kind == kMsgQuestion ? kAnswerCancel : 0;
+  }
+  void replay(MessageSink* to) const {
+    if (!to) return;
+    for (const Held& m : held) to->showMessage(m.caption, m.text, m.kind);
+  }
+
+private:
+  struct Held {
+    std::string caption, text;
+    int kind;
+  };
+  std::vector<Held> held;
+};
+
+// Asks for a password once and gives the same answer to the second read.
+class PasswordOnce : public DialogHost {
+public:
+  explicit PasswordOnce(DialogHost* real) : real_(real) {}
+  bool showDialog(DialogData& data) override {
+    auto* prompt = dynamic_cast<PasswordDialogData*>(&data);
+    if (prompt && typed_) {
+      prompt->typed = *typed_;
+      return true;
+    }
+    const bool ok = real_ ? real_->showDialog(data) : false;
+    if (prompt) typed_ = prompt->typed;
+    return ok;
+  }
+
+private:
+  DialogHost* real_;
+  std::optional<std::string> typed_;
+};
+
+}  // namespace
+
+std::string ClipboardFilePath(const Workspace& ws) { return FileInWindowsDir(ws, kClipboardFileName); }
+
+std::string BackupFilePath(const Workspace& ws) { return FileInWindowsDir(ws, kBackupFileName); }
+
+void DeselectAll(Workspace& ws) {
+  for (TBauteil* obj : ws.doc.Bauteile) obj->Selected = 0;
+}
+
+void DeleteBauteil(Workspace& ws, TBauteil* obj) {
+  if (obj && ws.doc.Bauteile.contains(obj)) ws.doc.Bauteile.remove(obj);
+  RenumberBauteile(ws);
+}
+
+void DeleteSelected(Workspace& ws) {
+  std::vector<TBauteil*> doomed;
+  for (TBauteil* obj : ws.doc.Bauteile)
+    if (obj->Selected) doomed.push_back(obj);
+  for (TBauteil* obj : doomed) DeleteBauteil(ws, obj);
+}
+
+void DeleteLooseKnoten(Workspace& ws) {
+  for (;;) {
+    TBauteil* loose = nullptr;
+    for (TBauteil* obj : ws.doc.Bauteile) {
+      if (obj->Kind == kKindKnoten && static_cast<TKnoten*>(obj)->LinkCount() == 0) {
+        loose = obj;
+        break;
+      }
+    }
+    if (!loose) return;
+    DeleteBauteil(ws, loose);
+  }
+}
+
+void ClearDocument(Workspace& ws) {
+  ws.doc.Bauteile.clear();
+  ws.doc.ByteVarList.clear();
+  ws.doc.BitVarList.clear();
+  ws.doc.ByteVarCount = 0;
+}
+
+void RefreshAllPages(Workspace& ws) {
+  if (ws.hooks.RefreshAllPages) ws.hooks.RefreshAllPages();
+}
+
+bool CopySelection(Workspace& ws) {
+  const std::string path = ClipboardFilePath(ws);
+  if (path.empty()) return false;
+  Document& doc = ws.doc;
+  doc.PasteMode = true;
+  RenumberBauteile(ws);
+  doc.PasteMode = false;
+
+  ByteWriter f;
+  WriteBauteilList(ws, f, [](const TBauteil& obj) { return obj.Selected != 0; });
+  // Only wires whose both ends are copied: a link to an object left behind
+  // would carry that object's document number into the clipboard.
+  RecordIO io(f);
+  for (TBauteil* obj : doc.Bauteile) {
+    if (!IsSelectedNode(obj)) continue;
+    auto* node = static_cast<TKnoten*>(obj);
+    for (TBauteil* linked : node->Links()) {
+      if (!linked || !TravelsWithSelection(linked)) continue;
+      std::int16_t a = node->Number;
+      std::int16_t b = linked->Number;
+      io.i16(a);
+      io.i16(b);
+    }
+  }
+  std::uint16_t end = 0;
+  io.u16(end);
+
+  RenumberBauteile(ws);
+  std::string error;
+  return WriteFileAtomic(path, f.data(), error);
+}
+
+bool PasteClipboard(Workspace& ws) {
+  const std::string path = ClipboardFilePath(ws);
+  std::string bytes;
+  if (path.empty() || !ReadWholeFile(path, bytes)) return false;
+  if (bytes.size() <= kEmptyClipboardSize) return false;
+
+  Document& doc = ws.doc;
+  // The document's own numbers stay below the clipboard's.
+  RenumberBauteile(ws);
+  DeselectAll(ws);
+  const std::size_t before = doc.Bauteile.size();
+  std::string problem;
+  doc.PasteMode = true;
+  try {
+    ByteReader f(bytes);
+    problem = ReadBauteilList(ws, f);
+    if (problem.empty()) problem = ReadLinkList(ws, f);
+  } catch (const FileIoError&) {
+    problem = "the file ends too early";
+  }
+  doc.PasteMode = false;
+  if (!problem.empty()) {
+    while (doc.Bauteile.size() > before) doc.Bauteile.remove(doc.Bauteile.at(doc.Bauteile.size() - 1));
+    RenumberBauteile(ws);
+    ShowError(ws, kMsgNotVorlix, kMsgError, path, problem);
+    RefreshAllPages(ws);
+    return false;
+  }
+
+  // A clipboard content is pasted once.
+  std::string error;
+  WriteFileAtomic(path, std::string(), error);
+
+  RenumberBauteile(ws);
+  NameSignals(ws);
+  AfterChange(ws);
+  RecalculateProject(ws, false);
+  RefreshAllPages(ws);
+  doc.ProjectSaved = false;
+  return true;
+}
+
+EditOutcome CutSelection(Workspace& ws) {
+  EditOutcome r;
+  r.backupWritten = WriteBackup(ws);
+  if (!CopySelection(ws)) {
+    // Deleting what could not be copied would lose it.
+    const std::string path = ClipboardFilePath(ws);
+    ShowError(ws, kMsgCannotSave, kMsgError, path.empty() ? kClipboardFileName : path);
+    r.backupWritten = false;
+    return r;
+  }
+  DeleteSelected(ws);
+  NameSignals(ws);
+  AfterChange(ws);
+  RecalculateProject(ws, false);
+  RefreshAllPages(ws);
+  ws.doc.ProjectSaved = false;
+  r.done = true;
+  return r;
+}
+
+EditOutcome DeleteSelection(Workspace& ws) {
+  EditOutcome r;
+  r.backupWritten = WriteBackup(ws);
+  DeleteSelected(ws);
+  NameSignals(ws);
+  AfterChange(ws);
+  DeleteLooseKnoten(ws);
+  RecalculateProject(ws, false);
+  RefreshAllPages(ws);
+  ws.doc.ProjectSaved = false;
+  r.done = true;
+  return r;
+}
+
+bool UndoDelete(Workspace& ws) {
+  const std::string path = BackupFilePath(ws);
+  std::string bytes;
+  if (path.empty() || !ReadWholeFile(path, bytes)) {
+    ShowError(ws, kMsgCannotOpen, kMsgError, path.empty() ? kBackupFileName : path);
+    return false;
+  }
+
+  // A trial read on the side: reading replaces the document, and a backup
+  // that does not read must not cost the user the document they have.
+  PasswordOnce prompt(ws.dialogs);
+  {
+    Workspace trial;
+    trial.factory = ws.factory;
+    trial.Language = ws.Language;
+    trial.display = ws.display;
+    trial.clock = ws.clock;
+    HeldMessages held;
+    trial.messages = &held;
+    trial.dialogs = &prompt;
+    if (ParseProject(trial, bytes, path) != OpenResult::Ok) {
+      held.replay(ws.messages);
+      return false;
+    }
+  }
+
+  Document& doc = ws.doc;
+  const std::string projectFile = doc.ProjectFileName;
+  const std::string asmFile = doc.AsmFileName;
+  const std::string password = doc.Settings.ProjectPassword;
+  DialogHost* dialogs = ws.dialogs;
+  ws.dialogs = &prompt;
+  NewDocument(ws);
+  const OpenResult read = ParseProject(ws, bytes, path);
+  ws.dialogs = dialogs;
+  doc.ProjectFileName = projectFile;
+  doc.AsmFileName = asmFile;
+  doc.Settings.ProjectPassword = password;
+  // The restored plan differs from what was last saved.
+  doc.ProjectSaved = false;
+  if (read != OpenResult::Ok) return false;
+
+  NameSignals(ws);
+  AfterChange(ws);
+  RecalculateProject(ws, false);
+  return true;
+}
+
+}  // namespace vx

@@ -1,0 +1,58 @@
+// Helpers for the function-block tests: a workspace that knows the block
+// types, placing elements, and the simulation clock's two passes.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "blocks/Blocks.h"
+#include "blocks/Element.h"
+#include "codegen/Gen.h"
+#include "model/Factory.h"
+#include "support/Fakes.h"
+
+namespace vx::test {
+
+struct BlockWorkspace : TestWorkspace {
+  BlockWorkspace() { RegisterBlockTypes(ws.factory); }
+};
+
+// A new element of type T made by the factory (appended and renumbered).
+template <class T>
+T* Place(Workspace& ws, int x, int y) {
+  return static_cast<T*>(CreateBauteil(ws, T::kKind, x, y));
+}
+
+// One clock tick over the given elements: a pass with the tick's time, then
+// one with none.
+inline void Tick(Workspace& ws, Canvas& c, const std::vector<TBauteil*>& elements) {
+  const auto rate = ws.sim.SimRate;
+  for (TBauteil* e : elements) e->SimStep(c, 0, 0);
+  ws.sim.SimRate = 0;
+  for (TBauteil* e : elements) e->SimStep(c, 0, 0);
+  ws.sim.SimRate = rate;
+}
+
+// The generated text split into lines (without CR LF).
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) {
+      out.push_back(text.substr(at));
+      break;
+    }
+    out.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return out;
+}
+
+// Instruction words an emitter wrote, from the writer's own line record.
+inline int WordsSince(const Gen& g, std::size_t firstLine) {
+  return static_cast<int>(g.instructionLines().size() - firstLine);
+}
+
+}  // namespace vx::test

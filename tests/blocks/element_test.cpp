@@ -1,0 +1,268 @@
+// The conventions every element type shares: generated-code helpers, name
+// and number checks, the dialog cycle, and the simulation bindings.
+#include <gtest/gtest.h>
+
+#include "blocks/Element.h"
+#include "blocks/Gatter.h"
+#include "codegen/Device.h"
+#include "codegen/Gen.h"
+#include "codegen/Registers.h"
+#include "model/Variables.h"
+#include "blocks/BlockKit.h"
+
+namespace vx {
+namespace {
+
+using test::BlockWorkspace;
+using test::Lines;
+using Strings = std::vector<std::string>;
+
+// ---------------------------------------------------------------- emitting
+
+TEST(ElementEmit, BannerIsStarsKindLineStarsAndABlankLine) {
+  BlockWorkspace t;
+  Gen g(t.ws);
+  EmitBanner(g, "; RS-FLIP-FLOP -> ", "RS1");
+  const std::string stars = ";" + std::string(51, '*');
+  EXPECT_EQ(BannerStars(), stars);
+  EXPECT_EQ(g.text(), stars + "\r\n; RS-FLIP-FLOP -> RS1\r\n" + stars + "\r\n\r\n");
+  EXPECT_EQ(g.InstructionCounter, 0);
+}
+
+TEST(ElementEmit, LabelsJoinPrefixNameAndSuffix) {
+  EXPECT_EQ(ElementLabel("LG1", "TRUE"), "LABEL_LG1_TRUE");
+  EXPECT_EQ(ElementLabel("MOTOR", "12"), "LABEL_MOTOR_12");
+}
+
+TEST(ElementEmit, InversionSwapsSkipsAndWrites) {
+  EXPECT_STREQ(SkipIfSet(false), "BTFSS ");
+  EXPECT_STREQ(SkipIfSet(true), "BTFSC ");
+  EXPECT_STREQ(SkipIfClear(false), "BTFSC ");
+  EXPECT_STREQ(SkipIfClear(true), "BTFSS ");
+  EXPECT_STREQ(SetBit(false), "BSF ");
+  EXPECT_STREQ(SetBit(true), "BCF ");
+  EXPECT_STREQ(ClearBit(false), "BCF ");
+  EXPECT_STREQ(ClearBit(true), "BSF ");
+}
+
+TEST(ElementEmit, BitOperandsComeFromTheNetNameAndReportMissingBits) {
+  BlockWorkspace t;
+  auto* gate = test::Place<TGatter>(t.ws, 0, 0);
+  gate->Inputs[0].Name = "RB.3";
+  gate->Inputs[1].Name = "FLAG.7";
+  gate->Output.Name = ".";
+  EXPECT_EQ(BitOperand(*gate, gate->Inputs[0]), "PORTB,3");
+  EXPECT_EQ(BitOperand(*gate, gate->Inputs[1]), "FLAG,7");
+  EXPECT_TRUE(t.sink.shown.empty());
+  EXPECT_EQ(BitOperand(*gate, gate->Output), "??????????");
+  ASSERT_EQ(t.sink.shown.size(), 1u);
+  EXPECT_NE(t.sink.shown[0].text.find("LG1"), std::string::npos);
+}
+
+struct NumericCase {
+  const char* text;
+  bool numeric;
+  int value;
+};
+
+TEST(ElementEmit, NumericNamesAreWhatTheIntegerConversionTakesWhole) {
+  const NumericCase cases[] = {
+      {"12", true, 12},    {"$1F", true, 31},  {"XA", true, 10},   {"xa", true, 10},
+      {"0x1F", true, 31},  {"0X1f", true, 31}, {"$0A", true, 10},  {"10", true, 10},
+      {"  7", true, 7},    {"+5", true, 5},    {"-3", true, -3},   {"12A", false, 0},
+      {"X", false, 0},     {"RB", false, 0},   {"", false, 0},     {"$", false, 0},
+      {"0x", false, 0},    {"10A", false, 0},  {"FLAG", false, 0}, {"7 ", false, 0},
+  };
+  for (const auto& c : cases) {
+    const auto v = NumericName(c.text);
+    EXPECT_EQ(v.has_value(), c.numeric) << '"' << c.text << '"';
+    if (v) {
+      EXPECT_EQ(*v, c.value) << c.text;
+    }
+  }
+  EXPECT_EQ(NumericLiteral("XA", false), "XA");
+  EXPECT_EQ(NumericLiteral("XA", true), "10");
+  EXPECT_EQ(NumericLiteral("$0A", true), "10");
+}
+
+// A 16F877 (four banks) with COUNT and COUNT_HI in bank 1.
+struct BankedGen {
+  BankedGen() {
+    t.ws.doc.Settings.ProcessorType = 23;
+    ResetDevice(t.ws);
+    t.ws.regs[0xA0].Name = "COUNT";
+    t.ws.regs[0xA1].Name = "COUNT_HI";
+  }
+  BlockWorkspace t;
+  Gen g{t.ws};
+};
+
+TEST(ElementEmit, ByteLoadsUseLiteralsForNumbersAndSelectBeforeRegisters) {
+  BankedGen b;
+  Gen& g = b.g;
+  EmitLoadByte(g, "XA", true);
+  EmitLoadByte(g, "XA", false);
+  EmitLoadByte(g, "COUNT", true);
+  EmitLoadLow(g, "300", true);
+  EmitLoadHigh(g, "$12C", false);
+  EmitLoadHigh(g, "COUNT", false);
+  EXPECT_EQ(Lines(g.text()), (Strings{"\tMOVLW 10", "\tMOVLW XA", "\tBSF STATUS,RP0\t; Bank 1",
+                                      "\tBCF STATUS,RP1\t; Bank 1", "\tMOVF COUNT,W",
+                                      "\tMOVLW LOW 300", "\tMOVLW HIGH $12C",
+                                      "\tMOVF COUNT_HI,W"}));
+  EXPECT_EQ(g.InstructionCounter, 8);
+}
+
+TEST(ElementEmit, CallsOutOfTheElementSelectThePageAndForgetTheBank) {
+  BankedGen b;
+  Gen& g = b.g;
+  g.SetBankState(1);
+  EmitCallOut(g, "SYS_MUL8");
+  EXPECT_EQ(g.CurrentBank, 255);
+  EmitGotoOut(g, "EXITINT");
+  EXPECT_EQ(Lines(g.text()),
+            (Strings{"\tMOVLW HIGH SYS_MUL8\t; set page", "\tMOVWF PCLATH", "\tCALL SYS_MUL8",
+                     "\tMOVLW HIGH EXITINT\t; set page", "\tMOVWF PCLATH", "\tGOTO EXITINT"}));
+  EXPECT_EQ(g.InstructionCounter, 6);
+}
+
+// ---------------------------------------------------------------- editing
+
+TEST(ElementEdit, NamesMustBeginWithALetter) {
+  struct Case {
+    const char* entry;
+    int message;
+    const char* accepted;
+  };
+  const Case cases[] = {
+      {"", 0, "LG"},        {"motor", 0, "MOTOR"}, {"M1_X", 0, "M1_X"}, {"1AB", 14, ""},
+      {"_X", 14, ""},       {" A", 14, ""},        {"\xC4QU", 14, ""},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"},
+  };
+  for (const auto& c : cases) {
+    std::string accepted = "unchanged";
+    EXPECT_EQ(CheckElementName(c.entry, "LG", accepted), c.message) << c.entry;
+    EXPECT_EQ(accepted, c.message ? "unchanged" : c.accepted) << c.entry;
+  }
+}
+
+TEST(ElementEdit, WholeNumbersInRange) {
+  EXPECT_EQ(WholeNumberIn("1", 1, 16), 1);
+  EXPECT_EQ(WholeNumberIn("16", 1, 16), 16);
+  EXPECT_EQ(WholeNumberIn("$10", 1, 16), 16);
+  EXPECT_EQ(WholeNumberIn(" 3", 1, 16), 3);
+  EXPECT_FALSE(WholeNumberIn("0", 1, 16));
+  EXPECT_FALSE(WholeNumberIn("17", 1, 16));
+  EXPECT_FALSE(WholeNumberIn("2x", 1, 16));
+  EXPECT_FALSE(WholeNumberIn("", 1, 16));
+  EXPECT_FALSE(WholeNumberIn("-1", 1, 16));
+}
+
+struct Entry : DialogData {
+  std::string text;
+  const char* dialogId() const override { return "Test"; }
+};
+
+TEST(ElementEdit, CycleShowsTheMessagePutsTheEntryBackAndShowsAgain) {
+  BlockWorkspace t;
+  Entry d;
+  Strings seen;
+  t.dialogs.script = {
+      [&](DialogData& dd) { static_cast<Entry&>(dd).text = "bad"; return true; },
+      [&](DialogData& dd) {
+        seen.push_back(static_cast<Entry&>(dd).text);
+        static_cast<Entry&>(dd).text = "good";
+        return true;
+      },
+  };
+  int putBacks = 0;
+  const bool ok = RunEditCycle(
+      t.ws, d,
+      [&] { return d.text == "good" ? EditVerdict{} : EditVerdict::Reject(15, 7); },
+      [&](int field) {
+        EXPECT_EQ(field, 7);
+        ++putBacks;
+        d.text = "stored";
+      });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(putBacks, 1);
+  EXPECT_EQ(seen, Strings{"stored"});
+  ASSERT_EQ(t.sink.shown.size(), 1u);
+  EXPECT_EQ(t.sink.shown[0].kind, 0);
+  EXPECT_NE(t.sink.shown[0].text.find("15"), std::string::npos);
+}
+
+TEST(ElementEdit, CancelEndsTheCycleAndWithoutAHostNothingShows) {
+  BlockWorkspace t;
+  Entry d;
+  int checks = 0;
+  EXPECT_FALSE(RunEditCycle(t.ws, d, [&] { ++checks; return EditVerdict{}; }, [](int) {}));
+  EXPECT_EQ(checks, 0);
+  EXPECT_EQ(t.dialogs.shows, 1);
+  t.ws.dialogs = nullptr;
+  EXPECT_FALSE(RunEditCycle(t.ws, d, [&] { ++checks; return EditVerdict{}; }, [](int) {}));
+  EXPECT_EQ(checks, 0);
+}
+
+// ---------------------------------------------------------------- simulation
+
+TEST(ElementSim, BindingTakesTheLastEntryOfTheName) {
+  BlockWorkspace t;
+  auto* gate = test::Place<TGatter>(t.ws, 0, 0);
+  t.ws.doc.ByteVarList.push_back({"SPEED", 8, 0, 0, 1});
+  t.ws.doc.ByteVarList.push_back({"SPEEDX", 8, 0, 0, 2});
+  t.ws.doc.ByteVarList.push_back({"SPEED", 8, 0, 0, 3});
+  SimBinding b;
+  ASSERT_TRUE(b.Bind(*gate, "SPEED", kMsgUnknownInput));
+  EXPECT_FALSE(b.ownCell());
+  EXPECT_EQ(b.get(), 3);
+  b.set(44);
+  EXPECT_EQ(t.ws.doc.ByteVarList.back().Value, 44);
+  EXPECT_EQ(t.ws.doc.ByteVarList.front().Value, 1);
+  EXPECT_FALSE(b.Bind(*gate, "SPEE", kMsgUnknownInput));
+  EXPECT_FALSE(b.bound());
+}
+
+TEST(ElementSim, NumericNamesGetOwnCellsAndOthersAMessage) {
+  BlockWorkspace t;
+  auto* gate = test::Place<TGatter>(t.ws, 0, 0);
+  for (const char* name : {"XA", "$0A", "10", "0x0a"}) {
+    SimBinding b;
+    ASSERT_TRUE(b.Bind(*gate, name, kMsgUnknownInput)) << name;
+    EXPECT_TRUE(b.ownCell());
+    EXPECT_EQ(b.get(), 10) << name;
+    b.Release();
+    EXPECT_FALSE(b.bound());
+    EXPECT_FALSE(b.ownCell());
+  }
+  EXPECT_TRUE(t.sink.shown.empty());
+
+  // A variable of a numeric-looking name wins over the number.
+  t.ws.doc.ByteVarList.push_back({"10", 8, 0, 0, 77});
+  SimBinding v;
+  ASSERT_TRUE(v.Bind(*gate, "10", kMsgUnknownInput));
+  EXPECT_FALSE(v.ownCell());
+  EXPECT_EQ(v.get(), 77);
+
+  SimBinding in;
+  EXPECT_FALSE(in.Bind(*gate, "10A", kMsgUnknownInput));
+  SimBinding out;
+  EXPECT_FALSE(out.Bind(*gate, "NOWHERE", kMsgUnknownOutput));
+  ASSERT_EQ(t.sink.shown.size(), 2u);
+  EXPECT_NE(t.sink.shown[0].text.find("18"), std::string::npos);
+  EXPECT_NE(t.sink.shown[0].text.find("LG1 !"), std::string::npos) << t.sink.shown[0].text;
+  EXPECT_NE(t.sink.shown[1].text.find("17"), std::string::npos);
+  EXPECT_NE(t.sink.shown[1].text.find("LG1 !"), std::string::npos);
+}
+
+TEST(ElementSim, ErrorFlagAndElapsedTime) {
+  BlockWorkspace t;
+  EXPECT_FALSE(t.ws.sim.SimulationError);
+  RaiseSimulationError(t.ws);
+  EXPECT_TRUE(t.ws.sim.SimulationError);
+  t.ws.sim.SimRate = 100;
+  EXPECT_EQ(StepElapsedMs(t.ws), 100);
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,35 @@
+// A test element of a fixed code size for page-break tests: its main-loop
+// code is exactly `words` instruction words, optionally counting its own
+// passes in a byte variable (bank select, INCF, then NOPs).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/Bauteil.h"
+
+namespace vx::test {
+
+class FillerElement : public TBauteil {
+public:
+  // kind: the element type code the translator sees (3 = gate by default).
+  FillerElement(Workspace& ws, int words, const std::string& counter = "",
+                std::uint8_t kind = 3);
+
+  void Draw(Canvas&, int, int) override {}
+  void RegisterBytes(const std::string& name) override;
+  void EmitMain(Gen& g) override;
+
+  int words;
+  std::string counter;  // byte variable incremented on every pass; "" = none
+  // Program address of the first and last word of the last EmitMain.
+  std::int32_t firstAddress = -1;
+  std::int32_t lastAddress = -1;
+  int emitCalls = 0;
+};
+
+// A filler appended to the document's list.
+FillerElement* AddFiller(Workspace& ws, int words, const std::string& counter = "",
+                         std::uint8_t kind = 3);
+
+}  // namespace vx::test
