@@ -1,5 +1,7 @@
 #include "codegen/EnvExport.h"
 
+#include "model/IniFile.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -66,6 +68,26 @@ std::string MplabProjectText(const Workspace& ws) {
   return t;
 }
 
+namespace {
+// The program's own INI class behind the export's interface.
+class IniFileDocument : public IniDocument {
+public:
+  explicit IniFileDocument(const std::string& path) : file_(path) {}
+  void writeString(const std::string& section, const std::string& key,
+                   const std::string& value) override {
+    file_.writeString(section, key, value);
+  }
+  bool save() override { return file_.save(); }
+
+private:
+  IniFile file_;
+};
+}  // namespace
+
+std::unique_ptr<IniDocument> OpenIniFile(const std::string& path) {
+  return std::make_unique<IniFileDocument>(path);
+}
+
 ExportResult ExportMplabProject(Workspace& ws, const IniOpener& openIni) {
   ExportResult r;
   const std::string& source = ws.doc.AsmFileName;
@@ -78,7 +100,7 @@ ExportResult ExportMplabProject(Workspace& ws, const IniOpener& openIni) {
     return r;
   };
   auto open = [&](const std::string& path) -> std::unique_ptr<IniDocument> {
-    return openIni ? openIni(path) : nullptr;
+    return openIni ? openIni(path) : OpenIniFile(path);
   };
 
   if (Readable(pjt)) {

@@ -23,6 +23,8 @@ public:
 };
 // Opens (or starts, when missing) the settings file at path.
 using IniOpener = std::function<std::unique_ptr<IniDocument>(const std::string& path)>;
+// The program's own INI file class; used when no opener is given.
+std::unique_ptr<IniDocument> OpenIniFile(const std::string& path);
 
 // The text of a new .PJT file for the workspace's source, lines ended by
 // CR LF.

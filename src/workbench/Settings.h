@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "workbench/IniFile.h"
+#include "model/IniFile.h"
 
 namespace vx {
 struct Workspace;

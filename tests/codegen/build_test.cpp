@@ -221,7 +221,11 @@ TEST_F(BuildTest, ASourceThatCannotBeWrittenStopsTheBuild) {
 
 TEST_F(BuildTest, ACompanionThatCannotBeWrittenStopsTheBuildWithMessage5) {
   t.ws.doc.AsmFileName = Source();
-  env.OpenIni = {};
+  struct Unwritable : IniDocument {
+    void writeString(const std::string&, const std::string&, const std::string&) override {}
+    bool save() override { return false; }
+  };
+  env.OpenIni = [](const std::string&) { return std::make_unique<Unwritable>(); };
   EXPECT_EQ(Build(t.ws, env).outcome, BuildOutcome::Stopped);
   EXPECT_TRUE(runs.empty());
   ASSERT_EQ(t.sink.shown.size(), 1u);

@@ -238,11 +238,14 @@ TEST_F(EnvExportTest, AProjectFileThatCannotBeWrittenLeavesTheWatchFileAlone) {
   EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(EnvExportTest, WithoutSettingsFileAccessTheExportFailsAfterTheProjectFile) {
+TEST_F(EnvExportTest, WithoutAnOpenerTheProgramsOwnIniClassWritesTheWatchFile) {
   const ExportResult r = ExportMplabProject(t.ws, IniOpener{});
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.failedFile, (dir / "MOTOR.WAT").string());
+  EXPECT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(fs::exists(dir / "MOTOR.PJT"));
+  ASSERT_TRUE(fs::exists(dir / "MOTOR.WAT"));
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile((dir / "MOTOR.WAT").string(), text));
+  EXPECT_NE(text.find('['), std::string::npos);
 }
 
 }  // namespace

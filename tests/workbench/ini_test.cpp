@@ -2,9 +2,9 @@
 #include <QTest>
 
 #include "WbTestSupport.h"
-#include "workbench/IniFile.h"
+#include "model/IniFile.h"
 
-using vx::wb::IniFile;
+using vx::IniFile;
 
 class IniTest : public QObject {
   Q_OBJECT

@@ -9,6 +9,7 @@
 
 using namespace vx::wb;
 using vx::Workspace;
+using vx::IniFile;
 using vx::wbtest::TempHome;
 
 namespace {

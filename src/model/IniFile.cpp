@@ -1,4 +1,4 @@
-#include "workbench/IniFile.h"
+#include "model/IniFile.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,7 +6,7 @@
 
 #include "model/Text.h"
 
-namespace vx::wb {
+namespace vx {
 
 namespace {
 
@@ -189,4 +189,4 @@ void IniFile::writeBool(const std::string& section, const std::string& key, bool
   writeString(section, key, value ? "1" : "0");
 }
 
-}  // namespace vx::wb
+}  // namespace vx

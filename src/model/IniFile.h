@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vx::wb {
+namespace vx {
 
 class IniFile {
 public:
@@ -63,4 +63,4 @@ private:
   bool finalEol_ = true;
 };
 
-}  // namespace vx::wb
+}  // namespace vx
