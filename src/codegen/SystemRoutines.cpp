@@ -1,6 +1,7 @@
 #include "codegen/SystemRoutines.h"
 
 #include <cmath>
+#include <vector>
 
 #include "codegen/Gen.h"
 #include "model/Bauteil.h"
@@ -11,17 +12,343 @@ namespace {
 
 const char* const kStars40 = ";****************************************";
 
+constexpr std::uint8_t kUnknownBank = 255;
+constexpr std::uint8_t kTimerKind = 5;
+constexpr std::uint8_t kMonoFlopKind = 7;
+
+bool CountsTicks(const TBauteil* e) { return e->Kind == kTimerKind || e->Kind == kMonoFlopKind; }
+
+// The 12-bit routine returns in bank 0 (the caller relies on it).
+void BackToBankZero12(Gen& g, bool commentBoth) {
+  const DeviceParams& dev = g.ws.device;
+  if (dev.BankCount >= 2) g.Instr("BCF FSR,5", "; Bank 0");
+  if (dev.BankCount >= 4) {
+    if (commentBoth)
+      g.Instr("BCF FSR,6", "; Bank 0");
+    else
+      g.Instr("BCF FSR,6");
+  }
+}
+
+// W, STATUS and (with code paging) PCLATH into their save registers; bank 0
+// and page 0 afterwards. W is saved before the bank is known: SYS_WSAV lies
+// at the same offset in every bank.
+void SaveContext(Gen& g, const char* bankComment) {
+  g.Instr("MOVWF SYS_WSAV", "; save register");
+  g.Instr("SWAPF STATUS,W");
+  g.Instr("CLRF STATUS", bankComment);
+  g.Instr("MOVWF SYS_SSAV");
+  if (g.ws.device.PagingNeeded) {
+    g.Instr("MOVFW PCLATH");
+    g.Instr("MOVWF SYS_PSAV");
+    g.Instr("CLRF PCLATH");
+  }
+}
+
+// A select written where a jump lands: would `name` need one when the bank
+// is as `from` left it? Answered by a scratch writer, so the rules stay
+// those of EmitBankSelect.
+bool NeedsSelectFrom(const Gen& from, const std::string& name) {
+  Gen probe(from.ws);
+  probe.CurrentBank = from.CurrentBank;
+  probe.CurrentRP0 = from.CurrentRP0;
+  probe.CurrentRP1 = from.CurrentRP1;
+  probe.EmitBankSelect(name);
+  return probe.InstructionCounter != 0;
+}
+
+struct BankState {
+  std::uint8_t bank, rp0, rp1;
+};
+BankState SaveBank(const Gen& g) { return {g.CurrentBank, g.CurrentRP0, g.CurrentRP1}; }
+void RestoreBank(Gen& g, const BankState& b) {
+  g.CurrentBank = b.bank;
+  g.CurrentRP0 = b.rp0;
+  g.CurrentRP1 = b.rp1;
+}
+
+// The pulse-length measurement on RB4 to RB7: which pins changed, then per
+// pin the start time at the starting edge or the length at the other one.
+// TMR0 is held from here until EXITINT.
+void EmitRBChangeHandler(Gen& g) {
+  const ResourceFlags& r = g.ws.doc.Resources;
+  // Reached by jumps from places whose bank is not tracked here.
+  g.Label("RBIF_INTERRUPT2");
+  g.CurrentBank = kUnknownBank;
+  g.Instr("BCF INTCON,RBIF", "; clear Interrupt-Flag");
+  g.Blank();
+  g.Comment("; Stop Timer0");
+  g.EmitBankSelect("OPTION_REG");
+  g.Instr("BSF OPTION_REG,T0CS", "; external source");
+  g.Blank();
+  g.EmitBankSelect("PORTB");
+  g.Instr("MOVFW PORTB", "; which changed ?");
+  g.EmitBankSelect("RBTMP");
+  g.Instr("MOVWF RBTMP");
+  g.EmitBankSelect("RBSTATUS");
+  g.Instr("XORWF RBSTATUS,W");
+  g.EmitBankSelect("RBCHANGED");
+  g.Instr("MOVWF RBCHANGED");
+  g.EmitBankSelect("RBTMP");
+  g.Instr("MOVFW RBTMP");
+  g.EmitBankSelect("RBSTATUS");
+  g.Instr("MOVWF RBSTATUS");
+  g.Blank();
+  g.EmitBankSelect("TMR0H");
+  g.Instr("BTFSC INTCON,T0IF", "; TMR0 Interrupt ?");
+  g.Instr("INCF TMR0H,F", "; High-Byte from TMR0");
+  g.Instr("BCF INTCON,T0IF", "; clear Interrupt-Flag");
+  g.Blank();
+
+  std::vector<int> pins;
+  for (int n = 4; n <= 7; ++n)
+    if (r.PulseInUsed[static_cast<std::size_t>(n - 4)]) pins.push_back(n);
+
+  // Dispatch. Every TESTRB label but the first is reached from a pin's
+  // block, in whatever bank that block left.
+  BankState atDispatch = SaveBank(g);
+  for (std::size_t i = 0; i < pins.size(); ++i) {
+    const std::string n = std::to_string(pins[i]);
+    g.Label("TESTRB" + n);
+    if (i > 0) g.CurrentBank = kUnknownBank;
+    g.EmitBankSelect("RBCHANGED");
+    g.Instr("BTFSC RBCHANGED," + n, "; RB" + n);
+    g.Instr("GOTO CHECKRB" + n);
+    atDispatch = SaveBank(g);
+  }
+  g.Instr("GOTO EXITINT", " ; Oh");
+  g.Blank();
+
+  for (std::size_t i = 0; i < pins.size(); ++i) {
+    const int pin = pins[i];
+    const std::string n = std::to_string(pin);
+    const std::string next = i + 1 < pins.size() ? "GOTO TESTRB" + std::to_string(pins[i + 1])
+                                                 : std::string("GOTO EXITINT");
+    const bool falling = r.PulseInFalling[static_cast<std::size_t>(pin - 4)];
+    const std::string test = std::string(falling ? "BTFSS" : "BTFSC") + " RBSTATUS," + n;
+    // The block is entered by the dispatch's jump only, in RBCHANGED's bank:
+    // a select for RBSTATUS must follow the label to take effect.
+    RestoreBank(g, atDispatch);
+    if (NeedsSelectFrom(g, "RBSTATUS")) {
+      g.Label("CHECKRB" + n);
+      g.EmitBankSelect("RBSTATUS");
+      g.Instr(test);
+    } else {
+      g.LabelInstr("CHECKRB" + n, test);
+    }
+    const BankState afterTest = SaveBank(g);
+    g.Instr("GOTO CHECKRB" + n + "START");
+    g.Blank();
+    g.EmitBankSelect("RB" + n + "STARTTIME_HI");
+    g.Instr("MOVFW RB" + n + "STARTTIME_HI");
+    g.EmitBankSelect("TMR0H");
+    g.Instr("SUBWF TMR0H,W");
+    g.EmitBankSelect("RB" + n + "TIME_HI");
+    g.Instr("MOVWF RB" + n + "TIME_HI");
+    g.EmitBankSelect("RB" + n + "STARTTIME");
+    g.Instr("MOVFW RB" + n + "STARTTIME");
+    g.EmitBankSelect("TMR0");
+    g.Instr("SUBWF TMR0,W");
+    g.EmitBankSelect("RB" + n + "TIME");
+    g.Instr("MOVWF RB" + n + "TIME");
+    g.EmitBankSelect("RB" + n + "TIME_HI");
+    g.Instr("BTFSS STATUS,CARRY");
+    g.Instr("DECF RB" + n + "TIME_HI,F");
+    g.Blank();
+    g.Instr(next);
+    g.Blank();
+    g.Label("CHECKRB" + n + "START");
+    RestoreBank(g, afterTest);
+    g.EmitBankSelect("TMR0H");
+    g.Instr("MOVFW TMR0H");
+    g.EmitBankSelect("RB" + n + "STARTTIME_HI");
+    g.Instr("MOVWF RB" + n + "STARTTIME_HI");
+    g.EmitBankSelect("TMR0");
+    g.Instr("MOVFW TMR0");
+    g.Instr("ADDLW D'225'");
+    g.EmitBankSelect("RB" + n + "STARTTIME");
+    g.Instr("MOVWF RB" + n + "STARTTIME");
+    g.EmitBankSelect("RB" + n + "STARTTIME_HI");
+    g.Instr("BTFSS STATUS,CARRY");
+    g.Instr("DECF RB" + n + "STARTTIME_HI,F");
+    g.Blank();
+    if (pin != 7) {
+      g.Instr(next);
+      g.Blank();
+    }
+  }
+}
+
+// The exit both pulse-input forms share: TMR0 counts again, then the
+// context comes back.
+void EmitRBChangeExit(Gen& g) {
+  g.CurrentBank = kUnknownBank;
+  g.Label("EXITINT");
+  g.EmitBankSelect("OPTION_REG");
+  g.Instr("BCF OPTION_REG,T0CS", "; internal source");
+  g.Blank();
+  g.Label("EXITINT2");
+  g.Instr("CLRF STATUS");
+  if (g.ws.device.PagingNeeded) {
+    g.Instr("MOVFW SYS_PSAV");
+    g.Instr("MOVWF PCLATH");
+  }
+  g.Instr("SWAPF SYS_SSAV,W", "; restore register");
+  g.Instr("MOVWF STATUS");
+  g.Instr("SWAPF SYS_WSAV,F");
+  g.Instr("SWAPF SYS_WSAV,W");
+  g.Blank();
+  g.Instr("RETFIE");
+}
+
 }  // namespace
 
-// The interrupt forms and the arithmetic routines are not written yet: an
-// empty plan needs none of them, and the header only calls them when an
-// element has asked for them through its resource flags.
+void EmitInterruptEntry(Gen& g) {
+  g.Blank();
+  g.Comment(kStars40);
+  g.Comment(";Interrupt-Adress");
+  g.Comment(kStars40);
+  g.Blank();
+  if (g.ws.device.Core12Bit) {
+    // Polled after every element: returns at once while TMR0 has not
+    // wrapped round since the last call; SYS_OLDTMR0 follows TMR0 both ways.
+    g.CurrentBank = kUnknownBank;
+    g.Label("SYS_INTERRUPT");
+    g.EmitBankSelect("SYS_OLDTMR0");
+    g.Instr("MOVFW SYS_OLDTMR0");
+    g.EmitBankSelect("TMR0");
+    g.Instr("SUBWF TMR0,W");
+    g.Instr("BTFSS STATUS,CARRY");
+    g.Instr("GOTO SYS_INTERRUPT_START");
+    g.EmitBankSelect("SYS_OLDTMR0");
+    g.Instr("ADDWF SYS_OLDTMR0,F");
+    BackToBankZero12(g, false);
+    g.Instr("RETURN");
+    g.Blank();
+    g.Label("SYS_INTERRUPT_START");
+    g.CurrentBank = kUnknownBank;
+    g.EmitBankSelect("SYS_OLDTMR0");
+    g.Instr("ADDWF SYS_OLDTMR0,F");
+    g.Blank();
+    return;
+  }
+  SaveContext(g, "; bank 0");
+  g.Blank();
+  g.SetBankState(1);
+}
 
-void EmitInterruptEntry(Gen&) {}
-void EmitTimeBaseTick(Gen&) {}
-void EmitInterruptExit(Gen&) {}
-void EmitRBChangeInterrupt(Gen&) {}
-void EmitRBChangeTimerInterrupt(Gen&) {}
+void EmitTimeBaseTick(Gen& g) {
+  Workspace& ws = g.ws;
+  BauteilList& list = ws.doc.Bauteile;
+  for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitInterrupt(g);
+  g.CurrentBank = kUnknownBank;
+  if (ws.device.HasInterrupts) {
+    g.Instr("BCF INTCON,T0IF", "; Interrupt quitieren");
+    g.Blank();
+  }
+  int k = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const TBauteil* e = list.at(i);
+    if (!CountsTicks(e)) continue;
+    const std::string& n = e->Name;
+    if (!e->CountsFromVariable() || g.IsWordVariable(n)) {
+      const std::string label = "SYS_INT_LABEL_" + std::to_string(k++);
+      g.EmitBankSelect(n);
+      const std::uint8_t before = g.CurrentBank;
+      g.Instr("INCFSZ " + n + ",F");
+      g.Instr("GOTO " + label);
+      g.EmitBankSelect(n + "_HI");
+      g.Instr("INCF " + n + "_HI,F");
+      g.Blank();
+      g.Label(label);
+      // The skip path arrives in the low byte's bank: both paths go on in
+      // the high byte's.
+      if (g.CurrentBank != before) {
+        g.CurrentBank = kUnknownBank;
+        g.EmitBankSelect(n + "_HI");
+      }
+    } else {
+      g.EmitBankSelect(n);
+      g.Instr("INCF " + n + ",F");
+      g.Blank();
+    }
+    if (!ws.OptimizeBankSelect) g.CurrentBank = kUnknownBank;
+  }
+}
+
+void EmitInterruptExit(Gen& g) {
+  const DeviceParams& dev = g.ws.device;
+  g.Blank();
+  g.Label("EXITINT");
+  if (dev.Core12Bit) {
+    BackToBankZero12(g, true);
+    g.Instr("RETURN");
+    return;
+  }
+  // Element code jumps here from any bank.
+  g.CurrentBank = kUnknownBank;
+  if (dev.PagingNeeded) {
+    g.EmitBankSelect("SYS_PSAV");
+    g.Instr("MOVFW SYS_PSAV");
+    g.Instr("MOVWF PCLATH");
+  }
+  g.Blank();
+  // The save registers may lie in bank 0 only, and the tick may have left
+  // another bank selected.
+  g.EmitBankSelect("SYS_SSAV");
+  g.Instr("SWAPF SYS_SSAV,W", "; Register zur\xFC" "ck");
+  g.Instr("MOVWF STATUS");
+  g.Instr("SWAPF SYS_WSAV,F");
+  g.Instr("SWAPF SYS_WSAV,W");
+  g.Blank();
+  g.Instr("RETFIE");
+  g.Blank();
+}
+
+void EmitRBChangeInterrupt(Gen& g) {
+  // The timer overflow is counted with the context saved too: the bank
+  // select for TMR0H would otherwise change the interrupted program's bank.
+  g.CurrentBank = kUnknownBank;
+  SaveContext(g, "; Bank 0");
+  g.Blank();
+  g.Instr("BTFSS INTCON,T0IF", "; TMR0 ?");
+  g.Instr("GOTO RBIF_INTERRUPT2");
+  g.Blank();
+  g.SetBankState(1);
+  g.EmitBankSelect("TMR0H");
+  g.Instr("INCF TMR0H,F", "; High-Byte from TMR0");
+  g.Blank();
+  g.Instr("BCF INTCON,T0IF", "; clear Interrupt-Flag");
+  g.Blank();
+  g.Instr("BTFSS INTCON,RBIF", "; RBIF ?");
+  g.Blank();
+  g.Instr("GOTO EXITINT2");
+  g.Blank();
+  EmitRBChangeHandler(g);
+  EmitRBChangeExit(g);
+}
+
+void EmitRBChangeTimerInterrupt(Gen& g) {
+  g.Blank();
+  g.SetBankState(1);
+  SaveContext(g, "; Bank 0");
+  g.Blank();
+  g.Instr("BTFSC INTCON,RBIF", "; RBIF ?");
+  g.Instr("GOTO RBIF_INTERRUPT2");
+  g.Blank();
+  g.EmitBankSelect("TMR0H");
+  g.Instr("INCF TMR0H,F", "; High-Byte von TMR0");
+  g.Blank();
+  EmitTimeBaseTick(g);
+  g.Instr("BTFSS INTCON,RBIF", "; RBIF ?");
+  g.Instr("GOTO EXITINT2");
+  g.Blank();
+  EmitRBChangeHandler(g);
+  EmitRBChangeExit(g);
+}
+
+// The arithmetic routines and the A/D reads are not written yet: the header
+// only calls them when an element has asked for them through its flags.
 void EmitMathSubroutines(Gen&) {}
 void EmitAnalogReads(Gen&, const std::array<std::string, 16>&, int) {}
 

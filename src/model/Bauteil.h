@@ -80,6 +80,15 @@ public:
   // measures (0-3) and whether on the falling edge.
   virtual bool PulseInputInfo(int& index, bool& falling) const { return false; }
 
+  // A timer or mono-flop whose tick count comes from a variable: the time
+  // base then counts its tick counter in 8 bits unless NAME_HI is declared.
+  virtual bool CountsFromVariable() const { return false; }
+
+  // The simulated value the value-entry window edits while the pointer rests
+  // on this element (a data value, a pulse input's length), or null; `wide`
+  // tells a 16-bit value from an 8-bit one.
+  virtual std::int32_t* SimValueCell(bool& wide) { return nullptr; }
+
   // Connectors in the type's numbering order (the project file's link keys).
   virtual int ConnectorCount() const { return 0; }
   virtual TAnschluss* ConnectorAt(int i) { return nullptr; }

@@ -167,6 +167,9 @@ struct SimulationState {
   std::uint16_t SimRate = 100;  // tick interval in ms; 0 in the second pass
   bool SimulationError = false;
   bool SimulationHold = false;
+  // The sheet colours that the level colours replace while it runs.
+  Color KeptLineColor = 0;
+  Color KeptSelectedBorderColor = 0;
 };
 
 // What the core calls in the workbench. Unset hooks do nothing.

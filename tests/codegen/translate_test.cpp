@@ -471,7 +471,8 @@ TEST(TranslateInit, PortTextsIgnoreEntriesThatCannotBePins) {
   t.ws.doc.Settings.ProcessorType = 3;
   ResetDevice(t.ws);
   t.ws.doc.BitVarList = {{"RZ", 1, 2, 1, 0}, {"RB", 8, 2, 1, 0}, {"RBX", 1, 2, 1, 0},
-                         {"RP", 0, 2, 1, 0}, {"RA", 4, 2, 1, 0}};
+                         {"RP", 0, 2, 1, 0}, {"RA", 4, 2, 1, 0},
+                         {"RB", 17, 2, 1, 0}, {"RB", 254, 2, 1, 0}};  // "RB.A", "RB."
   Gen g(t.ws);
   BuildPortTexts(g);
   EXPECT_EQ(g.PortOutputBits[0], "00010000");
