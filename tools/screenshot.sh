@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts the workbench under a virtual X server with a small plan on page 1
 # and saves pictures of it: vorlix-splash.png, vorlix-main.png and
-# vorlix-dialog.png and vorlix-language.png in the given folder (default: ./screenshots).
+# vorlix-dialog.png and vorlix-language.png in the given folder (default: ./screenshots);
+# then draws a plan with mouse events and saves editing-plan.png,
+# editing-zoom1500.png, editing-zoom6000.png, editing-3d.png,
+# editing-wiring.png and editing-gate-dialog.png.
 #   tools/screenshot.sh [out-dir]      BUILD_DIR=... selects the build folder
 set -euo pipefail
 
@@ -12,7 +15,7 @@ out=$(realpath -m "${1:-screenshots}")
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DVORLIX_BUILD_GUI=ON >/dev/null
 fi
-cmake --build "$build" --target vorlix_screenshot_plan >/dev/null
+cmake --build "$build" --target vorlix_screenshot_plan vorlix_screenshot_editing >/dev/null
 
 # Settings and data in a throw-away home, so the pictures never depend on (or
 # change) the user's own settings.
@@ -25,3 +28,7 @@ XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/ru
   QT_QPA_PLATFORM=xcb \
   xvfb-run -a -s "-screen 0 1024x768x24" \
   "$build/tests/workbench/vorlix_screenshot_plan" "$out"
+XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/runtime" \
+  QT_QPA_PLATFORM=xcb \
+  xvfb-run -a -s "-screen 0 1024x768x24" \
+  "$build/tests/workbench/vorlix_screenshot_editing" "$out"

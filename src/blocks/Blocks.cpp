@@ -4,6 +4,7 @@
 
 #include "blocks/Gatter.h"
 #include "blocks/RSFF.h"
+#include "blocks/Timer.h"
 #include "model/Factory.h"
 
 namespace vx {
@@ -20,6 +21,7 @@ BauteilFactory::Creator Maker() {
 void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TGatter::kKind, Maker<TGatter>(), "LG");
   factory.registerType(TRSFF::kKind, Maker<TRSFF>(), "RS");
+  factory.registerType(TTimerBauteil::kKind, Maker<TTimerBauteil>(), "TR");
 }
 
 }  // namespace vx

@@ -81,7 +81,8 @@ public:
   TAnschluss Output;
 
 private:
-  // The time base's byte and bit declarations, shared by both passes.
+  // The bytes it declares, in allocation order (RegisterBytes and
+  // RegisterBits declare the same).
   std::vector<std::string> OwnBytes();
   bool VarIsWord() const;
   void EmitConstantCompare(Gen& g);

@@ -105,16 +105,17 @@ void EmitRBChangeHandler(Gen& g) {
     if (r.PulseInUsed[static_cast<std::size_t>(n - 4)]) pins.push_back(n);
 
   // Dispatch. Every TESTRB label but the first is reached from a pin's
-  // block, in whatever bank that block left.
-  BankState atDispatch = SaveBank(g);
+  // block. Where variables need no selects those blocks end in TMR0's bank,
+  // as tracked here; otherwise in whatever bank their last variable lies.
+  std::vector<BankState> atDispatch;
   for (std::size_t i = 0; i < pins.size(); ++i) {
     const std::string n = std::to_string(pins[i]);
     g.Label("TESTRB" + n);
-    if (i > 0) g.CurrentBank = kUnknownBank;
+    if (i > 0 && g.ws.device.VarsNeedBankSelect) g.CurrentBank = kUnknownBank;
     g.EmitBankSelect("RBCHANGED");
     g.Instr("BTFSC RBCHANGED," + n, "; RB" + n);
     g.Instr("GOTO CHECKRB" + n);
-    atDispatch = SaveBank(g);
+    atDispatch.push_back(SaveBank(g));
   }
   g.Instr("GOTO EXITINT", " ; Oh");
   g.Blank();
@@ -128,7 +129,7 @@ void EmitRBChangeHandler(Gen& g) {
     const std::string test = std::string(falling ? "BTFSS" : "BTFSC") + " RBSTATUS," + n;
     // The block is entered by the dispatch's jump only, in RBCHANGED's bank:
     // a select for RBSTATUS must follow the label to take effect.
-    RestoreBank(g, atDispatch);
+    RestoreBank(g, atDispatch[i]);
     if (NeedsSelectFrom(g, "RBSTATUS")) {
       g.Label("CHECKRB" + n);
       g.EmitBankSelect("RBSTATUS");

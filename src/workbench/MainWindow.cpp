@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "codegen/Device.h"
 #include "model/Bauteil.h"
 #include "model/Editing.h"
 #include "model/Messages.h"
@@ -21,9 +22,15 @@
 #include "model/Variables.h"
 #include "model/Workspace.h"
 #include "workbench/AboutBox.h"
+#include "workbench/BuildCommands.h"
+#include "workbench/EditCommands.h"
 #include "workbench/Help.h"
 #include "workbench/LanguageDialog.h"
+#include "workbench/MenuTexts.h"
 #include "workbench/PageWindow.h"
+#include "workbench/SimulationRun.h"
+#include "workbench/StatusPanels.h"
+#include "workbench/ToolBars.h"
 #include "workbench/Texts.h"
 
 namespace vx::wb {
@@ -60,16 +67,35 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   createMenus();
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
 
+  bars_ = new ToolBars(*this, ws_);
+  bars_->seams.currentPageView = [this]() -> PageView* {
+    PageWindow* w = pageWindow(ws_.doc.CurrentPage);
+    return w ? w->view() : nullptr;
+  };
+  bars_->seams.refreshAllPages = [this] { RefreshAllPages(); };
+  panels_ = new StatusPanels(*this, ws_);
+  panels_->seams.processorDialog = [this] { Prozessor1Click(); };
+  panels_->seams.sourceViewOpen = [this] { return !sourceView.isNull(); };
+  ws_.hooks.UpdateStatusPanels = [this] { panels_->UpdateStatusPanels(); };
+
   ws_.hooks.RefreshAllPages = [this] { RefreshAllPages(); };
   ws_.hooks.ProcessPendingMessages = [this] { ProcessPendingMessages(); };
   ws_.hooks.NewDocument = [this] { DateiNeuClick(); };
 
+  sim_ = new SimulationRun(*this, ws_);
+  bars_->seams.switchSimulation = [this](bool on) { sim_->Switch(on); };
+  // A fault that stops the run raises the buttons too.
+  connect(sim_, &SimulationRun::runningChanged, bars_, [this] { bars_->syncSimulationButtons(); });
   FormCreate();
   UpdateMenuItems();
 }
 
 MainWindow::~MainWindow() {
+  // The child windows still open go with the frame; by then this is no
+  // MainWindow any more, so their activation changes must not reach it.
+  disconnect(mdi_, nullptr, this, nullptr);
   ws_.hooks.RefreshAllPages = nullptr;
+  ws_.hooks.UpdateStatusPanels = nullptr;
   ws_.hooks.ProcessPendingMessages = nullptr;
   ws_.hooks.NewDocument = nullptr;
   if (EnsureConfigDir()) {
@@ -176,10 +202,9 @@ void MainWindow::FormCreate() {
 
   const IniFile ini(SettingsFilePath());
   ReadSettings(ini, ws_, wb_);
-  // The Tools menu is rebuilt from wb_.ToolList here once it exists.
+  build_->RebuildToolsMenu();
   wb_.OpenFileDirect = !wb_.LastFile.empty() && wb_.LastFile != kNoName;
-  // The grid and node tool buttons follow ShowGrid and ShowNodes here once
-  // the tool bar exists.
+  bars_->syncDisplayButtons();
   seams_.recalculate(ws_);
 }
 
@@ -239,8 +264,14 @@ void MainWindow::createMenus() {
   DateiSpeichernUnter = action(Datei, "DateiSpeichernUnter");
   DateiSpeichernUnter->setStatusTip("Aktuelle Datei speichern unter...");
   Datei->addSeparator();
-  // Save source, Build, Print and Printer setup join here.
+  build_ = new BuildCommands(*this);
+  build_->addFileActions(Datei);
+  Drucken = action(Datei, "Drucken");
+  DruckerEinrichten = action(Datei, "DruckerEinrichten");
+  Datei->addSeparator();
   DateiBeenden = action(Datei, "DateiBeenden", QKeySequence(Qt::ALT | Qt::Key_F4));
+  connect(Drucken, &QAction::triggered, this, &MainWindow::DruckenClick);
+  connect(DruckerEinrichten, &QAction::triggered, this, &MainWindow::DruckerEinrichtenClick);
 
   connect(DateiNeu, &QAction::triggered, this, &MainWindow::DateiNeuClick);
   connect(DateiOeffnen, &QAction::triggered, this, &MainWindow::DateiOeffnenClick);
@@ -249,15 +280,28 @@ void MainWindow::createMenus() {
   connect(DateiSpeichernUnter, &QAction::triggered, this, [this] { DateiSpeichernUnterClick(); });
   connect(DateiBeenden, &QAction::triggered, this, &MainWindow::DateiBeendenClick);
 
-  // The Edit menu joins here.
+  edit_ = new EditCommands(*this);
+  edit_->createMenu(menuBar());
 
   Einstellungen1 = menuBar()->addMenu(QString());
   Einstellungen1->setObjectName("Einstellungen1");
-  // Microcontroller, Colours, Programs and Project join this menu.
+  Prozessor1 = action(Einstellungen1, "Prozessor1");
   Signale1 = action(Einstellungen1, "Signale1");
+  Farben1 = Einstellungen1->addMenu(QString());
+  Farben1->setObjectName("Farben1");
+  Standard1 = action(Farben1, "Standard1");
+  Simulation1 = action(Farben1, "Simulation1");
+  Tools2 = action(Einstellungen1, "Tools2");
+  Einstellungen1->addSeparator();
+  Projekt1 = action(Einstellungen1, "Projekt1");
+  connect(Prozessor1, &QAction::triggered, this, &MainWindow::Prozessor1Click);
   connect(Signale1, &QAction::triggered, this, &MainWindow::Signale1Click);
+  connect(Standard1, &QAction::triggered, this, &MainWindow::Standard1Click);
+  connect(Simulation1, &QAction::triggered, this, &MainWindow::Simulation1Click);
+  connect(Tools2, &QAction::triggered, this, &MainWindow::Tools2Click);
+  connect(Projekt1, &QAction::triggered, this, &MainWindow::Projekt1Click);
 
-  // The Tools menu joins here.
+  build_->createToolsMenu(menuBar());
 
   Fenster = menuBar()->addMenu(QString());
   Fenster->setObjectName("Fenster");
@@ -269,7 +313,10 @@ void MainWindow::createMenus() {
     connect(Seite[static_cast<std::size_t>(i)], &QAction::triggered, this,
             [this, i] { ShowPage(i); });
   }
-  // Used variables and Source join here.
+  FensterVariable = action(Fenster, "FensterVariable");
+  FensterQuelltext = action(Fenster, "FensterQuelltext");
+  connect(FensterVariable, &QAction::triggered, this, &MainWindow::FensterVariableClick);
+  connect(FensterQuelltext, &QAction::triggered, this, &MainWindow::FensterQuelltextClick);
   Fenster->addSeparator();
   Spezial1 = action(Fenster, "Spezial1");
   WindowCascadeItem = action(Fenster, "WindowCascadeItem");
@@ -297,6 +344,7 @@ void MainWindow::createMenus() {
     const auto list = mdi_->subWindowList();
     for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->showMinimized();
   });
+  connect(Fenster, &QMenu::aboutToShow, this, &MainWindow::fillWindowList);
 
   Hilfe = menuBar()->addMenu(QString());
   Hilfe->setObjectName("Hilfe");
@@ -306,37 +354,17 @@ void MainWindow::createMenus() {
   connect(Inhalt, &QAction::triggered, this, &MainWindow::InhaltClick);
   connect(HilfeUeber, &QAction::triggered, this, &MainWindow::HilfeUeberClick);
 
+  setCommandDialogs({});
   ApplyLanguage(1);
 }
 
 void MainWindow::ApplyLanguage(int lang) {
   if (!KnownLanguage(lang)) return;
-  Datei->setTitle(Tr3(lang, "&Datei", "&File", "&File"));
-  DateiNeu->setText(Tr3(lang, "&Neu", "&New", "&Nuovo"));
-  DateiOeffnen->setText(Tr3(lang, QStringLiteral(u"\u00D6&ffnen..."), "&Open...", "&Apri..."));
-  DateiSchliessen->setText(
-      Tr3(lang, QStringLiteral(u"&Schlie\u00DFen"), "&Close", "&Chiudi"));
-  DateiSpeichern->setText(Tr3(lang, "S&peichern", "&Save", "&Salva schema"));
-  DateiSpeichernUnter->setText(
-      Tr3(lang, "Sp&eichern unter...", "Save as...", "Salva schema con nome..."));
-  DateiBeenden->setText(Tr3(lang, "Beenden", "E&xit", "E&sci"));
-  Einstellungen1->setTitle(Tr3(lang, "&Einstellungen", "&Settings", "&Imposta"));
-  Signale1->setText(Tr3(lang, "&Umgebung...", "&Environment...", "Imposta"));
-  Fenster->setTitle(Tr3(lang, "&Fenster", "&Window", "&Window"));
-  Funktionsplan->setTitle(Tr3(lang, "F&unktions-Plan...", "Function Plan...", "Seleziona Pagina"));
-  for (int i = 0; i < 10; ++i) {
-    const QString n = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
-    Seite[static_cast<std::size_t>(i)]->setText(Tr3(lang, "Seite ", "Page ", "Pagina ") + n);
-  }
-  Spezial1->setText(Tr3(lang, "&Spezial", "Special", "Ripristina schermo"));
-  WindowCascadeItem->setText(
-      Tr3(lang, QStringLiteral(u"\u00DC&berlappend"), "&Cascade", "C&ascade"));
-  WindowTileItem->setText(Tr3(lang, "&Nebeneinander", "Arrange", "Tile"));
-  WindowArrangeItem->setText(Tr3(lang, "&Symbole anordnen", "&Arrange symbols", "&Ordina"));
-  WindowMinimizeItem->setText(Tr3(lang, "&Alle verkleinern", "Minimize", "&minimizza"));
-  Hilfe->setTitle(Tr3(lang, "&Hilfe", "&Help", "&Guida"));
-  Inhalt->setText(Tr3(lang, "&Inhalt", "Content", "&Contenuto"));
-  HilfeUeber->setText(Tr3(lang, "I&nfo...", "Inf&o...", "Inf&o..."));
+  ApplyMenuCaptions(this, lang);
+  if (bars_) bars_->ApplyLanguage(lang);
+  if (panels_) panels_->ApplyLanguage(lang);
+  build_->ApplyLanguage(lang);
+  edit_->ApplyLanguage(lang);
   const QString all = Tr3(lang, "Alle Dateien (*.*)", "all files (*.*)", "Tutti i dati (*.*)");
   openFilter_ = "Vorlix (*.pic);;" + all;
   saveFilter_ = "Vorlix (*.pic);;Assembler (*.asm);;" + all;
@@ -347,6 +375,36 @@ void MainWindow::UpdateMenuItems() {
   for (QAction* a : {DateiSchliessen, DateiSpeichern, DateiSpeichernUnter, WindowCascadeItem,
                      WindowTileItem, WindowArrangeItem, WindowMinimizeItem})
     a->setEnabled(any);
+  FensterVariable->setEnabled(dialogs_.openVarView && !varView);
+  FensterQuelltext->setEnabled(dialogs_.openSourceView && !sourceView);
+}
+
+void MainWindow::fillWindowList() {
+  for (QAction* a : Fenster->actions())
+    if (a->property("mdiChild").isValid() || a->property("mdiChildSeparator").isValid()) {
+      Fenster->removeAction(a);
+      a->deleteLater();
+    }
+  const QList<QMdiSubWindow*> children = mdi_->subWindowList();
+  if (children.isEmpty()) return;
+  Fenster->addSeparator()->setProperty("mdiChildSeparator", true);
+  int n = 0;
+  for (QMdiSubWindow* w : children) {
+    ++n;
+    const QString title = w->windowTitle();
+    QAction* a = Fenster->addAction(n <= 9 ? QStringLiteral("&%1 %2").arg(n).arg(title) : title);
+    int page = -1;
+    for (int p = 0; p <= 9; ++p)
+      if (pageWindow(p) == w) page = p;
+    a->setProperty("mdiChild", page);
+    a->setCheckable(true);
+    a->setChecked(w == mdi_->activeSubWindow());
+    connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(w)] {
+      if (!sub) return;
+      if (sub->isMinimized()) sub->showNormal();
+      mdi_->setActiveSubWindow(sub);
+    });
+  }
 }
 
 // ------------------------------------------------------------ page windows
@@ -365,6 +423,7 @@ PageWindow* MainWindow::ShowPage(int page) {
   } else {
     w = new PageWindow(ws_);
     pageWindows_[static_cast<std::size_t>(page)] = w;
+    connect(w->view(), &PageView::toolCleared, bars_, &ToolBars::releaseElementButtons);
     mdi_->addSubWindow(w);
     connect(w, &QObject::destroyed, this, [this] {
       // The entry empties itself; the others take the freed room.
@@ -426,9 +485,13 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 
 // ---------------------------------------------------------------- commands
 
-void MainWindow::DateiNeuClick() {
-  if (!ws_.doc.ProjectSaved && ShowError(ws_, kMsgSaveChanges, kMsgQuestion) == kAnswerYes)
-    DateiSpeichernClick();
+bool MainWindow::DateiNeuClick() {
+  if (!ws_.doc.ProjectSaved) {
+    // Cancel, and a save that was cancelled or failed, keep the work.
+    const int answer = ShowError(ws_, kMsgSaveChanges, kMsgQuestion);
+    if (answer == kAnswerCancel) return false;
+    if (answer == kAnswerYes && !DateiSpeichernClick()) return false;
+  }
   ws_.doc.ProjectSaved = true;
   seams_.clearDocument(ws_);
   ws_.doc.ProjectFileName = kNoName;
@@ -443,7 +506,7 @@ void MainWindow::DateiNeuClick() {
   s.VersionBuild = 0;
   s.ProjectPassword.clear();
   seams_.recalculate(ws_);
-  // Undo delete is disabled here once the Edit menu exists.
+  edit_->setUndoEnabled(false);
   for (int page = 0; page <= 9; ++page) {
     QPointer<PageWindow> w = pageWindow(page);
     // A window that agreed to close goes at once (it records its place as
@@ -451,12 +514,14 @@ void MainWindow::DateiNeuClick() {
     if (w && w->close()) delete w.data();
   }
   ShowPage(0);
+  return true;
 }
 
 void MainWindow::DateiOeffnenClick() {
   // A fresh document first (asking to save a modified one), so that the
-  // page-1 window exists whatever the file holds.
-  DateiNeuClick();
+  // page-1 window exists whatever the file holds. A document the user
+  // kept stops the command.
+  if (!DateiNeuClick()) return;
   if (wb_.OpenFileDirect) {
     ws_.doc.ProjectFileName = wb_.LastFile;
     const QString folder = QFileInfo(FromFileName(wb_.LastFile)).absolutePath();
@@ -513,6 +578,74 @@ void MainWindow::Signale1Click() {
 void MainWindow::InhaltClick() { ShowHelp(ws_.Language, 0, this); }
 
 void MainWindow::HilfeUeberClick() { ShowAboutModal(ws_, this); }
+
+// ------------------------------------------------- commands of later dialogs
+
+void MainWindow::setCommandDialogs(CommandDialogs dialogs) {
+  dialogs_ = std::move(dialogs);
+  const std::pair<QAction*, bool> items[] = {
+      {Drucken, bool(dialogs_.print)},       {DruckerEinrichten, bool(dialogs_.printerSetup)},
+      {Prozessor1, bool(dialogs_.processor)}, {Standard1, bool(dialogs_.colours)},
+      {Simulation1, bool(dialogs_.simColours)}, {Tools2, bool(dialogs_.programs)},
+      {Projekt1, bool(dialogs_.project)}};
+  for (const auto& [action, given] : items) action->setEnabled(given);
+  if (mdi_) UpdateMenuItems();
+}
+
+void MainWindow::DruckenClick() {
+  if (dialogs_.print) dialogs_.print();
+}
+
+void MainWindow::DruckerEinrichtenClick() {
+  if (dialogs_.printerSetup) dialogs_.printerSetup();
+}
+
+void MainWindow::Prozessor1Click() {
+  if (ws_.sim.SimulationRunning || !dialogs_.processor) return;
+  dialogs_.processor();
+  // Whatever the answer: the device again, and the figures that hang on it.
+  ResetDevice(ws_);
+  RefreshAllPages();
+  if (sourceView) {
+    if (ws_.hooks.RefreshSourceView) ws_.hooks.RefreshSourceView();
+  } else {
+    panels_->Panel6Click();
+  }
+}
+
+void MainWindow::Standard1Click() {
+  if (!dialogs_.colours) return;
+  dialogs_.colours();
+  RefreshAllPages();
+}
+
+void MainWindow::Simulation1Click() {
+  if (dialogs_.simColours) dialogs_.simColours();
+}
+
+void MainWindow::Tools2Click() {
+  if (dialogs_.programs) dialogs_.programs();
+}
+
+void MainWindow::Projekt1Click() {
+  if (dialogs_.project) dialogs_.project();
+}
+
+void MainWindow::FensterVariableClick() {
+  if (varView || !dialogs_.openVarView) return;
+  dialogs_.openVarView();
+  seams_.recalculate(ws_);
+  UpdateMenuItems();
+  if (ws_.display.AutoArrangeWindows) SpezialClick();
+}
+
+void MainWindow::FensterQuelltextClick() {
+  if (sourceView || !dialogs_.openSourceView) return;
+  dialogs_.openSourceView();
+  if (ws_.hooks.RefreshSourceView) ws_.hooks.RefreshSourceView();
+  if (ws_.display.AutoArrangeWindows) SpezialClick();
+  UpdateMenuItems();
+}
 
 // ----------------------------------------------------------------- closing
 

@@ -26,6 +26,11 @@ namespace vx::wb {
 
 class PageWindow;
 class MainWindow;
+class BuildCommands;
+class EditCommands;
+class SimulationRun;
+class ToolBars;
+class StatusPanels;
 
 // What the main window calls in the core and in the file dialogs. An empty
 // entry gets the real one in the constructor; tests put recorders here.
@@ -44,6 +49,22 @@ struct DocumentSeams {
   std::function<std::optional<std::string>(const std::string& current)> askSaveName;
   // The language part of the environment dialog until that dialog exists.
   std::function<void(Workspace&)> chooseLanguage;
+};
+
+// Dialogs of Parts still to come. A command whose entry is empty stays in its
+// menu, disabled.
+struct CommandDialogs {
+  std::function<void()> print;         // File > Print
+  std::function<void()> printerSetup;  // File > Printer setup
+  std::function<void()> processor;     // Settings > Microcontroller, the device panel
+  std::function<void()> colours;       // Settings > Colours > Standard
+  std::function<void()> simColours;    // Settings > Colours > Simulation
+  std::function<void()> programs;      // Settings > Programs
+  std::function<void()> project;       // Settings > Project
+  // Window > Used variables and Source: make the view and set varView or
+  // sourceView.
+  std::function<void()> openVarView;
+  std::function<void()> openSourceView;
 };
 
 class MainWindow : public QMainWindow {
@@ -67,7 +88,9 @@ public:
   void ProcessPendingMessages();
 
   // Menu commands.
-  void DateiNeuClick();
+  // False when the user kept the modified document (Cancel to message 4, or
+  // its save was cancelled or failed).
+  bool DateiNeuClick();
   void DateiOeffnenClick();
   void DateiSchliessenClick();
   // True when the project was written.
@@ -79,10 +102,33 @@ public:
   void InhaltClick();
   void HilfeUeberClick();
   void UpdateMenuItems();
+  // Commands whose dialogs come with later Parts; each does nothing while
+  // its dialog is missing.
+  void DruckenClick();
+  void DruckerEinrichtenClick();
+  void Prozessor1Click();
+  void Standard1Click();
+  void Simulation1Click();
+  void Tools2Click();
+  void Projekt1Click();
+  void FensterVariableClick();
+  void FensterQuelltextClick();
+  void setCommandDialogs(CommandDialogs dialogs);
 
   // The frame's own caption; while a page window is maximised the frame
   // shows it with the page's caption appended, as MDI frames do.
   const QString& caption() const { return caption_; }
+
+  void setCaption(const QString& caption);
+
+  // Save source, Build, the error window and the Tools menu; the Edit menu.
+  BuildCommands* buildCommands() const { return build_; }
+  EditCommands* editCommands() const { return edit_; }
+  // The simulation switch, clock and value-entry window.
+  SimulationRun* simulation() const { return sim_; }
+  // The two tool bars and the status bar.
+  ToolBars* toolBars() const { return bars_; }
+  StatusPanels* statusPanels() const { return panels_; }
 
   // Set once the first showing has run.
   bool shown() const { return shown_; }
@@ -104,12 +150,19 @@ private:
   void FormShow();
   void createMenus();
   void setDefaultSeams();
-  void setCaption(const QString& caption);
+  // The Window menu's list of the open child windows, after its items.
+  void fillWindowList();
 
   Workspace& ws_;
   WorkbenchSettings& wb_;
   QStringList params_;
   DocumentSeams seams_;
+  BuildCommands* build_ = nullptr;
+  EditCommands* edit_ = nullptr;
+  SimulationRun* sim_ = nullptr;
+  ToolBars* bars_ = nullptr;
+  StatusPanels* panels_ = nullptr;
+  CommandDialogs dialogs_;
   QMdiArea* mdi_ = nullptr;
   std::array<QPointer<PageWindow>, 10> pageWindows_{};
   bool shown_ = false;
@@ -120,6 +173,7 @@ private:
 
   QMenu* Datei = nullptr;
   QMenu* Einstellungen1 = nullptr;
+  QMenu* Farben1 = nullptr;
   QMenu* Fenster = nullptr;
   QMenu* Funktionsplan = nullptr;
   QMenu* Hilfe = nullptr;
@@ -128,8 +182,17 @@ private:
   QAction* DateiSchliessen = nullptr;
   QAction* DateiSpeichern = nullptr;
   QAction* DateiSpeichernUnter = nullptr;
+  QAction* Drucken = nullptr;
+  QAction* DruckerEinrichten = nullptr;
   QAction* DateiBeenden = nullptr;
+  QAction* Prozessor1 = nullptr;
   QAction* Signale1 = nullptr;
+  QAction* Standard1 = nullptr;
+  QAction* Simulation1 = nullptr;
+  QAction* Tools2 = nullptr;
+  QAction* Projekt1 = nullptr;
+  QAction* FensterVariable = nullptr;
+  QAction* FensterQuelltext = nullptr;
   std::array<QAction*, 10> Seite{};
   QAction* Spezial1 = nullptr;
   QAction* WindowCascadeItem = nullptr;

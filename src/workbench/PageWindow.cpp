@@ -1,6 +1,7 @@
 #include "workbench/PageWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 #include "model/Factory.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
+#include "workbench/MainWindow.h"
 #include "workbench/QtCanvas.h"
 #include "workbench/QtSeams.h"
 #include "workbench/Settings.h"
@@ -26,9 +28,66 @@ int RoundToGrid(int v) {
   return v >= 0 ? (v + 5) / 10 * 10 : -((-v + 5) / 10 * 10);
 }
 
-enum CursorShape { kCursorNormal = 0, kCursorConnector = 1, kCursorMove = 2 };
+KeyMods ModsOf(Qt::KeyboardModifiers m) {
+  return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier),
+          m.testFlag(Qt::AltModifier)};
+}
+
+MouseButton ButtonOf(Qt::MouseButton b) {
+  if (b == Qt::RightButton) return MouseButton::Right;
+  if (b == Qt::LeftButton) return MouseButton::Left;
+  return MouseButton::Middle;
+}
+
+EditKey KeyOf(int key) {
+  switch (key) {
+    case Qt::Key_End: return EditKey::End;
+    case Qt::Key_Home: return EditKey::Home;
+    case Qt::Key_PageUp: return EditKey::PageUp;
+    case Qt::Key_PageDown: return EditKey::PageDown;
+    case Qt::Key_Shift: return EditKey::Shift;
+    case Qt::Key_Control: return EditKey::Control;
+    default: return EditKey::Other;
+  }
+}
 
 }  // namespace
+
+// The page editor's view of this window.
+class PageView::EditorHost : public PageEditorHost {
+public:
+  explicit EditorHost(PageView& v) : v_(v) {}
+  int Page() const override { return v_.Page(); }
+  int ScrollX() const override { return v_.ScrollX(); }
+  int ScrollY() const override { return v_.ScrollY(); }
+  TBauteil* BauteilFind(int x, int y) const override { return v_.BauteilFind(x, y); }
+  void Repaint() override {
+    v_.renderPage();
+    v_.viewport()->update();
+  }
+  void DrawOnPage(const std::function<void(Canvas&)>& draw) override { v_.drawOnPage(draw); }
+  void CenterViewAt(int x, int y) override { v_.CenterViewAt(x, y); }
+  void SetCursorShape(CursorShape shape) override {
+    switch (shape) {
+      case CursorShape::Connector: v_.viewport()->setCursor(ConnectorCursor()); break;
+      case CursorShape::Move: v_.viewport()->setCursor(Qt::SizeAllCursor); break;
+      default: v_.viewport()->unsetCursor(); break;
+    }
+  }
+  int HorizontalScroll() const override { return v_.horizontalScrollBar()->value(); }
+  int VerticalScroll() const override { return v_.verticalScrollBar()->value(); }
+  void ScrollTo(int h, int v) override {
+    v_.horizontalScrollBar()->setValue(h);
+    v_.verticalScrollBar()->setValue(v);
+  }
+  void ShowPage(int page) override {
+    if (auto* main = qobject_cast<MainWindow*>(v_.window())) main->ShowPage(page);
+  }
+  void ToolCleared() override { emit v_.toolCleared(); }
+
+private:
+  PageView& v_;
+};
 
 QString PageCaption(int page, int language) {
   return QString::number(page + 1) + " " +
@@ -47,8 +106,13 @@ PageView::PageView(Workspace& ws, int page, QWidget* parent)
   verticalScrollBar()->setSingleStep(10);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  host_ = std::make_unique<EditorHost>(*this);
+  editor_ = std::make_unique<PageEditor>(ws, *host_, *this);
   updateScrollRanges();
 }
+
+PageView::~PageView() = default;
 
 void PageView::DeviceToLogical(int& x, int& y) const {
   x = static_cast<int>(std::lround(static_cast<double>(x) * zoom_ / 3000.0));
@@ -162,8 +226,7 @@ const QImage& PageView::renderPage() {
   paintSheet(c);
   for (TBauteil* obj : ws_.doc.Bauteile)
     if (obj->Page == page_) obj->Draw(c, -scrollX_, -scrollY_);
-  // The wire, drag and rubber-band feedback of the editing operations is
-  // drawn here, in exclusive-or mode, once those operations exist.
+  editor_->PaintFeedback(c);
   return image_;
 }
 
@@ -192,67 +255,60 @@ void PageView::resizeEvent(QResizeEvent* e) {
 
 void PageView::scrollContentsBy(int, int) { invalidatePage(); }
 
-void PageView::updateCursorPoint(const QPoint& pos) {
-  int x = pos.x(), y = pos.y();
-  DeviceToLogical(x, y);
-  CursorX = RoundToGrid(x);
-  CursorY = RoundToGrid(y);
-}
-
-void PageView::updateCursorShape(const QPoint& pos, Qt::KeyboardModifiers mods) {
-  int x = pos.x(), y = pos.y();
-  DeviceToLogical(x, y);
-  int shape = kCursorNormal;
-  if (TBauteil* obj = BauteilFind(x, y)) {
-    const bool onConnector = obj->Kind == kKindKnoten || obj->FindAnschluss(x, y) != nullptr;
-    if (onConnector) shape = (mods & Qt::ControlModifier) ? kCursorMove : kCursorConnector;
-    else shape = kCursorMove;
-  }
-  if (shape == currentCursor_) return;
-  currentCursor_ = shape;
-  switch (shape) {
-    case kCursorConnector: viewport()->setCursor(ConnectorCursor()); break;
-    case kCursorMove: viewport()->setCursor(Qt::SizeAllCursor); break;
-    default: viewport()->unsetCursor(); break;
-  }
+static QPoint LogicalPoint(const PageView& v, const QPointF& pos) {
+  int x = pos.toPoint().x(), y = pos.toPoint().y();
+  v.DeviceToLogical(x, y);
+  return {x, y};
 }
 
 void PageView::mouseMoveEvent(QMouseEvent* e) {
-  updateCursorPoint(e->position().toPoint());
-  updateCursorShape(e->position().toPoint(), e->modifiers());
+  const QPoint p = LogicalPoint(*this, e->position());
+  editor_->MouseMove(p.x(), p.y(), ModsOf(e->modifiers()));
 }
 
 void PageView::mousePressEvent(QMouseEvent* e) {
-  updateCursorPoint(e->position().toPoint());
-  if (e->button() == Qt::RightButton && ws_.doc.CurrentTool == 0 &&
-      !ws_.sim.SimulationRunning) {
-    int x = e->position().toPoint().x(), y = e->position().toPoint().y();
-    DeviceToLogical(x, y);
-    if (!BauteilFind(x, y)) CenterViewAt(CursorX, CursorY);
-  }
+  const QPoint p = LogicalPoint(*this, e->position());
+  editor_->MouseDown(ButtonOf(e->button()), p.x(), p.y(), ModsOf(e->modifiers()));
 }
 
 void PageView::mouseReleaseEvent(QMouseEvent* e) {
-  updateCursorPoint(e->position().toPoint());
-  if (e->button() != Qt::RightButton || WireActive || BandActive || ws_.sim.SimulationRunning)
-    return;
-  if (ViewCentred) {
-    ViewCentred = false;
+  const QPoint p = LogicalPoint(*this, e->position());
+  editor_->MouseUp(ButtonOf(e->button()), p.x(), p.y(), ModsOf(e->modifiers()));
+}
+
+void PageView::leaveEvent(QEvent* e) {
+  QAbstractScrollArea::leaveEvent(e);
+  editor_->MouseLeave();
+}
+
+// A modifier key's own event may or may not carry its modifier; the editor
+// gets the state after the change.
+static KeyMods KeyEventMods(const QKeyEvent* e, bool down) {
+  KeyMods m = ModsOf(e->modifiers());
+  if (e->key() == Qt::Key_Shift) m.shift = down;
+  if (e->key() == Qt::Key_Control) m.ctrl = down;
+  return m;
+}
+
+void PageView::keyPressEvent(QKeyEvent* e) {
+  const EditKey key = KeyOf(e->key());
+  editor_->KeyDown(key, KeyEventMods(e, true));
+  if (e->key() == Qt::Key_Escape) {
+    editor_->KeyPress(27);
+  } else if (e->text().size() == 1 && e->text()[0] >= QLatin1Char('0') &&
+             e->text()[0] <= QLatin1Char('9')) {
+    editor_->KeyPress(static_cast<char>(e->text()[0].unicode()));
+  } else if (key == EditKey::Other) {
+    // Arrow keys and the rest scroll as in any scroll area.
+    QAbstractScrollArea::keyPressEvent(e);
     return;
   }
-  // A right click on an object opens the dialog of the connector under the
-  // point, else the object's own.
-  int x = e->position().toPoint().x(), y = e->position().toPoint().y();
-  DeviceToLogical(x, y);
-  TBauteil* obj = BauteilFind(x, y);
-  if (!obj) return;
-  if (TAnschluss* con = obj->FindAnschluss(x, y)) con->Edit();
-  else obj->Edit();
-  NameSignals(ws_);
-  if (ws_.hooks.RefreshSourceView) ws_.hooks.RefreshSourceView();
-  RecalculateProject(ws_, false);
-  if (ws_.hooks.RefreshAllPages) ws_.hooks.RefreshAllPages();
-  else invalidatePage();
+  e->accept();
+}
+
+void PageView::keyReleaseEvent(QKeyEvent* e) {
+  editor_->KeyUp(KeyOf(e->key()), KeyEventMods(e, false));
+  QAbstractScrollArea::keyReleaseEvent(e);
 }
 
 // -------------------------------------------------------------- PageWindow

@@ -8,8 +8,10 @@
 #include <QMdiSubWindow>
 #include <QAbstractScrollArea>
 #include <functional>
+#include <memory>
 
 #include "model/Seams.h"
+#include "workbench/PageEditor.h"
 
 class QTimer;
 
@@ -23,10 +25,12 @@ namespace vx::wb {
 constexpr int kZoomStep = 750;
 constexpr int kZoomWholeSheet = 12000;
 
-class PageView : public QAbstractScrollArea {
+// The editing state (cursor point, editing flags) is the PageEditState base.
+class PageView : public QAbstractScrollArea, public PageEditState {
   Q_OBJECT
 public:
   PageView(Workspace& ws, int page, QWidget* parent = nullptr);
+  ~PageView() override;
 
   Workspace& ws() const { return ws_; }
   int Page() const { return page_; }
@@ -53,17 +57,12 @@ public:
   const QImage& renderPage();
   const QImage& backingImage() const { return image_; }
 
-  // The last mouse point in window sheet units, on the grid.
-  int CursorX = 0;
-  int CursorY = 0;
-  // Editing states.
-  bool WireActive = false;
-  bool MoveActive = false;
-  bool BandActive = false;
-  bool ViewCentred = false;
-  // Where the last rubber-band or wire feedback ended; -30000 = none.
-  int LastFeedbackX = -30000;
-  int LastFeedbackY = -30000;
+  // The mouse and key handling of the page.
+  PageEditor& editor() const { return *editor_; }
+
+signals:
+  // CurrentTool went back to 0 (right click, Esc): the tool buttons come up.
+  void toolCleared();
 
 protected:
   void paintEvent(QPaintEvent* e) override;
@@ -72,11 +71,13 @@ protected:
   void mouseMoveEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
+  class EditorHost;
   void updateScrollRanges();
-  void updateCursorPoint(const QPoint& pos);
-  void updateCursorShape(const QPoint& pos, Qt::KeyboardModifiers mods);
   void paintSheet(class QtCanvas& c);
 
   Workspace& ws_;
@@ -86,7 +87,8 @@ private:
   int scrollY_ = 0;
   QImage image_;
   bool needsRender_ = true;
-  int currentCursor_ = 10000;
+  std::unique_ptr<PageEditorHost> host_;
+  std::unique_ptr<PageEditor> editor_;
 };
 
 class PageWindow : public QMdiSubWindow {

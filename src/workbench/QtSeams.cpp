@@ -12,6 +12,8 @@
 #include "workbench/ConnectionDialog.h"
 #include "workbench/Cp1252.h"
 #include "workbench/Texts.h"
+#include "workbench/dialogs/ElementDialogs.h"
+#include "workbench/dialogs/TimerDialog.h"
 
 namespace vx::wb {
 
@@ -52,6 +54,8 @@ QtDialogHost::QtDialogHost(Workspace& ws) : ws_(ws) {
   registerForm("Anschluss", [this](DialogData& data, QWidget* parent) {
     return ShowConnectionDialog(static_cast<AnschlussDialogData&>(data), ws_.Language, parent);
   });
+  RegisterElementDialogs(*this, ws_);
+  RegisterTimerDialog(*this, ws_);
 }
 
 void QtDialogHost::registerForm(const std::string& dialogId, Form form) {

@@ -34,7 +34,8 @@ class QtDialogHost : public DialogHost {
 public:
   using Form = std::function<bool(DialogData& data, QWidget* parent)>;
 
-  // Registers the forms of the connection and node dialogs.
+  // Registers the forms of the connection and node dialogs and the
+  // element property forms.
   explicit QtDialogHost(Workspace& ws);
   void registerForm(const std::string& dialogId, Form form);
   bool hasForm(const std::string& dialogId) const { return forms_.count(dialogId) != 0; }

@@ -16,6 +16,7 @@
 #include "codegen/Translate.h"
 #include "model/ProjectFile.h"
 #include "model/Variables.h"
+#include "support/Differential.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
 
@@ -30,6 +31,7 @@ using test::GpsimPlan;
 using test::GpsimResult;
 using test::GpsimRunner;
 using test::GpsimStep;
+using test::OneLatchingBitAtATime;
 using test::Place;
 
 struct Device {
@@ -272,30 +274,6 @@ std::vector<unsigned> RsAndGateCombos(int gateBits, int rsShift) {
   std::vector<unsigned> out;
   for (unsigned step : rs)
     for (unsigned v = 0; v < (1u << gateBits); ++v) out.push_back(v | (step << rsShift));
-  return out;
-}
-
-// Inputs change at any point of the main loop. Where a flip-flop is fed
-// through gates, a loop pass may see some inputs of a combination and not
-// yet others and latch a level no settled combination gives. Between two
-// combinations the bits in `latching` therefore change one at a time (after
-// all other bits), each a step of its own.
-std::vector<unsigned> OneLatchingBitAtATime(const std::vector<unsigned>& combos,
-                                            unsigned latching) {
-  std::vector<unsigned> out;
-  for (unsigned next : combos) {
-    if (out.empty()) {
-      out.push_back(next);
-      continue;
-    }
-    unsigned now = (out.back() & latching) | (next & ~latching);
-    if (now != out.back()) out.push_back(now);
-    for (unsigned bit = 1; bit != 0 && (now != next); bit <<= 1) {
-      if (!(latching & bit) || ((now ^ next) & bit) == 0) continue;
-      now ^= bit;
-      out.push_back(now);
-    }
-  }
   return out;
 }
 

@@ -402,9 +402,15 @@ void StartupTest::newClearsAndOpensPageOne() {
   s.ws.doc.Bauteile.append(std::make_unique<DemoBlock>(s.ws, 100, 100, "LG1", "&", 2));
   s.ws.doc.ProjectSaved = false;
   s.ws.doc.ProjectFileName = "/p/a.pic";
-  s.sink.answers = {kAnswerCancel};  // Cancel acts as No here
-  s.main->DateiNeuClick();
-  QCOMPARE(s.sink.shown.size(), std::size_t(1));
+  // Cancel, and Yes with a save that fails, keep the work; No clears it.
+  s.sink.answers = {kAnswerCancel, kAnswerYes, kAnswerNo};
+  QVERIFY(!s.main->DateiNeuClick());
+  QVERIFY(!s.main->DateiNeuClick());
+  QCOMPARE(s.written.size(), std::size_t(1));
+  QCOMPARE(s.ws.doc.Bauteile.size(), std::size_t(1));
+  QCOMPARE(s.ws.doc.ProjectFileName, std::string("/p/a.pic"));
+  QVERIFY(s.main->DateiNeuClick());
+  QCOMPARE(s.sink.shown.size(), std::size_t(3));
   QVERIFY(s.ws.doc.Bauteile.empty());
   QVERIFY(s.ws.doc.ProjectSaved);
   QCOMPARE(s.ws.doc.ProjectFileName, std::string("NONAME.PIC"));

@@ -1,0 +1,387 @@
+#include "blocks/Timer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "codegen/Gen.h"
+#include "codegen/Registers.h"
+#include "model/Messages.h"
+#include "model/Text.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kMsgPeriod = 33;
+constexpr int kMsgTooManyTicks = 34;
+constexpr int kLongestPeriod = 131070;
+constexpr int kMaxTicks = 65535;
+
+// Instruction cycles per tick: TMR0 counts every cycle and wraps at 256.
+constexpr double kCyclesPerTick = 256.0;
+
+bool IsNameChar(char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+}
+
+// A variable name the assembler can take: a letter, then letters, digits
+// and "_".
+bool IsVariableName(const std::string& s) {
+  if (s.empty() || s[0] < 'A' || s[0] > 'Z') return false;
+  for (char ch : s)
+    if (!IsNameChar(ch)) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- periods
+
+double TimerTicks(std::uint16_t halfPeriod, double f) {
+  if (!(f > 0)) return 0;
+  return std::nearbyint(halfPeriod / 1000.0 / (1.0 / (f / 4.0)) / kCyclesPerTick);
+}
+
+int TimerMaxPeriod(double f) {
+  if (!(f > 0)) return kLongestPeriod;
+  const double p = std::nearbyint(4.0 / f * kCyclesPerTick * kMaxTicks * 2000.0);
+  return p > kLongestPeriod ? kLongestPeriod : static_cast<int>(p);
+}
+
+int TimerMinPeriod(double f) {
+  if (!(f > 0)) return 2;
+  for (int half = 1; half <= kMaxTicks; ++half)
+    if (TimerTicks(static_cast<std::uint16_t>(half), f) >= 1) return 2 * half;
+  return kLongestPeriod;
+}
+
+std::vector<EditVerdict> CheckTimerEntries(const TimerDialogData& d, double f,
+                                           TimerEntries& accepted) {
+  std::vector<EditVerdict> out;
+  if (CheckElementName(d.name, "TR", accepted.name) != 0)
+    out.push_back(EditVerdict::Reject(kMsgInvalidName, kTimerFieldName));
+
+  const std::string text = UpperAscii(Cut(d.period, 32));
+  if (const auto p = ParseNumericName(text)) {
+    const std::int64_t period = std::min<std::int64_t>(*p, kLongestPeriod);
+    const std::int64_t half = period / 2;
+    // A period of no time (or less) would toggle on every loop pass; one
+    // whose half rounds to no tick as well.
+    if (period <= 0 || 2 * half < TimerMinPeriod(f) || 2 * half > TimerMaxPeriod(f)) {
+      out.push_back(EditVerdict::Reject(kMsgPeriod, kTimerFieldPeriod));
+    } else {
+      accepted.fromVariable = false;
+      accepted.halfPeriod = static_cast<std::uint16_t>(half);
+      accepted.varName.clear();
+    }
+  } else if (IsVariableName(NormName(d.period))) {
+    accepted.fromVariable = true;
+    accepted.halfPeriod = 0;
+    accepted.varName = NormName(d.period);
+  } else {
+    out.push_back(EditVerdict::Reject(kMsgPeriod, kTimerFieldPeriod));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- element
+
+TTimerBauteil::TTimerBauteil(Workspace& ws, int x, int y) {
+  InitElement(ws, x, y, kKind, 70, 40, "TR");
+  HalfPeriod = 1000;
+  FromVariable = 0;
+  VarName.clear();
+  VarIs16 = 0;
+  SimElapsed = 0;
+  SimLevel = 0;
+  Output.Init(this, Width - 10, Height / 2, 1, kKindOutput, "");
+  AddConnector(Output);
+}
+
+void TTimerBauteil::Apply(const TimerEntries& e) {
+  SetName(e.name);
+  if (e.fromVariable) {
+    FromVariable = 1;
+    VarName = e.varName;
+    HalfPeriod = 0;
+  } else {
+    FromVariable = 0;
+    VarName.clear();
+    HalfPeriod = e.halfPeriod;
+  }
+}
+
+// A variable period without a variable could not be written as code.
+bool TTimerBauteil::RecordValid() const {
+  return Output.Kind == kKindOutput && !(FromVariable && VarName.empty());
+}
+
+// The period sits between the settings and the connector; the flag and the
+// variable name follow the connector.
+void TTimerBauteil::Record(RecordIO& io) {
+  BaseRecord(io);
+  io.u16(HalfPeriod);
+  Output.Record(io);
+  bool fromVariable = FromVariable != 0;
+  io.flag(fromVariable);
+  FromVariable = fromVariable ? 1 : 0;
+  io.text(VarName, 255);
+  io.u8(Page);
+  io.zeros(ZeroRunLength());
+}
+
+// ----------------------------------------------------------------- drawing
+
+void TTimerBauteil::Draw(Canvas& c, int dx, int dy) {
+  PlaceForDraw(dx, dy);
+  const int x = AbsX;
+  const int y = AbsY;
+  DrawBody(c, x, y, x + Width - 10, y + Height);
+  DrawElementName(c, x, y - 16);
+  DrawInnerText(c, x + 5, y + 4, "PD=");
+  DrawInnerText(c, x + 5, y + 20,
+                FromVariable ? Cut(VarName, 32) : std::to_string(2 * HalfPeriod) + "ms");
+  c.setPenMode(PenMode::Copy);
+  c.setPenColor(ws().display.ObjectIdentifierColor);
+  static constexpr int kWave[][2] = {{30, 15}, {35, 15}, {35, 10}, {40, 10}, {40, 15},
+                                     {45, 15}, {45, 10}, {50, 10}, {50, 15}, {55, 15}};
+  c.moveTo(x + kWave[0][0], y + kWave[0][1]);
+  for (std::size_t i = 1; i < std::size(kWave); ++i) c.lineTo(x + kWave[i][0], y + kWave[i][1]);
+  Output.Draw(c, dx, dy);
+}
+
+// -------------------------------------------------------------------- edit
+
+void TTimerBauteil::Edit() {
+  if (!ws().dialogs) return;
+  const double f = ws().doc.Settings.ClockFrequency;
+  TimerDialogData d;
+  d.name = Name;
+  d.period = FromVariable ? VarName : std::to_string(2 * HalfPeriod);
+  // Nothing is stored before every entry is valid, so Cancel after a
+  // rejected period leaves the element as it was.
+  for (;;) {
+    if (!ws().dialogs->showDialog(d)) return;
+    TimerEntries accepted;
+    const std::vector<EditVerdict> verdicts = CheckTimerEntries(d, f, accepted);
+    if (verdicts.empty()) {
+      Apply(accepted);
+      return;
+    }
+    if (NormName(d.name).empty()) d.name = "TR";
+    for (const EditVerdict& v : verdicts) {
+      ShowError(ws(), v.message, kMsgError, v.text1, v.text2);
+      if (v.field == kTimerFieldName) d.name = Name;
+      if (v.field == kTimerFieldPeriod) d.period = std::to_string(TimerMinPeriod(f));
+    }
+  }
+}
+
+// ----------------------------------------------------------- generated code
+
+int TTimerBauteil::TickCount() {
+  const double t = TimerTicks(HalfPeriod, ws().doc.Settings.ClockFrequency);
+  if (!(t <= kMaxTicks)) {
+    ShowError(ws(), kMsgTooManyTicks, kMsgError, Name, "!");
+    return kMaxTicks;
+  }
+  return static_cast<int>(t);
+}
+
+namespace {
+
+struct Bank {
+  std::uint8_t bank, rp0, rp1;
+  bool operator==(const Bank&) const = default;
+};
+Bank BankOf(const Gen& g) { return {g.CurrentBank, g.CurrentRP0, g.CurrentRP1}; }
+
+}  // namespace
+
+// LABEL_<NAME>_CHECK is reached by a jump from the high byte's bank and by
+// falling through from the low byte's: where they differ, the bank is not
+// known after it.
+void TTimerBauteil::EmitConstantCompare(Gen& g) {
+  const int ticks = TickCount();
+  const std::string thi = std::to_string(ticks / 256);
+  const std::string tlo = std::to_string(ticks % 256);
+  const std::string& n = Name;
+  const std::string hi = n + "_HI";
+  g.Instr("MOVLW " + thi, "; Test auf >=");
+  g.EmitBankSelect(hi);
+  const Bank jump = BankOf(g);
+  g.Instr("SUBWF " + hi + ",W", ";F-W -> W");
+  g.Instr("BTFSS STATUS,ZERO");
+  g.Instr("GOTO " + ElementLabel(n, "CHECK"));
+  g.Instr("MOVLW " + tlo);
+  g.EmitBankSelect(n);
+  g.Instr("SUBWF " + n + ",W", ";F-W -> W");
+  g.Label(ElementLabel(n, "CHECK"));
+  if (!(BankOf(g) == jump)) ForgetBank(g);
+  g.Instr("BTFSS STATUS,CARRY");
+  g.Instr("GOTO " + ElementLabel(n, "ENDE"));
+  g.Blank();
+  g.Label(ElementLabel(n, "RESET"));
+  g.Instr("MOVLW " + thi, "; Test auf >=");
+  g.EmitBankSelect(hi);
+  g.Instr("SUBWF " + hi + ",F", ";F-W -> F");
+  g.Instr("MOVLW " + tlo);
+  g.EmitBankSelect(n);
+  g.Instr("SUBWF " + n + ",F", ";F-W -> F");
+  g.EmitBankSelect(hi);
+  g.Instr("BTFSS STATUS,CARRY");
+  g.Instr("DECF " + hi + ",F");
+  g.Blank();
+}
+
+// The high bytes decide unless they are equal (zero flag); only then the
+// low bytes' carry does.
+void TTimerBauteil::EmitVariableCompare(Gen& g) {
+  const std::string& n = Name;
+  const std::string& v = VarName;
+  const std::string hi = n + "_HI";
+  const std::string vhi = v + "_HI";
+  Bank jump{};
+  if (VarIs16) {
+    g.EmitBankSelect(vhi);
+    g.Instr("MOVFW " + vhi);
+    g.EmitBankSelect(hi);
+    jump = BankOf(g);
+    g.Instr("SUBWF " + hi + ",W", ";F-W -> W");
+    g.Instr("BTFSS STATUS,ZERO");
+    g.Instr("GOTO " + ElementLabel(n, "CHECK"));
+    g.Blank();
+  }
+  g.EmitBankSelect(v);
+  g.Instr("MOVFW " + v);
+  g.EmitBankSelect(n);
+  g.Instr("SUBWF " + n + ",W", ";F-W -> W");
+  g.Label(ElementLabel(n, "CHECK"));
+  if (VarIs16 && !(BankOf(g) == jump)) ForgetBank(g);
+  g.Instr("BTFSS STATUS,CARRY");
+  g.Instr("GOTO " + ElementLabel(n, "ENDE"));
+  g.Blank();
+  g.Label(ElementLabel(n, "RESET"));
+  if (VarIs16) {
+    g.EmitBankSelect(vhi);
+    g.Instr("MOVFW " + vhi);
+    g.EmitBankSelect(hi);
+    g.Instr("SUBWF " + hi + ",F", ";F-W -> F");
+  }
+  g.EmitBankSelect(v);
+  g.Instr("MOVFW " + v);
+  g.EmitBankSelect(n);
+  g.Instr("SUBWF " + n + ",F", ";F-W -> F");
+  if (VarIs16) {
+    g.EmitBankSelect(hi);
+    g.Instr("BTFSS STATUS,CARRY");
+    g.Instr("DECF " + hi + ",F");
+  }
+  g.Blank();
+}
+
+void TTimerBauteil::EmitMain(Gen& g) {
+  const std::string q = BitOperand(*this, Output);
+  EmitBanner(g, "; Timer -> ", Name);
+  if (FromVariable) {
+    VarIs16 = g.IsWordVariable(VarName) ? 1 : 0;
+    EmitVariableCompare(g);
+  } else {
+    EmitConstantCompare(g);
+  }
+  // The toggle ignores the output's inversion.
+  g.Line(ElementLabel(Name, "SET") + g.AsmIndent + "; toggel output");
+  g.EmitBankSelect(q);
+  g.Instr("BTFSC " + q);
+  g.Instr("GOTO " + ElementLabel(Name, "CLR"));
+  g.Instr("BSF " + q);
+  g.Instr("GOTO " + ElementLabel(Name, "ENDE"));
+  g.Label(ElementLabel(Name, "CLR"));
+  g.Instr("BCF " + q);
+  g.Label(ElementLabel(Name, "ENDE"));
+  g.Blank();
+  ForgetBank(g);
+}
+
+// --------------------------------------------------------------- variables
+
+bool TTimerBauteil::VarIsWord() const {
+  return FindRegisterAddress(ws(), VarName + "_HI") >= 0;
+}
+
+std::vector<std::string> TTimerBauteil::OwnBytes() {
+  std::vector<std::string> bytes;
+  if (ws().device.Core12Bit) {
+    bytes.push_back("SYS_OLDTMR0");
+  } else {
+    bytes.push_back("SYS_WSAV");
+    bytes.push_back("SYS_SSAV");
+    if (ws().device.PagingNeeded) bytes.push_back("SYS_PSAV");
+  }
+  if (!FromVariable) {
+    bytes.push_back(Name);
+    bytes.push_back(Name + "_HI");
+  } else {
+    bytes.push_back(Name);
+    bytes.push_back(VarName);
+    if (VarIs16) {
+      bytes.push_back(Name + "_HI");
+      bytes.push_back(VarName + "_HI");
+    }
+  }
+  return bytes;
+}
+
+void TTimerBauteil::RegisterBytes(const std::string& name) {
+  if (FromVariable) VarIs16 = VarIsWord() ? 1 : 0;
+  for (const std::string& b : OwnBytes()) TBauteil::RegisterBytes(b);
+  Output.RegisterBytes(name);
+  if (ws().doc.Resources.AnalogUsed) TBauteil::RegisterBytes("SYS_TMP1");
+  ws().doc.Resources.TimeBaseUsed = true;
+}
+
+void TTimerBauteil::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
+  auto bits = [this](const std::string& byte) {
+    for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(byte + "." + std::to_string(b), kKind, 0);
+  };
+  for (const std::string& b : OwnBytes()) bits(b);
+  Output.RegisterBits(name, kind, flag);
+  if (ws().doc.Resources.AnalogUsed) bits("SYS_TMP1");
+}
+
+// -------------------------------------------------------------- simulation
+
+void TTimerBauteil::SimStart() {
+  SimElapsed = 0;
+  SimLevel = 0;
+  SimPeriodRef.Release();
+  if (FromVariable) SimPeriodRef.Bind(*this, VarName, kMsgPeriodVariable);
+  SimCountRef.TryBind(ws(), Name);
+}
+
+void TTimerBauteil::SimStep(Canvas& c, int dx, int dy) {
+  SimElapsed += StepElapsedMs(ws());
+  SimCountRef.set(SimElapsed);
+  std::int32_t limit = HalfPeriod;
+  if (FromVariable) {
+    // Without its period the timer cannot run: the simulation stops.
+    if (!SimPeriodRef.bound()) {
+      RaiseSimulationError(ws());
+      return;
+    }
+    limit = SimPeriodRef.get() & (VarIs16 ? 0xFFFF : 0xFF);
+  }
+  if (SimElapsed < limit) return;
+  SimElapsed = 0;
+  SimLevel = static_cast<std::uint8_t>(1 - SimLevel);
+  Output.SetState(c, dx, dy, SimLevel);
+}
+
+void TTimerBauteil::SimStop() {
+  TElement::SimStop();
+  SimPeriodRef.Release();
+  SimCountRef.Release();
+}
+
+}  // namespace vx

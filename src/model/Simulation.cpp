@@ -1,0 +1,113 @@
+#include "model/Simulation.h"
+
+#include <algorithm>
+
+#include "model/Bauteil.h"
+#include "model/Editing.h"
+#include "model/Messages.h"
+#include "model/Workspace.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kMsgSimulationStopped = 41;
+
+// The program's port set-up writes every inverted output as 1; the screen
+// starts from the same levels. SetState applies the inversion to the value
+// and spreads the level over the output's net.
+void StartLevelsOfInvertedOutputs(Workspace& ws) {
+  NullCanvas none;
+  for (TBauteil* obj : ws.doc.Bauteile) {
+    for (int i = 0; i < obj->ConnectorCount(); ++i) {
+      TAnschluss* c = obj->ConnectorAt(i);
+      if (c && c->Kind == kKindOutput && c->Inverted) c->SetState(none, 0, 0, 0);
+    }
+  }
+}
+
+// Restores CurrentPage and SimRate however the tick ends.
+class TickScope {
+public:
+  explicit TickScope(Workspace& ws)
+      : ws_(ws), page_(ws.doc.CurrentPage), rate_(ws.sim.SimRate) {}
+  ~TickScope() {
+    ws_.doc.CurrentPage = page_;
+    ws_.sim.SimRate = rate_;
+  }
+  TickScope(const TickScope&) = delete;
+  TickScope& operator=(const TickScope&) = delete;
+
+private:
+  Workspace& ws_;
+  int page_;
+  std::uint16_t rate_;
+};
+
+void StepPages(Workspace& ws, const std::vector<const SimPage*>& pages) {
+  const BauteilList& list = ws.doc.Bauteile;
+  for (const SimPage* p : pages) {
+    ws.doc.CurrentPage = p->page;
+    // Indexed: a step must not be able to invalidate the walk.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      TBauteil* obj = list.at(i);
+      if (obj->Page == p->page) obj->SimStep(*p->canvas, p->dx, p->dy);
+    }
+  }
+}
+
+}  // namespace
+
+void SimulationSwitchOn(Workspace& ws) {
+  SimulationState& sim = ws.sim;
+  sim.SimulationError = false;
+  sim.SimulationHold = false;
+  sim.SimulationRunning = true;
+  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->SimStart();
+  DeselectAll(ws);
+  StartLevelsOfInvertedOutputs(ws);
+  DisplaySettings& d = ws.display;
+  sim.KeptLineColor = d.LineColor;
+  sim.KeptSelectedBorderColor = d.ObjectSelectedBorderColor;
+  d.LineColor = d.SimColorLow;
+  d.ObjectSelectedBorderColor = d.SimColorHigh;
+}
+
+void SimulationSwitchOff(Workspace& ws) {
+  SimulationState& sim = ws.sim;
+  if (!sim.SimulationRunning) return;
+  ws.display.LineColor = sim.KeptLineColor;
+  ws.display.ObjectSelectedBorderColor = sim.KeptSelectedBorderColor;
+  DeselectAll(ws);
+  sim.SimulationRunning = false;
+  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->SimStop();
+}
+
+SimTickResult SimulationTick(Workspace& ws, const std::vector<SimPage>& pages,
+                             const std::function<void()>& beforeMessage) {
+  SimulationState& sim = ws.sim;
+  if (!sim.SimulationRunning) return SimTickResult::Idle;
+  if (sim.SimulationHold) return SimTickResult::Held;
+  if (sim.SimulationError) {
+    SimulationSwitchOff(ws);
+    if (beforeMessage) beforeMessage();
+    ShowError(ws, kMsgSimulationStopped, kMsgError);
+    return SimTickResult::Stopped;
+  }
+
+  std::vector<const SimPage*> order;
+  order.reserve(pages.size());
+  for (const SimPage& p : pages)
+    if (p.canvas && p.page >= 0 && p.page <= 9) order.push_back(&p);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const SimPage* a, const SimPage* b) { return a->page < b->page; });
+
+  TickScope scope(ws);
+  StepPages(ws, order);
+  // Combinational results settle without time passing.
+  sim.SimRate = 0;
+  StepPages(ws, order);
+  return SimTickResult::Stepped;
+}
+
+}  // namespace vx

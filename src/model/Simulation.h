@@ -1,0 +1,83 @@
+// The on-screen simulation's clock, without the windows: switching on and
+// off, and one tick over the open pages. The workbench's page-1 window timer
+// calls the tick; tests and benchmarks call it directly.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "model/Seams.h"
+
+namespace vx {
+
+struct Workspace;
+
+// A canvas that draws nothing: levels spread over wires that no window shows.
+class NullCanvas : public Canvas {
+public:
+  void setPenColor(Color c) override { pen_ = c; }
+  void setPenWidth(int) override {}
+  void setPenMode(PenMode) override {}
+  void setBrushColor(Color c) override { brush_ = c; }
+  void setBrushStyle(BrushStyle) override {}
+  void setFont(const std::string&, int) override {}
+  void setFontPoints(const std::string&, int) override {}
+  void setFontColor(Color) override {}
+  Color penColor() const override { return pen_; }
+  Color brushColor() const override { return brush_; }
+  void moveTo(int x, int y) override { pos_ = {x, y}; }
+  void lineTo(int x, int y) override { pos_ = {x, y}; }
+  Point penPos() const override { return pos_; }
+  void rectangle(int, int, int, int) override {}
+  void fillRect(int, int, int, int) override {}
+  void ellipse(int, int, int, int) override {}
+  void polygon(const std::vector<Point>&) override {}
+  void textOut(int, int, const std::string&) override {}
+  TextSize textExtent(const std::string& text) override {
+    return {static_cast<int>(text.size()) * 8, 14};
+  }
+
+private:
+  Color pen_ = 0;
+  Color brush_ = 0;
+  Point pos_;
+};
+
+// A page with an open window, as the clock steps it: the window's canvas
+// (with its mapping set) and the offsets -ScrollX, -ScrollY.
+struct SimPage {
+  int page = 0;
+  Canvas* canvas = nullptr;
+  int dx = 0;
+  int dy = 0;
+};
+
+// Switching on: error and hold cleared, the running flag set, SimStart on
+// every object in list order (bound to the variable lists of the last
+// analysis pass), the selection cleared (the marks become levels), inverted
+// outputs given the level the program's port set-up gives them (1: value 0
+// seen through the inversion), and the level colours in place of the line
+// and selection colours. The caller starts its clock and repaints.
+void SimulationSwitchOn(Workspace& ws);
+
+// Switching off: the sheet colours back, the selection cleared, the running
+// flag reset, SimStop on every object. Nothing when it is not running.
+void SimulationSwitchOff(Workspace& ws);
+
+enum class SimTickResult {
+  Stepped,  // both passes ran over the pages
+  Held,     // an element shows a message: nothing done
+  Stopped,  // an element met a fault: switched off, message 41 shown
+  Idle,     // not running: nothing done
+};
+
+// One clock tick. Pages are stepped in page order: first every page with
+// the tick's SimRate, then every page again with an elapsed time of 0.
+// CurrentPage is the stepped page meanwhile and comes back afterwards (also
+// when a step throws). On a fault flagged by an earlier step the simulation
+// is switched off, `beforeMessage` (the workbench's part: clock, buttons,
+// menus) runs, and message 41 is shown.
+SimTickResult SimulationTick(Workspace& ws, const std::vector<SimPage>& pages,
+                             const std::function<void()>& beforeMessage = {});
+
+}  // namespace vx

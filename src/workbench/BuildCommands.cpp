@@ -1,0 +1,208 @@
+#include "workbench/BuildCommands.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+#include "model/Workspace.h"
+#include "workbench/Cp1252.h"
+#include "workbench/ErrorWindow.h"
+#include "workbench/MainWindow.h"
+#include "workbench/Texts.h"
+
+namespace vx::wb {
+
+namespace {
+
+QString FromFileName(const std::string& name) { return QFile::decodeName(name.c_str()); }
+std::string ToFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// Client area of the error window.
+constexpr int kErrorWidth = 792;
+constexpr int kErrorHeight = 118;
+
+}  // namespace
+
+BuildCommands::BuildCommands(MainWindow& main) : QObject(&main), main_(main) {
+  setObjectName("BuildCommands");
+}
+
+void BuildCommands::addFileActions(QMenu* file) {
+  DateiQuelltextspeichern = file->addAction(QString());
+  DateiQuelltextspeichern->setObjectName("DateiQuelltextspeichern");
+  DateiQuelltextspeichernunter = file->addAction(QString());
+  DateiQuelltextspeichernunter->setObjectName("DateiQuelltextspeichernunter");
+  Build1 = file->addAction(QString());
+  Build1->setObjectName("Build1");
+  Build1->setShortcut(QKeySequence(Qt::Key_F10));
+  file->addSeparator();
+  connect(DateiQuelltextspeichern, &QAction::triggered, this,
+          [this] { DateiQuelltextspeichernClick(); });
+  connect(DateiQuelltextspeichernunter, &QAction::triggered, this,
+          [this] { DateiQuelltextspeichernunterClick(); });
+  connect(Build1, &QAction::triggered, this, [this] { Build1Click(); });
+}
+
+QMenu* BuildCommands::createToolsMenu(QMenuBar* bar) {
+  Tools1 = bar->addMenu(QString());
+  Tools1->setObjectName("Tools1");
+  Tools3 = Tools1->addAction(QString());
+  Tools3->setObjectName("Tools3");
+  Tools3->setEnabled(static_cast<bool>(seams.configureTools));
+  Tools1->addSeparator();
+  connect(Tools3, &QAction::triggered, this, &BuildCommands::Tools3Click);
+  return Tools1;
+}
+
+void BuildCommands::ApplyLanguage(int lang) {
+  if (!KnownLanguage(lang)) return;
+  if (DateiQuelltextspeichern) {
+    DateiQuelltextspeichern->setText(Tr3(lang, "&Quelltext speichern", "Save source", "Salva ASM"));
+    DateiQuelltextspeichernunter->setText(
+        Tr3(lang, "Q&uelltext speichern unter...", "Save source as...", "Salve ASM con nome..."));
+    Build1->setText(Tr3(lang, "&Build...", "&Build...", "&Build..."));
+  }
+  if (Tools1) {
+    Tools1->setTitle(Tr3(lang, "&Tools", "&Tools", "&Tools"));
+    Tools3->setText(Tr3(lang, "T&ools konfigurieren...", "T&ools configuration...",
+                        "&Configurare Tools..."));
+  }
+}
+
+bool BuildCommands::blocked() const {
+  const Workspace& ws = main_.ws();
+  return ws.sim.SimulationRunning || ws.doc.Translating;
+}
+
+BuildEnv BuildCommands::env() {
+  BuildEnv e;
+  e.AssemblerPath = main_.settings().AssemblerPath;
+  e.AskSourceName = seams.askSourceName;
+  if (!e.AskSourceName)
+    e.AskSourceName = [this](const std::string& fileName,
+                             const std::string& folder) -> std::optional<std::string> {
+      // The same German filter in every language.
+      const QString name = QFileDialog::getSaveFileName(
+          &main_, QString(), FromFileName(folder + fileName),
+          QStringLiteral("Assembler (*.asm);;Alle Dateien (*.*)"), nullptr,
+          QFileDialog::DontUseNativeDialog);
+      if (name.isEmpty()) return std::nullopt;
+      return ToFileName(name);
+    };
+  // The text editor stores its changes here once it exists; the read-only
+  // view that stands in for it has none.
+  e.CloseErrorWindow = [this] { CloseErrorWindow(); };
+  e.ShowErrorFile = [this](const std::string& errorFile) { ShowErrorFile(errorFile); };
+  e.SetBusy = [](bool busy) {
+    if (busy) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else QGuiApplication::restoreOverrideCursor();
+  };
+  e.RunAssembler = seams.runAssembler;
+  e.OpenIni = seams.openIni;
+  return e;
+}
+
+SaveSourceResult BuildCommands::DateiQuelltextspeichernClick() {
+  if (blocked()) return SaveSourceResult::Cancelled;
+  return SaveSource(main_.ws(), env());
+}
+
+SaveSourceResult BuildCommands::DateiQuelltextspeichernunterClick() {
+  if (blocked()) return SaveSourceResult::Cancelled;
+  return SaveSourceAs(main_.ws(), env());
+}
+
+BuildResult BuildCommands::Build1Click() {
+  if (blocked()) return {};
+  return Build(main_.ws(), env());
+}
+
+// ------------------------------------------------------------ error window
+
+ErrorWindow* BuildCommands::errorWindow() const {
+  return qobject_cast<ErrorWindow*>(main_.errorWindow.data());
+}
+
+ErrorWindow* BuildCommands::ShowErrorFile(const std::string& errorFile) {
+  ErrorWindow* w = errorWindow();
+  if (!w) {
+    w = new ErrorWindow(main_);
+    main_.errorWindow = w;
+    QMdiArea* mdi = main_.mdiArea();
+    mdi->addSubWindow(w);
+    w->showNormal();
+    // The list gets the client size; the frame comes around it.
+    const QSize frame = w->size() - w->widget()->size();
+    w->resize(kErrorWidth + frame.width(), kErrorHeight + frame.height());
+    const QSize area = mdi->viewport()->size();
+    w->move(std::max(0, (area.width() - w->width()) / 2),
+            std::max(0, (area.height() - w->height()) / 2));
+  } else {
+    w->showNormal();
+  }
+  w->ShowErrorFile(errorFile);
+  main_.mdiArea()->setActiveSubWindow(w);
+  w->raise();
+  return w;
+}
+
+void BuildCommands::CloseErrorWindow() {
+  QPointer<ErrorWindow> w = errorWindow();
+  if (!w) return;
+  w->close();
+  // Gone before the cycle goes on, not at the next turn of the event loop.
+  if (w) delete w.data();
+}
+
+// ------------------------------------------------------------------ tools
+
+void BuildCommands::RebuildToolsMenu() {
+  if (!Tools1) return;
+  for (QAction* a : toolItems) {
+    Tools1->removeAction(a);
+    delete a;
+  }
+  toolItems.clear();
+  // Anything else past the configuration item and its separator goes too.
+  const QList<QAction*> rest = Tools1->actions();
+  for (qsizetype i = 2; i < rest.size(); ++i) {
+    Tools1->removeAction(rest[i]);
+    if (rest[i]->parent() == Tools1) delete rest[i];
+  }
+  const std::vector<ToolEntry>& tools = main_.settings().ToolList;
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    QAction* a = Tools1->addAction(FromCp1252(tools[i].Title));
+    a->setObjectName(QStringLiteral("Tool%1").arg(i));
+    if (i == 0) a->setShortcut(QKeySequence(Qt::Key_F11));
+    if (i == 1) a->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(a, &QAction::triggered, this, [this, a] { RunTool(a->text()); });
+    toolItems.push_back(a);
+  }
+}
+
+bool BuildCommands::RunTool(const QString& caption) {
+  if (blocked()) return false;
+  for (const ToolEntry& t : main_.settings().ToolList) {
+    if (FromCp1252(t.Title) != caption) continue;
+    return vx::RunTool(main_.ws(), t.Program, t.WorkDir, t.Param, seams.launchTool);
+  }
+  return false;
+}
+
+void BuildCommands::Tools3Click() {
+  if (!seams.configureTools || blocked()) return;
+  seams.configureTools();
+  RebuildToolsMenu();
+}
+
+void BuildCommands::setConfigureTools(std::function<void()> dialog) {
+  seams.configureTools = std::move(dialog);
+  if (Tools3) Tools3->setEnabled(static_cast<bool>(seams.configureTools));
+}
+
+}  // namespace vx::wb

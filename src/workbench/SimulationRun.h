@@ -1,0 +1,68 @@
+// The simulation on screen: the switch, the page-1 window's clock, the
+// clicks and the hovering on the pages while it runs, and the value-entry
+// window. The clock's work is the core's SimulationTick; this class gives it
+// the open pages' canvases and does the windows' part.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+namespace vx {
+struct Workspace;
+}
+
+namespace vx::wb {
+
+class MainWindow;
+class PageView;
+class PageWindow;
+class SimulationValueWindow;
+
+class SimulationRun : public QObject {
+  Q_OBJECT
+public:
+  SimulationRun(MainWindow& main, Workspace& ws);
+  ~SimulationRun() override;
+
+  // The simulation button (SpeedButton21Click): on when down, off when up.
+  // Returns whether the simulation runs afterwards.
+  bool Switch(bool on);
+  // Switching on needs the page-1 window, whose timer becomes the clock;
+  // false (nothing done) without it.
+  bool SwitchOn();
+  void SwitchOff();
+  bool running() const;
+
+  // The clock (Timer1Timer of the page-1 window).
+  void Tick();
+
+  // A button pressed and the pointer moved on a page while it runs; x, y in
+  // window sheet units (the scroll offset not added).
+  void MouseDown(PageView& view, Qt::MouseButton button, int x, int y);
+  void MouseMove(PageView& view, int x, int y);
+
+  SimulationValueWindow* valueWindow() const { return value_; }
+
+signals:
+  // The simulation went on or off (also when a fault stopped it): the
+  // simulation buttons follow.
+  void runningChanged(bool running);
+
+protected:
+  // Routes the mouse on every page view to MouseDown and MouseMove while it
+  // runs.
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+  // The windows' part of switching off: clock, menus, value window, repaint.
+  void afterSwitchOff();
+  void enableMenus(bool enabled);
+
+  MainWindow& main_;
+  Workspace& ws_;
+  SimulationValueWindow* value_ = nullptr;
+  QPointer<PageWindow> clockWindow_;
+  bool filtering_ = false;
+};
+
+}  // namespace vx::wb

@@ -1,0 +1,15 @@
+// The element property forms, registered with the dialog host by the
+// dialogId() of their data.
+#pragma once
+
+namespace vx {
+struct Workspace;
+}
+
+namespace vx::wb {
+
+class QtDialogHost;
+
+void RegisterElementDialogs(QtDialogHost& host, Workspace& ws);
+
+}  // namespace vx::wb

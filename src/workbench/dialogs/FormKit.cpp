@@ -1,0 +1,37 @@
+#include "workbench/dialogs/FormKit.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vx::wb {
+
+void UpperCaseWhileTyping(QLineEdit* edit) {
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+    QString up = text;
+    for (QChar& c : up)
+      if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
+    if (up == text) return;
+    const int caret = edit->cursorPosition();
+    edit->setText(up);
+    edit->setCursorPosition(caret);
+  });
+}
+
+FormButtons MakeFormButtons(QDialog* form) {
+  FormButtons b;
+  b.box = new QDialogButtonBox(Qt::Horizontal, form);
+  b.ok = b.box->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+  b.ok->setObjectName("OKBtn");
+  b.ok->setDefault(true);
+  b.cancel = b.box->addButton(QStringLiteral("&Abbruch"), QDialogButtonBox::RejectRole);
+  b.cancel->setObjectName("CancelBtn");
+  b.help = b.box->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
+  b.help->setObjectName("HelpBtn");
+  QObject::connect(b.box, &QDialogButtonBox::accepted, form, &QDialog::accept);
+  QObject::connect(b.box, &QDialogButtonBox::rejected, form, &QDialog::reject);
+  return b;
+}
+
+}  // namespace vx::wb

@@ -1,0 +1,26 @@
+// Pieces the element property forms share.
+#pragma once
+
+class QLineEdit;
+class QDialog;
+class QDialogButtonBox;
+class QPushButton;
+
+namespace vx::wb {
+
+// Upper-cases the ASCII letters of an edit box as they are typed, keeping
+// the caret (the forms' name boxes).
+void UpperCaseWhileTyping(QLineEdit* edit);
+
+// OK, Cancel and Help in the forms' order, wired to accept and reject; the
+// Help button is left to the form. Captions come from the form's
+// ApplyLanguage.
+struct FormButtons {
+  QDialogButtonBox* box = nullptr;
+  QPushButton* ok = nullptr;
+  QPushButton* cancel = nullptr;
+  QPushButton* help = nullptr;
+};
+FormButtons MakeFormButtons(QDialog* form);
+
+}  // namespace vx::wb

@@ -1,0 +1,108 @@
+#include "workbench/dialogs/RSFFDialog.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "blocks/RSFF.h"
+#include "workbench/Cp1252.h"
+#include "workbench/Help.h"
+#include "workbench/Texts.h"
+#include "workbench/dialogs/FormKit.h"
+
+namespace vx::wb {
+
+RSFFDialog::RSFFDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+  setObjectName("TDialogRSFF");
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName("Label1");
+  IName = new QLineEdit(this);
+  IName->setObjectName("IName");
+  IName->setMaxLength(255);
+  IName->setMinimumWidth(160);
+  Label1->setBuddy(IName);
+  UpperCaseWhileTyping(IName);
+
+  RadioGroup1 = new QGroupBox(this);
+  RadioGroup1->setObjectName("RadioGroup1");
+  widths_ = new QButtonGroup(this);
+  auto* items = new QVBoxLayout(RadioGroup1);
+  const char* const kItems[] = {" 8-Bit", " 16-Bit"};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QRadioButton(QString::fromLatin1(kItems[i]), RadioGroup1);
+    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+    widths_->addButton(b, i);
+    items->addWidget(b);
+    Items[static_cast<std::size_t>(i)] = b;
+  }
+
+  const FormButtons buttons = MakeFormButtons(this);
+  OKBtn = buttons.ok;
+  CancelBtn = buttons.cancel;
+  HelpBtn = buttons.help;
+  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
+          [this] { ShowHelp(language_, helpContext_, this); });
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(Label1, 0, 0);
+  fields->addWidget(IName, 0, 1);
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(fields);
+  root->addWidget(RadioGroup1);
+  root->addSpacing(6);
+  root->addWidget(buttons.box);
+  root->setSizeConstraint(QLayout::SetFixedSize);
+
+  ApplyLanguage(language);
+  IName->setFocus();
+}
+
+void RSFFDialog::ApplyLanguage(int lang) {
+  language_ = lang;
+  setWindowTitle(Tr3(lang, "Flip-Flop-Info", "Flip-Flop Info", "Modulo memoria Flip-Flop"));
+  Label1->setText(Tr3(lang, "Name:", "Name", "Nome"));
+  RadioGroup1->setTitle(
+      Tr3(lang, QStringLiteral(u"Eing\u00E4nge"), "Inputs", "Ingressi"));
+  OKBtn->setText(Tr3(lang, "&OK", "&Ok", "&Ok"));
+  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
+  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+}
+
+void RSFFDialog::showEvent(QShowEvent* e) {
+  ApplyLanguage(language_);
+  QDialog::showEvent(e);
+}
+
+int RSFFDialog::ItemIndex() const { return widths_->checkedId(); }
+
+void RSFFDialog::SetItemIndex(int index) {
+  if (index >= 0 && index < static_cast<int>(Items.size())) {
+    Items[static_cast<std::size_t>(index)]->setChecked(true);
+    return;
+  }
+  widths_->setExclusive(false);
+  for (QRadioButton* b : Items) b->setChecked(false);
+  widths_->setExclusive(true);
+}
+
+bool ShowRSFFDialog(RSFFDialogData& data, int language, QWidget* parent) {
+  RSFFDialog form(language, parent);
+  form.SetHelpContext(data.helpContext);
+  form.IName->setText(FromCp1252(data.name));
+  form.SetItemIndex(data.inputs);
+  form.RadioGroup1->setVisible(data.showInputs);
+  if (form.exec() != QDialog::Accepted) return false;
+  data.name = ToCp1252(form.IName->text());
+  if (data.showInputs && form.ItemIndex() >= 0) data.inputs = form.ItemIndex();
+  return true;
+}
+
+}  // namespace vx::wb

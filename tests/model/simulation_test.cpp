@@ -1,0 +1,205 @@
+// The simulation clock without windows: switching on and off, the two passes
+// of a tick over the open pages, holding, and the stop after a fault.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/Bauteil.h"
+#include "model/Knoten.h"
+#include "model/Simulation.h"
+#include "support/Fakes.h"
+#include "support/Wiring.h"
+
+namespace vx {
+namespace {
+
+using test::RecordingCanvas;
+using test::TestWorkspace;
+
+// An element that writes down what the clock does with it.
+class Recorder : public TBauteil {
+public:
+  Recorder(Workspace& ws, int page, std::string tag, std::vector<std::string>& log)
+      : tag_(std::move(tag)), log_(log) {
+    Init(ws, 0, 0);
+    Kind = 3;
+    Page = static_cast<std::uint8_t>(page);
+  }
+  void Draw(Canvas&, int, int) override {}
+  void SimStart() override { log_.push_back("start " + tag_); }
+  void SimStop() override { log_.push_back("stop " + tag_); }
+  void SimStep(Canvas& c, int dx, int dy) override {
+    log_.push_back(tag_ + " rate " + std::to_string(ws().sim.SimRate) + " page " +
+                   std::to_string(ws().doc.CurrentPage) + " at " + std::to_string(dx) + "," +
+                   std::to_string(dy));
+    canvases.push_back(&c);
+    if (onStep) onStep();
+  }
+  std::function<void()> onStep;
+  std::vector<Canvas*> canvases;
+
+private:
+  std::string tag_;
+  std::vector<std::string>& log_;
+};
+
+struct Fixture {
+  Recorder* Add(int page, const std::string& tag) {
+    auto r = std::make_unique<Recorder>(ws, page, tag, log);
+    Recorder* raw = r.get();
+    ws.doc.Bauteile.append(std::move(r));
+    return raw;
+  }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const auto& m : tw.sink.shown) out.push_back(m.text);
+    return out;
+  }
+  TestWorkspace tw;
+  Workspace& ws = tw.ws;
+  std::vector<std::string> log;
+  RecordingCanvas c0, c2, c5;
+};
+
+TEST(Simulation, SwitchingOnBindsEveryElementClearsTheSelectionAndSwapsTheColours) {
+  Fixture f;
+  Recorder* a = f.Add(0, "A");
+  f.Add(3, "B");
+  a->Selected = 1;
+  f.ws.display.LineColor = 0x111111;
+  f.ws.display.ObjectSelectedBorderColor = 0x222222;
+  f.ws.display.SimColorLow = 0xAA0000;
+  f.ws.display.SimColorHigh = 0x0000AA;
+  f.ws.sim.SimulationError = true;
+  f.ws.sim.SimulationHold = true;
+  SimulationSwitchOn(f.ws);
+  EXPECT_TRUE(f.ws.sim.SimulationRunning);
+  EXPECT_FALSE(f.ws.sim.SimulationError);
+  EXPECT_FALSE(f.ws.sim.SimulationHold);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"start A", "start B"}));
+  EXPECT_EQ(a->Selected, 0);
+  EXPECT_EQ(f.ws.display.LineColor, 0xAA0000u);
+  EXPECT_EQ(f.ws.display.ObjectSelectedBorderColor, 0x0000AAu);
+
+  a->Selected = 1;  // a level, not a selection
+  f.log.clear();
+  SimulationSwitchOff(f.ws);
+  EXPECT_FALSE(f.ws.sim.SimulationRunning);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"stop A", "stop B"}));
+  EXPECT_EQ(a->Selected, 0);
+  EXPECT_EQ(f.ws.display.LineColor, 0x111111u);
+  EXPECT_EQ(f.ws.display.ObjectSelectedBorderColor, 0x222222u);
+  f.log.clear();
+  SimulationSwitchOff(f.ws);  // already off: nothing
+  EXPECT_TRUE(f.log.empty());
+  EXPECT_EQ(f.ws.display.LineColor, 0x111111u);
+}
+
+// Reported by the element work: the port set-up starts every inverted output
+// at 1, the screen started it at 0. Now both start at 1, over the whole net.
+TEST(Simulation, InvertedOutputsStartAtOneLikeTheProgramsPorts) {
+  Fixture f;
+  test::StubElement* src = test::AddStub(f.ws, 100, 100, 3, 0, 2);
+  test::StubElement* dst = test::AddStub(f.ws, 300, 100, 3, 1, 0);
+  src->out(0).Inverted = 1;
+  TKnoten* node = test::AddNode(f.ws, 200, 120);
+  node->Connect(&src->out(0));
+  node->Connect(&dst->in(0));
+  node->Selected = 1;  // selected while editing
+  SimulationSwitchOn(f.ws);
+  EXPECT_EQ(src->out(0).Selected, 1);
+  EXPECT_EQ(src->out(0).GetState(), 0);  // the element's own value is 0
+  EXPECT_EQ(node->Selected, 1);
+  EXPECT_EQ(dst->in(0).GetState(), 1);
+  EXPECT_EQ(src->out(1).Selected, 0);  // not inverted: 0
+  SimulationSwitchOff(f.ws);
+  EXPECT_EQ(node->Selected, 0);
+}
+
+TEST(Simulation, ATickStepsTheOpenPagesInPageOrderTwice) {
+  Fixture f;
+  f.Add(5, "P5");
+  f.Add(0, "P0a");
+  f.Add(2, "P2");
+  f.Add(7, "P7");  // no window: not stepped
+  f.Add(0, "P0b");
+  f.ws.sim.SimRate = 100;
+  f.ws.doc.CurrentPage = 7;
+  SimulationSwitchOn(f.ws);
+  f.log.clear();
+  const std::vector<SimPage> pages = {{5, &f.c5, -50, -60}, {0, &f.c0, 0, 0}, {2, &f.c2, -10, 0}};
+  EXPECT_EQ(SimulationTick(f.ws, pages), SimTickResult::Stepped);
+  EXPECT_EQ(f.log, (std::vector<std::string>{
+                       "P0a rate 100 page 0 at 0,0", "P0b rate 100 page 0 at 0,0",
+                       "P2 rate 100 page 2 at -10,0", "P5 rate 100 page 5 at -50,-60",
+                       "P0a rate 0 page 0 at 0,0", "P0b rate 0 page 0 at 0,0",
+                       "P2 rate 0 page 2 at -10,0", "P5 rate 0 page 5 at -50,-60"}));
+  EXPECT_EQ(f.ws.sim.SimRate, 100);
+  EXPECT_EQ(f.ws.doc.CurrentPage, 7);
+}
+
+TEST(Simulation, EachPageIsSteppedOnItsOwnCanvas) {
+  Fixture f;
+  Recorder* a = f.Add(0, "A");
+  Recorder* b = f.Add(2, "B");
+  SimulationSwitchOn(f.ws);
+  SimulationTick(f.ws, {{0, &f.c0, 0, 0}, {2, &f.c2, 0, 0}});
+  EXPECT_EQ(a->canvases, (std::vector<Canvas*>{&f.c0, &f.c0}));
+  EXPECT_EQ(b->canvases, (std::vector<Canvas*>{&f.c2, &f.c2}));
+}
+
+TEST(Simulation, NothingHappensWhileHeldOrSwitchedOff) {
+  Fixture f;
+  f.Add(0, "A");
+  EXPECT_EQ(SimulationTick(f.ws, {{0, &f.c0, 0, 0}}), SimTickResult::Idle);
+  SimulationSwitchOn(f.ws);
+  f.log.clear();
+  f.ws.sim.SimulationHold = true;
+  f.ws.sim.SimulationError = true;  // the hold comes first
+  EXPECT_EQ(SimulationTick(f.ws, {{0, &f.c0, 0, 0}}), SimTickResult::Held);
+  EXPECT_TRUE(f.log.empty());
+  EXPECT_TRUE(f.ws.sim.SimulationRunning);
+  EXPECT_TRUE(f.tw.sink.shown.empty());
+}
+
+TEST(Simulation, AFaultStopsTheNextTickWithMessage41) {
+  Fixture f;
+  Recorder* a = f.Add(0, "A");
+  a->onStep = [&f] { f.ws.sim.SimulationError = true; };
+  SimulationSwitchOn(f.ws);
+  f.log.clear();
+  EXPECT_EQ(SimulationTick(f.ws, {{0, &f.c0, 0, 0}}), SimTickResult::Stepped);
+  EXPECT_TRUE(f.ws.sim.SimulationRunning);
+  EXPECT_TRUE(f.tw.sink.shown.empty());
+  bool workbenchFirst = false;
+  f.log.clear();
+  const auto result = SimulationTick(f.ws, {{0, &f.c0, 0, 0}}, [&] {
+    workbenchFirst = f.tw.sink.shown.empty() && !f.ws.sim.SimulationRunning;
+  });
+  EXPECT_EQ(result, SimTickResult::Stopped);
+  EXPECT_TRUE(workbenchFirst);
+  EXPECT_FALSE(f.ws.sim.SimulationRunning);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"stop A"}));
+  EXPECT_EQ(f.Messages(), (std::vector<std::string>{"Error 41 : simulation canceled !  "}));
+  EXPECT_EQ(SimulationTick(f.ws, {{0, &f.c0, 0, 0}}), SimTickResult::Idle);
+}
+
+TEST(Simulation, PageAndRateComeBackWhenAStepThrows) {
+  Fixture f;
+  Recorder* a = f.Add(4, "A");
+  f.ws.sim.SimRate = 250;
+  f.ws.doc.CurrentPage = 1;
+  SimulationSwitchOn(f.ws);
+  int steps = 0;
+  a->onStep = [&] {
+    if (++steps == 2) throw std::runtime_error("element fault");
+  };
+  EXPECT_THROW(SimulationTick(f.ws, {{4, &f.c0, 0, 0}}), std::runtime_error);
+  EXPECT_EQ(f.ws.doc.CurrentPage, 1);
+  EXPECT_EQ(f.ws.sim.SimRate, 250);
+}
+
+}  // namespace
+}  // namespace vx

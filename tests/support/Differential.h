@@ -1,0 +1,164 @@
+// The differential end-to-end check: a plan is translated through the real
+// Save-source path, assembled with gpasm, run in gpsim with its input pins
+// driven by a schedule, and the pins and variable bits the chip shows after
+// its main loop has settled are compared with what the on-screen simulation
+// shows for the same schedule.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/Simulation.h"
+#include "support/GpasmOracle.h"
+#include "support/GpsimRunner.h"
+
+namespace vx {
+struct Workspace;
+class TBauteil;
+}  // namespace vx
+
+namespace vx::test {
+
+// ------------------------------------------------ the on-screen simulation
+
+// A document's simulation run headless through the simulation switch and
+// the clock tick of the workbench, with every open page drawn on a canvas
+// that draws nothing.
+class ScreenSimulation {
+public:
+  explicit ScreenSimulation(Workspace& ws);
+  ~ScreenSimulation();
+  ScreenSimulation(const ScreenSimulation&) = delete;
+  ScreenSimulation& operator=(const ScreenSimulation&) = delete;
+
+  void Start();
+  void Tick();
+  void Stop();
+  bool running() const { return running_; }
+
+  // Sets a net's level as clicks do: every junction node of that name and
+  // every unwired input connector of that name that shows another level gets
+  // SetState with the new one (a node spreads it over its wires). False when
+  // no node or input connector carries the name.
+  bool Drive(const std::string& net, int level);
+  // The level a net shows: that of the last output connector of that name in
+  // list order (the last writer, as in the main loop), else of a node, else
+  // of an input connector; -1 when nothing carries the name.
+  int Level(const std::string& net) const;
+
+  // Pages with an open window; all ten unless changed.
+  std::array<bool, 10> openPages;
+
+private:
+  Workspace& ws_;
+  NullCanvas canvas_;
+  bool running_ = false;
+};
+
+// ------------------------------------------------------------- schedules
+
+// Input combinations in order; bit i of a combination drives input i.
+using Combinations = std::vector<std::uint32_t>;
+
+// Every combination of n inputs, counting up.
+Combinations AllCombinations(int n);
+// Between two combinations the bits in `latching` change one at a time
+// (after all other bits), each a step of its own. Inputs change at any point
+// of the chip's main loop; where a flip-flop is fed through gates, a loop
+// pass that sees some new inputs and not yet others can latch a level that no
+// settled combination gives, while the simulation sets a whole combination at
+// once.
+Combinations OneLatchingBitAtATime(const Combinations& combos, std::uint32_t latching);
+
+// What is driven and what is compared.
+struct Schedule {
+  // Input pins ("RB.0", "GP.3"): the net of that name is driven on screen and
+  // the pin in gpsim. Bit i of a combination is inputs[i].
+  std::vector<std::string> inputs;
+  // Compared after every step: pins ("RA.1", "GP.2") are read from the port,
+  // variable bits ("FLAG.3", "S1.0") from the register the translation gave
+  // the byte.
+  std::vector<std::string> observed;
+  Combinations steps;
+  // Clock ticks of the on-screen simulation per step (chains against list
+  // and page order need more than one).
+  int ticksPerStep = 1;
+  // Main-loop passes the chip gets per step (at least two).
+  int passesPerStep = 4;
+};
+
+// One observed net that differs after a step.
+struct Mismatch {
+  std::size_t step = 0;
+  std::uint32_t combination = 0;
+  std::string net;
+  int chip = -1;
+  int screen = -1;
+};
+
+struct DifferentialResult {
+  bool ran = false;         // translated, assembled and simulated
+  std::string failure;      // why not
+  std::string source;       // the written source
+  std::string asmPath;      // where the translation wrote it
+  std::string processor;    // the model gpsim ran
+  std::int32_t mainAddress = 0;
+  std::int32_t loopWords = 0;
+  std::uint64_t startCycle = 0;
+  std::uint64_t period = 0;
+  std::vector<Mismatch> mismatches;
+  // Levels per step, in `observed` order.
+  std::vector<std::vector<int>> chip;
+  std::vector<std::vector<int>> screen;
+
+  // A table of the first mismatches (and the failure, if any).
+  std::string describe(const Schedule& s, std::size_t maxRows = 24) const;
+};
+
+// gpsim's model for a device type: the assembler's processor name, or the
+// model of the same memory map that gpsim has (its 12C508 and 12C509 for the
+// 12C508A and 12C509A). Empty when gpsim has no model for it.
+std::string GpsimProcessorFor(int deviceType);
+
+// Sets a device type as the chip runs it in the tests: no power-up timer, no
+// watchdog; the eight-pin parts on their internal oscillator with MCLR off,
+// so GP3 to GP5 are pins.
+void ChooseDevice(Workspace& ws, int deviceType);
+
+class Differential {
+public:
+  // Sources, listings and gpsim scripts go below the oracle's temporary
+  // folder (kept with VORLIX_KEEP_TEMP).
+  Differential();
+
+  // Both tools are there; otherwise reason() says which is missing.
+  bool available() const;
+  std::string reason() const;
+
+  // Translates the document with TranslateProject into a fresh folder (the
+  // document's AsmFileName is pointed there), checks the word counts against
+  // gpasm's listing, runs gpsim through the schedule and the on-screen
+  // simulation through the same schedule. The document must be ready for
+  // translation (wired, named, analysed); it is left with its simulation
+  // switched off.
+  DifferentialResult Run(Workspace& ws, const Schedule& schedule);
+
+  // Cycles from reset by which the program has reached its main loop.
+  std::uint64_t startCycles = 20000;
+  // Pages whose window is open on screen; all ten by default.
+  std::array<bool, 10> openPages{true, true, true, true, true, true, true, true, true, true};
+
+  GpasmOracle& oracle() { return oracle_; }
+
+private:
+  GpasmOracle oracle_;
+};
+
+// gtest assertion: the run worked and chip and screen agree at every step.
+::testing::AssertionResult Agrees(const DifferentialResult& r, const Schedule& s);
+
+}  // namespace vx::test

@@ -1,0 +1,58 @@
+// Function plans built in code the way the page window builds them: elements
+// made by the factory on a page, wires as junction nodes linking connectors,
+// net names given through the nodes, then the automatic signal names, the
+// numbering and the analysis pass that follow every edit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "blocks/Gatter.h"
+#include "blocks/RSFF.h"
+#include "model/Knoten.h"
+#include "support/Fakes.h"
+
+namespace vx::test {
+
+// A workspace whose factory knows every implemented element type.
+struct PlanWorkspace : TestWorkspace {
+  PlanWorkspace();
+};
+
+class PlanBuilder {
+public:
+  explicit PlanBuilder(Workspace& ws) : ws_(ws) {}
+
+  // A gate of `kind` (TGatter::kAnd, kOr, kXor) over inputs.size() inputs.
+  // A non-empty name is given to the connector itself (a pin or variable bit
+  // it reads without a wire); "" leaves it for a wire. Bit i of invertMask
+  // inverts input i.
+  TGatter* Gate(std::uint8_t kind, const std::vector<std::string>& inputs, unsigned invertMask,
+                const std::string& output, bool outputInverted, int page = 0);
+  // An RS flip-flop; names as for Gate.
+  TRSFF* FlipFlop(const std::string& s, const std::string& r, const std::string& y,
+                  bool sInverted = false, bool rInverted = false, bool yInverted = false,
+                  int page = 0);
+
+  // One net over the connectors: a junction node, or a chain of nodes when
+  // more than four links are needed. A non-empty name names the net (and so
+  // every connector on it); "" leaves it to the automatic signal names.
+  // Returns the first node.
+  TKnoten* Net(const std::vector<TAnschluss*>& connectors, const std::string& name = "",
+               int page = 0);
+
+  // The steps after an edit: automatic net names, numbering, analysis pass.
+  void Finish();
+
+private:
+  // The next free place on the sheet.
+  void Place(int& x, int& y, int height);
+
+  Workspace& ws_;
+  int x_ = 100;
+  int y_ = 100;
+  int rowHeight_ = 0;
+};
+
+}  // namespace vx::test
