@@ -149,6 +149,8 @@ struct PageBreakCase {
   const char* standIn;      // same memory map under a name gpsim knows ("" = the part itself)
   const char* standInInclude;
 };
+// Keeps test listings short: the case's title instead of its bytes.
+void PrintTo(const PageBreakCase& c, std::ostream* os) { *os << c.title; }
 
 const PageBreakCase kPageBreakCases[] = {
     // 16F873: two pages of 2048 words, one boundary.
@@ -268,6 +270,9 @@ struct ClearRamCase {
   const char* standIn;         // PROCESSOR gpsim runs the block on
   const char* standInInclude;
 };
+void PrintTo(const ClearRamCase& c, std::ostream* os) {
+  *os << "type " << c.type << (c.icd ? " with debugger" : "");
+}
 
 // One case per shape (both debugger variants where they differ); a part
 // gpsim lacks is stood in for by one with the same RAM map.

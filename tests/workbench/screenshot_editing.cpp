@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 
 #include "WbTestSupport.h"
@@ -54,6 +55,13 @@ TAnschluss* In(TBauteil* e, int i) {
 }
 
 bool Grab(QWidget* frame, const QString& file) {
+  // Paint everything now and let the display catch up before the picture.
+  frame->repaint();
+  for (QWidget* w : frame->findChildren<QWidget*>())
+    if (w->isVisible()) w->repaint();
+  QCoreApplication::processEvents();
+  QThread::msleep(150);
+  QCoreApplication::processEvents();
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect r = frame->frameGeometry();
   const QPixmap shot = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height());
@@ -165,7 +173,11 @@ int main(int argc, char** argv) {
     form->move(main.geometry().center() - QPoint(form->width() / 2, form->height() / 2));
   });
   QTimer::singleShot(6600, [&] { Grab(&main, outDir + "/editing-gate-dialog.png"); });
-  QTimer::singleShot(6800, [&] { QApplication::quit(); });
+  QTimer::singleShot(6800, [&] {
+    // Nothing to save: quitting closes the main window without asking.
+    ctx.ws.doc.ProjectSaved = true;
+    QApplication::quit();
+  });
   const int rc = QApplication::exec();
   ctx.ws.doc.ProjectSaved = true;
   ctx.ws.doc.Bauteile.clear();
