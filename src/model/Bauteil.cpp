@@ -1,6 +1,7 @@
 #include "model/Bauteil.h"
 
 #include "codegen/Gen.h"
+#include "model/Colors.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
@@ -8,8 +9,6 @@
 namespace vx {
 
 namespace {
-constexpr Color kSilver = 0xC0C0C0;
-constexpr Color kGrey = 0x808080;
 constexpr int kMsgNoBitName = 1;
 constexpr int kMsgBadName = 14;
 constexpr int kMsgFixedConnection = 47;

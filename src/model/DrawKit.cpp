@@ -2,21 +2,10 @@
 
 #include <cstdlib>
 
+#include "model/Colors.h"
 #include "model/Workspace.h"
 
 namespace vx {
-
-namespace {
-constexpr Color kWhite = 0xFFFFFF;
-constexpr Color kSilver = 0xC0C0C0;
-constexpr Color kGrey = 0x808080;
-constexpr Color kMaroon = 0x000080;
-constexpr Color kNavy = 0x800000;
-constexpr Color kRed = 0x0000FF;
-constexpr Color kBlue = 0xFF0000;
-constexpr Color kYellow = 0x00FFFF;
-constexpr Color kBlack = 0x000000;
-}  // namespace
 
 void Draw3DEllipse(Canvas& c, int x1, int y1, int x2, int y2, bool active) {
   c.setPenMode(PenMode::Copy);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "model/Colors.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
@@ -12,9 +13,6 @@
 namespace vx {
 
 namespace {
-constexpr Color kAqua = 0xFFFF00;
-constexpr Color kWhite = 0xFFFFFF;
-constexpr Color kSilver = 0xC0C0C0;
 constexpr int kMsgBadName = 14;
 constexpr int kNodeSize = 11;
 constexpr int kArrowLength = 30;

@@ -11,8 +11,6 @@
 #include "codegen/Registers.h"
 #include "codegen/Translate.h"
 #include "model/Bauteil.h"
-#include "model/Knoten.h"
-#include "model/Messages.h"
 #include "model/Workspace.h"
 #include "support/Fakes.h"
 

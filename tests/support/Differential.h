@@ -18,7 +18,6 @@
 
 namespace vx {
 struct Workspace;
-class TBauteil;
 }  // namespace vx
 
 namespace vx::test {

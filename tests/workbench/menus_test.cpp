@@ -284,14 +284,17 @@ void MenusTest::shortcutsAsGivenAndNeverShared() {
       owners[k.toString(QKeySequence::PortableText)] << a->objectName() + "/" + a->text();
   for (const QShortcut* sc : s.main->findChildren<QShortcut*>())
     owners[sc->key().toString(QKeySequence::PortableText)] << "QShortcut " + sc->objectName();
-  for (const auto& [key, list] : owners)
+  for (const auto& [key, list] : owners) {
+    if (qEnvironmentVariableIsSet("MENUS_TEST_KEYS")) qInfo() << key << list;
     if (list.size() > 1) QFAIL(qPrintable(key + " is shared by " + list.join(", ")));
+  }
   QVERIFY(owners.count("F11") && owners.count("F12"));
 }
 
 void MenusTest::shortcutKeysReachTheirCommands() {
   Shell s;
   s.show();
+  s.main->activateWindow();
   QApplication::setActiveWindow(s.main.get());
   QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
   CreateBauteil(s.ws, 3, 100, 100);
@@ -471,7 +474,7 @@ void MenusTest::pageDroppingTheToolRaisesTheButtons() {
 }
 
 void MenusTest::gridAndNodeButtonsFollowTheSettings() {
-  home_->writeIni("[Umgebung]\nShowGrid=0\nShowNodes=1\n");
+  home_->writeIni("[Umgebung]\nGrid=0\nNodes=1\n");
   Shell s;
   QVERIFY(!s.ws.display.ShowGrid);
   QVERIFY(s.ws.display.ShowNodes);
@@ -510,6 +513,14 @@ void MenusTest::simulationButtonsSwitchTheRun() {
   QVERIFY(s.ws.sim.SimulationRunning);
   QVERIFY(s.bars->simButton(0)->isChecked());
   QVERIFY(s.bars->simButton(1)->isChecked());
+  // The keys of the disabled menus do nothing meanwhile.
+  s.main->activateWindow();
+  QApplication::setActiveWindow(s.main.get());
+  QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
+  QTest::keyClick(s.main.get(), Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClick(s.main.get(), Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(s.ws.doc.Bauteile.size(), std::size_t(1));
+  QCOMPARE(int(s.ws.doc.Bauteile.at(0)->Selected), 0);
   for (const char* menu : {"Datei", "Bearbeiten1", "Einstellungen1", "Tools1"})
     QVERIFY2(!s.item<QMenu>(menu)->menuAction()->isEnabled() || !s.item<QMenu>(menu)->isEnabled(),
              menu);

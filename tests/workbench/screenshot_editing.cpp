@@ -5,6 +5,7 @@
 // tools/screenshot.sh under a virtual X server.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -55,13 +56,6 @@ TAnschluss* In(TBauteil* e, int i) {
 }
 
 bool Grab(QWidget* frame, const QString& file) {
-  // Paint everything now and let the display catch up before the picture.
-  frame->repaint();
-  for (QWidget* w : frame->findChildren<QWidget*>())
-    if (w->isVisible()) w->repaint();
-  QCoreApplication::processEvents();
-  QThread::msleep(150);
-  QCoreApplication::processEvents();
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect r = frame->frameGeometry();
   const QPixmap shot = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height());
@@ -123,46 +117,47 @@ int main(int argc, char** argv) {
   main.resize(900, 640);
   main.show();
 
-  PageView* view = nullptr;
+  // One sequence after the splash; every step waits for the screen.
   QTimer::singleShot(3600, [&] {
-    // Past the splash: the page-1 window, maximised in the frame.
-    view = main.ShowPage(0)->view();
-    view->horizontalScrollBar()->setValue(0);
-    view->verticalScrollBar()->setValue(0);
+    auto settle = [] {
+      QElapsedTimer t;
+      t.start();
+      while (t.elapsed() < 300) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+      }
+    };
+    auto zoom = [&](PageView* v, int extent) {
+      v->SetZoom(extent);
+      v->horizontalScrollBar()->setValue(0);
+      v->verticalScrollBar()->setValue(0);
+      settle();
+    };
+    // The page-1 window, maximised in the frame.
+    PageView* view = main.ShowPage(0)->view();
+    zoom(view, 3000);
     view->renderPage();
     DrawPlan(ctx.ws, view);
     main.statusBar()->showMessage("Ready");
-  });
-  QTimer::singleShot(4000, [&] { Grab(&main, outDir + "/editing-plan.png"); });
-  QTimer::singleShot(4100, [&] {
-    view->SetZoom(1500);
-    view->horizontalScrollBar()->setValue(0);
-    view->verticalScrollBar()->setValue(0);
-  });
-  QTimer::singleShot(4500, [&] { Grab(&main, outDir + "/editing-zoom1500.png"); });
-  QTimer::singleShot(4600, [&] {
-    view->SetZoom(6000);
-    view->horizontalScrollBar()->setValue(0);
-    view->verticalScrollBar()->setValue(0);
-  });
-  QTimer::singleShot(5000, [&] { Grab(&main, outDir + "/editing-zoom6000.png"); });
-  QTimer::singleShot(5100, [&] {
-    view->SetZoom(3000);
-    view->horizontalScrollBar()->setValue(0);
-    view->verticalScrollBar()->setValue(0);
+    settle();
+    Grab(&main, outDir + "/editing-plan.png");
+    zoom(view, 1500);
+    Grab(&main, outDir + "/editing-zoom1500.png");
+    zoom(view, 6000);
+    Grab(&main, outDir + "/editing-zoom6000.png");
+    zoom(view, 3000);
     ctx.ws.display.Draw3D = true;
     main.RefreshAllPages();
-  });
-  QTimer::singleShot(5500, [&] { Grab(&main, outDir + "/editing-3d.png"); });
-  QTimer::singleShot(5600, [&] {
+    settle();
+    Grab(&main, outDir + "/editing-3d.png");
     ctx.ws.display.Draw3D = false;
-    view->renderPage();
-    // A wire on its way from the flip-flop's output... with a corner.
+    main.RefreshAllPages();
+    settle();
+    // A wire on its way from the flip-flop's output node, with its corner.
     Send(view->viewport(), QEvent::MouseButtonPress, QPoint(460, 150), Qt::LeftButton);
     Send(view->viewport(), QEvent::MouseMove, QPoint(560, 260), Qt::LeftButton);
-  });
-  QTimer::singleShot(6000, [&] { Grab(&main, outDir + "/editing-wiring.png"); });
-  QTimer::singleShot(6100, [&] {
+    settle();
+    Grab(&main, outDir + "/editing-wiring.png");
     Send(view->viewport(), QEvent::MouseButtonRelease, QPoint(560, 260), Qt::LeftButton);
     auto* form = new GatterDialog(ctx.ws.Language, &main);
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -171,9 +166,9 @@ int main(int argc, char** argv) {
     form->SetItemIndex(1);
     form->show();
     form->move(main.geometry().center() - QPoint(form->width() / 2, form->height() / 2));
-  });
-  QTimer::singleShot(6600, [&] { Grab(&main, outDir + "/editing-gate-dialog.png"); });
-  QTimer::singleShot(6800, [&] {
+    settle();
+    Grab(&main, outDir + "/editing-gate-dialog.png");
+    form->close();
     // Nothing to save: quitting closes the main window without asking.
     ctx.ws.doc.ProjectSaved = true;
     QApplication::quit();
