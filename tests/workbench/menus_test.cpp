@@ -173,7 +173,8 @@ QString Layout(QMenu* menu) {
 }
 
 // The actions a user can reach by key in the main window: everything but
-// the MDI children's system menus (which the toolkit does not bind).
+// the MDI children's system menus, whose keys act only while that menu is
+// open.
 QList<QAction*> KeyedActions(MainWindow& main) {
   QList<QAction*> out;
   for (QAction* a : main.findChildren<QAction*>()) {
@@ -285,7 +286,6 @@ void MenusTest::shortcutsAsGivenAndNeverShared() {
   for (const QShortcut* sc : s.main->findChildren<QShortcut*>())
     owners[sc->key().toString(QKeySequence::PortableText)] << "QShortcut " + sc->objectName();
   for (const auto& [key, list] : owners) {
-    if (qEnvironmentVariableIsSet("MENUS_TEST_KEYS")) qInfo() << key << list;
     if (list.size() > 1) QFAIL(qPrintable(key + " is shared by " + list.join(", ")));
   }
   QVERIFY(owners.count("F11") && owners.count("F12"));

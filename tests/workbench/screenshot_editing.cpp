@@ -1,7 +1,7 @@
 // Draws a small plan on page 1 the way a user does, with mouse events on the
 // page window (placing two gates and a flip-flop, wiring them, naming the
 // inputs), and saves pictures of it: at the normal zoom, zoomed in, in the
-// 3D look, with a wire being drawn, and the gate's property form. Run by
+// 3D look (also zoomed in), with a wire being drawn, and the gate's property form. Run by
 // tools/screenshot.sh under a virtual X server.
 #include <QApplication>
 #include <QDir>
@@ -150,6 +150,9 @@ int main(int argc, char** argv) {
     main.RefreshAllPages();
     settle();
     Grab(&main, outDir + "/editing-3d.png");
+    zoom(view, 1500);
+    Grab(&main, outDir + "/editing-3d-zoom1500.png");
+    zoom(view, 3000);
     ctx.ws.display.Draw3D = false;
     main.RefreshAllPages();
     settle();
