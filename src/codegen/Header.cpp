@@ -5,6 +5,7 @@
 #include "codegen/ClearRam.h"
 #include "codegen/Device.h"
 #include "codegen/Gen.h"
+#include "codegen/Registers.h"
 #include "codegen/SystemRoutines.h"
 #include "model/Bauteil.h"
 #include "model/Messages.h"
@@ -16,6 +17,7 @@ namespace vx {
 namespace {
 
 constexpr int kMsgInvalidValue = 21;
+constexpr int kMsgNoFreeRegister = 22;
 constexpr int kMsgGp3InputOnly = 36;
 constexpr int kMsgNoSuchPin = 37;
 constexpr int kMsgNoAdc = 38;
@@ -74,6 +76,20 @@ void DropMissingFeatures(Workspace& ws, const DeviceInfo& info) {
     ShowError(ws, kMsgInvalidValue, kMsgError, "Interrupt", DeviceName(type));
     r.InterruptUsed = false;
   }
+}
+
+// A variable that found no register would leave an undefined symbol that only
+// the assembler reports: name the first one and how many there are.
+void ReportVariablesWithoutRegister(Workspace& ws) {
+  std::string first;
+  int missing = 0;
+  for (const TVarEntry& v : ws.doc.ByteVarList) {
+    if (FindRegisterAddress(ws, v.Name) >= 0) continue;
+    if (missing++ == 0) first = v.Name;
+  }
+  if (missing == 0) return;
+  ShowError(ws, kMsgNoFreeRegister, kMsgError, first,
+            missing > 1 ? "(+" + std::to_string(missing - 1) + ")" : std::string());
 }
 
 void WriteEquates(Gen& g) {
@@ -357,6 +373,7 @@ void WriteProgramHeader(Gen& g) {
   // Variables of this pass.
   RecalculateProject(ws, true);
   DropMissingFeatures(ws, info);
+  ReportVariablesWithoutRegister(ws);
   WriteEquates(g);
 
   BuildPortTexts(g);

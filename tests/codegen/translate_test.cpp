@@ -977,3 +977,29 @@ TEST(ClearRam, ShapeDetails) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// More byte variables than the device has RAM: the translation names the
+// first one left without a register instead of writing an undefined symbol
+// silently.
+TEST(TranslateVariables, VariablesBeyondTheRamGetMessage22) {
+  Fixture f(3);  // PIC16F84: 68 bytes
+  Probe* p = AddProbe(f.ws);
+  for (int i = 0; i < 80; ++i) p->bytes.push_back("V" + std::to_string(i));
+  f.Generate();
+  const auto shown = f.Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("Error 22 : no free memory bank at V", 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find("(+"), std::string::npos);
+
+  Fixture fits(3);
+  Probe* q = AddProbe(fits.ws);
+  for (int i = 0; i < 10; ++i) q->bytes.push_back("V" + std::to_string(i));
+  fits.Generate();
+  EXPECT_TRUE(fits.Messages().empty());
+}
+
+}  // namespace
+}  // namespace vx
