@@ -5,6 +5,7 @@
 #include "codegen/ClearRam.h"
 #include "codegen/Device.h"
 #include "codegen/Gen.h"
+#include "codegen/IncludeSymbols.h"
 #include "codegen/Registers.h"
 #include "codegen/SystemRoutines.h"
 #include "model/Bauteil.h"
@@ -17,6 +18,7 @@ namespace vx {
 namespace {
 
 constexpr int kMsgInvalidValue = 21;
+constexpr int kMsgInvalidName = 14;
 constexpr int kMsgNoFreeRegister = 22;
 constexpr int kMsgGp3InputOnly = 36;
 constexpr int kMsgNoSuchPin = 37;
@@ -90,6 +92,18 @@ void ReportVariablesWithoutRegister(Workspace& ws) {
   if (missing == 0) return;
   ShowError(ws, kMsgNoFreeRegister, kMsgError, first,
             missing > 1 ? "(+" + std::to_string(missing - 1) + ")" : std::string());
+}
+
+// A variable named like a symbol of the device's include file (W, F, Z, a
+// configuration symbol ...) would be defined twice and the source rejected.
+void ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& info) {
+  const std::set<std::string>& symbols = IncludeSymbols(DeviceIncludeName(info.Type));
+  if (symbols.empty()) return;
+  for (const TVarEntry& v : ws.doc.ByteVarList) {
+    const int address = FindRegisterAddress(ws, v.Name);
+    if (address < 0 || ws.regs[static_cast<std::size_t>(address)].Reserved != 0) continue;
+    if (symbols.count(v.Name) != 0) ShowError(ws, kMsgInvalidName, kMsgError, v.Name, "INCLUDE");
+  }
 }
 
 void WriteEquates(Gen& g) {
@@ -374,6 +388,7 @@ void WriteProgramHeader(Gen& g) {
   RecalculateProject(ws, true);
   DropMissingFeatures(ws, info);
   ReportVariablesWithoutRegister(ws);
+  ReportVariablesNamedLikeIncludeSymbols(ws, info);
   WriteEquates(g);
 
   BuildPortTexts(g);

@@ -72,7 +72,8 @@ Point PageEditor::toWindow(Point sheet) const {
 Point PageEditor::anchorOf(const TBauteil* obj) const { return toWindow(SheetAnchor(obj)); }
 
 Point PageEditor::WireStartPoint() const {
-  return wireStart_ ? anchorOf(wireStart_) : Point{st_.CursorX, st_.CursorY};
+  // The start may have gone with a command run meanwhile (the Edit menu).
+  return listed(wireStart_) ? anchorOf(wireStart_) : Point{st_.CursorX, st_.CursorY};
 }
 
 Point PageEditor::CornerPoint() const {
@@ -125,7 +126,7 @@ void PageEditor::CancelOperations() {
 std::vector<PageEditor::Shape> PageEditor::feedback() const {
   std::vector<Shape> out;
   const Point cursor{st_.CursorX, st_.CursorY};
-  if (st_.WireActive && wireStart_) {
+  if (st_.WireActive && listed(wireStart_)) {
     Shape line{Shape::Line, kFeedbackColor, {WireStartPoint()}};
     if (ws_.display.RightAngleWires) line.pts.push_back(CornerPoint());
     line.pts.push_back(cursor);

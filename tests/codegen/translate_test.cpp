@@ -16,6 +16,7 @@
 #include "codegen/Device.h"
 #include "codegen/Gen.h"
 #include "codegen/Header.h"
+#include "codegen/IncludeSymbols.h"
 #include "codegen/Translate.h"
 #include "model/Bauteil.h"
 #include "support/Fakes.h"
@@ -999,6 +1000,25 @@ TEST(TranslateVariables, VariablesBeyondTheRamGetMessage22) {
   for (int i = 0; i < 10; ++i) q->bytes.push_back("V" + std::to_string(i));
   fits.Generate();
   EXPECT_TRUE(fits.Messages().empty());
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// W, F and Z are symbols of every include file: a variable of that name would
+// make the assembler reject the whole source.
+TEST(TranslateVariables, VariablesNamedLikeIncludeSymbolsGetMessage14) {
+  if (IncludeSymbols("P16F84.INC").empty()) GTEST_SKIP() << "no gputils headers here";
+  Fixture f(3);
+  Probe* p = AddProbe(f.ws);
+  p->bytes = {"MOTOR", "F", "PORTB", "W"};
+  f.Generate();
+  const std::vector<std::string> expected = {"Error 14 : invalid name ! F INCLUDE",
+                                             "Error 14 : invalid name ! W INCLUDE"};
+  EXPECT_EQ(f.Messages(), expected);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // with its captions, separators and keys in every language, the commands
 // behind it on a small plan, the tool buttons placing elements on a page and
 // the status bar following the analysis pass.
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <map>
@@ -212,6 +215,10 @@ private slots:
   void simulationButtonsSwitchTheRun();
   void statusPanelsOn16F84And16F877();
   void languageChangeRecaptionsBarsAndPanels();
+  void laterDialogsEnableTheirCommands();
+  void specialArrangesPageSourceAndVariables();
+  void windowCommandsArrangeTheChildren();
+  void zoomButtonsActOnTheCurrentPageWindow();
 
 private:
   std::unique_ptr<TempHome> home_;
@@ -584,6 +591,136 @@ void MenusTest::languageChangeRecaptionsBarsAndPanels() {
   QCOMPARE(s.bars->zoomOneButton(1)->toolTip(), QString("1:1 Ripristina"));
   QCOMPARE(s.panels->Panel5->toolTip(), QString("Predisposizione attuale del microprocessore"));
   QCOMPARE(s.item<QMenu>("Datei")->title(), QString("&File"));
+}
+
+void MenusTest::laterDialogsEnableTheirCommands() {
+  Shell s;
+  s.show();
+  s.main->ShowPage(0);
+  CreateBauteil(s.ws, 3, 100, 100);
+  RecalculateProject(s.ws, false);
+  std::vector<std::string> opened;
+  CommandDialogs d;
+  d.processor = [&] {
+    opened.push_back("processor");
+    s.ws.doc.Settings.ProcessorType = 23;
+    s.ws.doc.Settings.WatchdogOn = true;
+  };
+  d.colours = [&] { opened.push_back("colours"); };
+  d.project = [&] { opened.push_back("project"); };
+  s.main->setCommandDialogs(d);
+  QVERIFY(s.item("Prozessor1")->isEnabled());
+  QVERIFY(s.item("Standard1")->isEnabled());
+  QVERIFY(s.item("Projekt1")->isEnabled());
+  QVERIFY(!s.item("Tools2")->isEnabled());
+  QVERIFY(!s.item("Drucken")->isEnabled());
+
+  QTemporaryDir dir;
+  const QString kept = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  s.item("Prozessor1")->trigger();
+  QDir::setCurrent(kept);
+  // The device follows the dialog, and with the source view closed the
+  // program-memory figure is counted afresh.
+  QCOMPARE(int(s.ws.device.RamSize), 368);
+  QCOMPARE(s.panels->Panel5->text(), QString(" PIC16F877-WDT-POT-PBPU"));
+  QVERIFY(s.ws.doc.LastInstructionCount > 0);
+  QCOMPARE(s.panels->rombar->maxValue(), 8192);
+  // The device panel opens the same dialog, but not while simulating.
+  QTest::mouseClick(s.panels->Panel5, Qt::LeftButton);
+  s.ws.sim.SimulationRunning = true;
+  QTest::mouseClick(s.panels->Panel5, Qt::LeftButton);
+  s.ws.sim.SimulationRunning = false;
+  s.item("Standard1")->trigger();
+  s.item("Projekt1")->trigger();
+  QCOMPARE(opened, (std::vector<std::string>{"processor", "processor", "colours", "project"}));
+}
+
+void MenusTest::specialArrangesPageSourceAndVariables() {
+  Shell s;
+  s.show();
+  PageWindow* page1 = s.main->ShowPage(0);
+  // Alone, page 1 fills the area.
+  s.item("Spezial1")->trigger();
+  QVERIFY(page1->isMaximized());
+
+  CommandDialogs d;
+  d.openSourceView = [&] {
+    s.main->sourceView = s.main->mdiArea()->addSubWindow(new QWidget);
+    s.main->sourceView->setObjectName("TQwindow");
+    s.main->sourceView->show();
+  };
+  d.openVarView = [&] {
+    s.main->varView = s.main->mdiArea()->addSubWindow(new QWidget);
+    s.main->varView->show();
+  };
+  s.main->setCommandDialogs(d);
+  QVERIFY(s.item("FensterQuelltext")->isEnabled());
+  s.item("FensterQuelltext")->trigger();
+  QVERIFY(s.main->sourceView);
+  QVERIFY(!s.item("FensterQuelltext")->isEnabled());
+  const QSize client = s.main->mdiArea()->viewport()->size();
+  const int h = client.height() - 4;
+  // Page left, source right, sharing the width.
+  QVERIFY(!page1->isMaximized());
+  const int pageWidth = client.width() / 2 - 4;
+  QCOMPARE(page1->geometry(), QRect(0, 0, pageWidth, h));
+  const int sourceWidth = (client.width() - 4) / 2 - 2;
+  QCOMPARE(s.main->sourceView->geometry(), QRect(sourceWidth, 0, sourceWidth, h));
+
+  s.item("FensterVariable")->trigger();
+  QVERIFY(s.main->varView);
+  QVERIFY(!s.item("FensterVariable")->isEnabled());
+  QCOMPARE(s.main->varView->geometry(), QRect(client.width() - 174, 0, 170, h));
+  QCOMPARE(page1->width(), (client.width() - 174) / 2 - 4);
+  // Closing a view gives its item back.
+  s.main->varView->close();
+  QTRY_VERIFY(!s.main->varView);
+  s.main->UpdateMenuItems();
+  QVERIFY(s.item("FensterVariable")->isEnabled());
+}
+
+void MenusTest::windowCommandsArrangeTheChildren() {
+  Shell s;
+  s.show();
+  s.ws.display.AutoArrangeWindows = false;
+  s.main->ShowPage(0);
+  s.main->ShowPage(1);
+  s.main->ShowPage(2);
+  s.item("WindowMinimizeItem")->trigger();
+  for (int p = 0; p < 3; ++p) QVERIFY(s.main->pageWindow(p)->isMinimized());
+  s.item("WindowArrangeItem")->trigger();
+  // The icons lie in a row along the bottom edge.
+  const int bottom = s.main->mdiArea()->viewport()->height();
+  QSet<int> lefts;
+  for (int p = 0; p < 3; ++p) {
+    QCOMPARE(s.main->pageWindow(p)->geometry().bottom() + 1, bottom);
+    lefts << s.main->pageWindow(p)->x();
+  }
+  QCOMPARE(lefts.size(), 3);
+  s.item("WindowTileItem")->trigger();
+  for (int p = 0; p < 3; ++p) QVERIFY(!s.main->pageWindow(p)->isMinimized());
+  s.item("WindowCascadeItem")->trigger();
+  QVERIFY(s.main->pageWindow(0)->pos() != s.main->pageWindow(1)->pos());
+}
+
+void MenusTest::zoomButtonsActOnTheCurrentPageWindow() {
+  Shell s;
+  s.show();
+  PageWindow* one = s.main->ShowPage(0);
+  PageWindow* two = s.main->ShowPage(1);
+  s.bars->zoomInButton(0)->trigger();
+  QCOMPARE(two->view()->Zoom(), 2250);
+  QCOMPARE(one->view()->Zoom(), 3000);
+  s.main->ShowPage(0);
+  s.bars->zoomOutButton(1)->trigger();
+  QCOMPARE(one->view()->Zoom(), 3750);
+  // No window for the current page: nothing.
+  two->close();
+  QTRY_VERIFY(!s.main->pageWindow(1));
+  s.ws.doc.CurrentPage = 1;
+  s.bars->zoomOneButton(0)->trigger();
+  QCOMPARE(one->view()->Zoom(), 3750);
 }
 
 QTEST_MAIN(MenusTest)

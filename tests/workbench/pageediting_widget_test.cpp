@@ -2,7 +2,9 @@
 // gates, wiring them, moving one, saving and loading the result; the
 // feedback drawn on the page; the page keys through the main window.
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <set>
@@ -108,6 +110,7 @@ private slots:
   void feedbackIsDrawnAndErased();
   void ctrlDragsANode();
   void escAndRightClickDropTheTool();
+  void rightClickEditsTheGateInItsForm();
   void pageKeysShowPages();
 
 private:
@@ -238,6 +241,31 @@ void PageEditingWidgetTest::escAndRightClickDropTheTool() {
   QCOMPARE(r.ws.doc.CurrentTool, 0);
   QCOMPARE(cleared, 2);
   QVERIFY(r.ws.doc.Bauteile.empty());
+}
+
+void PageEditingWidgetTest::rightClickEditsTheGateInItsForm() {
+  ViewRig r;
+  QtDialogHost host(r.ws);
+  r.ws.dialogs = &host;
+  r.ws.Language = 1;
+  auto* g = static_cast<TGatter*>(CreateBauteil(r.ws, TGatter::kKind, 100, 100));
+  r.view.renderPage();
+  QString title;
+  vx::wbtest::ModalScript script({[&](QWidget* w) {
+    title = w->windowTitle();
+    auto* count = w->findChild<QLineEdit*>("IAnzahl");
+    QVERIFY(count);
+    count->setText("3");
+    w->findChild<QPushButton*>("OKBtn")->click();
+  }});
+  QTest::mouseClick(r.vp(), Qt::RightButton, Qt::NoModifier, QPoint(125, 118));
+  QTRY_VERIFY(script.done());
+  QCOMPARE(title, QString("Gatter Info"));
+  QCOMPARE(int(g->InputCount), 3);
+  // The page shows the new height at once: the third input's stub at (100, 150).
+  QCOMPARE(r.view.BauteilFind(125, 158), g);
+  QVERIFY(g->FindAnschluss(105, 150));
+  QVERIFY(!r.ws.doc.ProjectSaved);
 }
 
 void PageEditingWidgetTest::pageKeysShowPages() {
