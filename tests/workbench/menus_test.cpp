@@ -698,8 +698,11 @@ void MenusTest::windowCommandsArrangeTheChildren() {
     lefts << s.main->pageWindow(p)->x();
   }
   QCOMPARE(lefts.size(), 3);
+  for (int p = 0; p < 3; ++p) s.main->pageWindow(p)->showNormal();
   s.item("WindowTileItem")->trigger();
-  for (int p = 0; p < 3; ++p) QVERIFY(!s.main->pageWindow(p)->isMinimized());
+  for (int p = 0; p < 3; ++p)
+    for (int q = p + 1; q < 3; ++q)
+      QVERIFY(!s.main->pageWindow(p)->geometry().intersects(s.main->pageWindow(q)->geometry()));
   s.item("WindowCascadeItem")->trigger();
   QVERIFY(s.main->pageWindow(0)->pos() != s.main->pageWindow(1)->pos());
 }

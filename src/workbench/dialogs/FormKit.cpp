@@ -1,5 +1,7 @@
 #include "workbench/dialogs/FormKit.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -32,6 +34,16 @@ FormButtons MakeFormButtons(QDialog* form) {
   QObject::connect(b.box, &QDialogButtonBox::accepted, form, &QDialog::accept);
   QObject::connect(b.box, &QDialogButtonBox::rejected, form, &QDialog::reject);
   return b;
+}
+
+void SetCheckedIndex(QButtonGroup* group, int index) {
+  if (QAbstractButton* b = group->button(index)) {
+    b->setChecked(true);
+    return;
+  }
+  group->setExclusive(false);
+  for (QAbstractButton* b : group->buttons()) b->setChecked(false);
+  group->setExclusive(true);
 }
 
 }  // namespace vx::wb

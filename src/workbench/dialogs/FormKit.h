@@ -5,6 +5,7 @@ class QLineEdit;
 class QDialog;
 class QDialogButtonBox;
 class QPushButton;
+class QButtonGroup;
 
 namespace vx::wb {
 
@@ -22,5 +23,9 @@ struct FormButtons {
   QPushButton* help = nullptr;
 };
 FormButtons MakeFormButtons(QDialog* form);
+
+// Checks the radio button whose id is `index`; an index the group does not
+// know (from a damaged or newer file) leaves every button unchecked.
+void SetCheckedIndex(QButtonGroup* group, int index);
 
 }  // namespace vx::wb

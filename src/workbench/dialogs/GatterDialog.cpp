@@ -100,14 +100,7 @@ void GatterDialog::showEvent(QShowEvent* e) {
 int GatterDialog::ItemIndex() const { return kinds_->checkedId(); }
 
 void GatterDialog::SetItemIndex(int index) {
-  if (index >= 0 && index < static_cast<int>(Items.size())) {
-    Items[static_cast<std::size_t>(index)]->setChecked(true);
-    return;
-  }
-  // A kind the form does not know: nothing checked.
-  kinds_->setExclusive(false);
-  for (QRadioButton* b : Items) b->setChecked(false);
-  kinds_->setExclusive(true);
+  SetCheckedIndex(kinds_, index);
 }
 
 bool ShowGatterDialog(GatterDialogData& data, int language, QWidget* parent) {

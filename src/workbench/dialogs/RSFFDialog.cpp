@@ -84,13 +84,7 @@ void RSFFDialog::showEvent(QShowEvent* e) {
 int RSFFDialog::ItemIndex() const { return widths_->checkedId(); }
 
 void RSFFDialog::SetItemIndex(int index) {
-  if (index >= 0 && index < static_cast<int>(Items.size())) {
-    Items[static_cast<std::size_t>(index)]->setChecked(true);
-    return;
-  }
-  widths_->setExclusive(false);
-  for (QRadioButton* b : Items) b->setChecked(false);
-  widths_->setExclusive(true);
+  SetCheckedIndex(widths_, index);
 }
 
 bool ShowRSFFDialog(RSFFDialogData& data, int language, QWidget* parent) {
