@@ -4,6 +4,7 @@
 #include "model/Colors.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
+#include "model/Simulation.h"
 #include "model/Text.h"
 
 namespace vx {
@@ -16,6 +17,51 @@ constexpr int kMsgFixedConnection = 47;
 bool IsEightPinType(const Workspace& ws) {
   const int t = ws.doc.Settings.ProcessorType;
   return t >= 30 && t <= 37;
+}
+
+// Connectors live on their element's page.
+int PageOf(const TBauteil& obj) {
+  const TBauteil* top = &obj;
+  while (top->Owner) top = top->Owner;
+  return top->Page;
+}
+
+// The chip writes and reads a bit name as one bit, so the output's level
+// reaches every input and node of that name, wired or not. Objects on
+// another page are drawn on that page's canvas while a tick steps it; with
+// no canvas at hand (a click, the switch-on) the level is set unseen and
+// the pages are repainted.
+void PassLevelByName(TAnschluss& out, Canvas& c, int dx, int dy) {
+  if (!out.hasWorkspace()) return;
+  Workspace& w = out.ws();
+  const auto found = w.sim.BitNameReaders.find(out.Name);
+  if (found == w.sim.BitNameReaders.end()) return;
+  const int own = PageOf(out);
+  const std::uint8_t level = out.Selected;
+  bool unseen = false;
+  for (TBauteil* reader : found->second) {
+    if (reader->Selected == level) continue;  // also ends the walk over the output's own net
+    const int page = PageOf(*reader);
+    if (page == own) {
+      reader->SetState(c, dx, dy, level);
+      continue;
+    }
+    const SimulationState::PageCanvas* pc =
+        page >= 0 && page < static_cast<int>(w.sim.PageCanvases.size())
+            ? &w.sim.PageCanvases[static_cast<std::size_t>(page)]
+            : nullptr;
+    if (pc && pc->canvas) {
+      reader->SetState(*pc->canvas, pc->dx, pc->dy, level);
+    } else {
+      NullCanvas none;
+      reader->SetState(none, 0, 0, level);
+      unseen = true;
+    }
+  }
+  // Within a tick a page without a canvas has no window to repaint.
+  bool ticking = false;
+  for (const auto& pc : w.sim.PageCanvases) ticking = ticking || pc.canvas;
+  if (unseen && !ticking && w.hooks.RefreshAllPages) w.hooks.RefreshAllPages();
 }
 }  // namespace
 
@@ -236,6 +282,7 @@ void TAnschluss::SetState(Canvas& c, int dx, int dy, std::uint8_t value) {
   if (Kind == kKindOutput) {
     Selected = static_cast<std::uint8_t>(value ^ Inverted);
     if (Partner && Partner->Selected != Selected) Partner->SetState(c, dx, dy, Selected);
+    if (Bits() == 1) PassLevelByName(*this, c, dx, dy);
   } else {
     Selected = value;
   }

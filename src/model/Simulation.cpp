@@ -1,6 +1,7 @@
 #include "model/Simulation.h"
 
 #include <algorithm>
+#include <string>
 
 #include "model/Bauteil.h"
 #include "model/Editing.h"
@@ -26,14 +27,43 @@ void StartLevelsOfInvertedOutputs(Workspace& ws) {
   }
 }
 
-// Restores CurrentPage and SimRate however the tick ends.
+// A name with a register part and a bit part ("FLAG.1", not "." or ".1").
+bool IsBitName(const std::string& name) {
+  const auto dot = name.find('.');
+  return dot != std::string::npos && dot != 0 && name != ".";
+}
+
+// The inputs and nodes an output reaches through its name alone.
+void BuildBitNameReaders(Workspace& ws) {
+  auto& readers = ws.sim.BitNameReaders;
+  readers.clear();
+  for (TBauteil* obj : ws.doc.Bauteile) {
+    if (obj->Kind == kKindKnoten) {
+      if (IsBitName(obj->Name)) readers[obj->Name].push_back(obj);
+      continue;
+    }
+    for (int i = 0; i < obj->ConnectorCount(); ++i) {
+      TAnschluss* c = obj->ConnectorAt(i);
+      if (c && c->Kind == kKindInput && c->Bits() == 1 && IsBitName(c->Name))
+        readers[c->Name].push_back(c);
+    }
+  }
+}
+
+// Restores CurrentPage and SimRate however the tick ends, and lends the
+// pages' canvases to levels that travel by name to another page meanwhile.
 class TickScope {
 public:
-  explicit TickScope(Workspace& ws)
-      : ws_(ws), page_(ws.doc.CurrentPage), rate_(ws.sim.SimRate) {}
+  TickScope(Workspace& ws, const std::vector<const SimPage*>& pages)
+      : ws_(ws), page_(ws.doc.CurrentPage), rate_(ws.sim.SimRate) {
+    for (auto it = pages.rbegin(); it != pages.rend(); ++it)
+      ws.sim.PageCanvases[static_cast<std::size_t>((*it)->page)] = {(*it)->canvas, (*it)->dx,
+                                                                    (*it)->dy};
+  }
   ~TickScope() {
     ws_.doc.CurrentPage = page_;
     ws_.sim.SimRate = rate_;
+    ws_.sim.PageCanvases.fill({});
   }
   TickScope(const TickScope&) = delete;
   TickScope& operator=(const TickScope&) = delete;
@@ -65,6 +95,7 @@ void SimulationSwitchOn(Workspace& ws) {
   sim.SimulationRunning = true;
   for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->SimStart();
   DeselectAll(ws);
+  BuildBitNameReaders(ws);
   StartLevelsOfInvertedOutputs(ws);
   DisplaySettings& d = ws.display;
   sim.KeptLineColor = d.LineColor;
@@ -80,6 +111,7 @@ void SimulationSwitchOff(Workspace& ws) {
   ws.display.ObjectSelectedBorderColor = sim.KeptSelectedBorderColor;
   DeselectAll(ws);
   sim.SimulationRunning = false;
+  sim.BitNameReaders.clear();
   for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->SimStop();
 }
 
@@ -102,7 +134,7 @@ SimTickResult SimulationTick(Workspace& ws, const std::vector<SimPage>& pages,
   std::stable_sort(order.begin(), order.end(),
                    [](const SimPage* a, const SimPage* b) { return a->page < b->page; });
 
-  TickScope scope(ws);
+  TickScope scope(ws, order);
   StepPages(ws, order);
   // Combinational results settle without time passing.
   sim.SimRate = 0;

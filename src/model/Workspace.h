@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,18 @@ struct SimulationState {
   // The sheet colours that the level colours replace while it runs.
   Color KeptLineColor = 0;
   Color KeptSelectedBorderColor = 0;
+  // A bit name (FLAG.1) is the bit on the chip: an output of that name
+  // drives every input connector and junction node carrying it, wired or
+  // not. Built at switch-on, cleared at switch-off.
+  std::map<std::string, std::vector<TBauteil*>> BitNameReaders;
+  // The canvas and offsets of each page while a tick steps it; null outside
+  // a tick and for pages without a window.
+  struct PageCanvas {
+    Canvas* canvas = nullptr;
+    int dx = 0;
+    int dy = 0;
+  };
+  std::array<PageCanvas, 10> PageCanvases{};
 };
 
 // What the core calls in the workbench. Unset hooks do nothing.

@@ -201,5 +201,149 @@ TEST(Simulation, PageAndRateComeBackWhenAStepThrows) {
   EXPECT_EQ(f.ws.sim.SimRate, 250);
 }
 
+
+// A gate stand-in on a page: its output follows its first input, or `level`
+// when it has none.
+class Follower : public test::StubElement {
+public:
+  Follower(Workspace& ws, int page, int inputs, int outputs)
+      : StubElement(ws, 100, 100, 3, inputs, outputs), inputs_(inputs) {
+    Page = static_cast<std::uint8_t>(page);
+  }
+  void SimStep(Canvas& c, int dx, int dy) override {
+    if (ConnectorCount() > inputs_) out(0).SetState(c, dx, dy, inputs_ ? in(0).GetState() : level);
+  }
+  std::uint8_t level = 0;
+
+private:
+  int inputs_;
+};
+
+Follower* AddFollower(Workspace& ws, int page, int inputs, int outputs = 1) {
+  auto e = std::make_unique<Follower>(ws, page, inputs, outputs);
+  Follower* raw = e.get();
+  ws.doc.Bauteile.append(std::move(e));
+  return raw;
+}
+
+// The chip knows a bit by its name: an output named FLAG.1 writes the bit an
+// input named FLAG.1 reads, with no wire between them. The screen agrees.
+TEST(SimulationBitNames, AnOutputDrivesInputsAndNodesOfItsNameWithoutAWire) {
+  Fixture f;
+  Follower* a = AddFollower(f.ws, 0, 0);
+  Follower* b = AddFollower(f.ws, 0, 1);
+  Follower* other = AddFollower(f.ws, 0, 1);
+  Follower* dotOnly = AddFollower(f.ws, 0, 1);
+  test::StubElement* c = test::AddStub(f.ws, 300, 300, 3, 1, 0);
+  a->out(0).Name = "FLAG.1";
+  b->in(0).Name = "FLAG.1";
+  b->out(0).Name = "Q.0";
+  other->in(0).Name = "FLAG.2";
+  // A node of that name spreads the level over its own wires.
+  TKnoten* node = test::AddNode(f.ws, 400, 300);
+  node->Connect(&c->in(0));
+  node->Name = "FLAG.1";
+  c->in(0).Name = "FLAG.1";
+
+  SimulationSwitchOn(f.ws);
+  const std::vector<SimPage> pages = {{0, &f.c0, 0, 0}};
+  for (std::uint8_t level : {1, 0, 1}) {
+    a->level = level;
+    SimulationTick(f.ws, pages);
+    EXPECT_EQ(b->in(0).GetState(), level);
+    EXPECT_EQ(b->out(0).Selected, level);
+    EXPECT_EQ(node->Selected, level);
+    EXPECT_EQ(c->in(0).GetState(), level);
+    EXPECT_EQ(other->in(0).GetState(), 0);
+    EXPECT_EQ(dotOnly->in(0).GetState(), 0);
+  }
+  SimulationSwitchOff(f.ws);
+  EXPECT_TRUE(f.ws.sim.BitNameReaders.empty());
+}
+
+TEST(SimulationBitNames, NamesWithoutARegisterPartJoinNothing) {
+  for (const char* name : {".", ".1"}) {
+    Fixture f;
+    Follower* a = AddFollower(f.ws, 0, 0);
+    Follower* b = AddFollower(f.ws, 0, 1);
+    a->out(0).Name = name;
+    b->in(0).Name = name;
+    SimulationSwitchOn(f.ws);
+    EXPECT_TRUE(f.ws.sim.BitNameReaders.empty()) << name;
+    a->level = 1;
+    SimulationTick(f.ws, {{0, &f.c0, 0, 0}});
+    EXPECT_EQ(b->in(0).GetState(), 0) << name;
+  }
+}
+
+// The reader on another page is drawn on its own page's canvas with that
+// page's offsets, never on the stepped page's canvas.
+TEST(SimulationBitNames, AReaderOnAnotherPageIsDrawnOnItsOwnCanvas) {
+  Fixture f;
+  Follower* a = AddFollower(f.ws, 0, 0);
+  Follower* b = AddFollower(f.ws, 2, 1, 0);
+  a->out(0).Name = "FLAG.1";
+  b->in(0).Name = "FLAG.1";
+  SimulationSwitchOn(f.ws);
+  f.c0.calls.clear();
+  a->level = 1;
+  SimulationTick(f.ws, {{0, &f.c0, 0, 0}, {2, &f.c2, -30, -40}});
+  EXPECT_EQ(b->in(0).GetState(), 1);
+  EXPECT_FALSE(f.c2.calls.empty());  // nothing else on page 2 draws
+  int x = -30;
+  int y = -40;
+  b->in(0).AbsolutePosition(x, y);
+  EXPECT_EQ(b->in(0).AbsX, x);
+  EXPECT_EQ(b->in(0).AbsY, y);
+  // Outside a tick the pages' canvases are gone.
+  for (const auto& pc : f.ws.sim.PageCanvases) EXPECT_EQ(pc.canvas, nullptr);
+
+  // A page without a window: the level is set, nothing is drawn, and within
+  // a tick nothing asks for a repaint.
+  int repaints = 0;
+  f.ws.hooks.RefreshAllPages = [&] { ++repaints; };
+  f.c2.calls.clear();
+  a->level = 0;
+  SimulationTick(f.ws, {{0, &f.c0, 0, 0}});
+  EXPECT_EQ(b->in(0).GetState(), 0);
+  EXPECT_TRUE(f.c2.calls.empty());
+  EXPECT_EQ(repaints, 0);
+
+  // A click on the output (no tick): the other page is repainted.
+  a->out(0).SetState(f.c0, 0, 0, 1);
+  EXPECT_EQ(b->in(0).GetState(), 1);
+  EXPECT_TRUE(f.c2.calls.empty());
+  EXPECT_EQ(repaints, 1);
+}
+
+// An inverter reading its own output by name, and a named net that also
+// holds the output: every spreading ends.
+TEST(SimulationBitNames, LoopsThroughTheNameEnd) {
+  Fixture f;
+  Follower* inv = AddFollower(f.ws, 0, 1);
+  inv->in(0).Name = "FLAG.1";
+  inv->out(0).Name = "FLAG.1";
+  inv->out(0).Inverted = 1;
+  test::StubElement* c = test::AddStub(f.ws, 300, 300, 3, 1, 0);
+  TKnoten* node = test::AddNode(f.ws, 400, 300);
+  node->Connect(&inv->out(0));
+  node->Connect(&c->in(0));
+  node->SetName("FLAG.1");
+  SimulationSwitchOn(f.ws);  // the inverted output starts at 1
+  EXPECT_EQ(inv->in(0).GetState(), 1);
+  EXPECT_EQ(c->in(0).GetState(), 1);
+  EXPECT_EQ(f.ws.sim.BitNameReaders["FLAG.1"].size(), 3u);
+  std::uint8_t level = 1;
+  for (int t = 0; t < 4; ++t) {
+    // Each of the two passes of a tick turns it over, so a tick ends where
+    // it began.
+    SimulationTick(f.ws, {{0, &f.c0, 0, 0}});
+    EXPECT_EQ(inv->out(0).Selected, level);
+    EXPECT_EQ(inv->in(0).GetState(), level);
+    EXPECT_EQ(node->Selected, level);
+    EXPECT_EQ(c->in(0).GetState(), level);
+  }
+}
+
 }  // namespace
 }  // namespace vx
