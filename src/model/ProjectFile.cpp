@@ -71,9 +71,12 @@ double ParseClock(const std::string& text) {
   while (*p == ' ') ++p;
   char* end = nullptr;
   const double v = std::strtod(p, &end);
-  // No PIC runs above a few tens of MHz; anything beyond 1 GHz is damage.
-  if (end == p || *end != '\0' || !std::isfinite(v) || v <= 0 || v > 1e9) return 4000000.0;
-  return std::round(v);
+  if (end == p || *end != '\0' || !std::isfinite(v)) return 4000000.0;
+  // The clock is stored in whole Hz; no PIC runs above a few tens of MHz, so
+  // anything below 1 Hz or beyond 1 GHz is damage.
+  const double hz = std::round(v);
+  if (hz < 1 || hz > 1e9) return 4000000.0;
+  return hz;
 }
 
 void BoolByte(RecordIO& io, bool& v) {

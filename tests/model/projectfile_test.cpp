@@ -279,3 +279,30 @@ TEST_F(ProjectFileTest, WritingGoesThroughATemporaryFileAndReportsFailure) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// The clock is stored in whole Hz: a text that is no number, or one that
+// rounds below 1 Hz or lies beyond 1 GHz, reads as 4 MHz, so a file read and
+// saved again reads back the same.
+TEST_F(ProjectFileTest, ImpossibleClockTextsReadAsFourMegahertz) {
+  const struct {
+    double stored;
+    double read;
+  } cases[] = {{0.3, 4e6}, {1e40, 4e6}, {-5, 4e6}, {32768, 32768}, {20e6, 20e6}, {1.6, 2}};
+  for (const auto& c : cases) {
+    t.ws.doc.Settings.ClockFrequency = c.stored;
+    const std::string bytes = SerializeProject(t.ws);
+    TestWorkspace u;
+    ASSERT_EQ(ParseProject(u.ws, bytes, "C.PIC"), OpenResult::Ok) << c.stored;
+    EXPECT_EQ(u.ws.doc.Settings.ClockFrequency, c.read) << c.stored;
+    const std::string again = SerializeProject(u.ws);
+    TestWorkspace v;
+    ASSERT_EQ(ParseProject(v.ws, again, "C.PIC"), OpenResult::Ok) << c.stored;
+    EXPECT_EQ(SerializeProject(v.ws), again) << c.stored;
+  }
+}
+
+}  // namespace
+}  // namespace vx
