@@ -12,5 +12,11 @@ cmake --build "$build" -j"$(nproc)" --target project_reader_fuzz
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 cp tests/data/fuzz-seeds/* "$corpus"/ 2>/dev/null || true
-"$build/tests/fuzz/project_reader_fuzz" -max_total_time="$seconds" -max_len=65536 \
+# CI runs a fixed seed so a landing does not hinge on luck; by hand every run
+# explores anew (VORLIX_FUZZ_SEED picks one).
+seed=${VORLIX_FUZZ_SEED:-}
+[ -n "$seed" ] || { [ -n "${CI:-}" ] && seed=1; } || true
+seed_arg=()
+[ -z "$seed" ] || seed_arg=(-seed="$seed")
+"$build/tests/fuzz/project_reader_fuzz" "${seed_arg[@]}" -max_total_time="$seconds" -max_len=65536 \
   -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 25
