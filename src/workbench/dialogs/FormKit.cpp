@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -44,6 +45,16 @@ void SetCheckedIndex(QButtonGroup* group, int index) {
   group->setExclusive(false);
   for (QAbstractButton* b : group->buttons()) b->setChecked(false);
   group->setExclusive(true);
+}
+
+QLineEdit* MakeNameEdit(QWidget* form, QLabel* label) {
+  auto* edit = new QLineEdit(form);
+  edit->setObjectName("IName");
+  edit->setMaxLength(255);
+  edit->setMinimumWidth(160);
+  label->setBuddy(edit);
+  UpperCaseWhileTyping(edit);
+  return edit;
 }
 
 }  // namespace vx::wb

@@ -2,6 +2,8 @@
 #pragma once
 
 class QLineEdit;
+class QLabel;
+class QWidget;
 class QDialog;
 class QDialogButtonBox;
 class QPushButton;
@@ -12,6 +14,10 @@ namespace vx::wb {
 // Upper-cases the ASCII letters of an edit box as they are typed, keeping
 // the caret (the forms' name boxes).
 void UpperCaseWhileTyping(QLineEdit* edit);
+
+// The element's name box: object name "IName", upper-casing as typed, with
+// `label` as its buddy.
+QLineEdit* MakeNameEdit(QWidget* form, QLabel* label);
 
 // OK, Cancel and Help in the forms' order, wired to accept and reject; the
 // Help button is left to the form. Captions come from the form's

@@ -25,12 +25,7 @@ GatterDialog::GatterDialog(int language, QWidget* parent)
 
   Label1 = new QLabel(this);
   Label1->setObjectName("Label1");
-  IName = new QLineEdit(this);
-  IName->setObjectName("IName");
-  IName->setMaxLength(255);
-  IName->setMinimumWidth(160);
-  Label1->setBuddy(IName);
-  UpperCaseWhileTyping(IName);
+  IName = MakeNameEdit(this, Label1);
 
   Label2 = new QLabel(this);
   Label2->setObjectName("Label2");

@@ -24,12 +24,7 @@ RSFFDialog::RSFFDialog(int language, QWidget* parent) : QDialog(parent), languag
 
   Label1 = new QLabel(this);
   Label1->setObjectName("Label1");
-  IName = new QLineEdit(this);
-  IName->setObjectName("IName");
-  IName->setMaxLength(255);
-  IName->setMinimumWidth(160);
-  Label1->setBuddy(IName);
-  UpperCaseWhileTyping(IName);
+  IName = MakeNameEdit(this, Label1);
 
   RadioGroup1 = new QGroupBox(this);
   RadioGroup1->setObjectName("RadioGroup1");

@@ -23,12 +23,7 @@ TimerDialog::TimerDialog(int language, QWidget* parent) : QDialog(parent), langu
 
   Label2 = new QLabel(this);
   Label2->setObjectName("Label2");
-  IName = new QLineEdit(this);
-  IName->setObjectName("IName");
-  IName->setMaxLength(255);
-  IName->setMinimumWidth(160);
-  Label2->setBuddy(IName);
-  UpperCaseWhileTyping(IName);
+  IName = MakeNameEdit(this, Label2);
 
   Label1 = new QLabel(this);
   Label1->setObjectName("Label1");
