@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "codegen/Gen.h"
-#include "codegen/Registers.h"
+#include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
 

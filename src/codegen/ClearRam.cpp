@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "codegen/Device.h"
+#include "devices/Device.h"
 #include "codegen/Gen.h"
 #include "model/Workspace.h"
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "codegen/Build.h"
-#include "codegen/Device.h"
-#include "model/ProjectFile.h"
+#include "devices/Device.h"
+#include "util/Files.h"
 #include "model/Workspace.h"
 
 namespace vx {

@@ -4,12 +4,16 @@
 
 #include <cstddef>
 
+#include "model/Bauteil.h"
+#include "model/Messages.h"
+
 namespace vx {
 
 namespace {
 
 constexpr std::uint8_t kUnknown = 255;
 constexpr std::size_t kNameMax = 32;
+constexpr int kMsgNoBitName = 1;
 
 std::string cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
@@ -241,6 +245,16 @@ bool Gen::PinToOperand(const std::string& name, std::string& operand) const {
   if (dot != std::string::npos) result[dot] = ',';
   operand = result;
   return true;
+}
+
+std::string BitNameOperand(TBauteil& element, const std::string& connectionName) {
+  const BitNameResult r = element.ResolveBitName(element, connectionName);
+  if (!r.resolved && element.hasWorkspace()) {
+    Workspace& ws = element.ws();
+    if (!(ws.gen && ws.gen->TemporarySource))
+      ShowError(ws, kMsgNoBitName, kMsgError, element.Name, connectionName);
+  }
+  return r.operand;
 }
 
 }  // namespace vx

@@ -79,4 +79,8 @@ private:
   int lineNo_ = 0;
 };
 
+// The bit operand of a connection name for emitted code. An unresolved name
+// gives message 1, except while the temporary source is written.
+std::string BitNameOperand(TBauteil& element, const std::string& connectionName);
+
 }  // namespace vx

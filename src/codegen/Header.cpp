@@ -3,10 +3,9 @@
 #include <cstdio>
 
 #include "codegen/ClearRam.h"
-#include "codegen/Device.h"
+#include "model/DeviceState.h"
 #include "codegen/Gen.h"
 #include "codegen/IncludeSymbols.h"
-#include "codegen/Registers.h"
 #include "codegen/SystemRoutines.h"
 #include "model/Bauteil.h"
 #include "model/Messages.h"

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "codegen/Device.h"
+#include "model/DeviceState.h"
 #include "codegen/Header.h"
 #include "model/Bauteil.h"
 #include "model/Messages.h"
-#include "model/ProjectFile.h"
+#include "util/Files.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
 

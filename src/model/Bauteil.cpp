@@ -1,6 +1,5 @@
 #include "model/Bauteil.h"
 
-#include "codegen/Gen.h"
 #include "model/Colors.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
@@ -10,7 +9,6 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgNoBitName = 1;
 constexpr int kMsgBadName = 14;
 constexpr int kMsgFixedConnection = 47;
 
@@ -92,21 +90,21 @@ TBauteil* TBauteil::Done() { return this; }
 
 void TBauteil::SetName(const std::string& text) { Name = NormName(text); }
 
-std::string TBauteil::ResolveBitName(const TBauteil& element, const std::string& connectionName) {
+BitNameResult ResolveBitName(const std::string& connectionName, bool eightPinDevice) {
   std::string s = Cut(connectionName, 32);
   const auto dot = s.find('.');
-  if (dot == std::string::npos || dot == 0) {
-    const bool temporary = ws_ && ws_->gen && ws_->gen->TemporarySource;
-    if (!temporary && ws_) ShowError(*ws_, kMsgNoBitName, kMsgError, element.Name, connectionName);
-    return "??????????";
-  }
+  if (dot == std::string::npos || dot == 0) return {"??????????", false};
   s[dot] = ',';
   if (dot == 2 && s[0] == 'R') {
     s = "PORT" + s.substr(1);
-  } else if (dot == 2 && ws_ && IsEightPinType(*ws_) && s.compare(0, 2, "GP") == 0) {
+  } else if (dot == 2 && eightPinDevice && s.compare(0, 2, "GP") == 0) {
     s = "GPIO" + s.substr(2);
   }
-  return Cut(s, 32);
+  return {Cut(s, 32), true};
+}
+
+BitNameResult TBauteil::ResolveBitName(const TBauteil& element, const std::string& connectionName) {
+  return vx::ResolveBitName(connectionName, ws_ && IsEightPinType(*ws_));
 }
 
 void TBauteil::BaseRecord(RecordIO& io) {

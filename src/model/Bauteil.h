@@ -20,6 +20,15 @@ constexpr int kSheetWidth = 3000;
 constexpr int kSheetHeight = 2000;
 constexpr int kGrid = 10;
 
+// A connection name as a bit operand: "RB.3" -> "PORTB,3", "GP.1" ->
+// "GPIO,1" on eight-pin parts, "FLAG.7" -> "FLAG,7". A name without a bit
+// number gives "??????????" and resolved false.
+struct BitNameResult {
+  std::string operand;
+  bool resolved = false;
+};
+BitNameResult ResolveBitName(const std::string& connectionName, bool eightPinDevice);
+
 class TBauteil {
 public:
   TBauteil() = default;
@@ -41,7 +50,9 @@ public:
   virtual TBauteil* Done();
   virtual void Draw(Canvas& canvas, int dx, int dy) = 0;
   virtual void SetName(const std::string& text);
-  virtual std::string ResolveBitName(const TBauteil& element, const std::string& connectionName);
+  // The bit operand of a connection name; no message (the emitting caller
+  // reports an unresolved name).
+  virtual BitNameResult ResolveBitName(const TBauteil& element, const std::string& connectionName);
   virtual void Edit() {}
   virtual TAnschluss* FindAnschluss(int x, int y) { return nullptr; }
   virtual void Disconnect(TBauteil* obj) {}

@@ -8,6 +8,7 @@
 #include "model/Knoten.h"
 #include "model/Messages.h"
 #include "model/ProjectFile.h"
+#include "util/Files.h"
 #include "model/RecordIO.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"

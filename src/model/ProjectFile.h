@@ -55,8 +55,4 @@ OpenResult ReadProjectFile(Workspace& ws, const std::string& path);
 // The same on bytes already in memory.
 OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::string& path);
 
-// Writes bytes to path atomically (temporary file beside it, then rename).
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-
 }  // namespace vx

@@ -1,7 +1,6 @@
 #include "model/Variables.h"
 
-#include "codegen/Device.h"
-#include "codegen/Registers.h"
+#include "model/DeviceState.h"
 #include "model/Bauteil.h"
 #include "model/Text.h"
 

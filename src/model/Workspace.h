@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/Device.h"
+#include "devices/Device.h"
 #include "model/Factory.h"
 #include "model/Seams.h"
 

@@ -14,7 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "codegen/Device.h"
+#include "model/DeviceState.h"
 #include "model/Bauteil.h"
 #include "model/Editing.h"
 #include "model/Messages.h"

@@ -10,7 +10,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
-#include "codegen/Device.h"
+#include "devices/Device.h"
 #include "codegen/Translate.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"

@@ -4,9 +4,8 @@
 
 #include "blocks/Element.h"
 #include "blocks/Gatter.h"
-#include "codegen/Device.h"
+#include "model/DeviceState.h"
 #include "codegen/Gen.h"
-#include "codegen/Registers.h"
 #include "model/Variables.h"
 #include "blocks/BlockKit.h"
 

@@ -6,7 +6,7 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Gatter.h"
-#include "codegen/Device.h"
+#include "devices/Device.h"
 #include "model/Knoten.h"
 #include "model/Variables.h"
 

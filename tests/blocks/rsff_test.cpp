@@ -6,7 +6,7 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/RSFF.h"
-#include "codegen/Device.h"
+#include "devices/Device.h"
 #include "model/Variables.h"
 
 namespace vx {

@@ -12,8 +12,7 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Timer.h"
-#include "codegen/Device.h"
-#include "codegen/Registers.h"
+#include "model/DeviceState.h"
 #include "codegen/Translate.h"
 #include "model/ProjectFile.h"
 #include "model/Simulation.h"

@@ -6,7 +6,7 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Timer.h"
-#include "codegen/Registers.h"
+#include "model/DeviceState.h"
 #include "model/Variables.h"
 #include "support/Stubs.h"
 

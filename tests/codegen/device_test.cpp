@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/Device.h"
-#include "codegen/Registers.h"
+#include "model/DeviceState.h"
 #include "model/Workspace.h"
 
 namespace vx {

@@ -8,9 +8,10 @@
 #include <sstream>
 
 #include "codegen/Build.h"
-#include "codegen/Device.h"
+#include "devices/Device.h"
 #include "codegen/EnvExport.h"
 #include "model/ProjectFile.h"
+#include "util/Files.h"
 #include "support/Fakes.h"
 
 namespace vx {

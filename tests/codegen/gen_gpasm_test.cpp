@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/Device.h"
+#include "model/DeviceState.h"
 #include "codegen/Gen.h"
 #include "support/Fakes.h"
 #include "support/GpasmOracle.h"

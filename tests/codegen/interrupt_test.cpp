@@ -10,7 +10,7 @@
 #include "blocks/Blocks.h"
 #include "blocks/Timer.h"
 #include "codegen/Gen.h"
-#include "codegen/Registers.h"
+#include "model/DeviceState.h"
 #include "codegen/Translate.h"
 #include "model/Bauteil.h"
 #include "model/Factory.h"

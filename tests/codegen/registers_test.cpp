@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "codegen/Device.h"
-#include "codegen/Registers.h"
+#include "model/DeviceState.h"
 #include "model/Workspace.h"
 
 namespace vx {

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "codegen/ClearRam.h"
-#include "codegen/Device.h"
+#include "model/DeviceState.h"
 #include "codegen/Gen.h"
 #include "codegen/Header.h"
-#include "codegen/Registers.h"
 #include "codegen/Translate.h"
 #include "support/Fakes.h"
 #include "support/Filler.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "codegen/ClearRam.h"
-#include "codegen/Device.h"
+#include "model/DeviceState.h"
 #include "codegen/Gen.h"
 #include "codegen/Header.h"
 #include "codegen/IncludeSymbols.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/Registers.h"
+#include "model/DeviceState.h"
 #include "e2e/E2EKit.h"
 
 namespace vx::test {

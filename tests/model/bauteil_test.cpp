@@ -80,7 +80,7 @@ TEST(ResolveBitName, TurnsConnectionNamesIntoBitOperands) {
     t.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(c.device);
     StubElement e(t.ws, 0, 0, 3, 1, 1);
     e.Name = "LG1";
-    EXPECT_EQ(e.ResolveBitName(e, c.name), c.operand) << c.name << " on type " << c.device;
+    EXPECT_EQ(BitNameOperand(e, c.name), c.operand) << c.name << " on type " << c.device;
     ASSERT_EQ(t.sink.shown.size(), c.message ? 1u : 0u) << c.name;
     if (c.message) {
       EXPECT_EQ(t.sink.shown[0].text, "Error 1 : no bit-name at object LG1 " + std::string(c.name));
@@ -94,7 +94,7 @@ TEST(ResolveBitName, StaysSilentWhileTheTemporarySourceIsWritten) {
   g.TemporarySource = true;
   t.ws.gen = &g;
   StubElement e(t.ws, 0, 0, 3, 1, 1);
-  EXPECT_EQ(e.ResolveBitName(e, "FLAG"), "??????????");
+  EXPECT_EQ(BitNameOperand(e, "FLAG"), "??????????");
   EXPECT_TRUE(t.sink.shown.empty());
   t.ws.gen = nullptr;
 }
@@ -103,7 +103,7 @@ TEST(ResolveBitName, CutsLongNamesTo32Characters) {
   TestWorkspace t;
   StubElement e(t.ws, 0, 0, 3, 1, 1);
   const std::string name = std::string(30, 'V') + ".1XYZ";
-  EXPECT_EQ(e.ResolveBitName(e, name), std::string(30, 'V') + ",1");
+  EXPECT_EQ(BitNameOperand(e, name), std::string(30, 'V') + ",1");
 }
 
 struct MultiCase {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "codegen/Device.h"
+#include "model/DeviceState.h"
 #include "model/Bauteil.h"
 #include "model/Variables.h"
 #include "support/Fakes.h"

@@ -7,8 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "codegen/Device.h"
-#include "codegen/Registers.h"
+#include "model/DeviceState.h"
 #include "codegen/Translate.h"
 #include "model/Bauteil.h"
 #include "model/Workspace.h"

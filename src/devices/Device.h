@@ -8,8 +8,6 @@
 
 namespace vx {
 
-struct Workspace;
-
 // Parameters that ResetDevice derives from ProcessorType.
 struct DeviceParams {
   std::uint16_t RomSize = 0;
@@ -136,9 +134,9 @@ std::string DeviceAsmName(int type);
 std::string DeviceIncludeName(int type);
 std::string DeviceMplabId(int type);
 
-// Rebuilds ws.device and ws.regs for ws.doc.Settings.ProcessorType and
-// IcdMode. A type outside the list leaves the bare defaults: no registers.
-void ResetDevice(Workspace& ws);
+// Rebuilds dev and regs for a processor type and the debugger setting. A
+// type outside the list leaves the bare defaults: no registers.
+void ResetDevice(DeviceParams& dev, RegisterTable& regs, int processorType, bool icdMode);
 
 // Code page holding a program address; 0 when the page size is unknown.
 int CodePageOf(const DeviceParams& dev, std::int32_t address);

@@ -1,6 +1,4 @@
-#include "codegen/Registers.h"
-
-#include "model/Workspace.h"
+#include "devices/Registers.h"
 
 namespace vx {
 
@@ -23,38 +21,38 @@ int FindExact(const RegisterTable& regs, const std::string& cutName) {
 
 }  // namespace
 
-void AllocateRegister(Workspace& ws, const std::string& rawName) {
+void AllocateRegister(RegisterTable& regs, const std::string& rawName) {
   const std::string name = CutName(rawName);
-  if (name.empty() || FindExact(ws.regs, name) >= 0) return;
+  if (name.empty() || FindExact(regs, name) >= 0) return;
   if (name.size() > 4 && name.compare(0, 4, "SYS_") == 0) {
-    for (TRegisterEntry& e : ws.regs)
+    for (TRegisterEntry& e : regs)
       if (e.Reserved == 0 && e.Name == "SYS_") {
         e.Name = name;
         return;
       }
   }
-  for (TRegisterEntry& e : ws.regs)
+  for (TRegisterEntry& e : regs)
     if (IsFree(e)) {
       e.Name = name;
       return;
     }
 }
 
-bool AllocateRegisters(Workspace& ws, const std::string& rawName, std::uint16_t count) {
+bool AllocateRegisters(RegisterTable& regs, const std::string& rawName, std::uint16_t count) {
   const std::string name = CutName(rawName);
   // A run of no registers would leave the name without a home.
-  if (count == 0 || name.empty() || FindExact(ws.regs, name) >= 0) return false;
+  if (count == 0 || name.empty() || FindExact(regs, name) >= 0) return false;
   int a = 0;
   while (a < kRegisterCount) {
-    if (!IsFree(ws.regs[a])) {
+    if (!IsFree(regs[a])) {
       ++a;
       continue;
     }
     int end = a;
-    while (end < kRegisterCount && IsFree(ws.regs[end])) ++end;
+    while (end < kRegisterCount && IsFree(regs[end])) ++end;
     if (end - a >= count) {
-      ws.regs[a].Name = name;
-      for (int i = 1; i < count; ++i) ws.regs[a + i].Name = CutName(name + std::to_string(i));
+      regs[a].Name = name;
+      for (int i = 1; i < count; ++i) regs[a + i].Name = CutName(name + std::to_string(i));
       return true;
     }
     a = end;
@@ -62,17 +60,13 @@ bool AllocateRegisters(Workspace& ws, const std::string& rawName, std::uint16_t 
   return false;
 }
 
-std::uint8_t FindRegisterBanks(const Workspace& ws, const std::string& name) {
-  const int a = FindExact(ws.regs, CutName(name));
-  return a >= 0 ? ws.regs[a].BankMask : 0;
+std::uint8_t FindRegisterBanks(const RegisterTable& regs, const std::string& name) {
+  const int a = FindExact(regs, CutName(name));
+  return a >= 0 ? regs[a].BankMask : 0;
 }
 
 int FindRegisterAddress(const RegisterTable& regs, const std::string& name) {
   return FindExact(regs, CutName(name));
-}
-
-int FindRegisterAddress(const Workspace& ws, const std::string& name) {
-  return FindRegisterAddress(ws.regs, name);
 }
 
 }  // namespace vx

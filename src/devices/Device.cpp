@@ -1,6 +1,4 @@
-#include "codegen/Device.h"
-
-#include "model/Workspace.h"
+#include "devices/Device.h"
 
 namespace vx {
 
@@ -375,8 +373,7 @@ void WriteRam(RegisterTable& regs, const DeviceInfo& info) {
       regs[a].Name = "SYS_";
 }
 
-void ApplyDevice(Workspace& ws, const DeviceInfo& info) {
-  DeviceParams& dev = ws.device;
+void ApplyDevice(DeviceParams& dev, RegisterTable& regs, const DeviceInfo& info, bool icdMode) {
   dev.RomSize = info.RomSize;
   dev.RamSize = info.RamSize;
   dev.EepromSize = info.EepromSize;
@@ -396,15 +393,15 @@ void ApplyDevice(Workspace& ws, const DeviceInfo& info) {
   dev.UsartRxPin = info.UsartRxPin;
 
   if (dev.Core12Bit)
-    WriteCore12(ws.regs, dev, info);
+    WriteCore12(regs, dev, info);
   else
-    WriteCore14(ws.regs, dev, info);
-  WriteRam(ws.regs, info);
+    WriteCore14(regs, dev, info);
+  WriteRam(regs, info);
 
-  if (ws.doc.Settings.IcdMode && info.IcdRomSize != 0) {
+  if (icdMode && info.IcdRomSize != 0) {
     dev.RomSize = info.IcdRomSize;
     for (const RamRange& r : info.IcdReserved)
-      for (int a = r.First; a <= r.Last && a < kRegisterCount; ++a) ws.regs[a].Reserved = 1;
+      for (int a = r.First; a <= r.Last && a < kRegisterCount; ++a) regs[a].Reserved = 1;
   }
 }
 
@@ -435,10 +432,10 @@ std::string DeviceMplabId(int type) {
   return d ? d->MplabId : "";
 }
 
-void ResetDevice(Workspace& ws) {
-  ws.device = DeviceParams{};
-  for (TRegisterEntry& e : ws.regs) e = TRegisterEntry{};
-  if (const DeviceInfo* info = DeviceInfoFor(ws.doc.Settings.ProcessorType)) ApplyDevice(ws, *info);
+void ResetDevice(DeviceParams& dev, RegisterTable& regs, int processorType, bool icdMode) {
+  dev = DeviceParams{};
+  for (TRegisterEntry& e : regs) e = TRegisterEntry{};
+  if (const DeviceInfo* info = DeviceInfoFor(processorType)) ApplyDevice(dev, regs, *info, icdMode);
 }
 
 int CodePageOf(const DeviceParams& dev, std::int32_t address) {
