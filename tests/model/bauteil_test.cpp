@@ -106,6 +106,19 @@ TEST(ResolveBitName, CutsLongNamesTo32Characters) {
   EXPECT_EQ(BitNameOperand(e, name), std::string(30, 'V') + ",1");
 }
 
+TEST(ResolveBitName, IsPureAndLeavesTheMessageToTheEmittingCaller) {
+  TestWorkspace t;
+  StubElement e(t.ws, 0, 0, 3, 1, 1);
+  const BitNameResult bad = e.ResolveBitName(e, "FLAG");
+  EXPECT_FALSE(bad.resolved);
+  EXPECT_EQ(bad.operand, "??????????");
+  EXPECT_TRUE(t.sink.shown.empty());
+  const BitNameResult eightPin = ResolveBitName("GP.2", true);
+  EXPECT_TRUE(eightPin.resolved);
+  EXPECT_EQ(eightPin.operand, "GPIO,2");
+  EXPECT_EQ(ResolveBitName("GP.2", false).operand, "GP,2");
+}
+
 struct MultiCase {
   int device;
   const char* name;
