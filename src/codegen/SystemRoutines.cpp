@@ -348,16 +348,10 @@ void EmitRBChangeTimerInterrupt(Gen& g) {
   EmitRBChangeExit(g);
 }
 
-// The arithmetic routines and the A/D reads are not written yet: the header
-// only calls them when an element has asked for them through its flags.
+// The arithmetic routines are not written yet: the header only calls them
+// when an element has asked for them through its flags. The A/D reads are
+// in AnalogReads.cpp.
 void EmitMathSubroutines(Gen&) {}
-void EmitAnalogReads(Gen&, const std::array<std::string, 16>&, int) {}
-
-int AnalogDelayCount(double clockFrequency) {
-  // 15 us / (4 / f) / 3 = f * 1.25e-6; nearbyint rounds half to even.
-  if (!(clockFrequency > 0)) return 0;
-  return static_cast<int>(std::nearbyint(clockFrequency * 1.25e-6));
-}
 
 void WriteSubroutineSection(Gen& g) {
   Workspace& ws = g.ws;

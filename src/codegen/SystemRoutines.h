@@ -32,7 +32,8 @@ void WriteSubroutineSection(Gen& g);
 void EmitAnalogReads(Gen& g, const std::array<std::string, 16>& directions, int delayCount);
 
 // Acquisition delay loop count for the A/D routines: 15 us in loops of
-// three instruction cycles, rounded half to even (5 at 4 MHz, 25 at 20 MHz).
+// three instruction cycles, rounded half to even (5 at 4 MHz, 25 at 20 MHz,
+// 2 at 2 MHz, 0 for the NOP form at 400 kHz), at most 255 for MOVLW.
 int AnalogDelayCount(double clockFrequency);
 
 }  // namespace vx
