@@ -5,6 +5,7 @@
 #include "blocks/Gatter.h"
 #include "blocks/RSFF.h"
 #include "blocks/Timer.h"
+#include "blocks/Vergl.h"
 #include "model/Factory.h"
 
 namespace vx {
@@ -22,6 +23,7 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TGatter::kKind, Maker<TGatter>(), "LG");
   factory.registerType(TRSFF::kKind, Maker<TRSFF>(), "RS");
   factory.registerType(TTimerBauteil::kKind, Maker<TTimerBauteil>(), "TR");
+  factory.registerType(TVergl::kKind, Maker<TVergl>(), "IF");
 }
 
 }  // namespace vx
