@@ -2,10 +2,12 @@
 
 #include "blocks/Gatter.h"
 #include "blocks/RSFF.h"
+#include "blocks/Vergl.h"
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"
 #include "workbench/dialogs/GatterDialog.h"
 #include "workbench/dialogs/RSFFDialog.h"
+#include "workbench/dialogs/VerglDialog.h"
 
 namespace vx::wb {
 
@@ -16,6 +18,9 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   });
   host.registerForm("RSFF", [w](DialogData& data, QWidget* parent) {
     return ShowRSFFDialog(static_cast<RSFFDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("Vergleich", [w](DialogData& data, QWidget* parent) {
+    return ShowVerglDialog(static_cast<VerglDialogData&>(data), w->Language, parent);
   });
 }
 
