@@ -95,7 +95,12 @@ protected:
 
   std::vector<TVergl*> Build(Workspace& ws, const Device& d, const SweepPlan& p) {
     test::ChooseDevice(ws, d.type);
-    ws.doc.Bauteile.append(std::make_unique<Vars>(ws, p.vars));
+    // On the 12-bit part the inputs and results straddle its two banks.
+    Strings vars;
+    if (ws.device.Core12Bit)
+      for (int i = 0; i < 22; ++i) vars.push_back("F" + std::to_string(i));
+    vars.insert(vars.end(), p.vars.begin(), p.vars.end());
+    ws.doc.Bauteile.append(std::make_unique<Vars>(ws, vars));
     std::vector<TVergl*> out;
     for (std::size_t r = 0; r < p.rows.size(); ++r) {
       for (int mode = 0; mode < TVergl::kModes; ++mode) {
@@ -242,6 +247,7 @@ TEST_F(VerglGpasm, FourBankPartAssemblesAtTheCountedAddresses) {
   for (const int resolution : {0, 1}) {
     BlockWorkspace t;
     Workspace& ws = t.ws;
+    ws.OptimizeBankSelect = resolution == 0;
     test::ChooseDevice(ws, 23);
     // Push the inputs into banks 1 to 3 with filler bytes.
     Strings vars;

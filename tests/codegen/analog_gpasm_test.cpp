@@ -98,6 +98,8 @@ TEST_F(AnalogGpasm, EveryFamilyAssemblesEveryChannelAtTheCountedAddresses) {
     if (!info->AdcFamily) continue;
     ++families;
     test::TestWorkspace t;
+    // Every select written out on every other type.
+    t.ws.OptimizeBankSelect = families % 2 == 0;
     const Translation tr = Translate(t.ws, type, names);
     ASSERT_EQ(tr.status, TranslateStatus::Written) << info->Name;
     for (int n = 0; n < 8; ++n)
