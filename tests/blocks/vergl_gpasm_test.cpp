@@ -1,7 +1,7 @@
 // The comparator in real programs: plans of comparators in every mode, width
 // and operand kind assemble at the counted addresses, and in gpsim their
 // output bits follow swept input values exactly as the on-screen simulation
-// shows them (PIC16F84 and the 12-bit PIC12C509A). One gpsim script per plan
+// shows them (PIC16F84, the 12-bit PIC12C509A and the four-bank PIC16F877). One gpsim script per plan
 // pokes each value into RAM and reads the result bytes back.
 #include <gtest/gtest.h>
 
@@ -61,9 +61,11 @@ struct Device {
   int type;
   const char* standIn;  // PROCESSOR gpsim runs, "" = the part itself
   const char* include;
+  int fill;             // filler bytes declared before the inputs
 };
-const Device k16F84{3, "", ""};
-const Device k12C509A{31, "12C509", "P12C509.INC"};
+const Device k16F84{3, "", "", 0};
+const Device k12C509A{31, "12C509", "P12C509.INC", 22};  // banks 0 and 1
+const Device k16F877{23, "", "", 170};                   // banks 1 and 2
 
 // A row: six comparators, one per mode, over the same inputs; their outputs
 // are the bits 0 to 5 of one result byte (the "=" one inverted).
@@ -95,10 +97,9 @@ protected:
 
   std::vector<TVergl*> Build(Workspace& ws, const Device& d, const SweepPlan& p) {
     test::ChooseDevice(ws, d.type);
-    // On the 12-bit part the inputs and results straddle its two banks.
+    // Filler bytes make the inputs and results straddle two banks.
     Strings vars;
-    if (ws.device.Core12Bit)
-      for (int i = 0; i < 22; ++i) vars.push_back("F" + std::to_string(i));
+    for (int i = 0; i < d.fill; ++i) vars.push_back("F" + std::to_string(i));
     vars.insert(vars.end(), p.vars.begin(), p.vars.end());
     ws.doc.Bauteile.append(std::make_unique<Vars>(ws, vars));
     std::vector<TVergl*> out;
@@ -232,6 +233,8 @@ TEST_F(VerglGpasm, EightBitSweepOnPIC16F84) { Sweep(k16F84, EightBit()); }
 TEST_F(VerglGpasm, EightBitSweepOnPIC12C509A) { Sweep(k12C509A, EightBit()); }
 TEST_F(VerglGpasm, SixteenBitSweepOnPIC16F84) { Sweep(k16F84, SixteenBit()); }
 TEST_F(VerglGpasm, SixteenBitSweepOnPIC12C509A) { Sweep(k12C509A, SixteenBit()); }
+TEST_F(VerglGpasm, EightBitSweepOnPIC16F877) { Sweep(k16F877, EightBit()); }
+TEST_F(VerglGpasm, SixteenBitSweepOnPIC16F877) { Sweep(k16F877, SixteenBit()); }
 
 // Both inputs numbers, both widths, every mode: a single bit instruction
 // whose level the chip shows at once.
