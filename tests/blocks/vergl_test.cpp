@@ -8,6 +8,8 @@
 #include "blocks/BlockKit.h"
 #include "blocks/Vergl.h"
 #include "codegen/Device.h"
+#include "model/Knoten.h"
+#include "model/ProjectFile.h"
 #include "model/Variables.h"
 
 namespace vx {
@@ -170,6 +172,46 @@ TEST_F(VerglTest, ModeOrWidthOutOfRangeIsRefused) {
     copy.LoadFromFile(r);
     EXPECT_FALSE(copy.RecordValid()) << mode << " " << resolution;
   }
+}
+
+// A whole project: the comparator and its wire come back; a damaged mode
+// refuses the file with message 8.
+TEST_F(VerglTest, ProjectFileRoundTripAndADamagedModeRefusesTheFile) {
+  cmp->SetName("CMPX");
+  cmp->Mode = TVergl::kNotEqual;
+  cmp->Resolution = 1;
+  cmp->A.Name = "LEVEL";
+  cmp->B.Name = "1000";
+  auto* next = Place<TVergl>(t.ws, 300, 200);
+  auto* node = static_cast<TKnoten*>(CreateBauteil(t.ws, kKindKnoten, 250, 230));
+  ASSERT_NE(node, nullptr);
+  ASSERT_TRUE(node->Connect(&cmp->Output));
+  next->B.Name = "LEVEL";
+  RenumberBauteile(t.ws);
+  const std::string bytes = SerializeProject(t.ws);
+
+  BlockWorkspace other;
+  ASSERT_EQ(ParseProject(other.ws, bytes, "T.PIC"), OpenResult::Ok);
+  ASSERT_EQ(other.ws.doc.Bauteile.size(), 3u);
+  auto* back = static_cast<TVergl*>(other.ws.doc.Bauteile.at(0));
+  EXPECT_EQ(back->Kind, TVergl::kKind);
+  EXPECT_EQ(back->Name, "CMPX");
+  EXPECT_EQ(back->Mode, TVergl::kNotEqual);
+  EXPECT_EQ(back->Resolution, 1);
+  EXPECT_EQ(back->A.Name, "LEVEL");
+  EXPECT_EQ(back->B.Name, "1000");
+  EXPECT_EQ(back->Output.Partner, other.ws.doc.Bauteile.at(2));
+  EXPECT_EQ(static_cast<TVergl*>(other.ws.doc.Bauteile.at(1))->B.Name, "LEVEL");
+
+  std::string damaged = bytes;
+  const std::size_t at = damaged.find("\x04" "CMPX");
+  ASSERT_NE(at, std::string::npos);
+  damaged[at + 5] = 9;  // the mode byte follows the name
+  BlockWorkspace third;
+  EXPECT_NE(ParseProject(third.ws, damaged, "T.PIC"), OpenResult::Ok);
+  ASSERT_FALSE(third.sink.shown.empty());
+  EXPECT_NE(third.sink.shown.back().text.find("8 :"), std::string::npos);
+  EXPECT_TRUE(third.ws.doc.Bauteile.empty());
 }
 
 // ----------------------------------------------------------------- drawing
