@@ -1,8 +1,9 @@
 // The comparator in real programs: plans of comparators in every mode, width
 // and operand kind assemble at the counted addresses, and in gpsim their
 // output bits follow swept input values exactly as the on-screen simulation
-// shows them (PIC16F84, the 12-bit PIC12C509A and the four-bank PIC16F877). One gpsim script per plan
-// pokes each value into RAM and reads the result bytes back.
+// shows them (PIC16F84, the 12-bit PIC12C509A and the four-bank PIC16F877).
+// One gpsim script per plan pokes each value into RAM and reads the result
+// bytes back.
 #include <gtest/gtest.h>
 
 #include <string>
