@@ -256,15 +256,15 @@ void TVergl::EmitMain(Gen& g) {
   auto literalMinuend = [](const BytePart& m, const BytePart& s) {
     return m.literal && !s.literal;
   };
-  mirrored_ = g.ws.device.Core12Bit &&
+  const bool mirrored = g.ws.device.Core12Bit &&
               (literalMinuend(aLo, bLo) || (wide && literalMinuend(aHi, bHi)));
-  const int mode = mirrored_ ? Mirror(Mode) : Mode;
-  const BytePart& minLo = mirrored_ ? bLo : aLo;
-  const BytePart& subLo = mirrored_ ? aLo : bLo;
+  const int mode = mirrored ? Mirror(Mode) : Mode;
+  const BytePart& minLo = mirrored ? bLo : aLo;
+  const BytePart& subLo = mirrored ? aLo : bLo;
 
   const std::string check = ElementLabel(Name, "CHECK");
   if (wide) {
-    EmitSubtract(g, mirrored_ ? bHi : aHi, mirrored_ ? aHi : bHi);
+    EmitSubtract(g, mirrored ? bHi : aHi, mirrored ? aHi : bHi);
     g.Blank();
     g.Instr("BTFSS STATUS,ZERO", "; Wenn ZERO gesetzt LOW-Byte testen");
     g.Instr("GOTO " + check);

@@ -73,9 +73,9 @@ private:
   // An operand's byte for the subtraction: a literal or a register.
   struct BytePart {
     bool literal = false;
-    std::string text;      // "HIGH 300", "5", "0" or a register name
-    std::int32_t value = 0;  // a literal's value, when known
-    bool known = false;      // the literal's value is known here
+    std::string text;        // "HIGH 300", "5", "0" or a register name
+    std::int32_t value = 0;  // a literal's byte value
+    bool known = false;      // a literal: its value is known here
   };
   BytePart LowPart(TAnschluss16& c, const CompareInput& in);
   BytePart HighPart(TAnschluss16& c, const CompareInput& in);
@@ -83,8 +83,6 @@ private:
   void ReportRange(Gen& g, const TAnschluss16& c, const CompareInput& in, bool withVariable);
   void EmitSubtract(Gen& g, const BytePart& minuend, const BytePart& subtrahend);
   void EmitConstant(Gen& g, const std::string& q, bool result);
-
-  bool mirrored_ = false;  // W := B - A (12-bit core, a literal minuend)
 };
 
 }  // namespace vx
