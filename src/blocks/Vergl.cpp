@@ -173,7 +173,6 @@ TVergl::BytePart TVergl::LowPart(TAnschluss16& c, const CompareInput& in) {
     return p;
   }
   p.literal = true;
-  p.known = true;
   p.value = in.value & 0xFF;
   const std::string lit = NumericLiteral(c.Name, true);
   p.text = Resolution == 1 ? "LOW " + lit : lit;
@@ -184,7 +183,6 @@ TVergl::BytePart TVergl::HighPart(TAnschluss16& c, const CompareInput& in) {
   BytePart p;
   if (in.number) {
     p.literal = true;
-    p.known = true;
     p.value = (in.value >> 8) & 0xFF;
     p.text = "HIGH " + NumericLiteral(c.Name, true);
   } else if (in.word) {
@@ -192,7 +190,6 @@ TVergl::BytePart TVergl::HighPart(TAnschluss16& c, const CompareInput& in) {
   } else {
     // A byte variable in a word comparison: its high byte is zero.
     p.literal = true;
-    p.known = true;
     p.value = 0;
     p.text = "0";
   }
@@ -239,7 +236,7 @@ void TVergl::EmitMain(Gen& g) {
   if (wide) {
     aHi = HighPart(A, a);
     bHi = HighPart(B, b);
-    if (aHi.known && bHi.known) {
+    if (aHi.literal && bHi.literal) {
       // Both high bytes are fixed: unequal ones decide alone, equal ones
       // leave the low bytes to compare.
       if (aHi.value != bHi.value) {

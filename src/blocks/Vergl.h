@@ -75,7 +75,6 @@ private:
     bool literal = false;
     std::string text;        // "HIGH 300", "5", "0" or a register name
     std::int32_t value = 0;  // a literal's byte value
-    bool known = false;      // a literal: its value is known here
   };
   BytePart LowPart(TAnschluss16& c, const CompareInput& in);
   BytePart HighPart(TAnschluss16& c, const CompareInput& in);

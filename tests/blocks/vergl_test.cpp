@@ -160,7 +160,9 @@ TEST_F(VerglTest, OldLayoutLoadsTallerWithTheStubsInPlace) {
     EXPECT_EQ(copy.A.Y, 10);
     EXPECT_EQ(copy.B.Y, 50);
     EXPECT_EQ(copy.Output.Y, 30);
-    if (c.y >= 10) EXPECT_EQ(copy.Y + copy.A.Y, c.y + 0);
+    if (c.y >= 10) {
+      EXPECT_EQ(copy.Y + copy.A.Y, c.y);  // A keeps its place on the sheet
+    }
     EXPECT_TRUE(copy.RecordValid());
   }
 }
