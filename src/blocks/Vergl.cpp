@@ -1,7 +1,7 @@
 #include "blocks/Vergl.h"
 
 #include "codegen/Gen.h"
-#include "codegen/Registers.h"
+#include "model/DeviceState.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"

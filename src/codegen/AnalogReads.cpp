@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "codegen/Device.h"
 #include "codegen/Gen.h"
 #include "codegen/SystemRoutines.h"
+#include "devices/Device.h"
 #include "model/Messages.h"
 
 namespace vx {

@@ -11,9 +11,9 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Vergl.h"
-#include "codegen/Device.h"
-#include "codegen/Registers.h"
 #include "codegen/Translate.h"
+#include "devices/Device.h"
+#include "model/DeviceState.h"
 #include "model/Simulation.h"
 #include "model/Variables.h"
 #include "support/Differential.h"

@@ -7,7 +7,7 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Vergl.h"
-#include "codegen/Device.h"
+#include "devices/Device.h"
 #include "model/Knoten.h"
 #include "model/ProjectFile.h"
 #include "model/Variables.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "codegen/Device.h"
 #include "codegen/Gen.h"
-#include "codegen/Registers.h"
 #include "codegen/Translate.h"
+#include "devices/Device.h"
 #include "model/Bauteil.h"
+#include "model/DeviceState.h"
 #include "support/Differential.h"
 #include "support/Fakes.h"
 #include "support/GpasmOracle.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "codegen/Device.h"
 #include "codegen/Gen.h"
 #include "codegen/SystemRoutines.h"
+#include "devices/Device.h"
 #include "model/Bauteil.h"
 #include "model/Variables.h"
 #include "support/Fakes.h"
