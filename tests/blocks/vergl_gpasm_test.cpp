@@ -276,6 +276,53 @@ TEST_F(VerglGpasm, FourBankPartAssemblesAtTheCountedAddresses) {
   }
 }
 
+// A threshold on an analog input: the pin's level is converted by the A/D
+// routine and compared; the screen shows the same for the converted value.
+TEST_F(VerglGpasm, ThresholdOnAnAnalogInput) {
+  for (const int type : {0, 23}) {  // PIC16C71, PIC16F877 (ten bits)
+    BlockWorkspace t;
+    Workspace& ws = t.ws;
+    test::ChooseDevice(ws, type);
+    const bool wide = type == 23;
+    ws.doc.Bauteile.append(std::make_unique<Vars>(
+        ws, wide ? Strings{"ADC0", "ADC0_HI", "SYS_TMP1"} : Strings{"ADC0", "SYS_TMP1"}));
+    auto* c = Place<TVergl>(ws, 100, 100);
+    c->Mode = TVergl::kGreater;
+    c->Resolution = wide ? 1 : 0;
+    c->A.Name = "ADC0";
+    c->B.Name = wide ? "512" : "128";
+    c->Output.Name = "RB.0";
+    RecalculateProject(ws, false);
+    const Translation tr = GenerateSource(ws);
+    EXPECT_TRUE(t.sink.shown.empty()) << t.sink.shown.front().text;
+    const GpasmResult r = oracle.assemble(tr.text, tr.instructionLines);
+    ASSERT_TRUE(AssembledCleanly(r));
+    if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+    GpsimPlan plan;
+    plan.drives.push_back({"RA.0", 0, {{20000, 1}, {40000, 0}}});
+    for (const std::uint64_t at : {19000, 39000, 59000}) {
+      GpsimStep s;
+      s.cycle = at;
+      s.readPins = {"RB.0"};
+      plan.steps.push_back(s);
+    }
+    const GpsimResult run = GpsimRunner().run(r.codPath, plan);
+    ASSERT_TRUE(run.ok) << run.failure;
+    const int full = wide ? 1023 : 255;
+    NullCanvas none;
+    const std::vector<SimPage> pages = {{0, &none, 0, 0}};
+    SimulationSwitchOn(ws);
+    const int levels[] = {0, full, 0};
+    for (std::size_t i = 0; i < 3; ++i) {
+      *FindLastByteVar(ws, "ADC0") = levels[i];
+      ASSERT_EQ(SimulationTick(ws, pages), SimTickResult::Stepped);
+      EXPECT_EQ(run.pin(i, "RB.0"), levels[i] ? 1 : 0) << DeviceName(type) << " step " << i;
+      EXPECT_EQ(c->Output.Selected, levels[i] ? 1 : 0) << DeviceName(type) << " step " << i;
+    }
+    SimulationSwitchOff(ws);
+  }
+}
+
 // A number beyond the byte is reported; gpasm keeps its low bits, as the
 // simulation does.
 TEST_F(VerglGpasm, ANumberBeyondTheByteIsReportedAndAssemblesItsLowBits) {
