@@ -28,8 +28,9 @@ bool Holds(int mode, std::uint32_t a, std::uint32_t b) {
 
 // The relation with the operands swapped: A > B is B < A.
 int Mirror(int mode) {
-  static constexpr int kMirror[] = {TVergl::kLess,      TVergl::kLessEqual, TVergl::kEqual,
-                                    TVergl::kGreaterEqual, TVergl::kGreater, TVergl::kNotEqual};
+  static constexpr int kMirror[] = {TVergl::kLess,         TVergl::kLessEqual,
+                                    TVergl::kEqual,        TVergl::kGreaterEqual,
+                                    TVergl::kGreater,      TVergl::kNotEqual};
   return mode >= 0 && mode < TVergl::kModes ? kMirror[mode] : mode;
 }
 
