@@ -114,6 +114,7 @@ public:
   void FensterVariableClick();
   void FensterQuelltextClick();
   void setCommandDialogs(CommandDialogs dialogs);
+  const CommandDialogs& commandDialogs() const { return dialogs_; }
 
   // The frame's own caption; while a page window is maximised the frame
   // shows it with the page's caption appended, as MDI frames do.

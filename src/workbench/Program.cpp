@@ -7,6 +7,7 @@
 #include "workbench/LanguageDialog.h"
 #include "workbench/MainWindow.h"
 #include "workbench/Resources.h"
+#include "workbench/SettingsDialogs.h"
 
 namespace vx::wb {
 
@@ -36,6 +37,7 @@ int ProgramMain(const QStringList& params) {
 
   auto* main = new MainWindow(ctx.ws, ctx.wb, params);
   main->setAttribute(Qt::WA_DeleteOnClose);
+  InstallSettingsDialogs(*main);
   // The simulation's value-entry window is created here once it exists.
   main->show();
   return QApplication::exec();

@@ -1,0 +1,249 @@
+// The settings dialogs on their widgets: what they offer, what OK stores and
+// that a rejected entry or Cancel stores nothing; and the main window's
+// commands that open them.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "WbTestSupport.h"
+#include "blocks/Blocks.h"
+#include "codegen/Device.h"
+#include "model/Messages.h"
+#include "model/Workspace.h"
+#include "workbench/MainWindow.h"
+#include "workbench/ProcessorDialog.h"
+#include "workbench/SettingsDialogs.h"
+
+using namespace vx;
+using namespace vx::wb;
+using vx::wbtest::Find;
+using vx::wbtest::ScriptedSink;
+using vx::wbtest::TempHome;
+
+namespace {
+
+struct Bench {
+  Bench() {
+    RegisterBlockTypes(ws.factory);
+    ws.messages = &sink;
+    ws.Language = 2;
+    ResetDevice(ws);
+  }
+  ~Bench() { ws.doc.Bauteile.clear(); }
+  Workspace ws;
+  ScriptedSink sink;
+};
+
+// The messages shown, by their numbers ("Error 11 : ..." -> 11).
+std::vector<int> Numbers(const ScriptedSink& sink) {
+  std::vector<int> n;
+  for (const std::string& text : sink.shown) {
+    const std::size_t colon = text.find(" : ");
+    const std::size_t start = text.rfind(' ', colon - 1);
+    n.push_back(std::atoi(text.c_str() + (start == std::string::npos ? 0 : start + 1)));
+  }
+  return n;
+}
+
+void TypeInto(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+}
+
+}  // namespace
+
+class SettingsDialogsTest : public QObject {
+  Q_OBJECT
+private slots:
+  void processorDebuggerFollowsTheDevice();
+  void processorBrownOutAndPowerUpTimer();
+  void processorClockEntries();
+  void processorCancelAfterBrowsingChangesNothing();
+  void processorBadCalibrationStoresNothing();
+  void processorOkStoresEverything();
+  void installedCommandsAreEnabled();
+
+private:
+  TempHome home_;
+};
+
+void SettingsDialogsTest::processorDebuggerFollowsTheDevice() {
+  Bench b;
+  ProcessorDialog dlg(b.ws);
+  dlg.ComboBox1->setCurrentIndex(23);  // PIC16F877
+  QVERIFY(dlg.CheckBox1->isEnabled());
+  dlg.CheckBox1->setChecked(true);
+  dlg.ComboBox1->setCurrentIndex(3);  // PIC16F84
+  QVERIFY(!dlg.CheckBox1->isEnabled());
+  QVERIFY(!dlg.CheckBox1->isChecked());
+  // Calibration and MCLR pin follow the device the same way.
+  QVERIFY(!dlg.Edit1->isEnabled());
+  QVERIFY(!dlg.RadioGroup1->isEnabled());
+  dlg.ComboBox1->setCurrentIndex(30);  // PIC12C508A
+  QVERIFY(dlg.Edit1->isEnabled() && dlg.Label6->isEnabled());
+  QVERIFY(dlg.RadioGroup1->isEnabled());
+  QCOMPARE(dlg.ComboBox1->count(), 50);
+  QCOMPARE(dlg.ComboBox1->itemText(49), QString("PIC16C67"));
+}
+
+void SettingsDialogsTest::processorBrownOutAndPowerUpTimer() {
+  Bench b;
+  b.ws.doc.Settings.ProcessorType = 23;
+  b.ws.doc.Settings.PowerUpTimerOn = true;
+  b.ws.doc.Settings.BrownOutOn = true;
+  ProcessorDialog dlg(b.ws);
+  QVERIFY(dlg.CBBOD->isEnabled());
+  QVERIFY(dlg.CBBOD->isChecked());
+  // Coupled both ways while brown-out reset exists.
+  dlg.CBPOT->click();
+  QVERIFY(!dlg.CBPOT->isChecked() && !dlg.CBBOD->isChecked());
+  dlg.CBBOD->click();
+  QVERIFY(dlg.CBPOT->isChecked() && dlg.CBBOD->isChecked());
+  // PIC16F84 has none: brown-out off and disabled, the timer free.
+  dlg.ComboBox1->setCurrentIndex(3);
+  QVERIFY(!dlg.CBBOD->isEnabled() && !dlg.CBBOD->isChecked());
+  dlg.CBPOT->click();
+  QVERIFY(!dlg.CBPOT->isChecked() && !dlg.CBBOD->isChecked());
+  dlg.CBPOT->click();
+  QVERIFY(dlg.CBPOT->isChecked() && !dlg.CBBOD->isChecked());
+  // Back on a part with it, brown-out takes the timer's state.
+  dlg.ComboBox1->setCurrentIndex(20);
+  QVERIFY(dlg.CBBOD->isEnabled() && dlg.CBBOD->isChecked());
+}
+
+void SettingsDialogsTest::processorClockEntries() {
+  Bench b;
+  b.ws.doc.Settings.ClockFrequency = 32768;
+  ProcessorDialog dlg(b.ws);
+  dlg.show();
+  QCOMPARE(dlg.ITakt->text(), QString("32768"));
+  QCOMPARE(dlg.enteredClock(), 32768.0);
+  TypeInto(dlg.ITakt, "4x");
+  QCOMPARE(Numbers(b.sink), std::vector<int>{11});
+  QCOMPARE(dlg.ITakt->text(), QString("  32768"));
+  QCOMPARE(dlg.enteredClock(), 32768.0);
+
+  TypeInto(dlg.ITakt, "4.5");
+  QCOMPARE(dlg.enteredClock(), 4.5);
+  const QLocale kept;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  TypeInto(dlg.ITakt, "4,5");
+  QCOMPARE(dlg.enteredClock(), 4.5);
+  TypeInto(dlg.ITakt, "4.5");
+  QCOMPARE(dlg.enteredClock(), 4.5);
+  QLocale::setDefault(kept);
+  QCOMPARE(Numbers(b.sink), std::vector<int>{11});
+
+  // At OK a clock of 99 Hz or less becomes 100 Hz, with message 11; a
+  // fraction above 99 stays.
+  TypeInto(dlg.ITakt, "99");
+  dlg.accept();
+  QCOMPARE(b.ws.doc.Settings.ClockFrequency, 100.0);
+  QCOMPARE(Numbers(b.sink), (std::vector<int>{11, 11}));
+  ProcessorDialog again(b.ws);
+  again.ITakt->setText("99.5");
+  again.accept();
+  QCOMPARE(b.ws.doc.Settings.ClockFrequency, 99.5);
+}
+
+void SettingsDialogsTest::processorCancelAfterBrowsingChangesNothing() {
+  Bench b;
+  const ProjectSettings before = b.ws.doc.Settings;
+  const DeviceParams device = b.ws.device;
+  b.ws.doc.ProjectSaved = true;
+  ProcessorDialog dlg(b.ws);
+  for (int t : {23, 30, 41, 18}) {
+    dlg.ComboBox1->setCurrentIndex(t);
+    // Browsing leaves the project's device as it is.
+    QCOMPARE(int(b.ws.doc.Settings.ProcessorType), int(before.ProcessorType));
+    QCOMPARE(b.ws.device.RomSize, device.RomSize);
+    QCOMPARE(b.ws.device.HasBrownOut, device.HasBrownOut);
+  }
+  dlg.CBWDT->setChecked(true);
+  dlg.optimize1->setChecked(!b.ws.OptimizeBankSelect);
+  const bool optimize = b.ws.OptimizeBankSelect;
+  dlg.reject();
+  QCOMPARE(int(b.ws.doc.Settings.ProcessorType), int(before.ProcessorType));
+  QCOMPARE(b.ws.doc.Settings.WatchdogOn, before.WatchdogOn);
+  QCOMPARE(b.ws.OptimizeBankSelect, optimize);
+  QCOMPARE(b.ws.device.RamSize, device.RamSize);
+  QCOMPARE(b.ws.device.PageCount, device.PageCount);
+  QVERIFY(b.ws.doc.ProjectSaved);
+}
+
+void SettingsDialogsTest::processorBadCalibrationStoresNothing() {
+  Bench b;
+  b.ws.doc.Settings.ProcessorType = 30;
+  b.ws.doc.Settings.OscCalValue = 0x40;
+  b.ws.doc.ProjectSaved = true;
+  ProcessorDialog dlg(b.ws);
+  QCOMPARE(dlg.Edit1->text(), QString("40"));
+  dlg.show();
+  TypeInto(dlg.Edit1, "g1");
+  QCOMPARE(dlg.Edit1->text(), QString("G1"));
+  dlg.CBWDT->setChecked(true);
+  dlg.ComboBox1->setCurrentIndex(31);
+  dlg.ITakt->setText("20000");
+  dlg.accept();
+  QVERIFY(dlg.isVisible());
+  QCOMPARE(Numbers(b.sink), std::vector<int>{21});
+  const ProjectSettings& s = b.ws.doc.Settings;
+  QCOMPARE(int(s.ProcessorType), 30);
+  QCOMPARE(int(s.OscCalValue), 0x40);
+  QVERIFY(!s.WatchdogOn);
+  QCOMPARE(s.ClockFrequency, 4000000.0);
+  QVERIFY(b.ws.doc.ProjectSaved);
+  // Mended, OK goes through.
+  TypeInto(dlg.Edit1, "7c");
+  dlg.accept();
+  QVERIFY(!dlg.isVisible());
+  QCOMPARE(int(s.OscCalValue), 0x7C);
+  QCOMPARE(int(s.ProcessorType), 31);
+  QCOMPARE(s.ClockFrequency, 20000.0);
+}
+
+void SettingsDialogsTest::processorOkStoresEverything() {
+  Bench b;
+  ProcessorDialog dlg(b.ws);
+  dlg.ComboBox1->setCurrentIndex(19);
+  Find<QRadioButton>(&dlg, "Osc4")->setChecked(true);
+  Find<QRadioButton>(&dlg, "Mclr1")->setChecked(true);
+  dlg.CBWDT->setChecked(true);
+  dlg.CBPBPU->setChecked(false);
+  dlg.CBCP->setChecked(true);
+  dlg.CBBOD->setChecked(true);
+  dlg.optimize1->setChecked(false);
+  dlg.ITakt->setText("4000000");
+  dlg.accept();
+  const ProjectSettings& s = b.ws.doc.Settings;
+  QCOMPARE(int(s.ProcessorType), 19);
+  QCOMPARE(int(s.OscillatorType), 4);
+  QCOMPARE(int(s.MclrMode), 1);
+  QVERIFY(s.WatchdogOn && !s.PullUpsOn && s.CodeProtectOn && s.BrownOutOn && s.PowerUpTimerOn);
+  QVERIFY(!s.IcdMode);
+  QVERIFY(!b.ws.OptimizeBankSelect);
+  QVERIFY(!b.ws.doc.ProjectSaved);
+  QVERIFY(b.sink.shown.empty());
+}
+
+void SettingsDialogsTest::installedCommandsAreEnabled() {
+  Bench b;
+  WorkbenchSettings wb;
+  MainWindow main(b.ws, wb);
+  QVERIFY(!main.findChild<QAction*>("Prozessor1")->isEnabled());
+  InstallSettingsDialogs(main);
+  for (const char* name : {"Prozessor1"})
+    QVERIFY2(main.findChild<QAction*>(name)->isEnabled(), name);
+}
+
+QTEST_MAIN(SettingsDialogsTest)
+#include "settingsdialogs_test.moc"
