@@ -11,6 +11,7 @@
 #include "model/Workspace.h"
 #include "workbench/ConnectionDialog.h"
 #include "workbench/Cp1252.h"
+#include "workbench/ProjectDialog.h"
 #include "workbench/Texts.h"
 #include "workbench/dialogs/ElementDialogs.h"
 #include "workbench/dialogs/TimerDialog.h"
@@ -56,6 +57,7 @@ QtDialogHost::QtDialogHost(Workspace& ws) : ws_(ws) {
   });
   RegisterElementDialogs(*this, ws_);
   RegisterTimerDialog(*this, ws_);
+  RegisterPasswordPrompt(*this, ws_);
 }
 
 void QtDialogHost::registerForm(const std::string& dialogId, Form form) {

@@ -3,6 +3,7 @@
 #include "model/Workspace.h"
 #include "workbench/MainWindow.h"
 #include "workbench/ProcessorDialog.h"
+#include "workbench/ProjectDialog.h"
 
 namespace vx::wb {
 
@@ -10,6 +11,7 @@ void InstallSettingsDialogs(MainWindow& main) {
   MainWindow* m = &main;
   CommandDialogs d = main.commandDialogs();
   d.processor = [m] { ShowProcessorDialog(m->ws(), m); };
+  d.project = [m] { ShowProjectDialog(m->ws(), m); };
   main.setCommandDialogs(std::move(d));
 }
 

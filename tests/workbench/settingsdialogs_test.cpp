@@ -19,11 +19,15 @@
 #include "model/Workspace.h"
 #include "workbench/MainWindow.h"
 #include "workbench/ProcessorDialog.h"
+#include "workbench/ProjectDialog.h"
+#include "workbench/QtSeams.h"
+#include "model/ProjectFile.h"
 #include "workbench/SettingsDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
 using vx::wbtest::Find;
+using vx::wbtest::ModalScript;
 using vx::wbtest::ScriptedSink;
 using vx::wbtest::TempHome;
 
@@ -70,6 +74,10 @@ private slots:
   void processorCancelAfterBrowsingChangesNothing();
   void processorBadCalibrationStoresNothing();
   void processorOkStoresEverything();
+  void projectVersionEntries();
+  void projectEmptyVersionStoresNothing();
+  void projectPasswordIsMaskedAndHashed();
+  void protectedProjectOpensWithItsPassword();
   void installedCommandsAreEnabled();
 
 private:
@@ -235,13 +243,131 @@ void SettingsDialogsTest::processorOkStoresEverything() {
   QVERIFY(b.sink.shown.empty());
 }
 
+void SettingsDialogsTest::projectVersionEntries() {
+  Bench b;
+  b.ws.doc.Settings.VersionMajor = 2;
+  b.ws.doc.Settings.VersionMinor = 7;
+  b.ws.doc.Settings.VersionBuild = 9;
+  ProjectDialog dlg(b.ws);
+  dlg.show();
+  QCOMPARE(dlg.versions[1]->text(), QString("7"));
+  TypeInto(dlg.versions[0], "300");
+  QCOMPARE(dlg.versions[0]->text(), QString("255"));
+  QVERIFY(b.sink.shown.empty());
+  TypeInto(dlg.versions[1], "a");
+  QCOMPARE(dlg.versions[1]->text(), QString("7"));
+  QCOMPARE(Numbers(b.sink), std::vector<int>{12});
+  TypeInto(dlg.versions[2], "12");
+  dlg.CheckBox1->setChecked(false);
+  dlg.accept();
+  const ProjectSettings& s = b.ws.doc.Settings;
+  QCOMPARE(int(s.VersionMajor), 255);
+  QCOMPARE(int(s.VersionMinor), 7);
+  QCOMPARE(int(s.VersionBuild), 12);
+  QVERIFY(!s.AutoIncrementBuild);
+  QVERIFY(!b.ws.doc.ProjectSaved);
+}
+
+void SettingsDialogsTest::projectEmptyVersionStoresNothing() {
+  Bench b;
+  b.ws.doc.Settings.AutoIncrementBuild = true;
+  b.ws.doc.ProjectSaved = true;
+  ProjectDialog dlg(b.ws);
+  dlg.show();
+  dlg.versions[0]->setText("4");
+  dlg.versions[1]->clear();
+  dlg.CheckBox1->setChecked(false);
+  TypeInto(dlg.Edit8, "secret");
+  dlg.accept();
+  QVERIFY(dlg.isVisible());
+  QCOMPARE(Numbers(b.sink), std::vector<int>{12});
+  const ProjectSettings& s = b.ws.doc.Settings;
+  QCOMPARE(int(s.VersionMajor), 1);
+  QVERIFY(s.AutoIncrementBuild);
+  QVERIFY(s.ProjectPassword.empty());
+  QVERIFY(b.ws.doc.ProjectSaved);
+  // Cancel keeps it so.
+  dlg.reject();
+  QCOMPARE(int(s.VersionMajor), 1);
+}
+
+void SettingsDialogsTest::projectPasswordIsMaskedAndHashed() {
+  Bench b;
+  {
+    ProjectDialog dlg(b.ws);
+    dlg.show();
+    QCOMPARE(dlg.Edit8->echoMode(), QLineEdit::Password);
+    QCOMPARE(dlg.Edit8->maxLength(), 8);
+    TypeInto(dlg.Edit8, "Geheim1");
+    QCOMPARE(dlg.Edit8->displayText(), QString("*******"));
+    dlg.accept();
+  }
+  const std::string hash = b.ws.doc.Settings.ProjectPassword;
+  QVERIFY(hash.rfind("$argon2", 0) == 0);
+  QVERIFY(VerifyProjectPassword(hash, "Geheim1"));
+  QVERIFY(!VerifyProjectPassword(hash, "geheim1"));
+  {
+    // Untouched, the password stays as it is.
+    ProjectDialog dlg(b.ws);
+    QVERIFY(!dlg.Edit8->text().isEmpty());
+    dlg.accept();
+    QCOMPARE(b.ws.doc.Settings.ProjectPassword, hash);
+  }
+  {
+    // Emptied, the project has none any more.
+    ProjectDialog dlg(b.ws);
+    dlg.show();
+    TypeInto(dlg.Edit8, "");
+    dlg.accept();
+    QVERIFY(b.ws.doc.Settings.ProjectPassword.empty());
+  }
+}
+
+void SettingsDialogsTest::protectedProjectOpensWithItsPassword() {
+  Bench b;
+  QtDialogHost host(b.ws);
+  b.ws.dialogs = &host;
+  b.ws.doc.Settings.ProjectPassword = HashProjectPassword("pic16");
+  b.ws.doc.Settings.VersionMinor = 42;
+  const std::string bytes = SerializeProject(b.ws);
+
+  struct Case {
+    QString typed;
+    OpenResult result;
+  };
+  for (const Case& c : {Case{"pic16", OpenResult::Ok}, Case{"PIC16", OpenResult::WrongPassword}}) {
+    b.sink.shown.clear();
+    QString shown;
+    QString title;
+    ModalScript script({[&](QWidget* w) {
+      auto* prompt = qobject_cast<PasswordDialog*>(w);
+      QVERIFY(prompt);
+      title = prompt->windowTitle();
+      QTest::keyClicks(prompt->Password, c.typed);
+      shown = prompt->Password->displayText();
+      prompt->OKBtn->click();
+    }});
+    QCOMPARE(ParseProject(b.ws, bytes, "protected.pic"), c.result);
+    QVERIFY(script.done());
+    QCOMPARE(title, QString("Password ?"));
+    QCOMPARE(shown, QString(c.typed.size(), u'*'));
+    if (c.result == OpenResult::Ok) {
+      QVERIFY(b.sink.shown.empty());
+      QCOMPARE(int(b.ws.doc.Settings.VersionMinor), 42);
+    } else {
+      QCOMPARE(Numbers(b.sink), std::vector<int>{9});
+    }
+  }
+  b.ws.dialogs = nullptr;
+}
+
 void SettingsDialogsTest::installedCommandsAreEnabled() {
   Bench b;
   WorkbenchSettings wb;
   MainWindow main(b.ws, wb);
   QVERIFY(!main.findChild<QAction*>("Prozessor1")->isEnabled());
   InstallSettingsDialogs(main);
-  for (const char* name : {"Prozessor1"})
+  for (const char* name : {"Prozessor1", "Projekt1"})
     QVERIFY2(main.findChild<QAction*>(name)->isEnabled(), name);
 }
 
