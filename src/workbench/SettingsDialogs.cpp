@@ -2,7 +2,11 @@
 
 #include "model/Workspace.h"
 #include "workbench/MainWindow.h"
+#include "workbench/BuildCommands.h"
+#include "workbench/ColourDialogs.h"
+#include "workbench/EnvironmentDialog.h"
 #include "workbench/ProcessorDialog.h"
+#include "workbench/ProgramsDialogs.h"
 #include "workbench/ProjectDialog.h"
 
 namespace vx::wb {
@@ -12,7 +16,12 @@ void InstallSettingsDialogs(MainWindow& main) {
   CommandDialogs d = main.commandDialogs();
   d.processor = [m] { ShowProcessorDialog(m->ws(), m); };
   d.project = [m] { ShowProjectDialog(m->ws(), m); };
+  d.colours = [m] { ShowColourDialog(m->ws(), ColourDialog::Kind::Sheet, m); };
+  d.simColours = [m] { ShowColourDialog(m->ws(), ColourDialog::Kind::Simulation, m); };
+  d.programs = [m] { ShowProgramsDialog(m->ws(), m->settings(), m); };
   main.setCommandDialogs(std::move(d));
+  main.seams().chooseLanguage = [m](Workspace& ws) { ShowEnvironmentDialog(ws, m); };
+  main.buildCommands()->setConfigureTools([m] { ShowToolsDialog(m->ws(), m->settings(), m); });
 }
 
 }  // namespace vx::wb

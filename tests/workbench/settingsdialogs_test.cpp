@@ -18,7 +18,16 @@
 #include "model/Messages.h"
 #include "model/Workspace.h"
 #include "workbench/MainWindow.h"
+#include "workbench/BuildCommands.h"
+#include "workbench/ColourDialogs.h"
+#include "workbench/EnvironmentDialog.h"
 #include "workbench/ProcessorDialog.h"
+#include "workbench/ProgramsDialogs.h"
+#include "workbench/QtCanvas.h"
+#include "model/IniFile.h"
+#include <QFile>
+#include <QFrame>
+#include <QTemporaryDir>
 #include "workbench/ProjectDialog.h"
 #include "workbench/QtSeams.h"
 #include "model/ProjectFile.h"
@@ -78,6 +87,16 @@ private slots:
   void projectEmptyVersionStoresNothing();
   void projectPasswordIsMaskedAndHashed();
   void protectedProjectOpensWithItsPassword();
+  void environmentRateTable_data();
+  void environmentRateTable();
+  void environmentLanguageAndCancel();
+  void colourRoundTripKeepsRedAndBlue();
+  void colourDefaultsThenCancel();
+  void programsSearchThenCancel();
+  void programsRefuseFilesThatCannotRun();
+  void toolEntrySearchFillsTheEntry();
+  void toolsListAddEditDelete();
+  void toolsListClosedWithoutOkKeepsTheOldList();
   void installedCommandsAreEnabled();
 
 private:
@@ -361,13 +380,264 @@ void SettingsDialogsTest::protectedProjectOpensWithItsPassword() {
   b.ws.dialogs = nullptr;
 }
 
+void SettingsDialogsTest::environmentRateTable_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("rate");  // -1: the dialog stays open, nothing stored
+  QTest::newRow("70000") << "70000" << 65535;
+  QTest::newRow("0") << "0" << 1;
+  QTest::newRow("-5") << "-5" << 1;
+  QTest::newRow("250") << "250" << 250;
+  QTest::newRow("abc") << "abc" << -1;
+}
+
+void SettingsDialogsTest::environmentRateTable() {
+  QFETCH(QString, typed);
+  QFETCH(int, rate);
+  Bench b;
+  b.ws.sim.SimRate = 100;
+  b.ws.display.Draw3D = false;
+  EnvironmentDialog dlg(b.ws);
+  dlg.show();
+  QCOMPARE(dlg.Edit1->text(), QString("100"));
+  QCOMPARE(dlg.Edit1->maxLength(), 5);
+  dlg.Edit1->setText(typed);
+  dlg.CheckBox2->setChecked(true);
+  dlg.languageItems[2]->click();
+  dlg.accept();
+  if (rate < 0) {
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(int(b.ws.sim.SimRate), 100);
+    QVERIFY(!b.ws.display.Draw3D);
+    QCOMPARE(int(b.ws.Language), 2);
+    QCOMPARE(Numbers(b.sink), std::vector<int>{12});
+  } else {
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(int(b.ws.sim.SimRate), rate);
+    QVERIFY(b.ws.display.Draw3D);
+    QCOMPARE(int(b.ws.Language), 3);
+  }
+}
+
+void SettingsDialogsTest::environmentLanguageAndCancel() {
+  Bench b;
+  b.ws.display.RightAngleWires = true;
+  EnvironmentDialog dlg(b.ws);
+  dlg.show();
+  QCOMPARE(dlg.windowTitle(), QString("Environment"));
+  QVERIFY(dlg.languageItems[1]->isChecked());
+  // Italian at once, before OK.
+  dlg.languageItems[2]->click();
+  QCOMPARE(dlg.windowTitle(), QString("Personalizza...."));
+  QCOMPARE(dlg.CancelBtn->text(), QString("&Annulla"));
+  dlg.CheckBox7->setChecked(false);
+  dlg.reject();
+  QCOMPARE(int(b.ws.Language), 2);
+  QVERIFY(b.ws.display.RightAngleWires);
+}
+
+void SettingsDialogsTest::colourRoundTripKeepsRedAndBlue() {
+  Bench b;
+  ColourDialog dlg(b.ws, ColourDialog::Kind::Sheet);
+  QCOMPARE(dlg.count(), 9);
+  QCOMPARE(dlg.buttons[2]->text(), QString("Connections"));
+  // The system dialog hands back pure red for the connections and pure blue
+  // for the grid.
+  QColor offered;
+  std::vector<QColor> answers = {QColor(255, 0, 0), QColor(0, 0, 255)};
+  dlg.picker = [&](const QColor& current, QWidget*) -> std::optional<QColor> {
+    offered = current;
+    const QColor c = answers.front();
+    answers.erase(answers.begin());
+    return c;
+  };
+  dlg.pick(2);
+  // It was offered the current yellow (0x00FFFF: red and green).
+  QCOMPARE(offered, QColor(255, 255, 0));
+  dlg.pick(1);
+  QCOMPARE(dlg.swatch(2), Color(0x0000FF));
+  QCOMPARE(dlg.swatch(1), Color(0xFF0000));
+  QCOMPARE(dlg.shapes[2]->palette().color(QPalette::Window), QColor(255, 0, 0));
+  // Nothing is stored before OK.
+  QCOMPARE(b.ws.display.LineColor, Color(0x00FFFF));
+  dlg.accept();
+  QCOMPARE(b.ws.display.LineColor, Color(0x0000FF));
+  QCOMPARE(b.ws.display.GridColor, Color(0xFF0000));
+  for (Color c : {0x123456u, 0x0000FFu, 0xFF0000u}) QCOMPARE(FromQColor(ToQColor(c)), c);
+}
+
+void SettingsDialogsTest::colourDefaultsThenCancel() {
+  Bench b;
+  b.ws.display.BackColor = 0x808080;
+  b.ws.display.SimColorHigh = 0x00FF00;
+  for (auto kind : {ColourDialog::Kind::Sheet, ColourDialog::Kind::Simulation}) {
+    ColourDialog dlg(b.ws, kind);
+    dlg.defaults();
+    dlg.reject();
+  }
+  QCOMPARE(b.ws.display.BackColor, Color(0x808080));
+  QCOMPARE(b.ws.display.SimColorHigh, Color(0x00FF00));
+  ColourDialog sim(b.ws, ColourDialog::Kind::Simulation);
+  QCOMPARE(sim.count(), 2);
+  QCOMPARE(sim.buttons[0]->text(), QString("High-Level"));
+  sim.defaults();
+  sim.accept();
+  QCOMPARE(b.ws.display.SimColorHigh, Color(0x0000FF));
+  QCOMPARE(b.ws.display.SimColorLow, Color(0xFF0000));
+  ColourDialog sheet(b.ws, ColourDialog::Kind::Sheet);
+  sheet.defaults();
+  sheet.accept();
+  QCOMPARE(b.ws.display.BackColor, Color(0x000000));
+  QCOMPARE(b.ws.display.ObjectInnerTextColor, Color(0xFFFF00));
+}
+
+namespace {
+
+// A file in `dir` with or without the right to run it.
+std::string MakeFile(const QTemporaryDir& dir, const QString& name, bool runnable) {
+  const QString path = dir.path() + "/" + name;
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write("#!/bin/sh\n");
+  f.close();
+  QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
+  if (runnable) p |= QFile::ExeOwner;
+  QFile::setPermissions(path, p);
+  return path.toStdString();
+}
+
+}  // namespace
+
+void SettingsDialogsTest::programsSearchThenCancel() {
+  Bench b;
+  QTemporaryDir dir;
+  const std::string gpasm = MakeFile(dir, "gpasm", true);
+  WorkbenchSettings wb;
+  wb.AssemblerPath = "mpasmwin.exe";
+  wb.EditorPath = "/usr/bin/vi";
+  {
+    ProgramsDialog dlg(b.ws, wb);
+    QCOMPARE(dlg.Edit1->text(), QString("mpasmwin.exe"));
+    QString filter;
+    dlg.picker = [&](const std::string&, const QString& f, QWidget*) -> std::optional<std::string> {
+      filter = f;
+      return gpasm;
+    };
+    dlg.Button1Click();
+    // Every file is offered first: programs here have no extension.
+    QVERIFY(filter.startsWith("All files (*)"));
+    QCOMPARE(dlg.Edit1->text(), QString::fromStdString(gpasm));
+    dlg.reject();
+  }
+  QCOMPARE(wb.AssemblerPath, std::string("mpasmwin.exe"));
+  {
+    ProgramsDialog dlg(b.ws, wb);
+    dlg.picker = [&](const std::string&, const QString&, QWidget*) { return std::optional(gpasm); };
+    dlg.Button1Click();
+    dlg.Edit2->clear();
+    dlg.accept();
+  }
+  QCOMPARE(wb.AssemblerPath, gpasm);
+  // Empty: the internal editor.
+  QVERIFY(wb.EditorPath.empty());
+  QVERIFY(b.sink.shown.empty());
+}
+
+void SettingsDialogsTest::programsRefuseFilesThatCannotRun() {
+  Bench b;
+  QTemporaryDir dir;
+  const std::string text = MakeFile(dir, "notes.txt", false);
+  WorkbenchSettings wb;
+  wb.EditorPath = "";
+  ProgramsDialog dlg(b.ws, wb);
+  dlg.picker = [&](const std::string&, const QString&, QWidget*) { return std::optional(text); };
+  dlg.Button1Click();
+  dlg.Button2Click();
+  QCOMPARE(Numbers(b.sink), (std::vector<int>{2, 10}));
+  QCOMPARE(dlg.Edit1->text(), QString("mpasmwin.exe"));
+  QVERIFY(dlg.Edit2->text().isEmpty());
+}
+
+void SettingsDialogsTest::toolEntrySearchFillsTheEntry() {
+  Bench b;
+  QTemporaryDir dir;
+  const std::string mplab = MakeFile(dir, "MPLAB.EXE", true);
+  ToolEntryDialog dlg(b.ws, ToolEntry{});
+  dlg.picker = [&](const std::string&, const QString&, QWidget*) { return std::optional(mplab); };
+  dlg.Button1Click();
+  const ToolEntry t = dlg.entry();
+  QCOMPARE(t.Title, std::string("Mplab"));
+  QCOMPARE(t.Param, std::string("$PJT"));
+  QCOMPARE(t.Program, mplab);
+  QCOMPARE(QString::fromStdString(t.WorkDir), dir.path());
+  // A title and a program are needed.
+  dlg.Edit1->clear();
+  dlg.show();
+  dlg.accept();
+  QVERIFY(dlg.isVisible());
+  QCOMPARE(Numbers(b.sink), std::vector<int>{21});
+}
+
+void SettingsDialogsTest::toolsListAddEditDelete() {
+  Bench b;
+  WorkbenchSettings wb;
+  for (int i = 0; i < 9; ++i) wb.ToolList.push_back({"T" + std::to_string(i), "/bin/true", "", ""});
+  ToolsDialog dlg(b.ws, wb);
+  std::vector<std::optional<ToolEntry>> answers = {
+      ToolEntry{"Ten", "/bin/true", "/tmp", "$PJT"}, std::nullopt, ToolEntry{"Edited", "/bin/false", "", ""}};
+  dlg.editor = [&](const ToolEntry&) {
+    const auto a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  };
+  QVERIFY(dlg.Button1->isEnabled());
+  QVERIFY(!dlg.Button2->isEnabled() && !dlg.Button3->isEnabled());
+  dlg.Button1Click();
+  QCOMPARE(dlg.ListBox1->count(), 10);
+  QCOMPARE(dlg.ListBox1->item(9)->text(), QString("Ten"));
+  // Ten entries: no more.
+  QVERIFY(!dlg.Button1->isEnabled());
+  // Edit cancelled changes nothing; then edited.
+  dlg.ListBox1->setCurrentRow(3);
+  QVERIFY(dlg.Button3->isEnabled());
+  dlg.Button3Click();
+  QCOMPARE(dlg.list()[3].Title, std::string("T3"));
+  dlg.ListBox1->setCurrentRow(3);
+  dlg.Button3Click();
+  QCOMPARE(dlg.list()[3].Title, std::string("Edited"));
+  dlg.ListBox1->setCurrentRow(0);
+  dlg.Button2Click();
+  QCOMPARE(dlg.ListBox1->count(), 9);
+  QVERIFY(dlg.Button1->isEnabled());
+  // Only OK takes the list over and writes it.
+  QCOMPARE(wb.ToolList.size(), std::size_t(9));
+  dlg.accept();
+  QCOMPARE(wb.ToolList.size(), std::size_t(9));
+  QCOMPARE(wb.ToolList[2].Title, std::string("Edited"));
+  const IniFile ini(SettingsFilePath());
+  QCOMPARE(ini.readInteger("Tools", "count", 0), 9);
+  QCOMPARE(ini.readString("Tools", "Titel8", ""), std::string("Ten"));
+  QCOMPARE(ini.readString("Tools", "Param8", ""), std::string("$PJT"));
+}
+
+void SettingsDialogsTest::toolsListClosedWithoutOkKeepsTheOldList() {
+  Bench b;
+  WorkbenchSettings wb;
+  wb.ToolList.push_back({"One", "/bin/true", "", ""});
+  ToolsDialog dlg(b.ws, wb);
+  dlg.ListBox1->setCurrentRow(0);
+  dlg.Button2Click();
+  QCOMPARE(dlg.ListBox1->count(), 0);
+  dlg.reject();
+  QCOMPARE(wb.ToolList.size(), std::size_t(1));
+}
+
 void SettingsDialogsTest::installedCommandsAreEnabled() {
   Bench b;
   WorkbenchSettings wb;
   MainWindow main(b.ws, wb);
   QVERIFY(!main.findChild<QAction*>("Prozessor1")->isEnabled());
   InstallSettingsDialogs(main);
-  for (const char* name : {"Prozessor1", "Projekt1"})
+  for (const char* name : {"Prozessor1", "Projekt1", "Standard1", "Simulation1", "Tools2", "Tools3"})
     QVERIFY2(main.findChild<QAction*>(name)->isEnabled(), name);
 }
 
