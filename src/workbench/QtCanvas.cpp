@@ -30,6 +30,12 @@ QtCanvas::QtCanvas(QPaintDevice* device, const QTransform& mapping) : map_(mappi
   if (scale_ <= 0) scale_ = 1.0;
 }
 
+void QtCanvas::setMapping(const QTransform& mapping) {
+  map_ = mapping;
+  scale_ = std::sqrt(std::abs(map_.determinant()));
+  if (scale_ <= 0) scale_ = 1.0;
+}
+
 QtCanvas::~QtCanvas() {
   if (painter_.isActive()) painter_.end();
 }

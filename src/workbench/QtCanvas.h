@@ -57,6 +57,9 @@ public:
   QPainter& painter() { return painter_; }
   QPoint toDevice(int x, int y) const;
   const QTransform& mapping() const { return map_; }
+  // Another mapping for what is drawn next (a printed page: the title block
+  // in device pixels, then the drawing scaled to the sheet).
+  void setMapping(const QTransform& mapping);
 
 private:
   // Device pixels per logical unit.
