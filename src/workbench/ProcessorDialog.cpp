@@ -79,9 +79,15 @@ ProcessorDialog::ProcessorDialog(Workspace& ws, QWidget* parent) : QDialog(paren
   Label3->setObjectName("Label3");
   Label3->setWordWrap(true);
   auto* fuseLayout = new QVBoxLayout(GroupBox1);
-  for (QWidget* w : std::initializer_list<QWidget*>{CBWDT, CBPOT, CBPBPU, CBBOD, CBCP, Label4,
-                                                    Label2, Label3})
+  for (QWidget* w : std::initializer_list<QWidget*>{CBWDT, CBPOT, CBPBPU, CBBOD, CBCP})
     fuseLayout->addWidget(w);
+  // The warning about code protection as one paragraph under its box.
+  auto* warning = new QVBoxLayout;
+  warning->setSpacing(0);
+  for (QLabel* l : {Label4, Label2, Label3}) warning->addWidget(l);
+  fuseLayout->addSpacing(8);
+  fuseLayout->addLayout(warning);
+  fuseLayout->addStretch();
 
   RadioGroup1 = new QGroupBox(this);
   RadioGroup1->setObjectName("RadioGroup1");

@@ -48,7 +48,11 @@ QString DateText(const DateTime& t) {
 
 // Hours and minutes in the user's format.
 QString TimeText(const DateTime& t) {
-  return QLocale::system().toString(QTime(t.hour, t.minute), QLocale::ShortFormat);
+  const QLocale locale = QLocale::system();
+  QString format = locale.timeFormat(QLocale::ShortFormat);
+  // Some locales keep the seconds even in the short format.
+  for (const char* seconds : {":ss", ".ss", ":s", ".s"}) format.remove(QLatin1String(seconds));
+  return locale.toString(QTime(t.hour, t.minute), format);
 }
 
 // Shows "*" for each character: what the user types is never readable.

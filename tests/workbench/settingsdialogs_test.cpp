@@ -98,6 +98,7 @@ private slots:
   void toolsListAddEditDelete();
   void toolsListClosedWithoutOkKeepsTheOldList();
   void installedCommandsAreEnabled();
+  void dialogsFitASmallScreen();
 
 private:
   TempHome home_;
@@ -639,6 +640,34 @@ void SettingsDialogsTest::installedCommandsAreEnabled() {
   InstallSettingsDialogs(main);
   for (const char* name : {"Prozessor1", "Projekt1", "Standard1", "Simulation1", "Tools2", "Tools3"})
     QVERIFY2(main.findChild<QAction*>(name)->isEnabled(), name);
+}
+
+void SettingsDialogsTest::dialogsFitASmallScreen() {
+  Bench b;
+  WorkbenchSettings wb;
+  wb.ToolList.push_back({"Mplab", "/opt/mplab/MPLAB.EXE", "/opt/mplab", "$PJT"});
+  for (int lang : {1, 2, 3}) {
+    b.ws.Language = static_cast<std::uint8_t>(lang);
+    std::vector<std::unique_ptr<QDialog>> dialogs;
+    dialogs.emplace_back(new ProcessorDialog(b.ws));
+    dialogs.emplace_back(new ProjectDialog(b.ws));
+    dialogs.emplace_back(new PasswordDialog(lang));
+    dialogs.emplace_back(new EnvironmentDialog(b.ws));
+    dialogs.emplace_back(new ColourDialog(b.ws, ColourDialog::Kind::Sheet));
+    dialogs.emplace_back(new ColourDialog(b.ws, ColourDialog::Kind::Simulation));
+    dialogs.emplace_back(new ProgramsDialog(b.ws, wb));
+    dialogs.emplace_back(new ToolsDialog(b.ws, wb));
+    dialogs.emplace_back(new ToolEntryDialog(b.ws, wb.ToolList[0]));
+    for (auto& d : dialogs) {
+      d->show();
+      QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+      const QSize size = d->frameGeometry().size();
+      QVERIFY2(size.width() <= 1024 && size.height() <= 740, qPrintable(d->objectName()));
+      const QString shots = qEnvironmentVariable("VORLIX_SHOTS");
+      if (!shots.isEmpty())
+        d->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, d->objectName()).arg(lang));
+    }
+  }
 }
 
 QTEST_MAIN(SettingsDialogsTest)
