@@ -14,7 +14,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "codegen/Device.h"
+#include "devices/Device.h"
 #include "model/Messages.h"
 #include "model/Workspace.h"
 #include "workbench/Help.h"

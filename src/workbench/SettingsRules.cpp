@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "codegen/Device.h"
+#include "devices/Device.h"
 
 namespace vx::wb {
 

@@ -14,7 +14,7 @@
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
-#include "codegen/Device.h"
+#include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Workspace.h"
 #include "workbench/MainWindow.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <set>
 
-#include "codegen/Device.h"
+#include "devices/Device.h"
 #include "workbench/SettingsRules.h"
 
 using namespace vx;
