@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "model/Messages.h"
@@ -158,7 +160,15 @@ ProjectDialog::ProjectDialog(Workspace& ws, QWidget* parent) : QDialog(parent), 
   hadPassword_ = !s.ProjectPassword.empty();
   if (hadPassword_) Edit8->setText(QString(kPasswordLength, u'*'));
   Edit8->setModified(false);
+  Edit8->installEventFilter(this);
   ApplyLanguage(ws_.Language);
+}
+
+bool ProjectDialog::eventFilter(QObject* watched, QEvent* e) {
+  // The stand-in stars go as a whole: the first key replaces them.
+  if (watched == Edit8 && e->type() == QEvent::FocusIn && hadPassword_ && !Edit8->isModified())
+    QTimer::singleShot(0, Edit8, [this] { Edit8->selectAll(); });
+  return QDialog::eventFilter(watched, e);
 }
 
 std::uint8_t ProjectDialog::storedVersion(int i) const {

@@ -58,6 +58,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
   std::uint8_t storedVersion(int i) const;

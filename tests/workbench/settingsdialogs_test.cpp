@@ -334,6 +334,18 @@ void SettingsDialogsTest::projectPasswordIsMaskedAndHashed() {
     QCOMPARE(b.ws.doc.Settings.ProjectPassword, hash);
   }
   {
+    // Typing into the field replaces the stand-in stars as a whole.
+    ProjectDialog dlg(b.ws);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QTest::mouseClick(dlg.Edit8, Qt::LeftButton);
+    QTRY_VERIFY(dlg.Edit8->hasSelectedText());
+    QTest::keyClicks(dlg.Edit8, "neu");
+    QCOMPARE(dlg.Edit8->text(), QString("neu"));
+    dlg.reject();
+    QCOMPARE(b.ws.doc.Settings.ProjectPassword, hash);
+  }
+  {
     // Emptied, the project has none any more.
     ProjectDialog dlg(b.ws);
     dlg.show();
@@ -638,8 +650,50 @@ void SettingsDialogsTest::installedCommandsAreEnabled() {
   MainWindow main(b.ws, wb);
   QVERIFY(!main.findChild<QAction*>("Prozessor1")->isEnabled());
   InstallSettingsDialogs(main);
-  for (const char* name : {"Prozessor1", "Projekt1", "Standard1", "Simulation1", "Tools2", "Tools3"})
+  for (const char* name : {"Prozessor1", "Projekt1", "Standard1", "Simulation1", "Tools2", "Tools3",
+                           "Drucken", "DruckerEinrichten"})
     QVERIFY2(main.findChild<QAction*>(name)->isEnabled(), name);
+
+  // Microcontroller: the device follows the dialog's OK.
+  ModalScript pic({[](QWidget* w) {
+    auto* dlg = qobject_cast<ProcessorDialog*>(w);
+    QVERIFY(dlg);
+    dlg->ComboBox1->setCurrentIndex(23);
+    dlg->OKBtn->click();
+  }});
+  main.findChild<QAction*>("Prozessor1")->trigger();
+  QVERIFY(pic.done());
+  QCOMPARE(int(b.ws.doc.Settings.ProcessorType), 23);
+  QCOMPARE(int(b.ws.device.RamSize), 368);
+
+  // Environment: Italian, and the menus speak it after OK.
+  ModalScript env({[](QWidget* w) {
+    auto* dlg = qobject_cast<EnvironmentDialog*>(w);
+    QVERIFY(dlg);
+    dlg->languageItems[2]->click();
+    dlg->OKBtn->click();
+  }});
+  main.findChild<QAction*>("Signale1")->trigger();
+  QVERIFY(env.done());
+  QCOMPARE(int(b.ws.Language), 3);
+  QCOMPARE(main.findChild<QAction*>("Signale1")->text(), QString("Imposta"));
+
+  // Tools configuration: the menu gets the new tool after OK.
+  const std::size_t toolsBefore = wb.ToolList.size();
+  ModalScript tools({[](QWidget* w) {
+    auto* dlg = qobject_cast<ToolsDialog*>(w);
+    QVERIFY(dlg);
+    dlg->editor = [](const ToolEntry&) { return std::optional(ToolEntry{"Brenner", "/bin/true", "", ""}); };
+    dlg->Button1->click();
+    dlg->BitBtn1->click();
+  }});
+  main.findChild<QAction*>("Tools3")->trigger();
+  QVERIFY(tools.done());
+  QCOMPARE(wb.ToolList.size(), toolsBefore + 1);
+  bool inMenu = false;
+  for (QAction* a : main.findChildren<QAction*>())
+    if (a->text().contains("Brenner")) inMenu = true;
+  QVERIFY(inMenu);
 }
 
 void SettingsDialogsTest::dialogsFitASmallScreen() {
