@@ -14,10 +14,14 @@
 #include "blocks/Blocks.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
+#include "workbench/MainWindow.h"
 #include "workbench/Printing.h"
+#include <QAbstractPrintDialog>
+#include <QPrintDialog>
 
 using namespace vx;
 using namespace vx::wb;
+using vx::wbtest::ModalScript;
 using vx::wbtest::TempHome;
 
 namespace {
@@ -106,6 +110,7 @@ private slots:
   void smallPlanKeepsItsScale();
   void drawingShrinksAboveTheTitleBlock();
   void realPdf();
+  void printCommandMakesTheCopiesOnce();
 
 private:
   TempHome home_;
@@ -344,6 +349,41 @@ void PrintingTest::realPdf() {
   QVERIFY(inkIn(QRect(w / 8, h / 20, w / 3, h / 5)) > 50);
   if (!qEnvironmentVariableIsEmpty("VORLIX_KEEP_PDF"))
     QFile::copy(prefix + "-1.png", qEnvironmentVariable("VORLIX_KEEP_PDF"));
+}
+
+void PrintingTest::printCommandMakesTheCopiesOnce() {
+  Plan p;
+  WorkbenchSettings wb;
+  MainWindow main(p.ws, wb);
+  p.gate(0, 100, 100);
+  p.gate(2, 100, 100);
+  auto* commands = new PrintCommands(main);
+  QTemporaryDir dir;
+  const QString pdf = dir.path() + "/copies.pdf";
+  QPrinter& printer = commands->printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setResolution(72);
+  printer.setCopyCount(2);
+  int shownCopies = 0;
+  ModalScript script({[&](QWidget* w) {
+    auto* dlg = qobject_cast<QPrintDialog*>(w);
+    QVERIFY(dlg);
+    shownCopies = dlg->printer()->copyCount();
+    dlg->accept();
+  }});
+  commands->DruckenClick();
+  QVERIFY(script.done());
+  QCOMPARE(shownCopies, 2);
+  // The loop made both copies; the printer is told to make each once.
+  QCOMPARE(printer.copyCount(), 1);
+  QFile f(pdf);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+               bytes.count("/Type /Page "),
+           qsizetype(4));
+  QCOMPARE(p.ws.display.BackColor, Color(0x000000));
 }
 
 QTEST_MAIN(PrintingTest)
