@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "blocks/Gatter.h"
+#include "blocks/Label.h"
+#include "blocks/Mux.h"
 #include "blocks/RSFF.h"
+#include "blocks/Table.h"
+#include "blocks/TableCall.h"
 #include "blocks/Timer.h"
 #include "blocks/Vergl.h"
 #include "model/Factory.h"
@@ -24,6 +28,10 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TRSFF::kKind, Maker<TRSFF>(), "RS");
   factory.registerType(TTimerBauteil::kKind, Maker<TTimerBauteil>(), "TR");
   factory.registerType(TVergl::kKind, Maker<TVergl>(), "IF");
+  factory.registerType(TSpl::kKind, Maker<TSpl>(), "");
+  factory.registerType(TMux::kKind, Maker<TMux>(), "MX");
+  factory.registerType(TTabelle::kKind, Maker<TTabelle>(), "");
+  factory.registerType(TCall::kKind, Maker<TCall>(), "");
 }
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "codegen/Gen.h"
+#include "codegen/TableJump.h"
 #include "model/Bauteil.h"
 
 namespace vx {
@@ -360,7 +361,7 @@ void WriteSubroutineSection(Gen& g) {
   g.Comment("; Subroutines");
   g.Comment(kStars40);
   g.Blank();
-  // The table jump (SYSTABJMP) joins here once the table elements use it.
+  if (ws.doc.Resources.TableJumpUsed) EmitTableJump(g);
   EmitAnalogReads(g, g.PortDirectionBits, AnalogDelayCount(ws.doc.Settings.ClockFrequency));
   for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitSubroutines(g);
 }

@@ -1,0 +1,216 @@
+#include "blocks/TableCall.h"
+
+#include "blocks/Routing.h"
+#include "blocks/Table.h"
+#include "codegen/Gen.h"
+#include "model/DrawKit.h"
+#include "model/Messages.h"
+#include "model/Text.h"
+
+namespace vx {
+
+namespace {
+constexpr int kMsgIndexBeyondTable = 45;
+constexpr int kMsgNoTable = 46;
+}  // namespace
+
+int CheckCallName(const std::string& entry, std::string& accepted) {
+  const std::string name = NormName(entry);
+  if (name.empty() || name[0] < 'A' || name[0] > 'Z') return kMsgInvalidName;
+  accepted = name;
+  return 0;
+}
+
+TCall::TCall(Workspace& ws, int x, int y) {
+  InitElement(ws, x, y, kKind, 100, 50, "?????");
+  Resolution = 0;
+  In.Init(this, 10, 30, 0, kKindInput, "IN");
+  Out.Init(this, Width - 10, 30, 1, kKindOutput, "OUT");
+  AddConnector(In);
+  AddConnector(Out);
+}
+
+TTabelle* TCall::Table() {
+  TTabelle* t = FindTable(ws(), Name);
+  return t && t->Resolution == Resolution ? t : nullptr;
+}
+
+void TCall::Record(RecordIO& io) {
+  BaseRecord(io);
+  In.Record(io);
+  Out.Record(io);
+  io.u8(Page);
+  io.u8(Resolution);
+  io.zeros(ZeroRunLength());
+}
+
+void TCall::Draw(Canvas& c, int dx, int dy) {
+  PlaceForDraw(dx, dy);
+  const int x = AbsX;
+  const int y = AbsY;
+  DrawBody(c, x + 10, y, x + Width - 10, y + Height);
+  const DisplaySettings& d = ws().display;
+  c.setFont(d.DrawFontName, d.DrawFontHeight);
+  c.setFontColor(d.ObjectIdentifierColor);
+  c.setBrushStyle(BrushStyle::Solid);
+  c.setBrushColor(d.BackColor);
+  c.textOut(x + 10, y - 16, "CALL");
+  DrawInnerText(c, x + 15, y + 2, Name);
+  if (Resolution)
+    DrawInnerText(c, x + Width - 26, y + Height - 16, "16");
+  else
+    DrawInnerText(c, x + Width - 20, y + Height - 16, "8");
+  In.Draw(c, dx, dy);
+  Out.Draw(c, dx, dy);
+}
+
+void TCall::Edit() {
+  if (!ws().dialogs) return;
+  CallDialogData d;
+  d.name = Name;
+  d.wide = Resolution;
+  std::string name;
+  const bool ok = RunEditCycle(
+      ws(), d,
+      [&] {
+        if (CheckCallName(d.name, name) != 0) return EditVerdict::Reject(kMsgInvalidName, 1);
+        return EditVerdict{};
+      },
+      [&](int) { d.name = Name; });
+  if (!ok) return;
+  SetName(name);
+  Resolution = d.wide ? 1 : 0;
+}
+
+// --------------------------------------------------------------- variables
+
+void TCall::RegisterBytes(const std::string& name) {
+  Out.RegisterBytes(name);
+  TBauteil::RegisterBytes("SYS_TMP1");
+  TBauteil::RegisterBytes("SYS_TMP2");
+}
+
+void TCall::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
+  Out.RegisterBits(name, kind, flag);
+  for (int b = 0; b < 8; ++b) {
+    TBauteil::RegisterBits("SYS_TMP1." + std::to_string(b), 0, 0);
+    TBauteil::RegisterBits("SYS_TMP2." + std::to_string(b), 0, 0);
+  }
+}
+
+// ----------------------------------------------------------- generated code
+
+void TCall::EmitMain(Gen& g) {
+  const std::string& n = Name;
+  const bool wide = Resolution != 0;
+  const std::string in = In.MultiBitName();
+  const std::string out = Out.MultiBitName();
+  EmitBanner(g, "; Call subroutine ", n);
+  // Jumping to a label no table defines, or into a table of the other
+  // width, would run whatever lies there.
+  const TTabelle* table = Table();
+  if (!table) {
+    ReportWhileTranslating(g, kMsgNoTable, n, wide ? "(16-Bit)" : "(8-Bit)");
+    g.Comment("; no table " + n + (wide ? " of 16 bits" : " of 8 bits"));
+    g.Blank();
+    return;
+  }
+  // IN is read as a register: a number there would be read as an address.
+  if (IsNumericName(In.Name)) ReportWhileTranslating(g, kMsgUnknownInput, n, In.Name);
+
+  // An index beyond the table would jump past its block: such a lookup
+  // leaves OUT as it is.
+  const std::string skip = ElementLabel(n, "CALL" + std::to_string(Number));
+  const bool guarded = wide || table->Length < kTableEntries;
+  if (guarded) {
+    g.Instr("MOVLW " + std::to_string(table->Length));
+    EmitOnRegister(g, "SUBWF ", in + ",W");
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("GOTO " + skip);
+    g.Blank();
+  }
+
+  g.EmitBankSelect("SYS_TMP1");
+  g.Blank();
+  g.Instr("MOVLW LOW " + n);
+  g.Instr("MOVWF SYS_TMP1");
+  g.EmitBankSelect("SYS_TMP2");
+  g.Instr("MOVLW HIGH " + n);
+  g.Instr("MOVWF SYS_TMP2");
+  g.Blank();
+  if (wide) {
+    g.EmitBankSelect(in);
+    g.Instr("BCF STATUS,CARRY");
+    g.Instr("RLF " + in + ",W");
+  } else {
+    EmitOnRegister(g, "MOVFW ", in);
+  }
+  EmitOnRegister(g, "ADDWF ", "SYS_TMP1,F");
+  g.EmitBankSelect("SYS_TMP2");
+  g.Instr("BTFSC STATUS,CARRY");
+  g.Instr("INCF SYS_TMP2,F");
+  g.Blank();
+  EmitCallOut(g, "SYSTABJMP");
+  g.Blank();
+  EmitOnRegister(g, "MOVWF ", out);
+  g.Blank();
+  if (wide) {
+    g.Blank();
+    EmitOnRegister(g, "INCF ", "SYS_TMP1,F");
+    g.EmitBankSelect("SYS_TMP2");
+    g.Instr("BTFSC STATUS,ZERO");
+    g.Instr("INCF SYS_TMP2,F");
+    g.Blank();
+    EmitCallOut(g, "SYSTABJMP");
+    g.Blank();
+    EmitOnRegister(g, "MOVWF ", out + "_HI");
+    g.Blank();
+  }
+  // SYSTABJMP leaves GIE cleared and the page bits on the table's page (on
+  // the 12-bit core too: STATUS holds them there).
+  if (g.ws.device.HasInterrupts) g.Instr("BSF INTCON,GIE");
+  g.EmitPageSelect(g.InstructionCounter, "");
+  if (guarded) {
+    g.Label(skip);
+    ForgetBank(g);
+  }
+}
+
+// -------------------------------------------------------------- simulation
+
+void TCall::SimStart() {
+  InValue = FindLastByteVar(ws(), In.Name);
+  if (!InValue) ShowError(ws(), kMsgUnknownInput, kMsgError, Name, "!");
+  OutValue = FindLastByteVar(ws(), Out.Name);
+  if (!OutValue) ShowError(ws(), kMsgUnknownOutput, kMsgError, Name, "!");
+  SimTable = Table();
+  if (!SimTable) ShowError(ws(), kMsgNoTable, kMsgError, Name, "!");
+  if (!InValue || !SimTable) RaiseSimulationError(ws());
+}
+
+void TCall::SimStep(Canvas& c, int dx, int dy) {
+  if (!InValue || !SimTable) return;
+  int index = *InValue & 0xFF;
+  if (index >= SimTable->Length) {
+    ws().sim.SimulationHold = true;
+    ShowError(ws(), kMsgIndexBeyondTable, kMsgError, Name, "");
+    *InValue = 0;
+    ws().sim.SimulationHold = false;
+    RaiseSimulationError(ws());
+    index = 0;
+  }
+  // An 8-bit lookup returns the low byte, as RETLW does.
+  const std::int32_t entry =
+      SimTable->Entries[static_cast<std::size_t>(index)] & (Resolution ? 0xFFFF : 0xFF);
+  if (OutValue) *OutValue = entry;
+  DrawLabelBox(c, ws(), AbsX + Width, AbsY + 35, std::to_string(entry));
+}
+
+void TCall::SimStop() {
+  InValue = nullptr;
+  OutValue = nullptr;
+  SimTable = nullptr;
+  TElement::SimStop();
+}
+
+}  // namespace vx

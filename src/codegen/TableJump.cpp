@@ -1,0 +1,46 @@
+#include "codegen/TableJump.h"
+
+#include <string>
+
+#include "codegen/Gen.h"
+#include "model/Messages.h"
+
+namespace vx {
+
+namespace {
+constexpr int kMsgOutOfRom = 39;
+const std::string kStars40 = ";" + std::string(40, '*');
+}  // namespace
+
+void EmitTableJump(Gen& g) {
+  const DeviceParams& dev = g.ws.device;
+  g.SetBankState(255);
+  g.Comment(kStars40);
+  g.Comment("; Direct jump into a table");
+  g.Comment(kStars40);
+  g.Blank();
+  // A 12-bit CALL reaches only the first 256 words of a page.
+  if (dev.Core12Bit && dev.PageSize > 0 && g.InstructionCounter % dev.PageSize >= 256 &&
+      !g.TemporarySource)
+    ShowError(g.ws, kMsgOutOfRom, kMsgError, "SYSTABJMP");
+  g.Label("SYSTABJMP");
+  if (dev.HasInterrupts) {
+    g.Instr("BCF INTCON,GIE");
+    g.Instr("BTFSC INTCON,GIE");
+    g.Instr("GOTO SYSTABJMP");
+  }
+  g.EmitBankSelect("SYS_TMP2");
+  if (dev.Core12Bit) {
+    // PA0 and PA1 are STATUS bits 5 and 6: address bits 9 and 10.
+    g.Instr("SWAPF SYS_TMP2,W");
+    g.Instr("MOVWF STATUS");
+  } else {
+    g.Instr("MOVFW SYS_TMP2");
+    g.Instr("MOVWF PCLATH");
+  }
+  g.EmitBankSelect("SYS_TMP1");
+  g.Instr("MOVFW SYS_TMP1");
+  g.Instr("MOVWF PCL");
+}
+
+}  // namespace vx
