@@ -125,6 +125,8 @@ void TableEditor::TakeRows() {
   for (int r = 0; r < kTableRows; ++r) {
     const int i = Top + r;
     if (i >= kTableEntries) break;
+    const std::string& row = Rows[static_cast<std::size_t>(r)];
+    if (row == shown_[static_cast<std::size_t>(r)]) continue;
     auto& e = Entries[static_cast<std::size_t>(i)];
     const TableRowValue v = TakeTableRow(Rows[static_cast<std::size_t>(r)], Wide != 0, e);
     if (v.bad && report_) report_(kMsgBadRow, std::to_string(i));
@@ -138,6 +140,7 @@ void TableEditor::ShowRows() {
     Rows[static_cast<std::size_t>(r)] =
         i < kTableEntries ? FormatTableValue(Entries[static_cast<std::size_t>(i)], Mode, Wide != 0)
                           : std::string();
+    shown_[static_cast<std::size_t>(r)] = Rows[static_cast<std::size_t>(r)];
   }
 }
 
@@ -154,9 +157,17 @@ void TableEditor::ScrollTo(int top) {
 }
 
 void TableEditor::SetWide(int wide) {
+  TakeRows();
   Wide = wide ? 1 : 0;
   LengthChanged(std::to_string(Length));
-  TakeRows();
+  if (!Wide) {
+    for (int r = 0; r < kTableRows && Top + r < kTableEntries; ++r) {
+      auto& e = Entries[static_cast<std::size_t>(Top + r)];
+      if (e <= 0xFF) continue;
+      if (report_) report_(kMsgBadRow, std::to_string(Top + r));
+      e &= 0xFF;
+    }
+  }
   ShowRows();
 }
 

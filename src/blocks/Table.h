@@ -65,13 +65,17 @@ public:
   // The working copy back into the dialog data (after TakeRows).
   void Store(TableDialogData& data) const;
 
-  // The visible rows parsed into the entries Top to Top + 7.
+  // The visible rows the user changed parsed into the entries Top to
+  // Top + 7. Rows left as shown keep their entry: a character row shows only
+  // the low byte, so taking it back would lose a 16-bit entry's high byte.
   void TakeRows();
   // The entries Top to Top + 7 formatted into the rows.
   void ShowRows();
 
   void SetMode(int mode);
   void ScrollTo(int top);
+  // Switching to 8 bits cuts the visible entries to their low byte
+  // (message 43 for each that changes); the length is checked again.
   void SetWide(int wide);
   // The length box changed. Returns the text it should show: the same, or
   // the longest length when the number is out of range.
@@ -98,6 +102,7 @@ public:
 
 private:
   Report report_;
+  std::array<std::string, kTableRows> shown_;
 };
 
 class TTabelle : public TElement {

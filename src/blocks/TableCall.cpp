@@ -69,6 +69,8 @@ void TCall::Edit() {
   CallDialogData d;
   d.name = Name;
   d.wide = Resolution;
+  for (TBauteil* obj : ws().doc.Bauteile)
+    if (obj->Kind == TTabelle::kKind) d.tables.push_back(obj->Name);
   std::string name;
   const bool ok = RunEditCycle(
       ws(), d,

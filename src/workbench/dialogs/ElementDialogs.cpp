@@ -1,13 +1,21 @@
 #include "workbench/dialogs/ElementDialogs.h"
 
 #include "blocks/Gatter.h"
+#include "blocks/Label.h"
+#include "blocks/Mux.h"
 #include "blocks/RSFF.h"
 #include "blocks/Vergl.h"
+#include "blocks/Table.h"
+#include "blocks/TableCall.h"
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"
+#include "workbench/dialogs/CallDialog.h"
 #include "workbench/dialogs/GatterDialog.h"
+#include "workbench/dialogs/LabelDialog.h"
+#include "workbench/dialogs/MuxDialog.h"
 #include "workbench/dialogs/RSFFDialog.h"
 #include "workbench/dialogs/VerglDialog.h"
+#include "workbench/dialogs/TableDialog.h"
 
 namespace vx::wb {
 
@@ -21,6 +29,18 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   });
   host.registerForm("Vergleich", [w](DialogData& data, QWidget* parent) {
     return ShowVerglDialog(static_cast<VerglDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("Label", [w](DialogData& data, QWidget* parent) {
+    return ShowLabelDialog(static_cast<LabelDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("Mux", [w](DialogData& data, QWidget* parent) {
+    return ShowMuxDialog(static_cast<MuxDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("Tabelle", [w](DialogData& data, QWidget* parent) {
+    return ShowTableDialog(static_cast<TableDialogData&>(data), *w, parent);
+  });
+  host.registerForm("Call", [w](DialogData& data, QWidget* parent) {
+    return ShowCallDialog(static_cast<CallDialogData&>(data), w->Language, parent);
   });
 }
 

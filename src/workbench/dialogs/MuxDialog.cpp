@@ -1,0 +1,141 @@
+#include "workbench/dialogs/MuxDialog.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "blocks/Mux.h"
+#include "workbench/Cp1252.h"
+#include "workbench/Help.h"
+#include "workbench/Texts.h"
+#include "workbench/dialogs/FormKit.h"
+
+namespace vx::wb {
+
+namespace {
+
+QGroupBox* RadioGroup(QWidget* form, const char* name, QButtonGroup*& group,
+                      std::array<QRadioButton*, 2>& items) {
+  auto* box = new QGroupBox(form);
+  box->setObjectName(name);
+  group = new QButtonGroup(form);
+  auto* layout = new QVBoxLayout(box);
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QRadioButton(box);
+    b->setObjectName(QStringLiteral("%1Item%2").arg(QLatin1String(name)).arg(i));
+    group->addButton(b, i);
+    layout->addWidget(b);
+    items[static_cast<std::size_t>(i)] = b;
+  }
+  return box;
+}
+
+}  // namespace
+
+MuxDialog::MuxDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+  setObjectName("TDialogMux");
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName("Label1");
+  IName = MakeNameEdit(this, Label1);
+  Label2 = new QLabel(this);
+  Label2->setObjectName("Label2");
+  IAnzahl = new QLineEdit(this);
+  IAnzahl->setObjectName("IAnzahl");
+  IAnzahl->setMaxLength(3);
+  IAnzahl->setMaximumWidth(60);
+  Label2->setBuddy(IAnzahl);
+
+  RadioGroup1 = RadioGroup(this, "RadioGroup1", functions_, FunctionItems);
+  RadioGroup2 = RadioGroup(this, "RadioGroup2", types_, TypeItems);
+  connect(functions_, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
+
+  const FormButtons buttons = MakeFormButtons(this);
+  OKBtn = buttons.ok;
+  CancelBtn = buttons.cancel;
+  HelpBtn = buttons.help;
+  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
+          [this] { ShowHelp(language_, MuxDialogData::kHelpContext, this); });
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(Label1, 0, 0);
+  fields->addWidget(IName, 0, 1);
+  fields->addWidget(Label2, 1, 0);
+  fields->addWidget(IAnzahl, 1, 1, Qt::AlignLeft);
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(RadioGroup1);
+  groups->addWidget(RadioGroup2);
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(fields);
+  root->addLayout(groups);
+  root->addSpacing(6);
+  root->addWidget(buttons.box);
+  root->setSizeConstraint(QLayout::SetFixedSize);
+
+  ApplyLanguage(language);
+  IName->setFocus();
+}
+
+void MuxDialog::ApplyLanguage(int lang) {
+  language_ = lang;
+  const QString ae = QStringLiteral(u"\u00E4");
+  setWindowTitle(Tr3(lang, "Multiplexer Info", "Multiplexer Info", "Gestione modulo multiplexer"));
+  Label1->setText(Tr3(lang, "Name:", "Name", "Nome"));
+  Label2->setText(Tr3(lang, "Anzahl der Eing" + ae + "nge (2 - 8)", "Number of inputs (2 - 8)",
+                      "Numero degli inputs (2...8)"));
+  RadioGroup1->setTitle(Tr3(lang, "Funktion", "Function", "Funzione"));
+  FunctionItems[0]->setText(Tr3(lang, "n zu 1", "n zu 1", "multiplexer"));
+  FunctionItems[1]->setText(Tr3(lang, "1 zu n", "1 zu n", "demultiplexer"));
+  RadioGroup2->setTitle(Tr3(lang, "Typ", "Type", "Risoluzione"));
+  TypeItems[0]->setText(QStringLiteral(" 8-Bit"));
+  TypeItems[1]->setText(QStringLiteral(" 16-Bit"));
+  OKBtn->setText(QStringLiteral("&OK"));
+  CancelBtn->setText(QStringLiteral("Cancel"));
+  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  RadioGroup1Click();
+}
+
+void MuxDialog::RadioGroup1Click() {
+  if (language_ != 1) return;
+  const QString ae = QStringLiteral(u"\u00E4");
+  Label2->setText(Function() == 1 ? "Anzahl der Ausg" + ae + "nge (2-8)"
+                                  : "Anzahl der Eing" + ae + "nge (2-8)");
+}
+
+void MuxDialog::showEvent(QShowEvent* e) {
+  ApplyLanguage(language_);
+  QDialog::showEvent(e);
+}
+
+int MuxDialog::Function() const { return functions_->checkedId(); }
+void MuxDialog::SetFunction(int index) {
+  SetCheckedIndex(functions_, index);
+  RadioGroup1Click();
+}
+int MuxDialog::Type() const { return types_->checkedId(); }
+void MuxDialog::SetType(int index) { SetCheckedIndex(types_, index); }
+
+bool ShowMuxDialog(MuxDialogData& data, int language, QWidget* parent) {
+  MuxDialog form(language, parent);
+  form.IName->setText(FromCp1252(data.name));
+  form.IAnzahl->setMaxLength(std::max(3, static_cast<int>(data.count.size())));
+  form.IAnzahl->setText(FromCp1252(data.count));
+  form.SetFunction(data.demux);
+  form.SetType(data.wide);
+  if (form.exec() != QDialog::Accepted) return false;
+  data.name = ToCp1252(form.IName->text());
+  data.count = ToCp1252(form.IAnzahl->text());
+  if (form.Function() >= 0) data.demux = form.Function();
+  if (form.Type() >= 0) data.wide = form.Type();
+  return true;
+}
+
+}  // namespace vx::wb
