@@ -7,7 +7,7 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Mux.h"
-#include "codegen/Registers.h"
+#include "devices/Registers.h"
 #include "model/Variables.h"
 
 namespace vx {
@@ -241,7 +241,7 @@ TEST_F(MuxCode, EveryWayTestSelectsTheBankOfSysTmp1Again) {
   mux->Select.Name = "TRISB";  // a bank-1 register
   mux->Common.Name = "Q";
   const std::vector<std::string> lines = Lines(Emit(10));  // PIC16C73
-  ASSERT_EQ(FindRegisterBanks(t.ws, "SYS_TMP1"), 1) << "SYS_TMP1 should lie in bank 0 only";
+  ASSERT_EQ(FindRegisterBanks(t.ws.regs, "SYS_TMP1"), 1) << "SYS_TMP1 should lie in bank 0 only";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].rfind("\tINCF SYS_TMP1", 0) != 0 && lines[i].rfind("\tSUBWF SYS_TMP1", 0) != 0)
       continue;
