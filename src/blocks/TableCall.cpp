@@ -120,35 +120,32 @@ void TCall::EmitMain(Gen& g) {
   // IN is read as a register: a number there would be read as an address.
   if (IsNumericName(In.Name)) ReportWhileTranslating(g, kMsgUnknownInput, n, In.Name);
 
-  // An index beyond the table would jump past its block: such a lookup
-  // leaves OUT as it is.
+  // IN is read once, into SYS_TMP2: the guard and the address use the same
+  // index. An index beyond the table would jump past its block: such a
+  // lookup leaves OUT as it is.
   const std::string skip = ElementLabel(n, "CALL" + std::to_string(Number));
   const bool guarded = wide || table->Length < kTableEntries;
+  EmitOnRegister(g, "MOVFW ", in);
+  EmitOnRegister(g, "MOVWF ", "SYS_TMP2");
   if (guarded) {
     g.Instr("MOVLW " + std::to_string(table->Length));
-    EmitOnRegister(g, "SUBWF ", in + ",W");
+    EmitOnRegister(g, "SUBWF ", "SYS_TMP2,W");
     g.Instr("BTFSC STATUS,CARRY");
     g.Instr("GOTO " + skip);
-    g.Blank();
   }
-
-  g.EmitBankSelect("SYS_TMP1");
   g.Blank();
+  if (wide) {
+    g.Instr("BCF STATUS,CARRY");
+    EmitOnRegister(g, "RLF ", "SYS_TMP2,W");
+  } else {
+    EmitOnRegister(g, "MOVFW ", "SYS_TMP2");
+  }
+  EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
   g.Instr("MOVLW LOW " + n);
-  g.Instr("MOVWF SYS_TMP1");
+  g.Instr("ADDWF SYS_TMP1,F");
   g.EmitBankSelect("SYS_TMP2");
   g.Instr("MOVLW HIGH " + n);
   g.Instr("MOVWF SYS_TMP2");
-  g.Blank();
-  if (wide) {
-    g.EmitBankSelect(in);
-    g.Instr("BCF STATUS,CARRY");
-    g.Instr("RLF " + in + ",W");
-  } else {
-    EmitOnRegister(g, "MOVFW ", in);
-  }
-  EmitOnRegister(g, "ADDWF ", "SYS_TMP1,F");
-  g.EmitBankSelect("SYS_TMP2");
   g.Instr("BTFSC STATUS,CARRY");
   g.Instr("INCF SYS_TMP2,F");
   g.Blank();

@@ -106,22 +106,22 @@ TEST_F(CallTest, RecordRoundTrips) {
 }
 
 TEST_F(CallTest, EightBitLookupOnASingleBankDevice) {
+  const std::string skip = "LABEL_TAB_CALL" + std::to_string(call->Number);
   const std::vector<std::string> want = {
       BannerStars(), "; Call subroutine TAB", BannerStars(), "",
-      "\tMOVLW 8", "\tSUBWF IDX,W", "\tBTFSC STATUS,CARRY", "\tGOTO LABEL_TAB_CALL" +
-      std::to_string(call->Number), "",
-      "", "\tMOVLW LOW TAB", "\tMOVWF SYS_TMP1", "\tMOVLW HIGH TAB", "\tMOVWF SYS_TMP2", "",
-      "\tMOVFW IDX", "\tADDWF SYS_TMP1,F", "\tBTFSC STATUS,CARRY", "\tINCF SYS_TMP2,F", "",
-      "\tCALL SYSTABJMP", "", "\tMOVWF VAL", "", "\tBSF INTCON,GIE",
-      "LABEL_TAB_CALL" + std::to_string(call->Number)};
+      "\tMOVFW IDX", "\tMOVWF SYS_TMP2",
+      "\tMOVLW 8", "\tSUBWF SYS_TMP2,W", "\tBTFSC STATUS,CARRY", "\tGOTO " + skip, "",
+      "\tMOVFW SYS_TMP2", "\tMOVWF SYS_TMP1", "\tMOVLW LOW TAB", "\tADDWF SYS_TMP1,F",
+      "\tMOVLW HIGH TAB", "\tMOVWF SYS_TMP2", "\tBTFSC STATUS,CARRY", "\tINCF SYS_TMP2,F", "",
+      "\tCALL SYSTABJMP", "", "\tMOVWF VAL", "", "\tBSF INTCON,GIE", skip};
   EXPECT_EQ(Emit(3), want);
-  EXPECT_EQ(words, 4 + 10 + 1);
+  EXPECT_EQ(words, 4 + 12 + 1);
   EXPECT_TRUE(Messages().empty());
   // A full 8-bit table needs no guard.
   table->Length = 256;
   const std::vector<std::string> full = Emit(3);
   EXPECT_FALSE(Has(full, "\tMOVLW 256"));
-  EXPECT_EQ(words, 11);
+  EXPECT_EQ(words, 13);
 }
 
 TEST_F(CallTest, SixteenBitLookupFetchesTheHighByteWithASecondCall) {
@@ -129,11 +129,11 @@ TEST_F(CallTest, SixteenBitLookupFetchesTheHighByteWithASecondCall) {
   call->Resolution = 1;
   const std::vector<std::string> lines = Emit(3);
   EXPECT_TRUE(Has(lines, "\tBCF STATUS,CARRY"));
-  EXPECT_TRUE(Has(lines, "\tRLF IDX,W"));
-  EXPECT_FALSE(Has(lines, "\tMOVFW IDX"));
+  EXPECT_TRUE(Has(lines, "\tRLF SYS_TMP2,W"));
+  EXPECT_FALSE(Has(lines, "\tMOVFW SYS_TMP2"));
   EXPECT_TRUE(Has(lines, "\tMOVWF VAL_HI"));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "\tCALL SYSTABJMP"), 2);
-  EXPECT_EQ(words, 4 + 16 + 1);
+  EXPECT_EQ(words, 4 + 18 + 1);
 }
 
 // After SYSTABJMP the page bits point at the table: the code page of the
