@@ -157,9 +157,9 @@ void TableEditor::ScrollTo(int top) {
 }
 
 void TableEditor::SetWide(int wide) {
-  TakeRows();
   Wide = wide ? 1 : 0;
   LengthChanged(std::to_string(Length));
+  TakeRows();
   if (!Wide) {
     for (int r = 0; r < kTableRows && Top + r < kTableEntries; ++r) {
       auto& e = Entries[static_cast<std::size_t>(Top + r)];

@@ -192,13 +192,14 @@ QString TableDialog::FileFilter() const {
 }
 
 void TableDialog::PullRows() {
-  for (int r = 0; r < kTableRows; ++r)
-    editor_->Rows[static_cast<std::size_t>(r)] = ToCp1252(Rows[static_cast<std::size_t>(r)]->text());
+  for (std::size_t r = 0; r < kTableRows; ++r)
+    if (Rows[r]->text() != pushed_[r]) editor_->Rows[r] = ToCp1252(Rows[r]->text());
 }
 
 void TableDialog::PushRows() {
   for (int r = 0; r < kTableRows; ++r) {
     Rows[static_cast<std::size_t>(r)]->setText(FromCp1252(editor_->Rows[static_cast<std::size_t>(r)]));
+    pushed_[static_cast<std::size_t>(r)] = Rows[static_cast<std::size_t>(r)]->text();
     Indexes[static_cast<std::size_t>(r)]->setText(QString::number(editor_->Top + r));
   }
 }

@@ -83,6 +83,9 @@ private:
   QButtonGroup* display_ = nullptr;
   QButtonGroup* type_ = nullptr;
   bool syncing_ = false;
+  // The texts the rows were given: a row still holding its text is taken as
+  // shown (a line edit may not keep a control character as given).
+  std::array<QString, kTableRows> pushed_;
 };
 
 bool ShowTableDialog(TableDialogData& data, Workspace& ws, QWidget* parent);
