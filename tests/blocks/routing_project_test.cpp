@@ -12,7 +12,9 @@
 #include "blocks/TableCall.h"
 #include "model/Invariants.h"
 #include "model/Knoten.h"
+#include "codegen/Translate.h"
 #include "model/ProjectFile.h"
+#include "model/Simulation.h"
 #include "support/Wiring.h"
 
 namespace vx {
@@ -105,6 +107,51 @@ TEST(RoutingProject, DamagedCountsAndLengthsRefuseTheFile) {
     BlockWorkspace v;
     EXPECT_EQ(ParseProject(v.ws, good, "T.PIC"), OpenResult::Ok) << c.what;
   }
+}
+
+// Every byte of the routing elements' records set to 0 and to 255 in turn:
+// the reader refuses or loads, and what it loads translates and simulates.
+TEST(RoutingProject, DamagedBytesNeverBreakTheReaderTranslationOrSimulation) {
+  BlockWorkspace t;
+  NewDocument(t.ws);
+  auto* mux = Place<TMux>(t.ws, 100, 100);
+  mux->Apply({"MX1", 3, 0, 1});
+  mux->Select.Name = "SEL";
+  mux->Common.Name = "OUT";
+  auto* src = Place<TSpl>(t.ws, 300, 100);
+  src->SetName("A");
+  auto* dst = Place<TSpl>(t.ws, 300, 300);
+  LabelDialogData d;
+  d.isSource = 0;
+  d.joined = "A";
+  dst->Apply(d);
+  auto* table = Place<TTabelle>(t.ws, 500, 100);
+  table->Length = 5;
+  auto* call = Place<TCall>(t.ws, 500, 300);
+  call->SetName("TAB");
+  call->In.Name = "OUT";
+  call->Out.Name = "VAL";
+  const std::string bytes = SerializeProject(t.ws);
+  const std::size_t first = bytes.find(std::string("\x03MX1", 4)) - 11;
+  int loaded = 0;
+  for (std::size_t i = first; i < bytes.size(); ++i) {
+    for (char v : {'\0', '\xFF'}) {
+      if (bytes[i] == v) continue;
+      std::string damaged = bytes;
+      damaged[i] = v;
+      BlockWorkspace u;
+      if (ParseProject(u.ws, damaged, "T.PIC") != OpenResult::Ok) continue;
+      ++loaded;
+      ASSERT_EQ(checkInvariants(u.ws), "") << "byte " << i;
+      if (i % 5 != 0) continue;  // translating every fifth keeps the test quick
+      GenerateSource(u.ws);
+      SimulationSwitchOn(u.ws);
+      NullCanvas c;
+      SimulationTick(u.ws, {SimPage{0, &c, 0, 0}});
+      SimulationSwitchOff(u.ws);
+    }
+  }
+  EXPECT_GT(loaded, 100);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -69,6 +70,7 @@ TableDialog::TableDialog(const TableDialogData& data, Workspace& ws, QWidget* pa
   Edit18 = new QLineEdit(this);
   Edit18->setObjectName("Edit18");
   Edit18->setMaxLength(3);
+  Edit18->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), Edit18));
   Edit18->setMaximumWidth(60);
   Label2->setBuddy(Edit18);
   connect(Edit18, &QLineEdit::textEdited, this, &TableDialog::LengthEdited);
