@@ -207,6 +207,14 @@ ByteRun RunBytes(Differential& h, Workspace& ws, const ByteSchedule& s) {
 
 class Routing : public E2ETest {
 protected:
+  // Bytes that fill the first bank, so the variables declared after them
+  // lie in the next one (the 16F84 has one bank).
+  void FillFirstBank() {
+    const int count = GetParam().type == 23 ? 96 : GetParam().type == 31 ? 22 : 0;
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("FILL" + std::to_string(i));
+    if (count > 0) DeclareBytes(ws, names);
+  }
   template <class T>
   T* Make(int page = 0) {
     const int kept = ws.doc.CurrentPage;
@@ -230,6 +238,7 @@ protected:
 // ----------------------------------------------------------- multiplexers
 
 TEST_P(Routing, MultiplexersSweptOverSelect) {
+  FillFirstBank();
   std::vector<std::string> vars = {"SEL", "SEL2", "DIN", "DIN_HI"};
   for (int i = 0; i < 7; ++i) vars.push_back("W" + std::to_string(i));
   DeclareBytes(ws, vars);
@@ -266,6 +275,9 @@ TEST_P(Routing, MultiplexersSweptOverSelect) {
   const ByteRun r = RunBytes(harness, ws, s);
   ASSERT_TRUE(SameBytes(r, s));
   EXPECT_TRUE(r.screenMessages.empty());
+  // The selector and the ways in different banks.
+  if (GetParam().type == 23) EXPECT_GE(FindRegisterAddress(ws.regs, "SEL"), 0xA0);
+  if (GetParam().type == 31) EXPECT_GE(FindRegisterAddress(ws.regs, "W3"), 0x30);
   EXPECT_NE(r.source.find("\tMOVLW 165"), std::string::npos);
   // What the chip shows, against what the ways hold.
   auto at = [&r](int sel, int part) { return r.chip[static_cast<std::size_t>(3 * sel + part)]; };
@@ -282,6 +294,7 @@ TEST_P(Routing, MultiplexersSweptOverSelect) {
 
 TEST_P(Routing, TableSweptThroughLookups) {
   const bool portB = GetParam().type != 31;
+  FillFirstBank();
   DeclareBytes(ws, {"IDX"});
   auto* table = Make<TTabelle>();
   table->SetName("CURVE");
