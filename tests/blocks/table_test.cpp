@@ -8,6 +8,8 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Table.h"
+#include "codegen/Translate.h"
+#include "model/ProjectFile.h"
 #include "model/Variables.h"
 
 namespace vx {
@@ -315,6 +317,20 @@ TEST_F(TableCode, TwelveBitBlocksStayInTheLowerHalfOfAPage) {
     EXPECT_EQ(first, c.first) << c.length << " at " << c.at;
     const bool moved = c.first != c.at;
     EXPECT_EQ(lines.front() == "\tORG " + std::to_string(c.first), moved) << lines.front();
+  }
+  // A block that fits no lower half left in program memory: message 39.
+  {
+    BlockWorkspace w;
+    NewDocument(w.ws);
+    w.ws.doc.Settings.ProcessorType = 30;  // PIC12C508A: one page of 512 words
+    auto* pad = Place<TTabelle>(w.ws, 100, 100);
+    pad->Length = 200;
+    auto* late = Place<TTabelle>(w.ws, 200, 100);
+    late->SetName("LATE");
+    late->Length = 100;
+    EXPECT_EQ(GenerateSource(w.ws).status, TranslateStatus::OutOfMemory);
+    ASSERT_EQ(w.sink.shown.size(), 1u);
+    EXPECT_NE(w.sink.shown[0].text.find("39"), std::string::npos);
   }
   // The 14-bit core computes the whole address: no move.
   table->Length = 100;
