@@ -2,13 +2,18 @@
 
 #include <memory>
 
+#include "blocks/Counter.h"
 #include "blocks/Gatter.h"
 #include "blocks/Label.h"
+#include "blocks/MonoFlop.h"
 #include "blocks/Mux.h"
+#include "blocks/OneShot.h"
 #include "blocks/RSFF.h"
+#include "blocks/ShiftRegister.h"
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
 #include "blocks/Timer.h"
+#include "blocks/UpDownCounter.h"
 #include "blocks/Vergl.h"
 #include "model/Factory.h"
 
@@ -32,6 +37,11 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TMux::kKind, Maker<TMux>(), "MX");
   factory.registerType(TTabelle::kKind, Maker<TTabelle>(), "");
   factory.registerType(TCall::kKind, Maker<TCall>(), "");
+  factory.registerType(TZaehler::kKind, Maker<TZaehler>(), "ZR");
+  factory.registerType(TSRegist::kKind, Maker<TSRegist>(), "SR");
+  factory.registerType(TPuls::kKind, Maker<TPuls>(), "MF");
+  factory.registerType(TVRZaehl::kKind, Maker<TVRZaehl>(), "ZV");
+  factory.registerType(TShot::kKind, Maker<TShot>(), "OS");
 }
 
 }  // namespace vx

@@ -240,6 +240,11 @@ bool SimBinding::Bind(TBauteil& element, const std::string& name, int message) {
   return false;
 }
 
+void SimBinding::BindOwn(std::int32_t value) {
+  own_ = std::make_unique<std::int32_t>(value);
+  target_ = own_.get();
+}
+
 void SimBinding::Release() {
   target_ = nullptr;
   own_.reset();

@@ -173,6 +173,9 @@ public:
   void set(std::int32_t v) {
     if (target_) *target_ = v;
   }
+  // Binds to an own cell holding the value (an element's state that no
+  // variable carries).
+  void BindOwn(std::int32_t value);
   // Forgets the binding and frees an own cell (SimStop).
   void Release();
 

@@ -186,6 +186,12 @@ int TTimerBauteil::TickCount() {
     ShowError(ws(), kMsgTooManyTicks, kMsgError, Name, "!");
     return kMaxTicks;
   }
+  // A half period of no tick (a file's, or the clock lowered since) would
+  // toggle on every pass of the main loop.
+  if (t < 1) {
+    ShowError(ws(), kMsgTooManyTicks, kMsgError, Name, "!");
+    return 1;
+  }
   return static_cast<int>(t);
 }
 

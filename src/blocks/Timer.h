@@ -67,7 +67,8 @@ public:
 
   void Apply(const TimerEntries& e);
   // The tick count of the constant half period at the project's clock;
-  // message 34 and 65535 when it needs more.
+  // message 34 and 65535 when it needs more, message 34 and 1 when it
+  // rounds to none.
   int TickCount();
 
   std::uint16_t HalfPeriod = 1000;

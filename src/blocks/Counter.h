@@ -1,0 +1,96 @@
+// The 8-bit up-counter: a rising edge on CLK adds one to its count byte, RES
+// clears it, up to eight outputs show the count's bits. The count byte is a
+// variable named like the element. The shift register shares its form, its
+// edge test, its output refresh and its edge memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "blocks/Element.h"
+
+namespace vx {
+
+// The form the counter and the shift register share (TDialogZaehler).
+struct CounterDialogData : DialogData {
+  std::string name;   // IName
+  std::string count;  // IAnzahl, the number of outputs as typed
+  int helpContext = 17;  // 17 counter, 18 shift register
+  const char* dialogId() const override { return "Zaehler"; }
+};
+
+struct CounterEntries {
+  std::string name;
+  int count = 1;
+};
+
+enum CounterField : int { kCounterFieldName = 1, kCounterFieldCount = 2 };
+
+// The name (14) and the number of outputs, 1 to 8 (48), both looked at in
+// every pass; one verdict per rejected entry, in that order.
+std::vector<EditVerdict> CheckCounterEntries(const CounterDialogData& d,
+                                             const std::string& defaultName,
+                                             CounterEntries& accepted);
+
+// The element height for a number of outputs: 20 per output and 10, at least 60.
+int CounterHeight(int outputs);
+
+// What the counter and the shift register write alike. `fd` is NAME_FD.
+// The edge test: no edge jumps on; an edge falls through. The memory holds
+// the clock pin's raw level; a pass that reads the clock at the level the
+// memory already holds goes straight to END, so the level is never read a
+// second time on the way to storing it.
+void EmitClockEdgeTest(Gen& g, const std::string& name, const std::string& clk, bool inverted);
+// The output refresh: a block per output in use whose net is named.
+void EmitCountOutputs(Gen& g, TElement& element, const std::string& name,
+                      const std::vector<TAnschluss*>& outputs);
+// Reads the clock pin once and keeps its level in NAME_FD,0; then END.
+void EmitClockStore(Gen& g, const std::string& name, const std::string& clk);
+
+// The bank state a select leaves, to restore at a label reached by a jump
+// from there.
+struct TrackedBank {
+  std::uint8_t bank = 255, rp0 = 255, rp1 = 255;
+  bool operator==(const TrackedBank&) const = default;
+};
+TrackedBank SaveBank(const Gen& g);
+void RestoreBank(Gen& g, const TrackedBank& b);
+
+class TZaehler : public TElement {
+public:
+  static constexpr std::uint8_t kKind = 6;
+  static constexpr int kOutputs = 8;
+
+  TZaehler(Workspace& ws, int x, int y);
+
+  void Draw(Canvas& canvas, int dx, int dy) override;
+  void Edit() override;
+  void EmitMain(Gen& g) override;
+  void RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) override;
+  void RegisterBytes(const std::string& name) override;
+  void SimStep(Canvas& canvas, int dx, int dy) override;
+  void SimStart() override;
+  void SimStop() override;
+  bool RecordValid() const override;
+  int ZeroRunLength() const override { return 255; }
+
+  void Apply(const CounterEntries& e);
+  // The outputs in use (OutputCount kept within 1 to 8).
+  int UsedOutputs() const;
+
+  std::uint8_t OutputCount = 1;
+  TAnschluss Res;
+  TAnschluss Clk;
+  std::array<TAnschluss, kOutputs> Q;
+  std::uint8_t SimLastClock = 0;
+  SimBinding SimCountRef;
+
+protected:
+  void RecordSettings(RecordIO& io) override;
+  std::vector<TAnschluss*> RecordOrder() override;
+  std::vector<TAnschluss*> HitTestOrder() override;
+};
+
+}  // namespace vx

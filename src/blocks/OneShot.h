@@ -1,0 +1,48 @@
+// The one-shot: a rising edge on IN makes OUT active for exactly one pass of
+// the main loop. Bit 0 of NAME_FD keeps whether the present input pulse has
+// been answered.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "blocks/Element.h"
+
+namespace vx {
+
+// The one-shot's property form (TDialogOShot): the name only.
+struct OneShotDialogData : DialogData {
+  std::string name;  // Edit1
+  static constexpr int kHelpContext = 44;
+  const char* dialogId() const override { return "OShot"; }
+};
+
+enum OneShotField : int { kOneShotFieldName = 1 };
+
+// An empty name gives "OS"; the first character must be "A" to "Z" or "_"
+// (14): the name becomes a label and a variable of the program.
+EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& acceptedName);
+
+class TShot : public TElement {
+public:
+  static constexpr std::uint8_t kKind = 30;
+
+  TShot(Workspace& ws, int x, int y);
+
+  void Draw(Canvas& canvas, int dx, int dy) override;
+  void Edit() override;
+  void EmitMain(Gen& g) override;
+  void RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) override;
+  void RegisterBytes(const std::string& name) override;
+  void SimStep(Canvas& canvas, int dx, int dy) override;
+  void SimStart() override { Fired = 0; }
+  bool RecordValid() const override;
+  int ZeroRunLength() const override { return 256; }
+
+  TAnschluss In;
+  TAnschluss Out;
+  std::uint8_t Fired = 0;
+};
+
+}  // namespace vx
