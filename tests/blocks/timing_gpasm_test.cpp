@@ -1,0 +1,239 @@
+// Counter, shift register, up/down counter, one-shot, mono-flop and delays
+// in real programs: every variant assembles at the counted addresses on a
+// one-bank 14-bit part, a four-bank part with the element's bytes away from
+// the ports' bank, and the 12-bit core; lengths that round to no tick are
+// reported when translating.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "blocks/BlockKit.h"
+#include "blocks/Counter.h"
+#include "blocks/MonoFlop.h"
+#include "blocks/OneShot.h"
+#include "blocks/ShiftRegister.h"
+#include "blocks/Timer.h"
+#include "blocks/UpDownCounter.h"
+#include "codegen/Device.h"
+#include "codegen/Registers.h"
+#include "codegen/Translate.h"
+#include "model/ProjectFile.h"
+#include "support/GpasmOracle.h"
+
+namespace vx {
+namespace {
+
+using test::AssembledCleanly;
+using test::BlockWorkspace;
+using test::GpasmOracle;
+using test::GpasmResult;
+using test::Place;
+
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+  return s;
+}
+
+// Declares `count` bytes before everything else, so the elements' own bytes
+// land in a later bank than the ports.
+class Padding : public TBauteil {
+public:
+  Padding(Workspace& ws, int count) : count_(count) {
+    Init(ws, 0, 0);
+    Kind = 11;
+    Name = "PAD";
+  }
+  void Draw(Canvas&, int, int) override {}
+  void RegisterBytes(const std::string& name) override {
+    if (!name.empty()) return TBauteil::RegisterBytes(name);
+    for (int i = 0; i < count_; ++i) TBauteil::RegisterBytes("PAD" + std::to_string(i));
+  }
+
+private:
+  int count_;
+};
+
+struct Part {
+  int type;
+  const char* standIn;  // "" = assemble as itself
+  const char* include;
+  const char* in[3];    // three input pins
+  const char* out;      // an output pin
+  int padding;          // bytes before the elements
+};
+
+const Part kParts[] = {
+    {3, "", "", {"RB.0", "RB.1", "RB.2"}, "RA.2", 0},
+    {23, "", "", {"RC.0", "RC.1", "RC.2"}, "RB.3", 90},
+    {31, "12C509", "P12C509.INC", {"GP.0", "GP.1", "GP.3"}, "GP.2", 16},
+};
+
+class TimingGolden : public ::testing::TestWithParam<Part> {
+protected:
+  void SetUp() override {
+    if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
+    const Part& p = GetParam();
+    NewDocument(ws);
+    ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(p.type);
+    ws.doc.Settings.WatchdogOn = false;
+    if (DeviceInfoFor(p.type)->Family == DeviceFamily::P12c5xx) {
+      ws.doc.Settings.OscillatorType = 4;
+      ws.doc.Settings.MclrMode = 1;
+    }
+    if (p.padding) ws.doc.Bauteile.append(std::make_unique<Padding>(ws, p.padding));
+  }
+
+  // Translates, assembles and checks every counted address.
+  void ExpectAssembles() {
+    const Part& p = GetParam();
+    const Translation tr = GenerateSource(ws);
+    ASSERT_EQ(tr.status, TranslateStatus::Written);
+    for (const auto& m : t.sink.shown) ADD_FAILURE() << "message: " << m.text;
+    std::string text = tr.text;
+    if (*p.standIn) {
+      const DeviceInfo* info = DeviceInfoFor(p.type);
+      text = ReplaceAll(text, std::string("PROCESSOR ") + info->AsmName,
+                        std::string("PROCESSOR ") + p.standIn);
+      text = ReplaceAll(text, std::string("INCLUDE ") + info->IncludeName,
+                        std::string("INCLUDE ") + p.include);
+    }
+    const GpasmResult r = oracle.assemble(text, tr.instructionLines);
+    EXPECT_TRUE(AssembledCleanly(r)) << text;
+  }
+
+  BlockWorkspace t;
+  Workspace& ws = t.ws;
+  GpasmOracle oracle;
+};
+
+TEST_P(TimingGolden, CountersAndShiftRegistersInEveryForm) {
+  const Part& p = GetParam();
+  for (int form = 0; form < 4; ++form) {
+    auto* z = Place<TZaehler>(ws, 100, 100 + 200 * form);
+    z->OutputCount = static_cast<std::uint8_t>(form == 0 ? 1 : 8);
+    z->Clk.Name = p.in[0];
+    z->Res.Name = p.in[1];
+    z->Clk.Inverted = form & 1;
+    z->Res.Inverted = (form >> 1) & 1;
+    for (int i = 0; i < z->OutputCount; ++i) {
+      TAnschluss& q = z->Q[static_cast<std::size_t>(i)];
+      q.Name = i == 0 ? p.out : i == 3 ? "." : "CO" + std::to_string(form % 2) + "." + std::to_string(i);
+      q.Inverted = i == 5;
+    }
+    auto* s = Place<TSRegist>(ws, 400, 100 + 200 * form);
+    s->OutputCount = static_cast<std::uint8_t>(form == 0 ? 2 : 8);
+    s->D.Name = p.in[2];
+    s->D.Inverted = form & 1;
+    s->Clk.Name = p.in[0];
+    s->Clk.Inverted = (form >> 1) & 1;
+    s->Res.Name = p.in[1];
+    for (int i = 0; i < s->OutputCount; ++i)
+      s->Q[static_cast<std::size_t>(i)].Name = "SO" + std::to_string(form % 2) + "." + std::to_string(i);
+  }
+  ExpectAssembles();
+}
+
+TEST_P(TimingGolden, UpDownCountersOneShotsAndTheirInversions) {
+  const Part& p = GetParam();
+  for (int form = 0; form < 4; ++form) {
+    auto* v = Place<TVRZaehl>(ws, 100, 100 + 400 * form);
+    v->Resolution = static_cast<std::uint8_t>(form & 1);
+    v->OutputCount = static_cast<std::uint8_t>(form & 1 ? 12 : 8);
+    v->RES.Name = p.in[0];
+    v->CLK.Name = p.in[1];
+    v->RV.Name = p.in[2];
+    v->CLK.Inverted = (form >> 1) & 1;
+    v->RV.Inverted = form & 1;
+    v->RES.Inverted = (form >> 1) & 1;
+    for (int i = 0; i < v->OutputCount; ++i)
+      v->Outputs[static_cast<std::size_t>(i)].Name =
+          i == 2 ? "." : "UO" + std::to_string(form) + std::string(i < 8 ? "" : "H") + "." +
+                             std::to_string(i % 8);
+    v->Outputs[1].Inverted = 1;
+    auto* o = Place<TShot>(ws, 400, 100 + 400 * form);
+    o->In.Name = p.in[form % 3];
+    o->In.Inverted = form & 1;
+    o->Out.Name = form == 0 ? p.out : "OSO." + std::to_string(form);
+    o->Out.Inverted = (form >> 1) & 1;
+  }
+  ExpectAssembles();
+}
+
+// Every function in constant mode and from 8- and 16-bit variables, with
+// and without inversions.
+TEST_P(TimingGolden, MonoFlopsAndDelaysInEveryMode) {
+  const Part& p = GetParam();
+  int k = 0;
+  for (int function = 0; function < 3; ++function) {
+    for (int mode = 0; mode < 3; ++mode) {
+      for (int inv = 0; inv < 2; ++inv) {
+        // The 12-bit part's RAM holds a third of them.
+        if (p.type == 31 && (function + mode + inv) % 3 != 0) continue;
+        auto* m = Place<TPuls>(ws, 100 + 200 * (k % 8), 100 + 100 * (k / 8));
+        ++k;
+        m->Function = function == 0 ? 0 : 1;
+        m->DelayKind = function == 2 ? 1 : 0;
+        m->Retrigger = static_cast<std::uint8_t>(inv);
+        m->Input.Name = p.in[k % 3];
+        m->Input.Inverted = static_cast<std::uint8_t>(inv);
+        m->Output.Name = k == 1 ? p.out : "MO" + std::to_string(k / 8) + "." + std::to_string(k % 8);
+        m->Output.Inverted = static_cast<std::uint8_t>(1 - inv);
+        if (mode == 0) {
+          m->Length = static_cast<std::uint16_t>(5 + 700 * k);
+        } else {
+          m->FromVariable = 1;
+          m->Length = 0;
+          m->VarName = mode == 1 ? "LEN8" : "LEN16";
+        }
+      }
+    }
+  }
+  // LEN16's high byte, declared by another element.
+  auto* wide = Place<TVRZaehl>(ws, 1000, 1000);
+  wide->SetName("LEN16");
+  wide->Resolution = 1;
+  wide->RES.Name = p.in[0];
+  wide->CLK.Name = p.in[1];
+  wide->RV.Name = p.in[2];
+  ExpectAssembles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, TimingGolden, ::testing::ValuesIn(kParts),
+                         [](const auto& info) { return "Type" + std::to_string(info.param.type); });
+
+// At 32768 Hz a tick is 31.25 ms: a stored length or half period that rounds
+// to no tick is reported when translating, and one tick is used.
+TEST(TimingTicks, LengthsRoundingToNoTickAreReportedWhenTranslating) {
+  BlockWorkspace t;
+  Workspace& ws = t.ws;
+  NewDocument(ws);
+  ws.doc.Settings.ClockFrequency = 32768;
+  auto* timer = Place<TTimerBauteil>(ws, 100, 100);
+  timer->HalfPeriod = 1;
+  timer->Output.Name = "RB.0";
+  auto* m = Place<TPuls>(ws, 100, 300);
+  m->Length = 15;
+  m->Input.Name = "RB.1";
+  m->Output.Name = "RB.2";
+  const Translation tr = GenerateSource(ws);
+  ASSERT_EQ(tr.status, TranslateStatus::Written);
+  std::string shown;
+  for (const auto& s : t.sink.shown) shown += s.text + "\n";
+  EXPECT_NE(shown.find("34 :"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("30 :"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("TR1"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("MF1"), std::string::npos) << shown;
+  EXPECT_NE(tr.text.find("\tMOVLW 0\t; Test auf >=\r\n"), std::string::npos);
+  EXPECT_NE(tr.text.find("\tMOVLW 1\r\n"), std::string::npos);
+  t.sink.shown.clear();
+  timer->HalfPeriod = 16;
+  m->Length = 16;
+  GenerateSource(ws);
+  EXPECT_TRUE(t.sink.shown.empty());
+}
+
+}  // namespace
+}  // namespace vx
