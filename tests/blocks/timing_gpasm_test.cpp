@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@
 #include "codegen/Registers.h"
 #include "codegen/Translate.h"
 #include "model/ProjectFile.h"
+#include "support/Filler.h"
 #include "support/GpasmOracle.h"
+#include "support/GpsimRunner.h"
 
 namespace vx {
 namespace {
@@ -233,6 +236,76 @@ TEST(TimingTicks, LengthsRoundingToNoTickAreReportedWhenTranslating) {
   m->Length = 16;
   GenerateSource(ws);
   EXPECT_TRUE(t.sink.shown.empty());
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// 255 pulses a few main-loop passes long, in a rhythm that sweeps every
+// phase of the loop: the counter counts each. With the clock read a second
+// time to store its level (the old template), edges that come between the
+// two reads are lost.
+class EdgeMemory : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
+    if (!test::GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  }
+
+  // The count after the pulses, from a program whose text `edit` changes.
+  int CountPulses(const std::function<void(std::string&)>& edit) {
+    NewDocument(ws);
+    ws.doc.Settings.WatchdogOn = false;
+    ws.doc.Settings.PowerUpTimerOn = false;
+    auto* z = Place<TZaehler>(ws, 100, 100);
+    z->Clk.Name = "RB.0";
+    z->Res.Name = "RB.1";
+    z->Q[0].Name = "RA.2";
+    test::AddFiller(ws, 40);
+    const Translation tr = GenerateSource(ws);
+    std::string text = tr.text;
+    edit(text);
+    const GpasmResult a = oracle.assemble(text);
+    EXPECT_TRUE(a.ok) << a.describe();
+    if (!a.ok) return -1;
+    test::GpsimPlan plan;
+    test::PinDrive clk;
+    clk.pin = "RB.0";
+    std::uint64_t at = 20000;
+    for (int i = 0; i < 255; ++i) {
+      clk.changes.push_back({at, 1});
+      clk.changes.push_back({at + 151, 0});
+      at += 151 + 137;
+    }
+    plan.drives.push_back(clk);
+    test::PinDrive res;
+    res.pin = "RB.1";
+    plan.drives.push_back(res);
+    test::GpsimStep end;
+    end.cycle = at + 2000;
+    end.readRam = {FindRegisterAddress(ws, "ZR1")};
+    plan.steps.push_back(end);
+    const test::GpsimResult r = test::GpsimRunner().run(a.codPath, plan);
+    EXPECT_TRUE(r.ok) << r.failure;
+    return r.ok ? r.ram(0, end.readRam[0]) : -1;
+  }
+
+  BlockWorkspace t;
+  Workspace& ws = t.ws;
+  GpasmOracle oracle;
+};
+
+TEST_F(EdgeMemory, EveryPulseCountedWhenTheClockIsReadOnce) {
+  EXPECT_EQ(CountPulses([](std::string&) {}), 255);
+  const int old = CountPulses([](std::string& text) {
+    const std::string once = "\tBTFSS PORTB,0\r\n\tGOTO LABEL_ZR1_END\r\n";
+    ASSERT_NE(text.find(once), std::string::npos);
+    text = ReplaceAll(text, once, "\tBTFSS PORTB,0\r\n\tGOTO LABEL_ZR1_SETFD\r\n");
+  });
+  EXPECT_LT(old, 255) << "the second read should lose edges";
 }
 
 }  // namespace
