@@ -16,6 +16,10 @@
 #include "workbench/dialogs/RSFFDialog.h"
 #include "workbench/dialogs/VerglDialog.h"
 #include "workbench/dialogs/TableDialog.h"
+#include "workbench/dialogs/CounterDialog.h"
+#include "workbench/dialogs/MonoFlopDialog.h"
+#include "workbench/dialogs/OneShotDialog.h"
+#include "workbench/dialogs/UpDownDialog.h"
 
 namespace vx::wb {
 
@@ -42,6 +46,10 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   host.registerForm("Call", [w](DialogData& data, QWidget* parent) {
     return ShowCallDialog(static_cast<CallDialogData&>(data), w->Language, parent);
   });
+  RegisterCounterDialog(host, ws);
+  RegisterMonoFlopDialog(host, ws);
+  RegisterUpDownDialog(host, ws);
+  RegisterOneShotDialog(host, ws);
 }
 
 }  // namespace vx::wb

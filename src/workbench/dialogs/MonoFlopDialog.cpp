@@ -1,0 +1,167 @@
+#include "workbench/dialogs/MonoFlopDialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "blocks/MonoFlop.h"
+#include "model/Workspace.h"
+#include "workbench/Cp1252.h"
+#include "workbench/Help.h"
+#include "workbench/QtSeams.h"
+#include "workbench/Texts.h"
+#include "workbench/dialogs/FormKit.h"
+
+namespace vx::wb {
+
+namespace {
+constexpr int kNameBox = 30;
+
+QGroupBox* RadioGroup(QWidget* parent, const char* name, QButtonGroup*& group,
+                      std::array<QRadioButton*, 2>& items) {
+  auto* box = new QGroupBox(parent);
+  box->setObjectName(name);
+  group = new QButtonGroup(box);
+  auto* layout = new QVBoxLayout(box);
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QRadioButton(box);
+    b->setObjectName(QStringLiteral("%1Item%2").arg(QLatin1String(name)).arg(i));
+    group->addButton(b, i);
+    layout->addWidget(b);
+    items[static_cast<std::size_t>(i)] = b;
+  }
+  return box;
+}
+}  // namespace
+
+MonoFlopDialog::MonoFlopDialog(int language, QWidget* parent)
+    : QDialog(parent), language_(language) {
+  setObjectName("TDialogPuls");
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName("Label1");
+  IName = MakeNameEdit(this, Label1);
+  IName->setMaxLength(kNameBox);
+
+  Label2 = new QLabel(this);
+  Label2->setObjectName("Label2");
+  ILaenge = new QLineEdit(this);
+  ILaenge->setObjectName("ILaenge");
+  ILaenge->setMaxLength(255);
+  Label2->setBuddy(ILaenge);
+  UpperCaseWhileTyping(ILaenge);
+
+  RadioGroup2 = RadioGroup(this, "RadioGroup2", functions_, FunctionItems);
+  RadioGroup1 = RadioGroup(this, "RadioGroup1", kinds_, DelayItems);
+  connect(functions_, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
+  GroupBox1 = new QGroupBox(this);
+  GroupBox1->setObjectName("GroupBox1");
+  IRetrigger = new QCheckBox(GroupBox1);
+  IRetrigger->setObjectName("IRetrigger");
+  (new QVBoxLayout(GroupBox1))->addWidget(IRetrigger);
+
+  const FormButtons buttons = MakeFormButtons(this);
+  OKBtn = buttons.ok;
+  CancelBtn = buttons.cancel;
+  HelpBtn = buttons.help;
+  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
+          [this] { ShowHelp(language_, MonoFlopDialogData::kHelpContext, this); });
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(Label1, 0, 0);
+  fields->addWidget(IName, 0, 1);
+  fields->addWidget(Label2, 1, 0);
+  fields->addWidget(ILaenge, 1, 1);
+  auto* choices = new QHBoxLayout;
+  choices->addWidget(RadioGroup2);
+  choices->addWidget(RadioGroup1);
+  choices->addWidget(GroupBox1);
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(fields);
+  root->addLayout(choices);
+  root->addSpacing(6);
+  root->addWidget(buttons.box);
+  root->setSizeConstraint(QLayout::SetFixedSize);
+
+  ApplyLanguage(language);
+  SetFunction(0);
+  IName->setFocus();
+}
+
+void MonoFlopDialog::SetName(const QString& name) {
+  IName->setMaxLength(std::max(kNameBox, static_cast<int>(name.size())));
+  IName->setText(name);
+}
+
+int MonoFlopDialog::Function() const { return functions_->checkedId() == 1 ? 1 : 0; }
+
+void MonoFlopDialog::SetFunction(int index) {
+  SetCheckedIndex(functions_, index);
+  RadioGroup2Click();
+}
+
+int MonoFlopDialog::DelayKind() const { return kinds_->checkedId() == 1 ? 1 : 0; }
+
+void MonoFlopDialog::SetDelayKind(int index) { SetCheckedIndex(kinds_, index); }
+
+void MonoFlopDialog::RadioGroup2Click() {
+  const bool delay = Function() == 1;
+  GroupBox1->setVisible(!delay);
+  RadioGroup1->setVisible(delay);
+}
+
+void MonoFlopDialog::ApplyLanguage(int lang) {
+  language_ = lang;
+  const QString ae = QStringLiteral(u"\u00E4");
+  const QString oe = QStringLiteral(u"\u00F6");
+  setWindowTitle(Tr3(lang, "Mono-Flop Info", "Mono-Flop Info", "Gestione Monostabili"));
+  Label1->setText(Tr3(lang, "Name", "Name", "Nome"));
+  Label2->setText(Tr3(lang, "Impulsl" + ae + "nge", "Impuls length", "Durata impulso"));
+  IRetrigger->setText(Tr3(lang, " Retriggerbar", "retrigger", "Retrigger"));
+  RadioGroup2->setTitle(Tr3(lang, "Funktion", "Function", "Imposta"));
+  FunctionItems[0]->setText(Tr3(lang, " Mono-Flop", "Mono-Flop", "Monostabile"));
+  FunctionItems[1]->setText(Tr3(lang, " Verz" + oe + "gerung", "Delay", "Ritardo"));
+  DelayItems[0]->setText(Tr3(lang, " Anzug", "Pre", "Pre"));
+  DelayItems[1]->setText(Tr3(lang, " Abfall", "Slope", "Slope"));
+  OKBtn->setText(QStringLiteral("&OK"));
+  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
+  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+}
+
+void MonoFlopDialog::showEvent(QShowEvent* e) {
+  ApplyLanguage(language_);
+  QDialog::showEvent(e);
+}
+
+bool ShowMonoFlopDialog(MonoFlopDialogData& data, int language, QWidget* parent) {
+  MonoFlopDialog form(language, parent);
+  form.SetName(FromCp1252(data.name));
+  form.ILaenge->setText(FromCp1252(data.length));
+  form.SetFunction(data.function);
+  form.SetDelayKind(data.delayKind);
+  form.IRetrigger->setChecked(data.retrigger);
+  if (form.exec() != QDialog::Accepted) return false;
+  data.name = ToCp1252(form.IName->text());
+  data.length = ToCp1252(form.ILaenge->text());
+  data.function = form.Function();
+  data.delayKind = form.DelayKind();
+  data.retrigger = form.IRetrigger->isChecked();
+  return true;
+}
+
+void RegisterMonoFlopDialog(QtDialogHost& host, Workspace& ws) {
+  Workspace* w = &ws;
+  host.registerForm("Puls", [w](DialogData& data, QWidget* parent) {
+    return ShowMonoFlopDialog(static_cast<MonoFlopDialogData&>(data), w->Language, parent);
+  });
+}
+
+}  // namespace vx::wb

@@ -1,0 +1,144 @@
+#include "workbench/dialogs/UpDownDialog.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "blocks/UpDownCounter.h"
+#include "model/Workspace.h"
+#include "workbench/Cp1252.h"
+#include "workbench/Help.h"
+#include "workbench/QtSeams.h"
+#include "workbench/Texts.h"
+#include "workbench/dialogs/FormKit.h"
+
+namespace vx::wb {
+
+namespace {
+constexpr int kNameBox = 30;
+}
+
+UpDownDialog::UpDownDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+  setObjectName("TDialogVRZaehler");
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName("Label1");
+  Edit1 = new QLineEdit(this);
+  Edit1->setObjectName("Edit1");
+  Edit1->setMaxLength(kNameBox);
+  Edit1->setMinimumWidth(160);
+  Label1->setBuddy(Edit1);
+  UpperCaseWhileTyping(Edit1);
+
+  Label2 = new QLabel(this);
+  Label2->setObjectName("Label2");
+  Edit2 = new QLineEdit(this);
+  Edit2->setObjectName("Edit2");
+  Edit2->setMaxLength(255);
+  Edit2->setMaximumWidth(60);
+  Label2->setBuddy(Edit2);
+
+  RadioGroup1 = new QGroupBox(this);
+  RadioGroup1->setObjectName("RadioGroup1");
+  widths_ = new QButtonGroup(this);
+  auto* items = new QVBoxLayout(RadioGroup1);
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QRadioButton(RadioGroup1);
+    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+    widths_->addButton(b, i);
+    items->addWidget(b);
+    Items[static_cast<std::size_t>(i)] = b;
+  }
+  connect(widths_, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
+
+  const FormButtons buttons = MakeFormButtons(this);
+  BitBtn1 = buttons.ok;
+  BitBtn2 = buttons.cancel;
+  BitBtn3 = buttons.help;
+  BitBtn1->setObjectName("BitBtn1");
+  BitBtn2->setObjectName("BitBtn2");
+  BitBtn3->setObjectName("BitBtn3");
+  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
+          [this] { ShowHelp(language_, UpDownDialogData::kHelpContext, this); });
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(Label1, 0, 0);
+  fields->addWidget(Edit1, 0, 1);
+  fields->addWidget(Label2, 1, 0);
+  fields->addWidget(Edit2, 1, 1, Qt::AlignLeft);
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(fields);
+  root->addWidget(RadioGroup1);
+  root->addSpacing(6);
+  root->addWidget(buttons.box);
+  root->setSizeConstraint(QLayout::SetFixedSize);
+
+  ApplyLanguage(language);
+  Edit1->setFocus();
+}
+
+void UpDownDialog::SetName(const QString& name) {
+  Edit1->setMaxLength(std::max(kNameBox, static_cast<int>(name.size())));
+  Edit1->setText(name);
+}
+
+int UpDownDialog::Resolution() const { return widths_->checkedId() == 1 ? 1 : 0; }
+
+void UpDownDialog::SetResolution(int index) {
+  SetCheckedIndex(widths_, index);
+  RadioGroup1Click();
+}
+
+void UpDownDialog::RadioGroup1Click() {
+  if (language_ != 1) return;
+  Label2->setText(Resolution() == 1 ? QStringLiteral(u"Ausg\u00E4nge (0 - 16)")
+                                    : QStringLiteral(u"Ausg\u00E4nge (0 - 8)"));
+}
+
+void UpDownDialog::ApplyLanguage(int lang) {
+  language_ = lang;
+  const QString ae = QStringLiteral(u"\u00E4");
+  setWindowTitle(Tr3(lang, "Z" + ae + "hler Info", "Counter Info", "Gestione contatori UP/DW"));
+  Label1->setText(Tr3(lang, "Name:", "Name", "Nome"));
+  Label2->setText(Tr3(lang, "Ausg" + ae + "nge (0 - 16)", "Outputs (0 - 16)", "Uscite (0-16)"));
+  RadioGroup1->setTitle(Tr3(lang, "Typ", "Type", "Risoluzione"));
+  Items[0]->setText(Tr3(lang, "8-Bit Z" + ae + "hler", "8-Bit counter", "8-Bit Counter"));
+  Items[1]->setText(Tr3(lang, "16-Bit Z" + ae + "hler", "16-Bit counter", "16-Bit Counter"));
+  BitBtn1->setText(QStringLiteral("&OK"));
+  BitBtn2->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
+  BitBtn3->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+}
+
+void UpDownDialog::showEvent(QShowEvent* e) {
+  ApplyLanguage(language_);
+  RadioGroup1Click();
+  QDialog::showEvent(e);
+}
+
+bool ShowUpDownDialog(UpDownDialogData& data, int language, QWidget* parent) {
+  UpDownDialog form(language, parent);
+  form.SetName(FromCp1252(data.name));
+  form.Edit2->setText(FromCp1252(data.outputs));
+  form.SetResolution(data.resolution);
+  if (form.exec() != QDialog::Accepted) return false;
+  data.name = ToCp1252(form.Edit1->text());
+  data.outputs = ToCp1252(form.Edit2->text());
+  data.resolution = form.Resolution();
+  return true;
+}
+
+void RegisterUpDownDialog(QtDialogHost& host, Workspace& ws) {
+  Workspace* w = &ws;
+  host.registerForm("VRZaehler", [w](DialogData& data, QWidget* parent) {
+    return ShowUpDownDialog(static_cast<UpDownDialogData&>(data), w->Language, parent);
+  });
+}
+
+}  // namespace vx::wb
