@@ -6,7 +6,7 @@
 
 #include "blocks/Counter.h"
 #include "codegen/Gen.h"
-#include "codegen/Registers.h"
+#include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "blocks/MonoFlop.h"
-#include "codegen/Device.h"
-#include "codegen/Registers.h"
+#include "devices/Device.h"
+#include "model/DeviceState.h"
 #include "codegen/Translate.h"
 #include "e2e/E2EKit.h"
 #include "model/Factory.h"
