@@ -452,3 +452,44 @@ TEST(CountingSimulation, OneShotFiresOncePerRisingEdge) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// Body, name and what the body shows, at the element's place plus the
+// drawing offset; only the outputs in use are drawn.
+TEST(CountingDrawing, BodiesNamesAndInnerTexts) {
+  BlockWorkspace t;
+  auto has = [](const test::RecordingCanvas& c, const std::string& call) {
+    return std::find(c.calls.begin(), c.calls.end(), call) != c.calls.end();
+  };
+  auto* z = Place<TZaehler>(t.ws, 100, 200);
+  z->OutputCount = 3;
+  z->Height = CounterHeight(3);
+  test::RecordingCanvas cz;
+  z->Draw(cz, 10, 20);
+  EXPECT_TRUE(has(cz, "rectangle 120,220 180,290"));
+  EXPECT_TRUE(has(cz, "textOut 120,204 ZR1"));
+  EXPECT_NE(z->Q[2].AbsX, 0);
+  EXPECT_EQ(z->Q[3].AbsX, 0) << "Q3 is not in use";
+
+  auto* o = Place<TShot>(t.ws, 300, 200);
+  test::RecordingCanvas co;
+  o->Draw(co, 0, 0);
+  EXPECT_TRUE(has(co, "rectangle 310,200 360,240"));
+  EXPECT_TRUE(has(co, "textOut 310,184 OS1"));
+  EXPECT_TRUE(has(co, "textOut 315,203 1 Shot"));
+
+  auto* v = Place<TVRZaehl>(t.ws, 500, 200);
+  v->OutputCount = 3;
+  v->UpdateHeight();
+  test::RecordingCanvas cv;
+  v->Draw(cv, 0, 0);
+  EXPECT_TRUE(has(cv, "rectangle 510,200 570,300"));
+  EXPECT_NE(v->QS.AbsX, 0);
+  EXPECT_NE(v->Outputs[2].AbsX, 0);
+  EXPECT_EQ(v->Outputs[3].AbsX, 0);
+}
+
+}  // namespace
+}  // namespace vx

@@ -273,3 +273,37 @@ TEST(MonoFlopSimulation, PulsesRetriggerAndDelays) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(MonoFlopDrawing, LengthOrVariableAndTheKindMark) {
+  BlockWorkspace t;
+  auto* m = Place<TPuls>(t.ws, 100, 200);
+  auto draw = [m] {
+    test::RecordingCanvas c;
+    m->Draw(c, 0, 0);
+    return c.calls;
+  };
+  auto has = [](const Strings& calls, const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  };
+  Strings c = draw();
+  EXPECT_TRUE(has(c, "rectangle 110,200 180,240"));
+  EXPECT_TRUE(has(c, "textOut 110,184 MF1"));
+  EXPECT_TRUE(has(c, "textOut 115,204 PD="));
+  EXPECT_TRUE(has(c, "textOut 115,220 20 ms"));
+  EXPECT_TRUE(has(c, "moveTo 140,215"));  // the pulse glyph
+  EXPECT_FALSE(has(c, "textOut 170,224 R"));
+  m->Retrigger = 1;
+  EXPECT_TRUE(has(draw(), "textOut 170,224 R"));
+  m->Function = 1;
+  m->FromVariable = 1;
+  m->VarName = "LEN";
+  c = draw();
+  EXPECT_TRUE(has(c, "textOut 170,224 V"));
+  EXPECT_TRUE(has(c, "textOut 112,220 LEN"));
+}
+
+}  // namespace
+}  // namespace vx

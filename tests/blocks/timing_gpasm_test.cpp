@@ -256,12 +256,19 @@ protected:
   }
 
   // The count after the pulses, from a program whose text `edit` changes.
-  int CountPulses(const std::function<void(std::string&)>& edit) {
+  // With `viaOneShot` the pin drives a one-shot whose output the counter
+  // counts.
+  int CountPulses(const std::function<void(std::string&)>& edit, bool viaOneShot = false) {
     NewDocument(ws);
     ws.doc.Settings.WatchdogOn = false;
     ws.doc.Settings.PowerUpTimerOn = false;
+    if (viaOneShot) {
+      auto* o = Place<TShot>(ws, 100, 300);
+      o->In.Name = "RB.0";
+      o->Out.Name = "EDGE.0";
+    }
     auto* z = Place<TZaehler>(ws, 100, 100);
-    z->Clk.Name = "RB.0";
+    z->Clk.Name = viaOneShot ? "EDGE.0" : "RB.0";
     z->Res.Name = "RB.1";
     z->Q[0].Name = "RA.2";
     test::AddFiller(ws, 40);
@@ -306,6 +313,10 @@ TEST_F(EdgeMemory, EveryPulseCountedWhenTheClockIsReadOnce) {
     text = ReplaceAll(text, once, "\tBTFSS PORTB,0\r\n\tGOTO LABEL_ZR1_SETFD\r\n");
   });
   EXPECT_LT(old, 255) << "the second read should lose edges";
+}
+
+TEST_F(EdgeMemory, OneShotAnswersEveryPulse) {
+  EXPECT_EQ(CountPulses([](std::string&) {}, true), 255);
 }
 
 }  // namespace
