@@ -6,11 +6,14 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Counter.h"
+#include "blocks/MonoFlop.h"
 #include "blocks/OneShot.h"
 #include "blocks/ShiftRegister.h"
 #include "blocks/UpDownCounter.h"
+#include "model/Invariants.h"
 #include "model/ProjectFile.h"
 #include "model/Variables.h"
+#include "support/PlanBuilder.h"
 #include "support/Stubs.h"
 
 namespace vx {
@@ -489,6 +492,53 @@ TEST(CountingDrawing, BodiesNamesAndInnerTexts) {
   EXPECT_NE(v->QS.AbsX, 0);
   EXPECT_NE(v->Outputs[2].AbsX, 0);
   EXPECT_EQ(v->Outputs[3].AbsX, 0);
+}
+
+}  // namespace
+}  // namespace vx
+
+
+namespace vx {
+namespace {
+
+// A wired plan of every new type through the project writer and reader:
+// the wires find their connectors again by number, and a second save gives
+// the same bytes.
+TEST(CountingProject, WiredPlanOfEveryTypeSavesAndLoadsTheSame) {
+  test::PlanWorkspace p;
+  Workspace& ws = p.ws;
+  test::PlanBuilder plan(ws);
+  auto* z = Place<TZaehler>(ws, 100, 100);
+  auto* s = Place<TSRegist>(ws, 300, 100);
+  auto* o = Place<TShot>(ws, 500, 100);
+  auto* v = Place<TVRZaehl>(ws, 700, 100);
+  auto* m = Place<TPuls>(ws, 900, 100);
+  z->OutputCount = 8;
+  z->Clk.Name = "RB.0";
+  z->Res.Name = "RB.1";
+  s->Res.Name = "RB.1";
+  s->D.Name = "RB.2";
+  v->RES.Name = "RB.1";
+  v->RV.Name = "RB.2";
+  m->Input.Name = "RB.3";
+  m->Output.Name = "RA.0";
+  plan.Net({&z->Q[7], &s->Clk, &o->In});
+  plan.Net({&o->Out, &v->CLK});
+  v->SetName("UPDOWN");
+  plan.Finish();
+  const std::string first = SerializeProject(ws);
+
+  test::PlanWorkspace q;
+  ASSERT_EQ(ParseProject(q.ws, first, "T.PIC"), OpenResult::Ok);
+  EXPECT_TRUE(q.sink.shown.empty());
+  EXPECT_EQ(checkInvariants(q.ws), "");
+  ASSERT_EQ(q.ws.doc.Bauteile.size(), ws.doc.Bauteile.size());
+  EXPECT_EQ(SerializeProject(q.ws), first);
+  auto* v2 = dynamic_cast<TVRZaehl*>(q.ws.doc.Bauteile.at(3));
+  ASSERT_NE(v2, nullptr);
+  EXPECT_EQ(v2->QS.Name, "UPDOWN");
+  EXPECT_NE(v2->CLK.Partner, nullptr);
+  EXPECT_EQ(v2->CLK.Name, o->Out.Name);
 }
 
 }  // namespace
