@@ -6,10 +6,13 @@
 #include "blocks/Gatter.h"
 #include "blocks/Label.h"
 #include "blocks/MonoFlop.h"
+#include "blocks/Limit.h"
+#include "blocks/Mathe.h"
 #include "blocks/Mux.h"
 #include "blocks/OneShot.h"
 #include "blocks/RSFF.h"
 #include "blocks/ShiftRegister.h"
+#include "blocks/STrigg.h"
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
 #include "blocks/Timer.h"
@@ -42,6 +45,9 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TPuls::kKind, Maker<TPuls>(), "MF");
   factory.registerType(TVRZaehl::kKind, Maker<TVRZaehl>(), "ZV");
   factory.registerType(TShot::kKind, Maker<TShot>(), "OS");
+  factory.registerType(TSTrigg8::kKind, Maker<TSTrigg8>(), "ST");
+  factory.registerType(TMathe::kKind, Maker<TMathe>(), "AF");
+  factory.registerType(TLimit::kKind, Maker<TLimit>(), "LM");
 }
 
 }  // namespace vx

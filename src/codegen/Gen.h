@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
   // True while the source view's temporary source is written: unresolved
   // bit names then give no message.
   bool TemporarySource = false;
+  // Entry addresses of the shared routines written so far in this pass
+  // (SYSMUL8 ...): callers select their page and check that a 12-bit CALL
+  // reaches them.
+  std::map<std::string, std::int32_t> RoutineAddresses;
 
   // ---- line layout; every line ends with CR LF ----
   // An instruction: AsmIndent, text. Adds one word to InstructionCounter.

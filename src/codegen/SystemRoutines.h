@@ -25,6 +25,18 @@ void EmitRBChangeTimerInterrupt(Gen& g);
 // ---- subroutines ----
 // SYSMUL8, SYSMUL16, SYSDIV8, SYSDIV16 as the resource flags ask for them.
 void EmitMathSubroutines(Gen& g);
+// The four writers. Calling conventions:
+//   SYSMUL8   SYS_TMP3 := SYS_TMP1 * SYS_TMP2 (low 8 bits); uses SYS_TMP4
+//   SYSMUL16  SYS_TMP6:5 := SYS_TMP2:1 * SYS_TMP4:3 (low 16 bits); uses SYS_TMP7
+//   SYSDIV8   SYS_TMP3 := SYS_TMP1 / SYS_TMP2, 255 for a divisor of 0;
+//             SYS_TMP1 keeps the remainder; uses SYS_TMP4
+//   SYSDIV16  SYS_TMP6:5 := SYS_TMP2:1 / SYS_TMP4:3, 65535 for a divisor
+//             of 0; uses SYS_TMP7
+// The operands are changed. Each records its entry in Gen::RoutineAddresses.
+void EmitSysMul8(Gen& g);
+void EmitSysMul16(Gen& g);
+void EmitSysDiv8(Gen& g);
+void EmitSysDiv16(Gen& g);
 // The "; Subroutines" banner, the table jump when used, the A/D read
 // routines and every element's EmitSubroutines in list order.
 void WriteSubroutineSection(Gen& g);

@@ -1,0 +1,373 @@
+#include "blocks/Limit.h"
+
+#include "blocks/ValueInputs.h"
+#include "codegen/Gen.h"
+#include "model/DrawKit.h"
+#include "model/Messages.h"
+#include "model/Text.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kMsgRange = 20;
+constexpr int kMsgUnknownUpper = 23;
+constexpr int kMsgUnknownLower = 24;
+constexpr int kMsgLowerAboveUpper = 42;
+constexpr std::size_t kLimitLength = 32;
+
+bool IsNameChar(char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+}
+
+// A variable name the assembler can take: a letter, then letters, digits
+// and "_".
+bool IsVariableName(const std::string& s) {
+  if (s.empty() || s[0] < 'A' || s[0] > 'Z') return false;
+  for (char ch : s)
+    if (!IsNameChar(ch)) return false;
+  return true;
+}
+
+// 0 when accepted; else the message for a limit entry.
+int CheckLimitText(const std::string& text, bool wide, int unknownMessage) {
+  if (const auto v = NumericName(text)) return (*v < 0 || *v > WidthMask(wide)) ? kMsgRange : 0;
+  return IsVariableName(text) ? 0 : unknownMessage;
+}
+
+// One limit in the generated code: a number (written in decimal within the
+// width) or a variable used by the name typed.
+struct Limit {
+  bool number = false;
+  std::int32_t value = 0;
+  std::string lit;  // the number's literal
+  std::string reg;  // the variable
+};
+
+Limit ReadLimit(Gen& g, const TBauteil& e, const std::string& text, bool wide) {
+  Limit l;
+  if (const auto v = CheckedNumber(g, e, text, wide ? 16 : 8)) {
+    l.number = true;
+    l.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(*v) & WidthMask(wide));
+    l.lit = WidthLiteral(text, wide ? 16 : 8);
+  } else {
+    l.reg = text;
+    if (wide) ReportNarrowWordInput(g, e, text, text);
+  }
+  return l;
+}
+
+void LoadLow(Gen& g, const Limit& l, bool wide) {
+  if (l.number)
+    g.Instr((wide ? "MOVLW LOW " : "MOVLW ") + l.lit);
+  else
+    EmitOnRegister(g, "MOVFW ", l.reg);
+}
+
+void LoadHigh(Gen& g, const Limit& l) {
+  if (l.number)
+    g.Instr("MOVLW HIGH " + l.lit);
+  else
+    EmitOnRegister(g, "MOVFW ", l.reg + "_HI");
+}
+
+}  // namespace
+
+EditVerdict CheckLimitEntries(const LimitDialogData& d, LimitEntries& accepted) {
+  if (CheckElementName(d.name, "LM", accepted.name) != 0)
+    return EditVerdict::Reject(kMsgInvalidName, kLimitFieldName);
+  const bool wide = d.resolution == 1;
+  const std::string upper = UpperAscii(Cut(d.upper, kLimitLength));
+  const std::string lower = UpperAscii(Cut(d.lower, kLimitLength));
+  if (const int m = CheckLimitText(upper, wide, kMsgUnknownUpper))
+    return EditVerdict::Reject(m, kLimitFieldUpper);
+  if (const int m = CheckLimitText(lower, wide, kMsgUnknownLower))
+    return EditVerdict::Reject(m, kLimitFieldLower);
+  const auto u = NumericName(upper);
+  const auto l = NumericName(lower);
+  if (u && l && *u < *l) return EditVerdict::Reject(kMsgLowerAboveUpper, kLimitFieldLower);
+  accepted.upper = upper;
+  accepted.lower = lower;
+  accepted.resolution = wide ? 1 : 0;
+  return {};
+}
+
+// ---------------------------------------------------------------- element
+
+TLimit::TLimit(Workspace& ws, int x, int y) {
+  InitElement(ws, x, y, kKind, 60, 60, "LM");
+  Input.Init(this, 10, 30, 0, kKindInput, "");
+  Output.Init(this, Width - 10, 30, 1, kKindOutput, "");
+  OverLimit.Init(this, Width - 10, 10, 1, kKindOutput, "");
+  UnderLimit.Init(this, Width - 10, Height - 10, 1, kKindOutput, "");
+  AddConnector(Input);
+  AddConnector(Output);
+  AddConnector(OverLimit);
+  AddConnector(UnderLimit);
+}
+
+void TLimit::Apply(const LimitEntries& e) {
+  SetName(e.name);
+  UpperLimit = e.upper;
+  LowerLimit = e.lower;
+  Resolution = e.resolution;
+}
+
+bool TLimit::RecordValid() const {
+  return Resolution <= 1 && Input.Kind == kKindInput && Output.Kind == kKindOutput &&
+         OverLimit.Kind == kKindOutput && UnderLimit.Kind == kKindOutput;
+}
+
+void TLimit::RecordSettings(RecordIO& io) {
+  io.u8(Resolution);
+  io.text(UpperLimit, kLimitLength);
+  io.text(LowerLimit, kLimitLength);
+}
+
+// ----------------------------------------------------------------- drawing
+
+void TLimit::Draw(Canvas& c, int dx, int dy) {
+  PlaceForDraw(dx, dy);
+  const int x = AbsX;
+  const int y = AbsY;
+  const int w = Width;
+  const int h = Height;
+  DrawBody(c, x + 10, y, x + w - 10, y + h);
+  DrawElementName(c, x + 10, y - 16);
+  DrawInnerText(c, x + 15, y + 2, UpperLimit);
+  DrawInnerText(c, x + 15, y + h - 18, LowerLimit);
+  c.setPenMode(PenMode::Copy);
+  c.setPenColor(ws().display.ObjectIdentifierColor);
+  c.moveTo(x + 12, y + 15);
+  c.lineTo(x + w - 13, y + 15);
+  c.moveTo(x + 12, y + h - 18);
+  c.lineTo(x + w - 13, y + h - 18);
+  c.moveTo(x + 30, y + 19);
+  c.lineTo(x + 30, y + h - 21);
+  c.moveTo(x + 30, y + 19);
+  c.lineTo(x + 35, y + 24);
+  c.moveTo(x + 30, y + 19);
+  c.lineTo(x + 25, y + 24);
+  c.moveTo(x + 30, y + h - 21);
+  c.lineTo(x + 35, y + h - 26);
+  c.moveTo(x + 30, y + h - 21);
+  c.lineTo(x + 25, y + h - 26);
+  Input.Draw(c, dx, dy);
+  Output.Draw(c, dx, dy);
+  OverLimit.Draw(c, dx, dy);
+  UnderLimit.Draw(c, dx, dy);
+}
+
+// -------------------------------------------------------------------- edit
+
+void TLimit::Edit() {
+  if (!ws().dialogs) return;
+  LimitDialogData d;
+  d.name = Name;
+  d.upper = UpperLimit;
+  d.lower = LowerLimit;
+  d.resolution = Resolution;
+  LimitEntries accepted;
+  // Nothing is stored before every entry is valid: Cancel after a rejected
+  // entry leaves the limiter as it was.
+  const bool ok = RunEditCycle(
+      ws(), d, [&] { return CheckLimitEntries(d, accepted); },
+      [&](int field) {
+        if (field == kLimitFieldName) d.name = Name;
+        if (field == kLimitFieldUpper) d.upper = UpperLimit;
+        if (field == kLimitFieldLower) d.lower = LowerLimit;
+      });
+  if (ok) Apply(accepted);
+}
+
+// ----------------------------------------------------------- generated code
+
+void TLimit::EmitMain(Gen& g) {
+  const bool wide = Resolution == 1;
+  const std::string& n = Name;
+  const std::string in = Input.MultiBitName();
+  const std::string out = Output.MultiBitName();
+  const bool ovWired = OverLimit.Name != ".";
+  const bool unWired = UnderLimit.Name != ".";
+  const std::string ov = ovWired ? BitOperand(*this, OverLimit) : std::string();
+  const std::string un = unWired ? BitOperand(*this, UnderLimit) : std::string();
+  const bool ovInv = OverLimit.Inverted != 0;
+  const bool unInv = UnderLimit.Inverted != 0;
+  EmitBanner(g, "; Limiter -> ", n);
+
+  // The input is read as a register.
+  ReportNumberOnRegisterInput(g, *this, Input.Name);
+  if (wide) ReportNarrowWordInput(g, *this, Input.Name, in);
+  const Limit up = ReadLimit(g, *this, UpperLimit, wide);
+  const Limit lo = ReadLimit(g, *this, LowerLimit, wide);
+  // A lower limit of 0 needs no test; a variable may hold anything.
+  const bool lowerTest = !lo.number || lo.value != 0;
+  const std::string bottom = ElementLabel(n, "BOTTOM");
+  const std::string exit = ElementLabel(n, "EXIT");
+  const std::string below = lowerTest ? bottom : exit;
+
+  if (ovWired) EmitOnRegister(g, ClearBit(ovInv), ov);
+  if (unWired) EmitOnRegister(g, ClearBit(unInv), un);
+
+  // A value cut down to the upper limit goes on into the lower test, so
+  // that a lower limit above the upper one wins, as in the simulation.
+  if (!wide) {
+    EmitOnRegister(g, "MOVFW ", in);
+    EmitOnRegister(g, "MOVWF ", out);
+    LoadLow(g, up, false);
+    EmitOnRegister(g, "SUBWF ", out + ",W");
+    g.Instr("BTFSS STATUS,CARRY");
+    g.Instr("GOTO " + below);
+    g.Instr("BTFSC STATUS,ZERO");
+    g.Instr("GOTO " + below);
+    if (ovWired) EmitOnRegister(g, SetBit(ovInv), ov);
+    LoadLow(g, up, false);
+    EmitOnRegister(g, "MOVWF ", out);
+    if (lowerTest) {
+      g.Label(bottom);
+      ForgetBank(g);
+      LoadLow(g, lo, false);
+      EmitOnRegister(g, "SUBWF ", out + ",W");
+      g.Instr("BTFSC STATUS,CARRY");
+      g.Instr("GOTO " + exit);
+      if (unWired) EmitOnRegister(g, SetBit(unInv), un);
+      LoadLow(g, lo, false);
+      EmitOnRegister(g, "MOVWF ", out);
+    }
+    g.Label(exit);
+    ForgetBank(g);
+    g.Blank();
+    return;
+  }
+
+  const std::string inHi = in + "_HI";
+  const std::string outHi = out + "_HI";
+  EmitOnRegister(g, "MOVFW ", in);
+  EmitOnRegister(g, "MOVWF ", out);
+  EmitOnRegister(g, "MOVFW ", inHi);
+  EmitOnRegister(g, "MOVWF ", outHi);
+  g.Blank();
+  LoadHigh(g, up);
+  EmitOnRegister(g, "SUBWF ", outHi + ",W");
+  g.Instr("BTFSS STATUS,ZERO");
+  g.Instr("GOTO " + ElementLabel(n, "CHECK1"));
+  LoadLow(g, up, true);
+  EmitOnRegister(g, "SUBWF ", out + ",W");
+  g.Label(ElementLabel(n, "CHECK1"));
+  ForgetBank(g);
+  g.Instr("BTFSS STATUS,CARRY");
+  g.Instr("GOTO " + below);
+  g.Instr("BTFSC STATUS,ZERO");
+  g.Instr("GOTO " + below);
+  if (ovWired) EmitOnRegister(g, SetBit(ovInv), ov);
+  LoadLow(g, up, true);
+  EmitOnRegister(g, "MOVWF ", out);
+  LoadHigh(g, up);
+  EmitOnRegister(g, "MOVWF ", outHi);
+  if (lowerTest) {
+    g.Label(bottom);
+    ForgetBank(g);
+    LoadHigh(g, lo);
+    EmitOnRegister(g, "SUBWF ", outHi + ",W");
+    g.Instr("BTFSS STATUS,ZERO");
+    g.Instr("GOTO " + ElementLabel(n, "CHECK2"));
+    LoadLow(g, lo, true);
+    EmitOnRegister(g, "SUBWF ", out + ",W");
+    g.Label(ElementLabel(n, "CHECK2"));
+    ForgetBank(g);
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("GOTO " + exit);
+    if (unWired) EmitOnRegister(g, SetBit(unInv), un);
+    LoadLow(g, lo, true);
+    EmitOnRegister(g, "MOVWF ", out);
+    LoadHigh(g, lo);
+    EmitOnRegister(g, "MOVWF ", outHi);
+  }
+  g.Label(exit);
+  ForgetBank(g);
+  g.Blank();
+}
+
+// --------------------------------------------------------------- variables
+
+void TLimit::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
+  const std::string n = Cut(name, 32);
+  Output.RegisterBits(n, kind, flag);
+  OverLimit.RegisterBits(n, kind, flag);
+  UnderLimit.RegisterBits(n, kind, flag);
+}
+
+void TLimit::RegisterBytes(const std::string& name) {
+  const std::string n = Cut(name, 32);
+  Output.RegisterBytes(n);
+  OverLimit.RegisterBytes(n);
+  UnderLimit.RegisterBytes(n);
+}
+
+// -------------------------------------------------------------- simulation
+
+void TLimit::SimStart() {
+  Workspace& w = ws();
+  OutputCell = FindLastByteVar(w, Output.Name);
+  if (OutputCell)
+    *OutputCell = 0;
+  else
+    ShowError(w, kMsgUnknownOutput, kMsgError, Name, "!");
+  // The code reads the input as a register: a number is no input here.
+  InputCell = FindLastByteVar(w, Input.Name);
+  if (!InputCell) ShowError(w, kMsgUnknownInput, kMsgError, Name, "!");
+  simLimitsOk_ = true;
+  UpperCell = nullptr;
+  LowerCell = nullptr;
+  UpperValue = 0;
+  LowerValue = 0;
+  if (const auto v = NumericName(UpperLimit)) {
+    UpperValue = *v;
+  } else if (!(UpperCell = FindLastByteVar(w, UpperLimit))) {
+    ShowError(w, kMsgUnknownUpper, kMsgError, Name, "!");
+    simLimitsOk_ = false;
+  }
+  if (const auto v = NumericName(LowerLimit)) {
+    LowerValue = *v;
+  } else if (!(LowerCell = FindLastByteVar(w, LowerLimit))) {
+    ShowError(w, kMsgUnknownLower, kMsgError, Name, "!");
+    simLimitsOk_ = false;
+  }
+}
+
+void TLimit::SimStep(Canvas& c, int dx, int dy) {
+  if (!InputCell || !OutputCell) return;
+  // Without its limit the chip's program could not be built.
+  if (!simLimitsOk_) {
+    RaiseSimulationError(ws());
+    return;
+  }
+  // The chip works on the bytes of the width.
+  const std::int32_t mask = WidthMask(Resolution == 1);
+  std::int32_t v = *InputCell & mask;
+  if (UpperCell) UpperValue = *UpperCell;
+  if (LowerCell) LowerValue = *LowerCell;
+  const std::int32_t upper = UpperValue & mask;
+  const std::int32_t lower = LowerValue & mask;
+  if (v > upper) {
+    v = upper;
+    OverLimit.SetState(c, dx, dy, 1);
+  } else {
+    OverLimit.SetState(c, dx, dy, 0);
+  }
+  if (v < lower) {
+    v = lower;
+    UnderLimit.SetState(c, dx, dy, 1);
+  } else {
+    UnderLimit.SetState(c, dx, dy, 0);
+  }
+  *OutputCell = v;
+  DrawLabelBox(c, ws(), AbsX + Width, AbsY + 33, std::to_string(v));
+}
+
+void TLimit::SimStop() {
+  TElement::SimStop();
+  InputCell = OutputCell = UpperCell = LowerCell = nullptr;
+}
+
+}  // namespace vx

@@ -1,0 +1,49 @@
+#include "blocks/ValueInputs.h"
+
+#include "blocks/Element.h"
+#include "codegen/Gen.h"
+#include "model/Messages.h"
+
+namespace vx {
+
+namespace {
+constexpr int kMsgRange = 20;
+constexpr int kMsgNeedsWord = 19;
+}  // namespace
+
+void ReportWhileTranslating(Gen& g, int message, const std::string& text1,
+                            const std::string& text2) {
+  if (g.TemporarySource) return;
+  ShowError(g.ws, message, kMsgError, text1, text2);
+}
+
+std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element,
+                                          const std::string& name, int bits) {
+  const auto v = NumericName(name);
+  if (!v) return v;
+  const std::int32_t max = bits == 16 ? 0xFFFF : 0xFF;
+  if (*v < 0 || *v > max) ReportWhileTranslating(g, kMsgRange, element.Name, name);
+  return v;
+}
+
+std::string WidthLiteral(const std::string& name, int bits) {
+  const auto v = NumericName(name);
+  if (!v) return name;
+  const std::int32_t max = bits == 16 ? 0xFFFF : 0xFF;
+  if (*v >= 0 && *v <= max) return NumericLiteral(name, true);
+  return std::to_string(static_cast<std::uint32_t>(*v) & static_cast<std::uint32_t>(max));
+}
+
+bool ReportNumberOnRegisterInput(Gen& g, const TBauteil& element, const std::string& net) {
+  if (!NumericName(net)) return false;
+  ReportWhileTranslating(g, kMsgUnknownInput, element.Name, net);
+  return true;
+}
+
+void ReportNarrowWordInput(Gen& g, const TBauteil& element, const std::string& net,
+                           const std::string& operand) {
+  if (NumericName(net) || g.IsWordVariable(operand)) return;
+  ReportWhileTranslating(g, net.empty() ? kMsgUnknownInput : kMsgNeedsWord, element.Name, net);
+}
+
+}  // namespace vx

@@ -1,0 +1,41 @@
+// Byte and word inputs that take a variable or a number, as the arithmetic
+// element, the limiter and the Schmitt trigger read them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vx {
+
+class Gen;
+class TBauteil;
+
+// A message shown while translating; the source view's temporary source
+// shows none.
+void ReportWhileTranslating(Gen& g, int message, const std::string& text1,
+                            const std::string& text2);
+
+// The value of a numeric name. While translating, a value outside 0 to 255
+// (bits 8) or 0 to 65535 (bits 16) is reported with message 20 (the
+// element's name and the text): the chip only holds its low bits.
+std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element,
+                                          const std::string& name, int bits);
+
+// The decimal literal of a numeric name for an input of `bits` bits: as
+// NumericLiteral writes it when the value fits, otherwise its low bits.
+std::string WidthLiteral(const std::string& name, int bits);
+
+// A number where the code reads the input as a register: reported with
+// message 18 (the element's name and the net's name). True when reported.
+bool ReportNumberOnRegisterInput(Gen& g, const TBauteil& element, const std::string& net);
+
+// A 16-bit input that is neither a number nor a word variable (its "_HI"
+// byte has no register): reported with message 19.
+void ReportNarrowWordInput(Gen& g, const TBauteil& element, const std::string& net,
+                           const std::string& operand);
+
+// The mask of a width: 255 or 65535.
+inline std::int32_t WidthMask(bool wide) { return wide ? 0xFFFF : 0xFF; }
+
+}  // namespace vx
