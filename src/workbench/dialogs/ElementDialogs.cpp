@@ -3,6 +3,8 @@
 #include "blocks/Gatter.h"
 #include "blocks/Label.h"
 #include "blocks/Mux.h"
+#include "blocks/Limit.h"
+#include "blocks/Mathe.h"
 #include "blocks/RSFF.h"
 #include "blocks/Vergl.h"
 #include "blocks/Table.h"
@@ -13,6 +15,8 @@
 #include "workbench/dialogs/GatterDialog.h"
 #include "workbench/dialogs/LabelDialog.h"
 #include "workbench/dialogs/MuxDialog.h"
+#include "workbench/dialogs/LimitDialog.h"
+#include "workbench/dialogs/MatheDialog.h"
 #include "workbench/dialogs/RSFFDialog.h"
 #include "workbench/dialogs/VerglDialog.h"
 #include "workbench/dialogs/TableDialog.h"
@@ -50,6 +54,12 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   RegisterMonoFlopDialog(host, ws);
   RegisterUpDownDialog(host, ws);
   RegisterOneShotDialog(host, ws);
+  host.registerForm("Mathe", [w](DialogData& data, QWidget* parent) {
+    return ShowMatheDialog(static_cast<MatheDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("Limit", [w](DialogData& data, QWidget* parent) {
+    return ShowLimitDialog(static_cast<LimitDialogData&>(data), w->Language, parent);
+  });
 }
 
 }  // namespace vx::wb

@@ -1,0 +1,141 @@
+#include "workbench/dialogs/LimitDialog.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "blocks/Limit.h"
+#include "workbench/Cp1252.h"
+#include "workbench/Help.h"
+#include "workbench/Texts.h"
+#include "workbench/dialogs/FormKit.h"
+
+namespace vx::wb {
+
+namespace {
+
+constexpr int kTypedLength = 30;
+
+QLineEdit* LimitEdit(QWidget* form, QLabel* label, const char* name) {
+  auto* e = new QLineEdit(form);
+  e->setObjectName(name);
+  e->setMaxLength(kTypedLength);
+  e->setMinimumWidth(160);
+  label->setBuddy(e);
+  UpperCaseWhileTyping(e);
+  return e;
+}
+
+void SetWhole(QLineEdit* e, const QString& text) {
+  e->setMaxLength(std::max(kTypedLength, static_cast<int>(text.size())));
+  e->setText(text);
+}
+
+}  // namespace
+
+LimitDialog::LimitDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+  setObjectName("TDialogLimit");
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName("Label1");
+  Edit1 = MakeNameEdit(this, Label1);
+  Edit1->setObjectName("Edit1");
+  Edit1->setMaxLength(kTypedLength);
+  Label2 = new QLabel(this);
+  Label2->setObjectName("Label2");
+  Edit2 = LimitEdit(this, Label2, "Edit2");
+  Label3 = new QLabel(this);
+  Label3->setObjectName("Label3");
+  Edit3 = LimitEdit(this, Label3, "Edit3");
+
+  RadioGroup1 = new QGroupBox(this);
+  RadioGroup1->setObjectName("RadioGroup1");
+  widths_ = new QButtonGroup(this);
+  auto* items = new QVBoxLayout(RadioGroup1);
+  const char* const kItems[] = {" 8-Bit", " 16-Bit"};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QRadioButton(QString::fromLatin1(kItems[i]), RadioGroup1);
+    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+    widths_->addButton(b, i);
+    items->addWidget(b);
+    Widths[static_cast<std::size_t>(i)] = b;
+  }
+
+  const FormButtons buttons = MakeFormButtons(this);
+  BitBtn1 = buttons.ok;
+  BitBtn2 = buttons.cancel;
+  BitBtn3 = buttons.help;
+  BitBtn1->setObjectName("BitBtn1");
+  BitBtn2->setObjectName("BitBtn2");
+  BitBtn3->setObjectName("BitBtn3");
+  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
+          [this] { ShowHelp(language_, LimitDialogData::kHelpContext, this); });
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(Label1, 0, 0);
+  fields->addWidget(Edit1, 0, 1);
+  fields->addWidget(Label2, 1, 0);
+  fields->addWidget(Edit2, 1, 1);
+  fields->addWidget(Label3, 2, 0);
+  fields->addWidget(Edit3, 2, 1);
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(fields);
+  root->addWidget(RadioGroup1);
+  root->addSpacing(6);
+  root->addWidget(buttons.box);
+  root->setSizeConstraint(QLayout::SetFixedSize);
+
+  ApplyLanguage(language);
+  Edit1->setFocus();
+}
+
+void LimitDialog::ApplyLanguage(int lang) {
+  language_ = lang;
+  setWindowTitle(
+      Tr3(lang, "Limiter - Info", "Limiter - Info", "Gestione filtro digitale (limiter)"));
+  Label1->setText(Tr3(lang, "Name", "Name", "Nome"));
+  Label2->setText(Tr3(lang, "Oberes Limit (0 - 65535)", "Upper Limit (0 - 65535)",
+                      "Limite superiore (0....65535)"));
+  Label3->setText(Tr3(lang, "Unteres Limit (0 - 65535)", "Lower Limit (0 - 65535)",
+                      "Limite inferiore ( 0....65535)"));
+  RadioGroup1->setTitle(Tr3(lang, "Typ", "Type", "Risoluzione"));
+  BitBtn1->setText(QStringLiteral("&Ok"));
+  BitBtn2->setText(Tr3(lang, "&Abbrechen", "&Cancel", "&Annulla"));
+  BitBtn3->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+}
+
+void LimitDialog::showEvent(QShowEvent* e) {
+  ApplyLanguage(language_);
+  QDialog::showEvent(e);
+}
+
+int LimitDialog::Resolution() const { return widths_->checkedId(); }
+void LimitDialog::SetResolution(int index) { SetCheckedIndex(widths_, index); }
+
+void LimitDialog::SetTexts(const QString& name, const QString& upper, const QString& lower) {
+  SetWhole(Edit1, name);
+  SetWhole(Edit2, upper);
+  SetWhole(Edit3, lower);
+}
+
+bool ShowLimitDialog(LimitDialogData& data, int language, QWidget* parent) {
+  LimitDialog form(language, parent);
+  form.SetTexts(FromCp1252(data.name), FromCp1252(data.upper), FromCp1252(data.lower));
+  form.SetResolution(data.resolution);
+  if (form.exec() != QDialog::Accepted) return false;
+  data.name = ToCp1252(form.Edit1->text());
+  data.upper = ToCp1252(form.Edit2->text());
+  data.lower = ToCp1252(form.Edit3->text());
+  if (form.Resolution() >= 0) data.resolution = form.Resolution();
+  return true;
+}
+
+}  // namespace vx::wb
