@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/Device.h"
+#include "model/DeviceState.h"
 #include "codegen/Gen.h"
 #include "codegen/SystemRoutines.h"
 #include "support/Fakes.h"
