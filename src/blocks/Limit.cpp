@@ -2,6 +2,7 @@
 
 #include "blocks/ValueInputs.h"
 #include "codegen/Gen.h"
+#include "model/DeviceState.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
@@ -40,11 +41,13 @@ int CheckLimitText(const std::string& text, bool wide, int unknownMessage) {
 struct Limit {
   bool number = false;
   std::int32_t value = 0;
-  std::string lit;  // the number's literal
-  std::string reg;  // the variable
+  std::string lit;         // the number's literal
+  std::string reg;         // the variable
+  bool byteVar = false;    // a byte variable in 16-bit mode: high byte 0
 };
 
-Limit ReadLimit(Gen& g, const TBauteil& e, const std::string& text, bool wide) {
+Limit ReadLimit(Gen& g, const TBauteil& e, const std::string& text, bool wide,
+                int unknownMessage) {
   Limit l;
   if (const auto v = CheckedNumber(g, e, text, wide ? 16 : 8)) {
     l.number = true;
@@ -52,7 +55,9 @@ Limit ReadLimit(Gen& g, const TBauteil& e, const std::string& text, bool wide) {
     l.lit = WidthLiteral(text, wide ? 16 : 8);
   } else {
     l.reg = text;
-    if (wide) ReportNarrowWordInput(g, e, text, text);
+    l.byteVar = wide && IsByteVariable(g, text, text);
+    if (FindRegisterAddress(g.ws, text) < 0)
+      ReportWhileTranslating(g, unknownMessage, e.Name, text.empty() ? "!" : text);
   }
   return l;
 }
@@ -67,6 +72,8 @@ void LoadLow(Gen& g, const Limit& l, bool wide) {
 void LoadHigh(Gen& g, const Limit& l) {
   if (l.number)
     g.Instr("MOVLW HIGH " + l.lit);
+  else if (l.byteVar)
+    g.Instr("MOVLW 0");
   else
     EmitOnRegister(g, "MOVFW ", l.reg + "_HI");
 }
@@ -196,10 +203,11 @@ void TLimit::EmitMain(Gen& g) {
   EmitBanner(g, "; Limiter -> ", n);
 
   // The input is read as a register.
-  ReportNumberOnRegisterInput(g, *this, Input.Name);
-  if (wide) ReportNarrowWordInput(g, *this, Input.Name, in);
-  const Limit up = ReadLimit(g, *this, UpperLimit, wide);
-  const Limit lo = ReadLimit(g, *this, LowerLimit, wide);
+  if (!ReportNumberOnRegisterInput(g, *this, Input.Name))
+    ReportUnknownInput(g, *this, Input.Name, in);
+  const bool inByte = wide && IsByteVariable(g, Input.Name, in);
+  const Limit up = ReadLimit(g, *this, UpperLimit, wide, kMsgUnknownUpper);
+  const Limit lo = ReadLimit(g, *this, LowerLimit, wide, kMsgUnknownLower);
   // A lower limit of 0 needs no test; a variable may hold anything.
   const bool lowerTest = !lo.number || lo.value != 0;
   const std::string bottom = ElementLabel(n, "BOTTOM");
@@ -244,7 +252,10 @@ void TLimit::EmitMain(Gen& g) {
   const std::string outHi = out + "_HI";
   EmitOnRegister(g, "MOVFW ", in);
   EmitOnRegister(g, "MOVWF ", out);
-  EmitOnRegister(g, "MOVFW ", inHi);
+  if (inByte)
+    g.Instr("MOVLW 0");  // a byte variable: its high byte is 0
+  else
+    EmitOnRegister(g, "MOVFW ", inHi);
   EmitOnRegister(g, "MOVWF ", outHi);
   g.Blank();
   LoadHigh(g, up);

@@ -43,9 +43,10 @@ Operand ReadOperand(Gen& g, const TBauteil& e, TAnschluss16& c, bool wide) {
     return op;
   }
   const std::string reg = c.MultiBitName();
-  if (wide) ReportNarrowWordInput(g, e, c.Name, reg);
+  ReportUnknownInput(g, e, c.Name, reg);
   op.lo = {false, reg};
-  op.hi = {false, reg + "_HI"};
+  // A byte variable in word arithmetic: its high byte is 0.
+  op.hi = wide && IsByteVariable(g, c.Name, reg) ? BytePart{true, "0"} : BytePart{false, reg + "_HI"};
   return op;
 }
 
@@ -77,11 +78,22 @@ void AddBytes(Gen& g, const BytePart& a, const BytePart& b, const std::string& q
   Store(g, q);
 }
 
-// q := a - b for one byte (not for a literal a on the 12-bit core); the
-// carry is clear on a borrow.
+// q := a - b for one byte; the carry is clear on a borrow, except for a
+// literal a on the 12-bit core (no SUBLW: q := -b + a), which only a word's
+// high byte takes.
 void SubBytes(Gen& g, const BytePart& a, const BytePart& b, const std::string& q,
               bool comments) {
   Load(g, b);
+  if (a.literal && g.ws.device.Core12Bit) {
+    Store(g, q);
+    g.Instr("COMF " + q + ",F");
+    g.Instr("INCF " + q + ",F");
+    if (a.text != "0") {
+      g.Instr("MOVLW " + a.text);
+      g.Instr("ADDWF " + q + ",F");
+    }
+    return;
+  }
   if (a.literal) {
     if (comments)
       g.Instr("SUBLW " + a.text, "; L - W -> W");

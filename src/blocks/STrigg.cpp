@@ -88,6 +88,7 @@ struct Value {
   std::int32_t value = 0;
   std::string lit;
   std::string reg;
+  bool byteVar = false;  // a byte variable in 16-bit mode: high byte 0
 };
 
 Value ReadValue(Gen& g, const TBauteil& e, TAnschluss16& c, bool wide) {
@@ -99,7 +100,8 @@ Value ReadValue(Gen& g, const TBauteil& e, TAnschluss16& c, bool wide) {
     v.lit = WidthLiteral(c.Name, bits);
   } else {
     v.reg = c.MultiBitName();
-    if (wide) ReportNarrowWordInput(g, e, c.Name, v.reg);
+    ReportUnknownInput(g, e, c.Name, v.reg);
+    v.byteVar = wide && IsByteVariable(g, c.Name, v.reg);
   }
   return v;
 }
@@ -111,7 +113,8 @@ struct Bank {
 }  // namespace
 
 void TSTrigg8::EmitMain(Gen& g) {
-  ReportNumberOnRegisterInput(g, *this, IN.Name);
+  if (!ReportNumberOnRegisterInput(g, *this, IN.Name))
+    ReportUnknownInput(g, *this, IN.Name, IN.MultiBitName());
   if (Resolution == 1)
     EmitMain16(g);
   else
@@ -188,7 +191,7 @@ void TSTrigg8::EmitMain16(Gen& g) {
   const bool inv = Q.Inverted != 0;
   const std::string in = IN.MultiBitName();
   EmitBanner(g, "; Schmitt-Trigger 16-Bit -> ", n);
-  if (!NumericName(IN.Name)) ReportNarrowWordInput(g, *this, IN.Name, in);
+  const bool inByte = IsByteVariable(g, IN.Name, in);
   const Value sp = ReadValue(g, *this, SP, true);
   const Value hy = ReadValue(g, *this, HY, true);
   const std::string test = ElementLabel(n, "TEST");
@@ -201,8 +204,12 @@ void TSTrigg8::EmitMain16(Gen& g) {
   } else {
     EmitOnRegister(g, "MOVFW ", sp.reg);
     EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
-    EmitOnRegister(g, "MOVFW ", sp.reg + "_HI");
-    EmitOnRegister(g, "MOVWF ", "SYS_TMP2");
+    if (sp.byteVar) {
+      EmitOnRegister(g, "CLRF ", "SYS_TMP2");
+    } else {
+      EmitOnRegister(g, "MOVFW ", sp.reg + "_HI");
+      EmitOnRegister(g, "MOVWF ", "SYS_TMP2");
+    }
   }
   g.Blank();
   EmitOnRegister(g, SkipIfSet(inv), q, "; Ausgang gesetzt ?");
@@ -211,6 +218,8 @@ void TSTrigg8::EmitMain16(Gen& g) {
   auto loadHy = [&](bool high) {
     if (hy.number)
       g.Instr((high ? "MOVLW HIGH " : "MOVLW LOW ") + hy.lit);
+    else if (high && hy.byteVar)
+      g.Instr("MOVLW 0");
     else
       EmitOnRegister(g, "MOVFW ", high ? hy.reg + "_HI" : hy.reg);
   };
@@ -250,8 +259,15 @@ void TSTrigg8::EmitMain16(Gen& g) {
   g.Blank();
   g.Label(test);
   ForgetBank(g);
-  EmitOnRegister(g, "MOVFW ", "SYS_TMP2");
-  EmitOnRegister(g, "SUBWF ", in + "_HI,W");
+  if (inByte) {
+    // A byte variable: its high byte 0 equals the threshold's only when
+    // that is 0 too; otherwise IN is below it.
+    g.Instr("BCF STATUS,CARRY");
+    EmitOnRegister(g, "MOVF ", "SYS_TMP2,F");
+  } else {
+    EmitOnRegister(g, "MOVFW ", "SYS_TMP2");
+    EmitOnRegister(g, "SUBWF ", in + "_HI,W");
+  }
   g.Blank();
   g.Instr("BTFSS STATUS,ZERO");
   g.Instr("GOTO " + ElementLabel(n, "TEST2"));

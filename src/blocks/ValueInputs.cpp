@@ -2,13 +2,14 @@
 
 #include "blocks/Element.h"
 #include "codegen/Gen.h"
+#include "model/DeviceState.h"
 #include "model/Messages.h"
 
 namespace vx {
 
 namespace {
-constexpr int kMsgRange = 20;
-constexpr int kMsgNeedsWord = 19;
+constexpr int kMsgWordRange = 20;
+constexpr int kMsgByteRange = 43;
 }  // namespace
 
 void ReportWhileTranslating(Gen& g, int message, const std::string& text1,
@@ -22,7 +23,8 @@ std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element,
   const auto v = NumericName(name);
   if (!v) return v;
   const std::int32_t max = bits == 16 ? 0xFFFF : 0xFF;
-  if (*v < 0 || *v > max) ReportWhileTranslating(g, kMsgRange, element.Name, name);
+  if (*v < 0 || *v > max)
+    ReportWhileTranslating(g, bits == 16 ? kMsgWordRange : kMsgByteRange, element.Name, name);
   return v;
 }
 
@@ -40,10 +42,14 @@ bool ReportNumberOnRegisterInput(Gen& g, const TBauteil& element, const std::str
   return true;
 }
 
-void ReportNarrowWordInput(Gen& g, const TBauteil& element, const std::string& net,
-                           const std::string& operand) {
-  if (NumericName(net) || g.IsWordVariable(operand)) return;
-  ReportWhileTranslating(g, net.empty() ? kMsgUnknownInput : kMsgNeedsWord, element.Name, net);
+void ReportUnknownInput(Gen& g, const TBauteil& element, const std::string& net,
+                        const std::string& operand) {
+  if (NumericName(net) || FindRegisterAddress(g.ws, operand) >= 0) return;
+  ReportWhileTranslating(g, kMsgUnknownInput, element.Name, net.empty() ? "!" : net);
+}
+
+bool IsByteVariable(const Gen& g, const std::string& net, const std::string& operand) {
+  return !NumericName(net) && !g.IsWordVariable(operand);
 }
 
 }  // namespace vx

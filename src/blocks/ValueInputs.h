@@ -17,8 +17,8 @@ void ReportWhileTranslating(Gen& g, int message, const std::string& text1,
                             const std::string& text2);
 
 // The value of a numeric name. While translating, a value outside 0 to 255
-// (bits 8) or 0 to 65535 (bits 16) is reported with message 20 (the
-// element's name and the text): the chip only holds its low bits.
+// (bits 8, message 43) or 0 to 65535 (bits 16, message 20) is reported with
+// the element's name and the text: the chip only holds its low bits.
 std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element,
                                           const std::string& name, int bits);
 
@@ -30,10 +30,14 @@ std::string WidthLiteral(const std::string& name, int bits);
 // message 18 (the element's name and the net's name). True when reported.
 bool ReportNumberOnRegisterInput(Gen& g, const TBauteil& element, const std::string& net);
 
-// A 16-bit input that is neither a number nor a word variable (its "_HI"
-// byte has no register): reported with message 19.
-void ReportNarrowWordInput(Gen& g, const TBauteil& element, const std::string& net,
-                           const std::string& operand);
+// An input that is neither a number nor a variable with a register: the
+// assembler would stop at the name. Reported with message 18.
+void ReportUnknownInput(Gen& g, const TBauteil& element, const std::string& net,
+                        const std::string& operand);
+
+// A byte variable on a 16-bit input: its high byte counts as 0 (no "_HI"
+// register).
+bool IsByteVariable(const Gen& g, const std::string& net, const std::string& operand);
 
 // The mask of a width: 255 or 65535.
 inline std::int32_t WidthMask(bool wide) { return wide ? 0xFFFF : 0xFF; }

@@ -243,8 +243,7 @@ TEST_F(LimitTest, TranslationReportsNumbersOnTheInputAndBeyondTheWidth) {
   l->UpperLimit = "300";  // a file written elsewhere: 8-bit
   const Strings body = Body(EmitOne(t.ws, *l));
   EXPECT_EQ(Messages(), (Strings{"Error 18 : unknown variable at input LM1 12",
-                                 "Error 20 : the value must lie between 0 and 255 or 65535 ! "
-                                 "LM1 300"}));
+                                 "Error 43 : value less 0 or greater 255 ! LM1 300"}));
   EXPECT_NE(std::find(body.begin(), body.end(), "\tMOVLW 44"), body.end());
 }
 

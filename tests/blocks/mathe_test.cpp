@@ -289,28 +289,49 @@ TEST_F(MatheTest, FourteenBitCallWithPagesAndTheBankAfterIt) {
                            "\tBCF STATUS,RP1\t; Bank 0", "\tMOVWF Q", "", "LABEL_AF1_EXIT"}));
 }
 
-TEST_F(MatheTest, NumbersBeyondTheWidthAndNarrowWordInputsAreReported) {
+TEST_F(MatheTest, NumbersBeyondTheWidthAndUnknownInputsAreReported) {
   Declare(t.ws, {"X", "Y", "Y_HI"});
   m->A.Name = "300";
   m->B.Name = "X";
   m->Output.Name = "Q";
   const Strings body = Body(EmitOne(t.ws, *m));
   EXPECT_EQ(body.front(), "\tMOVLW 44");
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0],
-            "Error 20 : the value must lie between 0 and 255 or 65535 ! AF1 300");
+  EXPECT_EQ(Messages(), (Strings{"Error 43 : value less 0 or greater 255 ! AF1 300"}));
   t.sink.shown.clear();
   m->Resolution = 1;
   m->A.Name = "-1";  // 16 bits: all ones, reported
+  m->B.Name = "NOWHERE";
   EmitOne(t.ws, *m);
-  ASSERT_EQ(Messages().size(), 2u);
-  EXPECT_NE(Messages()[0].find("20 : "), std::string::npos);
-  // X has no high byte: a 16-bit input needs a word variable.
-  EXPECT_EQ(Messages()[1], "Error 19 : have to be a 16-bit variable AF1 X");
+  EXPECT_EQ(Messages(),
+            (Strings{"Error 20 : the value must lie between 0 and 255 or 65535 ! AF1 -1",
+                     "Error 18 : unknown variable at input AF1 NOWHERE"}));
   t.sink.shown.clear();
   m->A.Name = "65535";
   m->B.Name = "Y";
   EmitOne(t.ws, *m);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// A byte variable in word arithmetic counts with a high byte of 0, as the
+// comparator does; on the 12-bit core a subtraction from it negates B's
+// high byte in Q without SUBLW.
+TEST_F(MatheTest, ByteVariablesInWordArithmeticHaveAHighByteOfZero) {
+  Declare(t.ws, {"X", "Y", "Y_HI"});
+  m->Resolution = 1;
+  m->Output.Name = "Q";
+  m->A.Name = "Y";
+  m->B.Name = "X";
+  EXPECT_EQ(Body(EmitOne(t.ws, *m)),
+            (Strings{"\tMOVFW Y_HI", "\tADDLW 0", "\tMOVWF Q_HI", "\tMOVFW Y", "\tADDWF X,W",
+                     "\tMOVWF Q", "\tBTFSC STATUS,CARRY", "\tINCF Q_HI,F", "", "LABEL_AF1_EXIT"}));
+  t.ws.doc.Settings.ProcessorType = 31;
+  m->Operation = TMathe::kSub;
+  m->A.Name = "X";
+  m->B.Name = "Y";
+  EXPECT_EQ(Body(EmitOne(t.ws, *m)),
+            (Strings{"\tMOVFW Y_HI", "\tMOVWF Q_HI", "\tCOMF Q_HI,F", "\tINCF Q_HI,F",
+                     "\tMOVFW Y", "\tSUBWF X,W", "\tMOVWF Q", "\tBTFSS STATUS,CARRY",
+                     "\tDECF Q_HI,F", "", "LABEL_AF1_EXIT"}));
   EXPECT_TRUE(Messages().empty());
 }
 

@@ -212,8 +212,7 @@ TEST_F(STriggTest, ScratchBytesAndReports) {
   s->HY.Name = "10";
   EmitOne(t.ws, *s);
   EXPECT_EQ(Messages(), (Strings{"Error 18 : unknown variable at input ST1 7",
-                                 "Error 20 : the value must lie between 0 and 255 or 65535 ! "
-                                 "ST1 300"}));
+                                 "Error 43 : value less 0 or greater 255 ! ST1 300"}));
 }
 
 // IN ramps up and down: with SP 100 and HY 10 Q switches on at 100 and off

@@ -247,6 +247,9 @@ TEST_P(ArithE2E, ArithmeticSweepAgreesOnChipAndScreen) {
   outs.push_back({"K2", 0, false, "A8", "$4D"});
   outs.push_back({"K3", 2, true, "A16", "300"});
   outs.push_back({"K4", 3, false, "100", "B8"});
+  // Byte variables in word arithmetic: a high byte of 0.
+  outs.push_back({"K5", 1, true, "A8", "B16"});
+  outs.push_back({"K6", 0, true, "A16", "B8"});
   Observed observed;
   for (const Out& o : outs) {
     auto* m = Place<TMathe>(ws, 100, 100);
@@ -325,15 +328,15 @@ TEST_P(ArithE2E, LimiterAndTriggerRampsAgreeOnChipAndScreen) {
   Declare(ws, {"IN8", "IN16", "IN16_HI", "LIMU", "LIML", "SPV", "HYV", "HYW", "HYW_HI", "LIMW", "LIMW_HI", "FL"});
   Observed observed;
   auto limiter = [&](bool wide, const char* in, const char* up, const char* lo, const std::string& out,
-                     int flagBit) {
+                     int flagBit, const std::string& flags = "FL") {
     auto* l = Place<TLimit>(ws, 100, 100);
     l->Resolution = wide ? 1 : 0;
     l->Input.Name = in;
     l->Output.Name = out;
     l->UpperLimit = up;
     l->LowerLimit = lo;
-    l->OverLimit.Name = "FL." + std::to_string(flagBit);
-    l->UnderLimit.Name = "FL." + std::to_string(flagBit + 1);
+    l->OverLimit.Name = flags + "." + std::to_string(flagBit);
+    l->UnderLimit.Name = flags + "." + std::to_string(flagBit + 1);
     observed.values.push_back({out, wide});
     observed.flags.push_back({l->OverLimit.Name, &l->OverLimit});
     observed.flags.push_back({l->UnderLimit.Name, &l->UnderLimit});
@@ -358,6 +361,9 @@ TEST_P(ArithE2E, LimiterAndTriggerRampsAgreeOnChipAndScreen) {
   trigger(false, "IN8", "5", "HYV", "FT.1");     // HY above SP: stays on
   trigger(true, "IN16", "1000", "HYW", "FT.2");  // 16-bit HY variable 24
   trigger(true, "IN16", "10", "HYW", "FT.3");    // 16-bit HY above SP
+  // Byte variables on 16-bit inputs: a high byte of 0.
+  trigger(true, "IN8", "100", "HYV", "FT.4");
+  limiter(true, "IN8", "120", "LIML", "YB", 5, "FT");
 
   std::vector<Values> steps;
   steps.push_back({{"LIMU", 10}, {"LIML", 20}, {"SPV", 100}, {"HYV", 10}, {"HYW", 24},
