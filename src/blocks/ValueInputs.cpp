@@ -12,12 +12,6 @@ constexpr int kMsgWordRange = 20;
 constexpr int kMsgByteRange = 43;
 }  // namespace
 
-void ReportWhileTranslating(Gen& g, int message, const std::string& text1,
-                            const std::string& text2) {
-  if (g.TemporarySource) return;
-  ShowError(g.ws, message, kMsgError, text1, text2);
-}
-
 std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element,
                                           const std::string& name, int bits) {
   const auto v = NumericName(name);

@@ -6,15 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "blocks/Routing.h"
+
 namespace vx {
 
 class Gen;
 class TBauteil;
-
-// A message shown while translating; the source view's temporary source
-// shows none.
-void ReportWhileTranslating(Gen& g, int message, const std::string& text1,
-                            const std::string& text2);
 
 // The value of a numeric name. While translating, a value outside 0 to 255
 // (bits 8, message 43) or 0 to 65535 (bits 16, message 20) is reported with
