@@ -214,85 +214,78 @@ void TLimit::EmitMain(Gen& g) {
   const std::string exit = ElementLabel(n, "EXIT");
   const std::string below = lowerTest ? bottom : exit;
 
-  if (ovWired) EmitOnRegister(g, ClearBit(ovInv), ov);
-  if (unWired) EmitOnRegister(g, ClearBit(unInv), un);
+  // Each flag is written once per pass, set or cleared, so its pin never
+  // shows a pulse while the value stays beyond a limit. A flag that cannot
+  // be set (lower limit 0) is only cleared.
+  const std::string notOver = ovWired ? ElementLabel(n, "NOTOVER") : below;
+  const std::string notUnder = unWired ? ElementLabel(n, "NOTUNDER") : exit;
+  if (unWired && !lowerTest) EmitOnRegister(g, ClearBit(unInv), un);
 
-  // A value cut down to the upper limit goes on into the lower test, so
-  // that a lower limit above the upper one wins, as in the simulation.
-  if (!wide) {
-    EmitOnRegister(g, "MOVFW ", in);
-    EmitOnRegister(g, "MOVWF ", out);
-    LoadLow(g, up, false);
-    EmitOnRegister(g, "SUBWF ", out + ",W");
-    g.Instr("BTFSS STATUS,CARRY");
-    g.Instr("GOTO " + below);
-    g.Instr("BTFSC STATUS,ZERO");
-    g.Instr("GOTO " + below);
-    if (ovWired) EmitOnRegister(g, SetBit(ovInv), ov);
-    LoadLow(g, up, false);
-    EmitOnRegister(g, "MOVWF ", out);
-    if (lowerTest) {
-      g.Label(bottom);
-      ForgetBank(g);
-      LoadLow(g, lo, false);
-      EmitOnRegister(g, "SUBWF ", out + ",W");
-      g.Instr("BTFSC STATUS,CARRY");
-      g.Instr("GOTO " + exit);
-      if (unWired) EmitOnRegister(g, SetBit(unInv), un);
-      LoadLow(g, lo, false);
-      EmitOnRegister(g, "MOVWF ", out);
-    }
-    g.Label(exit);
-    ForgetBank(g);
-    g.Blank();
-    return;
-  }
-
-  const std::string inHi = in + "_HI";
   const std::string outHi = out + "_HI";
   EmitOnRegister(g, "MOVFW ", in);
   EmitOnRegister(g, "MOVWF ", out);
-  if (inByte)
-    g.Instr("MOVLW 0");  // a byte variable: its high byte is 0
-  else
-    EmitOnRegister(g, "MOVFW ", inHi);
-  EmitOnRegister(g, "MOVWF ", outHi);
-  g.Blank();
-  LoadHigh(g, up);
-  EmitOnRegister(g, "SUBWF ", outHi + ",W");
-  g.Instr("BTFSS STATUS,ZERO");
-  g.Instr("GOTO " + ElementLabel(n, "CHECK1"));
-  LoadLow(g, up, true);
-  EmitOnRegister(g, "SUBWF ", out + ",W");
-  g.Label(ElementLabel(n, "CHECK1"));
-  ForgetBank(g);
+  if (wide) {
+    if (inByte)
+      g.Instr("MOVLW 0");  // a byte variable: its high byte is 0
+    else
+      EmitOnRegister(g, "MOVFW ", in + "_HI");
+    EmitOnRegister(g, "MOVWF ", outHi);
+    g.Blank();
+  }
+  // Carry set when the value is at least the limit, zero when equal; in 16
+  // bits the high bytes decide unless they are equal.
+  auto compare = [&](const Limit& l, const char* check) {
+    if (!wide) {
+      LoadLow(g, l, false);
+      EmitOnRegister(g, "SUBWF ", out + ",W");
+      return;
+    }
+    LoadHigh(g, l);
+    EmitOnRegister(g, "SUBWF ", outHi + ",W");
+    g.Instr("BTFSS STATUS,ZERO");
+    g.Instr("GOTO " + ElementLabel(n, check));
+    LoadLow(g, l, true);
+    EmitOnRegister(g, "SUBWF ", out + ",W");
+    g.Label(ElementLabel(n, check));
+    ForgetBank(g);
+  };
+  auto store = [&](const Limit& l) {
+    LoadLow(g, l, wide);
+    EmitOnRegister(g, "MOVWF ", out);
+    if (!wide) return;
+    LoadHigh(g, l);
+    EmitOnRegister(g, "MOVWF ", outHi);
+  };
+
+  // A value cut down to the upper limit goes on into the lower test, so
+  // that a lower limit above the upper one wins, as in the simulation.
+  compare(up, "CHECK1");
   g.Instr("BTFSS STATUS,CARRY");
-  g.Instr("GOTO " + below);
+  g.Instr("GOTO " + notOver);
   g.Instr("BTFSC STATUS,ZERO");
-  g.Instr("GOTO " + below);
+  g.Instr("GOTO " + notOver);
   if (ovWired) EmitOnRegister(g, SetBit(ovInv), ov);
-  LoadLow(g, up, true);
-  EmitOnRegister(g, "MOVWF ", out);
-  LoadHigh(g, up);
-  EmitOnRegister(g, "MOVWF ", outHi);
+  store(up);
+  if (ovWired) {
+    g.Instr("GOTO " + below);
+    g.Label(notOver);
+    ForgetBank(g);
+    EmitOnRegister(g, ClearBit(ovInv), ov);
+  }
   if (lowerTest) {
     g.Label(bottom);
     ForgetBank(g);
-    LoadHigh(g, lo);
-    EmitOnRegister(g, "SUBWF ", outHi + ",W");
-    g.Instr("BTFSS STATUS,ZERO");
-    g.Instr("GOTO " + ElementLabel(n, "CHECK2"));
-    LoadLow(g, lo, true);
-    EmitOnRegister(g, "SUBWF ", out + ",W");
-    g.Label(ElementLabel(n, "CHECK2"));
-    ForgetBank(g);
+    compare(lo, "CHECK2");
     g.Instr("BTFSC STATUS,CARRY");
-    g.Instr("GOTO " + exit);
+    g.Instr("GOTO " + notUnder);
     if (unWired) EmitOnRegister(g, SetBit(unInv), un);
-    LoadLow(g, lo, true);
-    EmitOnRegister(g, "MOVWF ", out);
-    LoadHigh(g, lo);
-    EmitOnRegister(g, "MOVWF ", outHi);
+    store(lo);
+    if (unWired) {
+      g.Instr("GOTO " + exit);
+      g.Label(notUnder);
+      ForgetBank(g);
+      EmitOnRegister(g, ClearBit(unInv), un);
+    }
   }
   g.Label(exit);
   ForgetBank(g);

@@ -191,16 +191,19 @@ TEST_F(LimitTest, EightBitCodeClampsAboveAndBelow) {
   l->LowerLimit = "LO";
   const test::Emitted e = EmitOne(t.ws, *l);
   EXPECT_EQ(e.lines[1], "; Limiter -> LM1");
+  // Each flag is set or cleared once per pass: no pulse on its pin.
   EXPECT_EQ(Body(e),
-            (Strings{"\tBCF PORTA,0", "\tBSF PORTA,1", "\tMOVFW X", "\tMOVWF Y", "\tMOVLW 200",
-                     "\tSUBWF Y,W", "\tBTFSS STATUS,CARRY", "\tGOTO LABEL_LM1_BOTTOM",
-                     "\tBTFSC STATUS,ZERO", "\tGOTO LABEL_LM1_BOTTOM", "\tBSF PORTA,0",
-                     "\tMOVLW 200", "\tMOVWF Y",
+            (Strings{"\tMOVFW X", "\tMOVWF Y", "\tMOVLW 200", "\tSUBWF Y,W",
+                     "\tBTFSS STATUS,CARRY", "\tGOTO LABEL_LM1_NOTOVER", "\tBTFSC STATUS,ZERO",
+                     "\tGOTO LABEL_LM1_NOTOVER", "\tBSF PORTA,0", "\tMOVLW 200", "\tMOVWF Y",
                      // A value cut down goes on into the lower test.
-                     "LABEL_LM1_BOTTOM", "\tMOVFW LO", "\tSUBWF Y,W", "\tBTFSC STATUS,CARRY",
-                     "\tGOTO LABEL_LM1_EXIT", "\tBCF STATUS,RP0\t; Bank 0", "\tBCF PORTA,1",
-                     "\tMOVFW LO", "\tMOVWF Y", "LABEL_LM1_EXIT", ""}));
-  EXPECT_EQ(e.words, 21);
+                     "\tGOTO LABEL_LM1_BOTTOM", "LABEL_LM1_NOTOVER", "\tBCF STATUS,RP0\t; Bank 0",
+                     "\tBCF PORTA,0", "LABEL_LM1_BOTTOM", "\tMOVFW LO", "\tSUBWF Y,W",
+                     "\tBTFSC STATUS,CARRY", "\tGOTO LABEL_LM1_NOTUNDER",
+                     "\tBCF STATUS,RP0\t; Bank 0", "\tBCF PORTA,1", "\tMOVFW LO", "\tMOVWF Y",
+                     "\tGOTO LABEL_LM1_EXIT", "LABEL_LM1_NOTUNDER", "\tBCF STATUS,RP0\t; Bank 0",
+                     "\tBSF PORTA,1", "LABEL_LM1_EXIT", ""}));
+  EXPECT_EQ(e.words, 25);
   EXPECT_TRUE(t.sink.shown.empty());
 }
 

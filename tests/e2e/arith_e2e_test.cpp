@@ -41,16 +41,17 @@ using test::Place;
 struct Device {
   int type;
   const char* name;
-  int filler;  // words before the elements (12-bit: puts them into page 1)
+  int filler;       // words before the elements (12-bit: puts them into page 1)
+  const char* pin;  // an output pin
 };
 
 void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
 std::string DeviceName(const ::testing::TestParamInfo<Device>& i) { return i.param.name; }
 
-const Device kDevices[] = {{3, "PIC16F84", 0},
-                           {31, "PIC12C509A", 0},
-                           {31, "PIC12C509A_Page1", 300},
-                           {23, "PIC16F877", 0}};
+const Device kDevices[] = {{3, "PIC16F84", 0, "RA.2"},
+                           {31, "PIC12C509A", 0, "GP.2"},
+                           {31, "PIC12C509A_Page1", 300, "GP.2"},
+                           {23, "PIC16F877", 0, "RB.0"}};
 
 // Last in the main loop: waits until the test pokes STEPGO, then lets that
 // many passes run. The results are read while it waits, so no byte of a
@@ -110,6 +111,14 @@ public:
                               const Observed& observed, std::uint64_t period, int passes = 2) {
     std::vector<StepResult> out;
     ws_.doc.Bauteile.append(std::make_unique<PassGate>(ws_));
+    const std::string cod = Build();
+    if (cod.empty()) return out;
+    return Simulate(cod, steps, inputs, observed, period, passes);
+  }
+
+  // Translates and assembles (for gpsim's model of the part); the .cod
+  // file, or "" after a reported failure.
+  std::string Build() {
     RecalculateProject(ws_, false);
     test::RecordingMessageSink sink;
     MessageSink* kept = ws_.messages;
@@ -119,7 +128,7 @@ public:
     for (const auto& m : sink.shown) ADD_FAILURE() << m.text;
     if (tr.status != TranslateStatus::Written) {
       ADD_FAILURE() << "not translated";
-      return out;
+      return {};
     }
     const DeviceInfo* info = DeviceInfoFor(ws_.doc.Settings.ProcessorType);
     const std::string model = test::GpsimProcessorFor(info->Type);
@@ -132,8 +141,15 @@ public:
     replace(std::string("INCLUDE ") + info->IncludeName + "\r\n", "INCLUDE P" + model + ".INC\r\n");
     const GpasmResult a = oracle_.assemble(text, tr.instructionLines);
     EXPECT_TRUE(AssembledCleanly(a)) << text;
-    if (!a.ok) return out;
+    if (!a.ok) return {};
     source = text;
+    return a.codPath;
+  }
+
+  std::vector<StepResult> Simulate(const std::string& cod, const std::vector<Values>& steps,
+                                   const std::vector<Var>& inputs, const Observed& observed,
+                                   std::uint64_t period, int passes) {
+    std::vector<StepResult> out;
 
     auto address = [this](const std::string& name) {
       const int at = FindRegisterAddress(ws_, name);
@@ -161,7 +177,7 @@ public:
       for (const auto& [bit, c] : observed.flags) s.readRam.push_back(address(bit.substr(0, bit.find('.'))));
       plan.steps.push_back(s);
     }
-    const GpsimResult run = GpsimRunner().run(a.codPath, plan);
+    const GpsimResult run = GpsimRunner().run(cod, plan);
     EXPECT_TRUE(run.ok) << run.failure;
     if (!run.ok) return out;
 
@@ -397,6 +413,52 @@ TEST_P(ArithE2E, LimiterAndTriggerRampsAgreeOnChipAndScreen) {
   EXPECT_EQ(r.back().chip.at("FT.1"), 1);
   EXPECT_EQ(r[r.size() - 4].chip.at("FT.1"), 1);  // after X8 = 0
   EXPECT_EQ(r[r.size() - 4].chip.at("FT.3"), 1);
+}
+
+// A limiter's flag on a pin keeps its level through every pass while the
+// value stays beyond the limit: sampled every few cycles over many passes.
+TEST_P(ArithE2E, LimiterFlagPinHoldsItsLevelThroughThePasses) {
+  Declare(ws, {"IN8"});
+  auto* l = Place<TLimit>(ws, 100, 100);
+  l->Input.Name = "IN8";
+  l->Output.Name = "Y8";
+  l->UpperLimit = "100";
+  l->LowerLimit = "50";
+  l->OverLimit.Name = GetParam().pin;
+  const std::string cod = harness.Build();
+  ASSERT_FALSE(cod.empty());
+  const int in = FindRegisterAddress(ws, "IN8");
+  GpsimPlan plan;
+  plan.timeoutMs = 60000;
+  std::vector<int> expected;  // per step, -1 for the pokes
+  for (const int value : {200, 20}) {
+    const std::uint64_t from = plan.steps.empty() ? 30000 : plan.steps.back().cycle + 500;
+    GpsimStep poke;
+    poke.cycle = from;
+    poke.pokes = {{std::to_string(in), value}};
+    plan.steps.push_back(poke);
+    expected.push_back(-1);
+    // A pass (with the filler) has run before the first sample.
+    for (std::uint64_t c = from + 1000; c < from + 1400; c += 3) {
+      GpsimStep s;
+      s.cycle = c;
+      s.readPins = {GetParam().pin};
+      plan.steps.push_back(s);
+      expected.push_back(value > 100 ? 1 : 0);
+    }
+  }
+  const GpsimResult run = GpsimRunner().run(cod, plan);
+  ASSERT_TRUE(run.ok) << run.failure;
+  int highs = 0;
+  int lows = 0;
+  for (std::size_t k = 0; k < plan.steps.size(); ++k) {
+    if (expected[k] < 0) continue;
+    const int level = run.pin(k, GetParam().pin);
+    EXPECT_EQ(level, expected[k]) << "cycle " << plan.steps[k].cycle;
+    (level ? highs : lows)++;
+  }
+  EXPECT_GT(highs, 100);
+  EXPECT_GT(lows, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ArithE2E, ::testing::ValuesIn(kDevices), DeviceName);
