@@ -16,6 +16,8 @@
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
 #include "blocks/Timer.h"
+#include "blocks/UData.h"
+#include "blocks/Uart.h"
 #include "blocks/UpDownCounter.h"
 #include "blocks/Vergl.h"
 #include "model/Factory.h"
@@ -48,6 +50,8 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TSTrigg8::kKind, Maker<TSTrigg8>(), "ST");
   factory.registerType(TMathe::kKind, Maker<TMathe>(), "AF");
   factory.registerType(TLimit::kKind, Maker<TLimit>(), "LM");
+  factory.registerType(TUart::kKind, Maker<TUart>(), "UA");
+  factory.registerType(TUData::kKind, Maker<TUData>(), "UD");
 }
 
 }  // namespace vx

@@ -47,6 +47,32 @@ void SaveContext(Gen& g, const char* bankComment) {
   }
 }
 
+// Interrupt parts that load FSR (the serial buffers) would otherwise hand
+// the interrupted program a changed pointer. Written with bank 0 selected.
+// Both leave bank 0 selected.
+void BackToBankZero(Gen& g) {
+  if (g.CurrentBank == 1) return;
+  g.Instr("CLRF STATUS");
+  g.SetBankState(1);
+}
+
+void SaveFsr(Gen& g) {
+  if (!g.ws.doc.Resources.InterruptFsrUsed) return;
+  g.SetBankState(1);
+  g.Instr("MOVFW FSR");
+  g.EmitBankSelect("SYS_FSAV");
+  g.Instr("MOVWF SYS_FSAV", "; save FSR");
+  BackToBankZero(g);
+  g.Blank();
+}
+
+void RestoreFsr(Gen& g) {
+  if (!g.ws.doc.Resources.InterruptFsrUsed) return;
+  g.EmitBankSelect("SYS_FSAV");
+  g.Instr("MOVFW SYS_FSAV", "; restore FSR");
+  g.Instr("MOVWF FSR");
+}
+
 // A select written where a jump lands: would `name` need one when the bank
 // is as `from` left it? Answered by a scratch writer, so the rules stay
 // those of EmitBankSelect.
@@ -192,6 +218,11 @@ void EmitRBChangeExit(Gen& g) {
   g.Blank();
   g.Label("EXITINT2");
   g.Instr("CLRF STATUS");
+  if (g.ws.doc.Resources.InterruptFsrUsed) {
+    g.SetBankState(1);
+    RestoreFsr(g);
+    BackToBankZero(g);
+  }
   if (g.ws.device.PagingNeeded) {
     g.Instr("MOVFW SYS_PSAV");
     g.Instr("MOVWF PCLATH");
@@ -238,6 +269,7 @@ void EmitInterruptEntry(Gen& g) {
   SaveContext(g, "; bank 0");
   g.Blank();
   g.SetBankState(1);
+  SaveFsr(g);
 }
 
 void EmitTimeBaseTick(Gen& g) {
@@ -290,6 +322,7 @@ void EmitInterruptExit(Gen& g) {
   }
   // Element code jumps here from any bank.
   g.CurrentBank = kUnknownBank;
+  RestoreFsr(g);
   if (dev.PagingNeeded) {
     g.EmitBankSelect("SYS_PSAV");
     g.Instr("MOVFW SYS_PSAV");
@@ -314,6 +347,8 @@ void EmitRBChangeInterrupt(Gen& g) {
   g.CurrentBank = kUnknownBank;
   SaveContext(g, "; Bank 0");
   g.Blank();
+  SaveFsr(g);
+  g.CurrentBank = kUnknownBank;
   g.Instr("BTFSS INTCON,T0IF", "; TMR0 ?");
   g.Instr("GOTO RBIF_INTERRUPT2");
   g.Blank();
@@ -336,6 +371,7 @@ void EmitRBChangeTimerInterrupt(Gen& g) {
   g.SetBankState(1);
   SaveContext(g, "; Bank 0");
   g.Blank();
+  SaveFsr(g);
   g.Instr("BTFSC INTCON,RBIF", "; RBIF ?");
   g.Instr("GOTO RBIF_INTERRUPT2");
   g.Blank();

@@ -9,6 +9,8 @@
 #include "blocks/Vergl.h"
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
+#include "blocks/Uart.h"
+#include "blocks/UData.h"
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"
 #include "workbench/dialogs/CallDialog.h"
@@ -24,6 +26,8 @@
 #include "workbench/dialogs/MonoFlopDialog.h"
 #include "workbench/dialogs/OneShotDialog.h"
 #include "workbench/dialogs/UpDownDialog.h"
+#include "workbench/dialogs/UDataDialog.h"
+#include "workbench/dialogs/UartDialog.h"
 
 namespace vx::wb {
 
@@ -59,6 +63,12 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   });
   host.registerForm("Limit", [w](DialogData& data, QWidget* parent) {
     return ShowLimitDialog(static_cast<LimitDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("UART", [w](DialogData& data, QWidget* parent) {
+    return ShowUartDialog(static_cast<UartDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("UData", [w](DialogData& data, QWidget* parent) {
+    return ShowUDataDialog(static_cast<UDataDialogData&>(data), w->Language, parent);
   });
 }
 

@@ -1,0 +1,433 @@
+#include "blocks/Uart.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "codegen/Gen.h"
+#include "model/DeviceState.h"
+#include "model/Messages.h"
+#include "model/Text.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kMsgPinMissing = 37;
+constexpr int kMsgByteRange = 43;
+constexpr int kMsgBadRate = 33;
+constexpr int kMsgNoUsart = 52;
+// Above this the receiver on the other side samples the last bits wrongly.
+constexpr double kMaxBaudError = 0.02;
+
+void RegisterByteBits(TBauteil& e, const std::string& byte, std::uint8_t kind, std::uint8_t flag) {
+  for (int b = 0; b < 8; ++b) e.TBauteil::RegisterBits(byte + "." + std::to_string(b), kind, flag);
+}
+
+}  // namespace
+
+int PresetBaud(int rateIndex) {
+  static constexpr int kRates[] = {1200, 2400, 9600, 19200};
+  return rateIndex >= 0 && rateIndex < 4 ? kRates[rateIndex] : 0;
+}
+
+double BaudOf(double clock, int spbrg, bool brgh) {
+  return clock / ((brgh ? 16.0 : 64.0) * (spbrg + 1));
+}
+
+BaudSetting BaudFor(double clock, int baud) {
+  BaudSetting s;
+  if (baud <= 0 || clock <= 0) return s;
+  auto fit = [&](bool brgh) {
+    return static_cast<int>(std::lround(clock / ((brgh ? 16.0 : 64.0) * baud))) - 1;
+  };
+  s.brgh = true;
+  s.spbrg = fit(true);
+  if (s.spbrg > 255) {
+    s.brgh = false;
+    s.spbrg = fit(false);
+  }
+  if (s.spbrg > 255) s.spbrg = 255;
+  if (s.spbrg < 0) s.spbrg = 0;
+  s.actual = BaudOf(clock, s.spbrg, s.brgh);
+  s.error = (s.actual - baud) / baud;
+  return s;
+}
+
+EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e) {
+  if (CheckElementName(d.name, "UA", e.name) != 0)
+    return EditVerdict::Reject(kMsgInvalidName, kUartFieldName);
+  e.txPin = NormName(d.txPin);
+  e.rxPin = NormName(d.rxPin);
+  e.dirPin = NormName(d.dirPin);
+  e.ownRate = d.ownRate;
+  e.brgh = d.brgh;
+  e.rs485 = d.rs485;
+  e.checksum = d.checksum;
+  e.rateIndex = d.rateIndex >= 0 && d.rateIndex < 4 ? d.rateIndex : 2;
+  const auto spbrg = WholeNumberIn(d.spbrg, 0, 255);
+  if (d.ownRate && !spbrg) return EditVerdict::Reject(kMsgByteRange, kUartFieldSpbrg);
+  // A hidden box that holds no number keeps the stored value.
+  e.spbrg = spbrg ? *spbrg : -1;
+  if (d.rs485 && e.dirPin.empty()) return EditVerdict::Reject(kMsgPinMissing, kUartFieldDirPin);
+  return {};
+}
+
+TUart::TUart(Workspace& ws, int x, int y) {
+  InitElement(ws, x, y, kKind, 70, 50, "UA");
+  WithChecksum = 1;
+  TxPin = Cut(ws.device.UsartTxPin, 32);
+  RxPin = Cut(ws.device.UsartRxPin, 32);
+}
+
+TUart* FindUart(Workspace& ws, const std::string& name) {
+  for (TBauteil* e : ws.doc.Bauteile)
+    if (e->Kind == TUart::kKind && e->Name == name) return static_cast<TUart*>(e);
+  return nullptr;
+}
+
+// ------------------------------------------------------------------ record
+
+void TUart::Record(RecordIO& io) {
+  BaseRecord(io);
+  io.u8(Page);
+  io.u8(UartType);
+  io.u8(OwnRate);
+  io.u8(RateIndex);
+  io.u8(Brgh);
+  io.u8(Spbrg);
+  io.u8(Rs485);
+  io.text(TxPin, 32);
+  io.text(RxPin, 32);
+  io.text(DirPin, 32);
+  std::uint8_t noChecksum = WithChecksum == 0 ? 1 : 0;
+  io.u8(noChecksum);
+  if (io.loading()) WithChecksum = noChecksum == 1 ? 0 : 1;
+  io.zeros(ZeroRunLength());
+}
+
+bool TUart::RecordValid() const {
+  return UartType <= 1 && OwnRate <= 1 && RateIndex <= 3 && Brgh <= 1 && Rs485 <= 1 && Page <= 9;
+}
+
+// ----------------------------------------------------------------- drawing
+
+void TUart::Draw(Canvas& c, int dx, int dy) {
+  PlaceForDraw(dx, dy);
+  const int x = AbsX;
+  const int y = AbsY;
+  DrawBody(c, x, y, x + Width, y + Height);
+  DrawElementName(c, x, y - 16);
+  DrawInnerText(c, x + 5, y + 3, "UART");
+  DrawInnerText(c, x + 5, y + 15, "TxD=" + TxPin);
+  DrawInnerText(c, x + 5, y + 27, "RxD=" + RxPin);
+}
+
+// -------------------------------------------------------------------- edit
+
+void TUart::Edit() {
+  if (!ws().dialogs) return;
+  UartDialogData d;
+  d.name = Name;
+  d.txPin = TxPin;
+  d.rxPin = RxPin;
+  d.dirPin = DirPin;
+  d.spbrg = std::to_string(Spbrg);
+  d.uartType = UartType;
+  d.rateIndex = RateIndex;
+  d.brgh = Brgh == 1;
+  d.rs485 = Rs485 == 1;
+  d.ownRate = OwnRate == 1;
+  d.checksum = WithChecksum != 0;
+  d.clock = ws().doc.Settings.ClockFrequency;
+  UartEntries accepted;
+  const bool ok = RunEditCycle(
+      ws(), d, [&] { return CheckUartEntries(d, accepted); },
+      [&](int field) {
+        if (field == kUartFieldName) d.name = Name;
+        if (field == kUartFieldSpbrg) d.spbrg = std::to_string(Spbrg);
+      });
+  if (ok) Apply(accepted);
+}
+
+void TUart::Apply(const UartEntries& e) {
+  SetName(e.name);
+  TxPin = e.txPin;
+  RxPin = e.rxPin;
+  DirPin = e.dirPin;
+  if (e.spbrg >= 0) Spbrg = static_cast<std::uint8_t>(e.spbrg);
+  RateIndex = static_cast<std::uint8_t>(e.rateIndex);
+  Brgh = e.brgh ? 1 : 0;
+  Rs485 = e.rs485 ? 1 : 0;
+  OwnRate = e.ownRate ? 1 : 0;
+  WithChecksum = e.checksum ? 1 : 0;
+}
+
+BaudSetting TUart::Setting() const {
+  const double clock = ws().doc.Settings.ClockFrequency;
+  if (OwnRate == 1) {
+    BaudSetting s;
+    s.spbrg = Spbrg;
+    s.brgh = Brgh == 1;
+    s.actual = BaudOf(clock, s.spbrg, s.brgh);
+    return s;
+  }
+  return BaudFor(clock, PresetBaud(RateIndex));
+}
+
+// --------------------------------------------------------------- variables
+
+void TUart::PrepareVariables(const std::string&) {
+  ws().doc.Resources.InterruptUsed = true;
+  ReceiveSize = 0;
+  TransmitSize = 0;
+  Directions = 0;
+}
+
+void TUart::ReportTransmitSize(std::uint16_t n) {
+  if (TransmitSize >= n) return;
+  TransmitSize = n;
+  Directions |= 1;
+}
+
+void TUart::ReportReceiveSize(std::uint16_t n) {
+  if (ReceiveSize >= n) return;
+  ReceiveSize = n;
+  Directions |= 2;
+}
+
+void TUart::RegisterBytes(const std::string& name) {
+  if (!name.empty()) return TBauteil::RegisterBytes(name);
+  TBauteil::RegisterBytes("SYS_WSAV");
+  TBauteil::RegisterBytes("SYS_SSAV");
+  if (ws().device.PagingNeeded) TBauteil::RegisterBytes("SYS_PSAV");
+  TBauteil::RegisterBytes(FlagName());
+}
+
+void TUart::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
+  if (!name.empty()) return TBauteil::RegisterBits(name, kind, flag);
+  TBauteil::RegisterBits(TxPin, 2, 1);
+  if (Rs485 == 1) TBauteil::RegisterBits(DirPin, 2, 0);
+  RegisterByteBits(*this, FlagName(), 2, 0);
+  RegisterByteBits(*this, "SYS_WSAV", 2, 0);
+  RegisterByteBits(*this, "SYS_SSAV", 2, 0);
+  if (ws().device.PagingNeeded) RegisterByteBits(*this, "SYS_PSAV", 2, 0);
+  if (Directions & 1) {
+    RegisterByteBits(*this, OutBuf(), 2, 0);
+    for (int i = 1; i <= TransmitSize + 2; ++i)
+      RegisterByteBits(*this, OutBuf() + std::to_string(i), 2, 0);
+  }
+  if (Directions & 2) {
+    RegisterByteBits(*this, InBuf(), 2, 0);
+    for (int i = 1; i <= ReceiveSize + 3; ++i)
+      RegisterByteBits(*this, InBuf() + std::to_string(i), 2, 0);
+  }
+}
+
+void TUart::FinishVariables(const std::string&) {
+  Workspace& w = ws();
+  const bool chk = WithChecksum != 0;
+  auto run = [&](const std::string& buf, int count) {
+    AllocateRegisters(w, buf, static_cast<std::uint16_t>(count));
+    TBauteil::RegisterBytes(buf);
+    for (int i = 1; i < count; ++i) TBauteil::RegisterBytes(buf + std::to_string(i));
+  };
+  if (Directions & 1) run(OutBuf(), TransmitSize + (chk ? 3 : 2));
+  if (Directions & 2) run(InBuf(), ReceiveSize + (chk ? 4 : 2));
+  // The buffers are reached through FSR in the interrupt routine, which
+  // must then give the interrupted program its FSR back.
+  if (Directions != 0 && UartType == 0) {
+    w.doc.Resources.InterruptFsrUsed = true;
+    TBauteil::RegisterBytes("SYS_FSAV");
+  }
+}
+
+// ----------------------------------------------------------- generated code
+
+void TUart::EmitInitLast(Gen& g) {
+  if (!g.ws.device.HasUSART && !g.TemporarySource) ShowError(ws(), kMsgNoUsart, kMsgError, Name, "!");
+  if (Directions == 0 || UartType == 1) return;
+  const BaudSetting s = Setting();
+  if (OwnRate == 0 && std::fabs(s.error) > kMaxBaudError && !g.TemporarySource) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d Baud: %.0f Baud (%+.1f %%)", PresetBaud(RateIndex),
+                  s.actual, s.error * 100.0);
+    ShowError(ws(), kMsgBadRate, kMsgError, Name, text);
+  }
+  const std::string stars = ";" + std::string(41, '*');
+  g.Comment(stars);
+  g.Comment("; initalisize " + Name);
+  g.Comment(stars);
+  g.Blank();
+  g.EmitBankSelect("RCSTA");
+  g.Instr("MOVLW B'10010000'", "; serial enable,8-bit,continous-enable");
+  g.Instr("MOVWF RCSTA");
+  g.Blank();
+  g.EmitBankSelect("SPBRG");
+  g.Instr("MOVLW " + std::to_string(s.spbrg));
+  g.Instr("MOVWF SPBRG", "; BAUDRATE GENERATOR");
+  g.EmitBankSelect("TXSTA");
+  if (s.brgh)
+    g.Instr("MOVLW B'00000100'", OwnRate == 1
+                                     ? "; 8-BIT,TRANSMIT DISABLED,ASYNCHRON,BRGH=1=HIGH SPEED"
+                                     : "; 8-BIt,TRANSMIT DISABLED,ASYNCHRON,BRGH=1=HIGH SPEED");
+  else
+    g.Instr("MOVLW B'00000000'", "; 8-BIT,TRANSMIT DISABLED,ASYNCHRON,BRGH=0=LOW SPEED");
+  g.Instr("MOVWF TXSTA");
+  // The transmit interrupt is enabled by a data element for each frame:
+  // TXIF stays set while the transmitter idles.
+  if (Directions & 2) {
+    g.EmitBankSelect("PIE1");
+    g.Instr("BSF PIE1,RCIE", "; enable INTERRUPT for receive");
+  }
+  g.Blank();
+  g.Instr("BSF INTCON,PEIE", "; PERIPHERIE INT ENABLE");
+  // Nothing owned, nothing expected, nothing to send.
+  g.EmitBankSelect(FlagName());
+  g.Instr("CLRF " + FlagName());
+  if (Directions & 1) {
+    g.EmitBankSelect(OutBuf());
+    g.Instr("CLRF " + OutBuf() + "+1");
+  }
+  if (Directions & 2) {
+    g.EmitBankSelect(InBuf());
+    g.Instr("CLRF " + InBuf() + "+1");
+  }
+  g.Blank();
+}
+
+// gpasm writes one word for BANKISEL on every part with more than one bank.
+void TUart::EmitBankIsel(Gen& g, const std::string& buffer, const std::string& comment) {
+  const std::string& ind = g.AsmIndent;
+  g.Line(ind + "ERRORLEVEL -312");
+  const std::string text = "BANKISEL " + buffer;
+  if (g.ws.device.BankCount > 1) {
+    if (comment.empty())
+      g.Instr(text);
+    else
+      g.Instr(text, comment);
+  } else {
+    g.Line(ind + text + (comment.empty() ? "" : ind + comment));
+  }
+  g.Line(ind + "ERRORLEVEL +312");
+}
+
+void TUart::EmitReceivePart(Gen& g) {
+  const std::string& U = Name;
+  const std::string in = InBuf();
+  const bool chk = WithChecksum != 0;
+  g.EmitBankSelect("PIR1");
+  g.Instr("BTFSS PIR1,RCIF", "; byte received?");
+  g.Instr("GOTO " + U + ((Directions & 1) ? "CHKTX" : "ENDINT"), "; no");
+  g.Blank();
+  g.EmitBankSelect("RCSTA");
+  g.Instr("MOVFW RCSTA", "; error ?");
+  g.Instr("ANDLW B'110'");
+  g.Instr("BTFSS STATUS,ZERO");
+  g.Instr("GOTO " + U + "RCERROR", "; yes");
+  g.Blank();
+  g.EmitBankSelect(in);
+  g.Instr("MOVFW " + in + "+1", "; all received ? ");
+  g.Instr("BTFSC STATUS,ZERO", "; length =0 ?");
+  g.Instr("GOTO " + U + "RCINT2", "; yes");
+  g.Blank();
+  EmitBankIsel(g, in, "");
+  g.Blank();
+  g.Instr("MOVFW " + in);
+  g.Instr("MOVWF FSR");
+  g.Instr("INCF " + in + ",F", "; pointer+1");
+  g.Blank();
+  g.EmitBankSelect("RCREG");
+  g.Instr("MOVFW RCREG", "; store");
+  g.Instr("MOVWF INDF");
+  g.EmitBankSelect(in);
+  if (chk) g.Instr("ADDWF " + in + "+2,F", "; checksum");
+  g.Instr("DECFSZ " + in + "+1,F", "; length-1");
+  g.Instr("GOTO EXITINT");
+  g.Blank();
+  if (chk) g.Instr("SUBWF " + in + "+2,F", "; checksum");
+  g.EmitBankSelect(FlagName());
+  g.Instr("BSF " + FlagName() + ",0", g.AsmIndent + "; ready");
+  g.Instr("GOTO EXITINT");
+  g.Blank();
+  g.Label(U + "RCINT2");
+  ForgetBank(g);
+  g.EmitBankSelect("RCREG");
+  g.Instr("MOVFW RCREG", "; trash");
+  g.Instr("GOTO EXITINT");
+  g.Blank();
+  g.Label(U + "RCERROR");
+  ForgetBank(g);
+  g.EmitBankSelect("RCREG");
+  g.Instr("MOVFW RCREG", "; reset error status");
+  g.Instr("BCF RCSTA,CREN");
+  g.Instr("BSF RCSTA,CREN");
+  g.EmitBankSelect(FlagName());
+  g.Instr("BSF " + FlagName() + ",1", "; error");
+  g.Instr("GOTO EXITINT");
+}
+
+void TUart::EmitTransmitPart(Gen& g, bool) {
+  const std::string& U = Name;
+  const std::string out = OutBuf();
+  const std::string dir = Rs485 == 1 ? BitNameOperand(*this, Cut(DirPin, 32)) : "";
+  g.Label(U + "CHKTX");
+  ForgetBank(g);
+  g.EmitBankSelect("PIR1");
+  g.Instr("BTFSS PIR1,TXIF", "; send byte ?");
+  g.Instr("GOTO " + U + "ENDINT", "; no");
+  // TXIF is set whenever the transmitter idles: only a frame in progress
+  // has the interrupt enabled.
+  g.EmitBankSelect("PIE1");
+  g.Instr("BTFSS PIE1,TXIE", "; sending ?");
+  g.Instr("GOTO " + U + "ENDINT", "; no");
+  g.Blank();
+  if (Rs485 == 1) EmitOnRegister(g, "BSF ", dir, "; set dir");
+  g.EmitBankSelect(out);
+  g.Instr("MOVFW " + out + "+1", "; all transmitted ? ");
+  g.Instr("BTFSC STATUS,ZERO");
+  g.Instr("GOTO " + U + "TXINT1");
+  g.Blank();
+  EmitBankIsel(g, out, "; FILE INDIREKT");
+  g.Blank();
+  g.Instr("MOVFW " + out, "; pointer");
+  g.Instr("INCF " + out + ",F", "; pointer+1");
+  g.Instr("MOVWF FSR");
+  g.Instr("MOVFW INDF", "; data");
+  g.EmitBankSelect("TXREG");
+  g.Instr("MOVWF TXREG", "; Transmit Register");
+  g.Blank();
+  g.EmitBankSelect(out);
+  g.Instr("DECF " + out + "+1,F", "; length-1");
+  g.Instr("GOTO EXITINT", "; that's all");
+  g.Blank();
+  g.Label(U + "TXINT1");
+  ForgetBank(g);
+  g.EmitBankSelect("TXSTA");
+  g.Instr("BTFSS TXSTA,TRMT", "; last byte transmitted ?");
+  g.Instr("GOTO EXITINT", "; no");
+  g.Blank();
+  g.Instr("BCF TXSTA,TXEN", "; transmitter off");
+  g.EmitBankSelect("PIE1");
+  g.Instr("BCF PIE1,TXIE");
+  if (Rs485 == 1) EmitOnRegister(g, "BCF ", dir, "; set dir");
+  g.Blank();
+  g.EmitBankSelect(FlagName());
+  g.Instr("BSF " + FlagName() + ",2", "; ready");
+  g.Instr("GOTO EXITINT");
+  g.Blank();
+}
+
+void TUart::EmitInterrupt(Gen& g) {
+  if (UartType == 1) return;
+  EmitBanner(g, "; UART -> ", Name);
+  const bool rx = (Directions & 2) != 0;
+  if (rx) EmitReceivePart(g);
+  g.Blank();
+  g.Comment(";" + std::string(57, '-'));
+  g.Blank();
+  if (Directions & 1) EmitTransmitPart(g, rx);
+  g.Label(Name + "ENDINT");
+  ForgetBank(g);
+}
+
+}  // namespace vx

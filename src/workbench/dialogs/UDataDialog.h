@@ -1,0 +1,58 @@
+// The UART data element's property form: the UART it uses, the direction
+// and the frame's variables, moved between the RAM list and the frame list.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace vx {
+struct UDataDialogData;
+}
+
+namespace vx::wb {
+
+class UDataDialog : public QDialog {
+  Q_OBJECT
+public:
+  explicit UDataDialog(int language, QWidget* parent = nullptr);
+
+  void ApplyLanguage(int language);
+  // ">": the selected RAM names to the end of the frame, in list order.
+  void MoveToFrame();
+  // "<": the selected frame names back to the RAM list, sorted.
+  void MoveToRam();
+
+  QComboBox* ComboBox1 = nullptr;
+  QGroupBox* RadioGroup1 = nullptr;
+  std::array<QRadioButton*, 2> Functions{};
+  QListWidget* ListBox1 = nullptr;  // RAM, sorted
+  QListWidget* ListBox2 = nullptr;  // frame, in order
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QPushButton* OKBtn = nullptr;
+  QPushButton* CancelBtn = nullptr;
+  QPushButton* HelpBtn = nullptr;
+  QButtonGroup* functions = nullptr;
+
+protected:
+  void showEvent(QShowEvent* e) override;
+
+private:
+  void RadioGroup1Click();
+  int language_;
+};
+
+bool ShowUDataDialog(UDataDialogData& data, int language, QWidget* parent);
+
+}  // namespace vx::wb

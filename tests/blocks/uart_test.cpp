@@ -1,0 +1,281 @@
+// The UART and UART data elements: records, form checks, the rate setting
+// at the project clock, buffer sizes and the code's structure.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "blocks/BlockKit.h"
+#include "blocks/UData.h"
+#include "blocks/Uart.h"
+#include "codegen/Translate.h"
+#include "model/DeviceState.h"
+#include "model/Variables.h"
+#include "support/Differential.h"
+
+namespace vx {
+namespace {
+
+using test::BlockWorkspace;
+using test::Place;
+
+class UartTest : public ::testing::Test {
+protected:
+  UartTest() {
+    test::ChooseDevice(t.ws, 19);  // PIC16F628
+    uart = Place<TUart>(t.ws, 100, 100);
+  }
+  TUData* Data(int function, std::vector<std::string> vars) {
+    auto* d = Place<TUData>(t.ws, 300, 100 + 100 * static_cast<int>(datas.size()));
+    d->TransferFunction = static_cast<std::uint8_t>(function);
+    d->UartName = uart->Name;
+    for (const auto& v : vars) d->AddVarName(v);
+    d->VarCount = static_cast<std::uint16_t>(vars.size());
+    datas.push_back(d);
+    return d;
+  }
+  std::string Source() {
+    const Translation tr = GenerateSource(t.ws);
+    EXPECT_EQ(tr.status, TranslateStatus::Written);
+    return tr.text;
+  }
+  BlockWorkspace t;
+  TUart* uart = nullptr;
+  std::vector<TUData*> datas;
+};
+
+TEST_F(UartTest, NewElementsTakeTheDevicePinsAndTheirDefaults) {
+  EXPECT_EQ(uart->Name, "UA1");
+  EXPECT_EQ(uart->TxPin, "RB.2");
+  EXPECT_EQ(uart->RxPin, "RB.1");
+  EXPECT_EQ(uart->WithChecksum, 1);
+  EXPECT_EQ(uart->ConnectorCount(), 0);
+  EXPECT_EQ(uart->FindAnschluss(105, 105), nullptr);
+  TUData* d = Data(0, {});
+  EXPECT_EQ(d->Name, "UD1");
+  EXPECT_EQ(d->UartName, "UA1");
+  ASSERT_EQ(d->ConnectorCount(), 2);
+  EXPECT_EQ(d->ConnectorAt(0), &d->EN);
+  EXPECT_EQ(d->ACT.X, 70);
+  EXPECT_EQ(d->ACT.Kind, kKindOutput);
+}
+
+TEST_F(UartTest, RecordsRoundTripAndTheChecksumByteIsStoredInverted) {
+  uart->OwnRate = 1;
+  uart->Spbrg = 51;
+  uart->Rs485 = 1;
+  uart->DirPin = "RB.3";
+  uart->WithChecksum = 0;
+  uart->Page = 3;
+  ByteWriter w;
+  uart->SaveToFile(w);
+  // type, base record of "UA1" (14 bytes), page, six settings, pins, flag, 255 zeros
+  const std::size_t flagAt = 1 + 14 + 1 + 6 + 5 + 5 + 5;
+  ASSERT_EQ(w.size(), flagAt + 1 + 255);
+  EXPECT_EQ(w.data()[flagAt], 1);
+  w.put(0xAB);
+  BlockWorkspace other;
+  test::ChooseDevice(other.ws, 23);
+  TUart copy(other.ws, 0, 0);
+  ByteReader r(w.data());
+  ASSERT_EQ(r.get(), TUart::kKind);
+  copy.LoadFromFile(r);
+  EXPECT_EQ(r.get(), 0xAB);
+  EXPECT_EQ(copy.Spbrg, 51);
+  EXPECT_EQ(copy.OwnRate, 1);
+  EXPECT_EQ(copy.DirPin, "RB.3");
+  EXPECT_EQ(copy.TxPin, "RB.2");
+  EXPECT_EQ(copy.WithChecksum, 0);
+  EXPECT_EQ(copy.Page, 3);
+  EXPECT_TRUE(copy.RecordValid());
+  copy.RateIndex = 4;
+  EXPECT_FALSE(copy.RecordValid());
+
+  TUData* d = Data(1, {"ZETA", "ALPHA", "MID"});
+  d->EN.Name = "RB.4";
+  d->ACT.Inverted = 1;
+  ByteWriter wd;
+  d->SaveToFile(wd);
+  wd.put(0xCD);
+  TUData back(other.ws, 0, 0);
+  ByteReader rd(wd.data());
+  ASSERT_EQ(rd.get(), TUData::kKind);
+  back.LoadFromFile(rd);
+  EXPECT_EQ(rd.get(), 0xCD);
+  EXPECT_EQ(back.VarList, (std::vector<std::string>{"ZETA", "ALPHA", "MID"}));
+  EXPECT_EQ(back.VarCount, 3);
+  EXPECT_EQ(back.TransferFunction, 1);
+  EXPECT_EQ(back.EN.Name, "RB.4");
+  EXPECT_EQ(back.ACT.Inverted, 1);
+  EXPECT_TRUE(back.RecordValid());
+  back.TransferFunction = 2;
+  EXPECT_FALSE(back.RecordValid());
+}
+
+TEST_F(UartTest, PresetsFollowTheClockInHighSpeedWhereTheyFit) {
+  struct Case {
+    double clock;
+    int baud;
+    int spbrg;
+    bool brgh;
+    bool withinTwoPercent;
+  };
+  const Case cases[] = {
+      {4e6, 1200, 207, true, true},   {4e6, 2400, 103, true, true},
+      {4e6, 9600, 25, true, true},    {4e6, 19200, 12, true, true},
+      {20e6, 9600, 129, true, true},  {20e6, 2400, 129, false, true},
+      {20e6, 1200, 255, false, false}, {20e6, 19200, 64, true, true},
+      {32768, 19200, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    const BaudSetting s = BaudFor(c.clock, c.baud);
+    EXPECT_EQ(s.spbrg, c.spbrg) << c.clock << " " << c.baud;
+    EXPECT_EQ(s.brgh, c.brgh) << c.clock << " " << c.baud;
+    EXPECT_EQ(std::abs(s.error) <= 0.02, c.withinTwoPercent) << c.clock << " " << c.baud;
+  }
+}
+
+TEST_F(UartTest, FormEntriesAreAllCheckedBeforeAnyIsStored) {
+  struct Case {
+    const char* name;
+    const char* spbrg;
+    bool ownRate;
+    bool rs485;
+    const char* dir;
+    int message;
+  };
+  const Case cases[] = {
+      {"", "25", false, false, "", 0},       {"1UA", "25", false, false, "", 14},
+      {"SER", "256", true, false, "", 43},   {"SER", "x1", true, false, "", 43},
+      {"SER", "x1", false, false, "", 0},    {"SER", "$FF", true, false, "", 0},
+      {"SER", "12", false, true, "", 37},    {"SER", "12", false, true, "rb.3", 0},
+  };
+  for (const Case& c : cases) {
+    UartDialogData d;
+    d.name = c.name;
+    d.spbrg = c.spbrg;
+    d.ownRate = c.ownRate;
+    d.rs485 = c.rs485;
+    d.dirPin = c.dir;
+    UartEntries e;
+    EXPECT_EQ(CheckUartEntries(d, e).message, c.message) << c.name << " " << c.spbrg;
+  }
+  // A rejected SPBRG with a new name and pins, then Cancel: nothing changes.
+  t.ws.dialogs = &t.dialogs;
+  t.dialogs.script.push_back([](DialogData& data) {
+    auto& d = static_cast<UartDialogData&>(data);
+    d.name = "NEW";
+    d.txPin = "RA.0";
+    d.ownRate = true;
+    d.spbrg = "300";
+    return true;
+  });
+  uart->Edit();
+  EXPECT_EQ(t.sink.shown.size(), 1u);
+  EXPECT_EQ(uart->Name, "UA1");
+  EXPECT_EQ(uart->TxPin, "RB.2");
+  EXPECT_EQ(uart->OwnRate, 0);
+  // Accepted: every entry stored.
+  t.dialogs.script.push_back([](DialogData& data) {
+    auto& d = static_cast<UartDialogData&>(data);
+    d.name = "ser";
+    d.rs485 = true;
+    d.dirPin = "rb.3";
+    d.checksum = false;
+    return true;
+  });
+  uart->Edit();
+  EXPECT_EQ(uart->Name, "SER");
+  EXPECT_EQ(uart->DirPin, "RB.3");
+  EXPECT_EQ(uart->Rs485, 1);
+  EXPECT_EQ(uart->WithChecksum, 0);
+}
+
+TEST_F(UartTest, DataElementsSizeTheBuffersAndMarkDirections) {
+  TUData* a = Data(0, {"V1", "V2", "V3"});
+  Data(0, {"V1", "V2", "V3", "V4", "V5"});
+  Data(1, {"V1", "V2", "V3", "V4"});
+  Data(1, {});
+  RecalculateProject(t.ws, false);
+  EXPECT_EQ(uart->TransmitSize, 5);
+  EXPECT_EQ(uart->ReceiveSize, 4);
+  EXPECT_EQ(uart->Directions, 3);
+  EXPECT_EQ(a->UartChecksum, 1);
+  // Transmit: pointer, count, 5 data, checksum; receive: pointer, count,
+  // running sum, 4 data, received checksum. Each a run of registers.
+  const int out = FindRegisterAddress(t.ws, "UA1OUTBUF");
+  const int in = FindRegisterAddress(t.ws, "UA1INBUF");
+  EXPECT_EQ(FindRegisterAddress(t.ws, "UA1OUTBUF7"), out + 7);
+  EXPECT_EQ(FindRegisterAddress(t.ws, "UA1OUTBUF8"), -1);
+  EXPECT_EQ(FindRegisterAddress(t.ws, "UA1INBUF7"), in + 7);
+  EXPECT_EQ(FindRegisterAddress(t.ws, "UA1INBUF8"), -1);
+  EXPECT_TRUE(t.ws.doc.Resources.InterruptFsrUsed);
+  EXPECT_GE(FindRegisterAddress(t.ws, "SYS_FSAV"), 0);
+}
+
+TEST_F(UartTest, ReceiverOnlyEnablesRcieAndTheInterruptSavesFsr) {
+  Data(1, {"V1", "V2"});
+  const std::string src = Source();
+  EXPECT_NE(src.find("BSF PIE1,RCIE"), std::string::npos);
+  EXPECT_EQ(src.find("TXIE"), std::string::npos);
+  EXPECT_EQ(src.find("UA1CHKTX"), std::string::npos);
+  EXPECT_NE(src.find("GOTO UA1ENDINT"), std::string::npos);
+  EXPECT_NE(src.find("MOVWF SYS_FSAV"), std::string::npos);
+  EXPECT_NE(src.find("MOVFW SYS_FSAV"), std::string::npos);
+  EXPECT_NE(src.find("MOVLW LOW UA1INBUF+3"), std::string::npos);
+  EXPECT_NE(src.find("SUBWF UA1INBUF+5,W"), std::string::npos);
+}
+
+TEST_F(UartTest, NoDataElementMeansNoInitialisationAndNoFsrSave) {
+  const std::string src = Source();
+  EXPECT_EQ(src.find("initalisize"), std::string::npos);
+  EXPECT_NE(src.find("UA1ENDINT"), std::string::npos);
+  EXPECT_EQ(src.find("SYS_FSAV"), std::string::npos);
+}
+
+TEST_F(UartTest, ClockAbovePresetRangeIsReportedWhenTranslating) {
+  Data(0, {"V1"});
+  t.ws.doc.Settings.ClockFrequency = 20e6;
+  uart->RateIndex = 0;  // 1200 baud does not fit SPBRG at 20 MHz
+  Source();
+  ASSERT_EQ(t.sink.shown.size(), 1u);
+  EXPECT_NE(t.sink.shown[0].text.find("1200 Baud"), std::string::npos);
+  t.sink.shown.clear();
+  uart->RateIndex = 2;
+  const std::string src = Source();
+  EXPECT_TRUE(t.sink.shown.empty());
+  EXPECT_NE(src.find("MOVLW 129"), std::string::npos);
+}
+
+TEST_F(UartTest, DeviceWithoutUsartIsReported) {
+  test::ChooseDevice(t.ws, 3);  // PIC16F84
+  Data(0, {"V1"});
+  Source();
+  bool seen = false;
+  for (const auto& m : t.sink.shown) seen = seen || m.text.find("52") != std::string::npos;
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(UartTest, DataElementSimulationPulsesActOnEachRise) {
+  TUData* d = Data(0, {"V1"});
+  test::RecordingCanvas c;
+  d->SimStart();
+  std::vector<int> act;
+  for (int en : {0, 1, 1, 1, 0, 1}) {
+    d->EN.Selected = static_cast<std::uint8_t>(en);
+    test::Tick(t.ws, c, {d});
+    act.push_back(d->ACT.Selected);
+  }
+  // Two passes per tick: the second already drops ACT.
+  EXPECT_EQ(act, (std::vector<int>{0, 0, 0, 0, 0, 0}));
+  d->EN.Selected = 0;
+  d->SimStep(c, 0, 0);
+  d->EN.Selected = 1;
+  d->SimStep(c, 0, 0);
+  EXPECT_EQ(d->ACT.Selected, 1);
+  d->SimStep(c, 0, 0);
+  EXPECT_EQ(d->ACT.Selected, 0);
+}
+
+}  // namespace
+}  // namespace vx
