@@ -234,11 +234,9 @@ void TUart::FinishVariables(const std::string&) {
   if (Directions & 1) run(OutBuf(), TransmitSize + (chk ? 3 : 2));
   if (Directions & 2) run(InBuf(), ReceiveSize + (chk ? 4 : 2));
   // The buffers are reached through FSR in the interrupt routine, which
-  // must then give the interrupted program its FSR back.
-  if (Directions != 0 && UartType == 0) {
-    w.doc.Resources.InterruptFsrUsed = true;
-    TBauteil::RegisterBytes("SYS_FSAV");
-  }
+  // must then give the interrupted program its FSR back: the save byte
+  // tells the routine to.
+  if (Directions != 0 && UartType == 0) TBauteil::RegisterBytes("SYS_FSAV");
 }
 
 // ----------------------------------------------------------- generated code

@@ -6,6 +6,7 @@
 #include "codegen/Gen.h"
 #include "codegen/TableJump.h"
 #include "model/Bauteil.h"
+#include "model/DeviceState.h"
 #include "model/Messages.h"
 
 namespace vx {
@@ -48,16 +49,18 @@ void SaveContext(Gen& g, const char* bankComment) {
 }
 
 // Interrupt parts that load FSR (the serial buffers) would otherwise hand
-// the interrupted program a changed pointer. Written with bank 0 selected.
-// Both leave bank 0 selected.
+// the interrupted program a changed pointer. Both leave bank 0 selected.
 void BackToBankZero(Gen& g) {
   if (g.CurrentBank == 1) return;
   g.Instr("CLRF STATUS");
   g.SetBankState(1);
 }
 
+// An interrupt part that loads FSR declares the save byte.
+bool FsrSaved(const Gen& g) { return FindRegisterAddress(g.ws, "SYS_FSAV") >= 0; }
+
 void SaveFsr(Gen& g) {
-  if (!g.ws.doc.Resources.InterruptFsrUsed) return;
+  if (!FsrSaved(g)) return;
   g.SetBankState(1);
   g.Instr("MOVFW FSR");
   g.EmitBankSelect("SYS_FSAV");
@@ -67,7 +70,7 @@ void SaveFsr(Gen& g) {
 }
 
 void RestoreFsr(Gen& g) {
-  if (!g.ws.doc.Resources.InterruptFsrUsed) return;
+  if (!FsrSaved(g)) return;
   g.EmitBankSelect("SYS_FSAV");
   g.Instr("MOVFW SYS_FSAV", "; restore FSR");
   g.Instr("MOVWF FSR");
@@ -218,7 +221,7 @@ void EmitRBChangeExit(Gen& g) {
   g.Blank();
   g.Label("EXITINT2");
   g.Instr("CLRF STATUS");
-  if (g.ws.doc.Resources.InterruptFsrUsed) {
+  if (FsrSaved(g)) {
     g.SetBankState(1);
     RestoreFsr(g);
     BackToBankZero(g);

@@ -82,8 +82,6 @@ struct ResourceFlags {
   bool EeExtRoutinesDone = false;
   bool EepromDataUsed = false;
   bool InterruptUsed = false;
-  // An interrupt part loads FSR: the routine saves and restores it.
-  bool InterruptFsrUsed = false;
   bool SysMul8Used = false;
   bool SysMul16Used = false;
   bool SysDiv8Used = false;

@@ -72,7 +72,7 @@ Plan Build(Workspace& ws, int type, double clock, int filler, const Pins& p) {
   ws.doc.Settings.ClockFrequency = clock;
   Strings vars;
   for (int i = 0; i < filler; ++i) vars.push_back("F" + std::to_string(i));
-  for (const char* v : {"A", "B", "C", "D"}) vars.push_back(v);
+  for (const char* v : {"VA", "VB", "VC", "VD"}) vars.push_back(v);
   ws.doc.Bauteile.append(std::make_unique<Vars>(ws, vars));
   Plan plan;
   plan.uart = Place<TUart>(ws, 100, 100);
@@ -89,9 +89,9 @@ Plan Build(Workspace& ws, int type, double clock, int filler, const Pins& p) {
     d->ACT.Name = "ACTS." + std::to_string(act);
     return d;
   };
-  plan.tx = data(0, {"A", "B"}, p.en1, 0);
-  plan.rx = data(1, {"C", "D"}, p.en2, 1);
-  plan.tx2 = data(0, {"A"}, p.en3, 2);
+  plan.tx = data(0, {"VA", "VB"}, p.en1, 0);
+  plan.rx = data(1, {"VC", "VD"}, p.en2, 1);
+  plan.tx2 = data(0, {"VA"}, p.en3, 2);
   RecalculateProject(ws, false);
   return plan;
 }
@@ -183,8 +183,10 @@ protected:
     int n = 0;
     auto stimulus = [&](const std::string& pin, const std::vector<std::pair<long long, int>>& ch) {
       // Consecutive equal levels are merged; the first change must come after cycle 0.
+      // The receive line idles high, the enables low.
+      const int initial = pin == rxPin ? 1 : 0;
       std::vector<std::pair<long long, int>> c;
-      int level = 1;
+      int level = initial;
       for (const auto& [cy, v] : ch)
         if (v != level) {
           c.push_back({cy, v});
@@ -192,14 +194,13 @@ protected:
         }
       const std::string s = "vs" + std::to_string(n), node = "vn" + std::to_string(n);
       ++n;
-      sc << "stimulus asynchronous_stimulus\ninitial_state 1\nstart_cycle 0\n{ ";
-      if (c.empty()) sc << "1, 1";
+      sc << "stimulus asynchronous_stimulus\ninitial_state " << initial << "\nstart_cycle 0\n{ ";
+      if (c.empty()) sc << "1, " << initial;
       for (std::size_t k = 0; k < c.size(); ++k) sc << (k ? ", " : "") << c[k].first << ", " << c[k].second;
       sc << " }\nname " << s << "\nend\nnode " << node << "\nattach " << node << " " << s << " "
          << pin << "\n";
     };
     for (const auto& [pin, ch] : drives) stimulus(pin, ch);
-    (void)rxPin;
     sc << "log on UART.LOG\nlog w 0x19\nlog w 0x06\n";
     sc << "break c " << pokeAt << "\nrun\n";
     for (const auto& [a, v] : pokes) sc << "reg(" << Hex(a) << ") = " << v << "\n";
@@ -266,32 +267,33 @@ TEST_P(UartGpsim, FramesGoOutAndComeInAsTheScreenPromises) {
   const long long start = 20000;
   const auto at = [&](double bits) { return start + static_cast<long long>(bits * bit); };
   // Transmit: EN1 rises; EN3 rises three bits later, while UD1's frame runs.
-  std::vector<std::pair<long long, int>> en1{{at(0), 0}, {at(0) + 10, 1}};
-  std::vector<std::pair<long long, int>> en3{{at(0), 0}, {at(3), 1}};
+  std::vector<std::pair<long long, int>> en1{{at(0), 1}};
+  std::vector<std::pair<long long, int>> en3{{at(3), 1}};
   // Receive: a byte before arming, EN2 rises, a good frame, EN2 falls and
   // rises, a frame with a wrong checksum.
   std::vector<std::pair<long long, int>> line;
   Frame(line, at(80), bit, {0x77});
-  std::vector<std::pair<long long, int>> en2{{at(0), 0}, {at(100), 1}, {at(150), 0}, {at(160), 1}};
+  std::vector<std::pair<long long, int>> en2{{at(100), 1}, {at(150), 0}, {at(160), 1}};
   Frame(line, at(110), bit, {0x21, 0x43, (0xAA + 0x21 + 0x43) & 0xFF});
   Frame(line, at(170), bit, {0x55, 0x66, 0x01});
   const RunResult run =
       Run(r.codPath, pins.rx,
           {{pins.rx, line}, {"portb4", en1}, {"portb5", en2}, {"portb6", en3}},
-          {{addr("A"), 0x12}, {addr("B"), 0x34}}, 10000, at(230),
-          {{"C", addr("C")}, {"D", addr("D")}, {"ACTS", addr("ACTS")}, {"FLAG", addr("UA1RSFLAG")}});
+          {{addr("VA"), 0x12}, {addr("VB"), 0x34}}, 10000, at(230),
+          {{"C", addr("VC")}, {"D", addr("VD")}, {"ACTS", addr("ACTS")}, {"FLAG", addr("UA1RSFLAG")}});
   ASSERT_FALSE(run.ram.empty()) << run.output;
 
   // Both frames whole, one after the other.
   std::vector<int> sent;
   for (const Write& w : run.txreg) sent.push_back(w.value);
   ASSERT_EQ(sent, (std::vector<int>{0x12, 0x34, 0xF0, 0x12, 0xBC})) << run.output;
-  // The third byte waits for the first to leave the shift register.
+  // The third byte waits for the first to leave the shift register (gpsim
+  // empties TXREG when the stop bit starts, the chip when it ends).
   const double spacing = static_cast<double>(run.txreg[2].cycle - run.txreg[0].cycle);
-  EXPECT_GE(spacing, 9.5 * bit);
+  EXPECT_GE(spacing, 8.5 * bit);
   EXPECT_LE(spacing, 10.5 * bit + 80);
   // The second frame starts only after the first has left the wire.
-  EXPECT_GE(run.txreg[3].cycle, run.txreg[2].cycle + static_cast<long long>(9.5 * bit));
+  EXPECT_GE(run.txreg[3].cycle, run.txreg[2].cycle + static_cast<long long>(8.5 * bit));
 
   // RS485: the direction pin is high from before the first byte until the
   // last byte of the first frame has left.

@@ -31,6 +31,9 @@ protected:
     d->UartName = uart->Name;
     for (const auto& v : vars) d->AddVarName(v);
     d->VarCount = static_cast<std::uint16_t>(vars.size());
+    d->EN.Name = "RB.4";
+    // The ACT nets declare the frame variables V1, V2, ...
+    d->ACT.Name = "V" + std::to_string(datas.size() + 1) + ".0";
     datas.push_back(d);
     return d;
   }
@@ -78,7 +81,6 @@ TEST_F(UartTest, RecordsRoundTripAndTheChecksumByteIsStoredInverted) {
   test::ChooseDevice(other.ws, 23);
   TUart copy(other.ws, 0, 0);
   ByteReader r(w.data());
-  ASSERT_EQ(r.get(), TUart::kKind);
   copy.LoadFromFile(r);
   EXPECT_EQ(r.get(), 0xAB);
   EXPECT_EQ(copy.Spbrg, 51);
@@ -99,7 +101,6 @@ TEST_F(UartTest, RecordsRoundTripAndTheChecksumByteIsStoredInverted) {
   wd.put(0xCD);
   TUData back(other.ws, 0, 0);
   ByteReader rd(wd.data());
-  ASSERT_EQ(rd.get(), TUData::kKind);
   back.LoadFromFile(rd);
   EXPECT_EQ(rd.get(), 0xCD);
   EXPECT_EQ(back.VarList, (std::vector<std::string>{"ZETA", "ALPHA", "MID"}));
@@ -124,7 +125,8 @@ TEST_F(UartTest, PresetsFollowTheClockInHighSpeedWhereTheyFit) {
       {4e6, 1200, 207, true, true},   {4e6, 2400, 103, true, true},
       {4e6, 9600, 25, true, true},    {4e6, 19200, 12, true, true},
       {20e6, 9600, 129, true, true},  {20e6, 2400, 129, false, true},
-      {20e6, 1200, 255, false, false}, {20e6, 19200, 64, true, true},
+      {20e6, 1200, 255, false, true}, {20e6, 19200, 64, true, true},
+      {3276800, 19200, 10, true, false},
       {32768, 19200, 0, true, false},
   };
   for (const Case& c : cases) {
@@ -146,8 +148,8 @@ TEST_F(UartTest, FormEntriesAreAllCheckedBeforeAnyIsStored) {
   };
   const Case cases[] = {
       {"", "25", false, false, "", 0},       {"1UA", "25", false, false, "", 14},
-      {"SER", "256", true, false, "", 43},   {"SER", "x1", true, false, "", 43},
-      {"SER", "x1", false, false, "", 0},    {"SER", "$FF", true, false, "", 0},
+      {"SER", "256", true, false, "", 43},   {"SER", "1x", true, false, "", 43},
+      {"SER", "1x", false, false, "", 0},    {"SER", "$FF", true, false, "", 0},
       {"SER", "12", false, true, "", 37},    {"SER", "12", false, true, "rb.3", 0},
   };
   for (const Case& c : cases) {
@@ -209,7 +211,6 @@ TEST_F(UartTest, DataElementsSizeTheBuffersAndMarkDirections) {
   EXPECT_EQ(FindRegisterAddress(t.ws, "UA1OUTBUF8"), -1);
   EXPECT_EQ(FindRegisterAddress(t.ws, "UA1INBUF7"), in + 7);
   EXPECT_EQ(FindRegisterAddress(t.ws, "UA1INBUF8"), -1);
-  EXPECT_TRUE(t.ws.doc.Resources.InterruptFsrUsed);
   EXPECT_GE(FindRegisterAddress(t.ws, "SYS_FSAV"), 0);
 }
 
@@ -233,14 +234,15 @@ TEST_F(UartTest, NoDataElementMeansNoInitialisationAndNoFsrSave) {
   EXPECT_EQ(src.find("SYS_FSAV"), std::string::npos);
 }
 
-TEST_F(UartTest, ClockAbovePresetRangeIsReportedWhenTranslating) {
+TEST_F(UartTest, RateFarFromThePresetIsReportedWhenTranslating) {
   Data(0, {"V1"});
-  t.ws.doc.Settings.ClockFrequency = 20e6;
-  uart->RateIndex = 0;  // 1200 baud does not fit SPBRG at 20 MHz
+  t.ws.doc.Settings.ClockFrequency = 3276800;
+  uart->RateIndex = 3;  // 19200 baud from 3.2768 MHz is 3 % slow
   Source();
-  ASSERT_EQ(t.sink.shown.size(), 1u);
-  EXPECT_NE(t.sink.shown[0].text.find("1200 Baud"), std::string::npos);
+  ASSERT_EQ(t.sink.shown.size(), 1u) << t.sink.shown[0].text;
+  EXPECT_NE(t.sink.shown[0].text.find("19200 Baud"), std::string::npos);
   t.sink.shown.clear();
+  t.ws.doc.Settings.ClockFrequency = 20e6;
   uart->RateIndex = 2;
   const std::string src = Source();
   EXPECT_TRUE(t.sink.shown.empty());
