@@ -2,6 +2,7 @@
 // visibility rules and edit cycle (a bad SPBRG stores nothing), the data
 // form's list moves, help sections and tool buttons.
 #include <QAction>
+#include <QButtonGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
