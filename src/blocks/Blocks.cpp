@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "blocks/Counter.h"
+#include "blocks/EEPROM.h"
 #include "blocks/Gatter.h"
 #include "blocks/Label.h"
 #include "blocks/Limit.h"
@@ -52,6 +53,7 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TLimit::kKind, Maker<TLimit>(), "LM");
   factory.registerType(TUart::kKind, Maker<TUart>(), "UA");
   factory.registerType(TUData::kKind, Maker<TUData>(), "UD");
+  factory.registerType(TEE::kKind, Maker<TEE>(), "EE");
 }
 
 }  // namespace vx

@@ -14,6 +14,7 @@
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"
 #include "workbench/dialogs/CallDialog.h"
+#include "workbench/dialogs/EEDialog.h"
 #include "workbench/dialogs/GatterDialog.h"
 #include "workbench/dialogs/LabelDialog.h"
 #include "workbench/dialogs/MuxDialog.h"
@@ -70,6 +71,7 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   host.registerForm("UData", [w](DialogData& data, QWidget* parent) {
     return ShowUDataDialog(static_cast<UDataDialogData&>(data), w->Language, parent);
   });
+  RegisterEEDialog(host, ws);
 }
 
 }  // namespace vx::wb

@@ -1,0 +1,393 @@
+// The EEPROM element's subroutines: the layout of its bytes, the blocks of
+// variables, and the routines for the controller's own data EEPROM.
+#include <algorithm>
+
+#include "blocks/EEPROM.h"
+#include "codegen/Gen.h"
+#include "model/DeviceState.h"
+#include "model/Messages.h"
+#include "model/Text.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kMsgInvalidValue = 21;
+
+// The other EEPROM elements of the plan, of one kind, in list order.
+std::vector<TEE*> ElementsOfKind(Workspace& ws, bool external) {
+  std::vector<TEE*> out;
+  for (TBauteil* b : ws.doc.Bauteile)
+    if (b->Kind == TEE::kKind) {
+      auto* e = static_cast<TEE*>(b);
+      if ((e->External != 0) == external) out.push_back(e);
+    }
+  return out;
+}
+
+std::string IrpLine(int address) { return (address >> 8) & 1 ? "BSF STATUS,IRP" : "BCF STATUS,IRP"; }
+
+}  // namespace
+
+std::uint8_t EEChecksumSeed(int dataBytes) {
+  // n erased bytes sum to seed - n; that must not give 0xFF.
+  return ((dataBytes - 1) & 0xFF) == 0xA5 ? 0x5A : 0xA5;
+}
+
+std::vector<TEE::Run> TEE::Runs(Gen& g) {
+  std::vector<Run> runs;
+  for (const std::string& raw : VarNames) {
+    const std::string n = Cut(raw, 32);
+    const int a = FindRegisterAddress(ws(), n);
+    if (a < 0) {
+      // Left out of the sum and the transfer alike, and said so.
+      if (!g.TemporarySource) ShowError(ws(), kMsgUnknownInput, kMsgError, Name, n);
+      continue;
+    }
+    if (!runs.empty()) {
+      Run& r = runs.back();
+      // FSR counts up within one IRP half (and, on the 12-bit core, within
+      // what its address bits reach).
+      if (a == r.address + r.count && (a >> 8) == (r.address >> 8)) {
+        ++r.count;
+        continue;
+      }
+    }
+    runs.push_back({n, a, 1});
+  }
+  return runs;
+}
+
+// Nothing falls into the subroutine section, so the padding never runs.
+void EEKeepOnOnePage(Gen& g, int words) {
+  const DeviceParams& dev = g.ws.device;
+  if (!dev.PagingNeeded || dev.PageSize <= 0) return;
+  const std::int32_t used = g.InstructionCounter % dev.PageSize;
+  // The 12-bit CALL reaches only the first half of a page.
+  const bool callable = !dev.Core12Bit || used < 256;
+  if (callable && (used + words <= dev.PageSize || words > dev.PageSize)) return;
+  const std::int32_t next = g.InstructionCounter - used + dev.PageSize;
+  if (next >= dev.RomSize) return;
+  while (g.InstructionCounter < next) g.Instr("NOP");
+}
+
+namespace {
+
+// The words an emitter writes from an unknown bank: at least what it writes
+// in place.
+template <class F>
+int MeasureWords(Gen& g, F&& emit) {
+  Gen probe(g.ws);
+  probe.AsmIndent = g.AsmIndent;
+  probe.InstructionCounter = g.InstructionCounter;
+  probe.PortDirectionBits = g.PortDirectionBits;
+  probe.PortOutputBits = g.PortOutputBits;
+  probe.TemporarySource = true;
+  emit(probe);
+  return probe.InstructionCounter - g.InstructionCounter + 4;
+}
+
+}  // namespace
+
+void TEE::EmitEmptyRoutines(Gen& g) {
+  EmitBanner(g, "; EE-Modul -> ", Name);
+  g.Label("WRITE_" + Name);
+  WriteAddress = g.InstructionCounter;
+  g.Instr("RETURN");
+  g.Blank();
+  g.Label("READ_" + Name);
+  ReadAddress = g.InstructionCounter;
+  g.Instr("RETURN");
+  g.Blank();
+}
+
+void TEE::EmitSubroutines(Gen& g) {
+  WriteAddress = -1;
+  ReadAddress = -1;
+  SharedWriteAddress = SharedReadAddress = SharedWrite0Address = -1;
+  Workspace& w = ws();
+  const std::vector<Run> runs = Runs(g);
+  int total = 0;
+  for (const Run& r : runs) total += r.count;
+
+  // No data EEPROM, or no room left in it: the element's routines return at
+  // once rather than write over other elements' bytes.
+  const int start = g.EepromNextAddress;
+  const int need = total + (Checksum ? 1 : 0);
+  // One address byte: an external element reaches the first 256 bytes.
+  const int size = External ? std::min<int>(ExtSize, 256) : w.device.EepromSize;
+  const bool noMemory = !External && FindRegisterAddress(w, "EEDATA") < 0;
+  if (noMemory || (total > 0 && start + need > size)) {
+    if (!g.TemporarySource) ShowError(w, kMsgInvalidValue, kMsgError, Name, "EEPROM");
+    EmitEmptyRoutines(g);
+    return;
+  }
+  if (External) {
+    EmitExternal(g, runs, total);
+    return;
+  }
+  w.doc.Resources.EepromDataUsed = true;
+  EmitInternal(g, runs, total);
+}
+
+// ----------------------------------------------------------- internal kind
+
+void TEE::EmitInternal(Gen& g, const std::vector<Run>& runs, int total) {
+  Workspace& w = ws();
+  if (!w.doc.Resources.EeIntRoutinesDone) {
+    EEKeepOnOnePage(g, MeasureWords(g, [this](Gen& p) { EmitInternalShared(p); }));
+    EmitInternalShared(g);
+    w.doc.Resources.EeIntRoutinesDone = true;
+  }
+  const int start = g.EepromNextAddress;
+  EEKeepOnOnePage(g, MeasureWords(g, [&](Gen& p) { EmitInternalWrite(p, runs, total, start); }));
+  EmitInternalWrite(g, runs, total, start);
+  EEKeepOnOnePage(g, MeasureWords(g, [&](Gen& p) { EmitInternalRead(p, runs, total, start); }));
+  EmitInternalRead(g, runs, total, start);
+  if (total > 0) g.EepromNextAddress = start + total + (Checksum ? 1 : 0);
+}
+
+namespace {
+
+// Options the shared routines serve: any internal element asking for them.
+struct SharedOptions {
+  bool checksum = false;
+  bool verify = false;
+};
+
+SharedOptions InternalOptions(Workspace& ws) {
+  SharedOptions o;
+  for (TEE* e : ElementsOfKind(ws, false)) {
+    o.checksum = o.checksum || e->Checksum;
+    o.verify = o.verify || e->Verify;
+  }
+  return o;
+}
+
+// The first internal element of the list: the one whose shared routines
+// this pass holds.
+TEE* SharedInternalOwner(Workspace& ws) {
+  for (TEE* e : ElementsOfKind(ws, false))
+    if (e->SharedWriteAddress >= 0) return e;
+  return nullptr;
+}
+
+// Page select for a routine at a known address (nothing when the page is
+// already selected), then the CALL.
+void CallAt(Gen& g, std::int32_t address, const std::string& label) {
+  if (address >= 0)
+    g.EmitPageSelect(address, "");
+  else
+    g.EmitPageSelect(0, label);
+  g.Instr("CALL " + label);
+  ForgetBank(g);
+  // Back to the page of the calling routine for its own jumps.
+  g.EmitPageSelect(g.InstructionCounter, "");
+}
+
+}  // namespace
+
+// EEINT_WRITE: SYS_TMP1 bytes from FSR to EEADR, each added to the sum;
+// EEINT_WRITE_0: the byte in W without the sum. EEINT_READ: SYS_TMP1 bytes
+// from EEADR to FSR.
+void TEE::EmitInternalShared(Gen& g) {
+  const SharedOptions o = InternalOptions(ws());
+  const bool wdt = ws().doc.Settings.WatchdogOn;
+  g.SetPageState(g.InstructionCounter);
+  g.Blank();
+  g.Label("EEINT_WRITE");
+  SharedWriteAddress = g.InstructionCounter;
+  ForgetBank(g);
+  g.Instr("MOVFW INDF");
+  if (o.checksum) EmitOnRegister(g, "ADDWF ", "SYS_TMP2,F");
+  g.Label("EEINT_WRITE_0");
+  SharedWrite0Address = g.InstructionCounter;
+  ForgetBank(g);
+  EmitOnRegister(g, "MOVWF ", "EEDATA");
+  EmitOnRegister(g, "BSF ", "EECON1,WREN");
+  g.Blank();
+  g.Label("EEINT_DISINT");
+  g.Instr("BCF INTCON,GIE");
+  g.Instr("BTFSC INTCON,GIE");
+  g.Instr("GOTO EEINT_DISINT");
+  g.Blank();
+  g.EmitBankSelect("EECON2");
+  g.Instr("MOVLW H'55'");
+  g.Instr("MOVWF EECON2");
+  g.Instr("MOVLW H'AA'");
+  g.Instr("MOVWF EECON2");
+  EmitOnRegister(g, "BSF ", "EECON1,WR", "; start write");
+  g.Blank();
+  g.Instr("BSF INTCON,GIE");
+  g.Blank();
+  g.Label("EEINT_WRITE_1");
+  if (wdt) g.Instr("CLRWDT");
+  EmitOnRegister(g, "BTFSC ", "EECON1,WR", "; ready ?");
+  g.Instr("GOTO EEINT_WRITE_1", "; no");
+  g.Instr("BCF EECON1,WREN");
+  g.Blank();
+  if (o.verify) {
+    g.Blank();
+    g.Instr("BSF EECON1,RD", "; Verify");
+    EmitOnRegister(g, "MOVFW ", "EEDATA", "; compare");
+    g.Instr("SUBWF INDF,W");
+    g.Instr("BTFSC STATUS,ZERO");
+    g.Instr("GOTO EEINT_WRITE_2");
+    g.Blank();
+    // A cell that never reads back right is given up after a few writes,
+    // so the program goes on.
+    EmitOnRegister(g, "INCF ", "SYS_TMP3,F", "; count the writes");
+    g.Instr("BTFSC SYS_TMP3,2", "; the fourth write failed too");
+    g.Instr("GOTO EEINT_WRITE_2", "; give up");
+    g.Instr("MOVFW INDF", "; again");
+    g.Instr("GOTO EEINT_WRITE_0");
+    g.Blank();
+    g.Label("EEINT_WRITE_2");
+    ForgetBank(g);
+    EmitOnRegister(g, "CLRF ", "SYS_TMP3");
+  }
+  EmitOnRegister(g, "INCF ", "EEADR,F");
+  g.Instr("INCF FSR,F");
+  EmitOnRegister(g, "DECFSZ ", "SYS_TMP1,F");
+  g.Instr("GOTO EEINT_WRITE");
+  g.Blank();
+  g.Instr("RETURN");
+  g.Blank();
+  g.Comment(BannerStars());
+  g.Blank();
+  g.Label("EEINT_READ");
+  SharedReadAddress = g.InstructionCounter;
+  ForgetBank(g);
+  EmitOnRegister(g, "BSF ", "EECON1,RD");
+  EmitOnRegister(g, "MOVFW ", "EEDATA");
+  g.Instr("MOVWF INDF");
+  EmitOnRegister(g, "INCF ", "EEADR,F");
+  g.Instr("INCF FSR,F");
+  EmitOnRegister(g, "DECFSZ ", "SYS_TMP1,F");
+  g.Instr("GOTO EEINT_READ");
+  g.Instr("RETURN");
+  g.Blank();
+}
+
+void TEE::EmitInternalWrite(Gen& g, const std::vector<Run>& runs, int total, int start) {
+  const SharedOptions o = InternalOptions(ws());
+  TEE* owner = SharedInternalOwner(ws());
+  const std::int32_t writeAt = owner ? owner->SharedWriteAddress : -1;
+  const std::int32_t write0At = owner ? owner->SharedWrite0Address : -1;
+  const bool highAddress = FindRegisterAddress(ws(), "EEADRH") >= 0;
+
+  EmitBanner(g, "; EE-Modul -> ", Name);
+  g.Label("WRITE_" + Name);
+  WriteAddress = g.InstructionCounter;
+  g.SetPageState(g.InstructionCounter);
+  if (total > 0) {
+    ForgetBank(g);
+    if (highAddress) {
+      EmitOnRegister(g, "BCF ", "EECON1,EEPGD");
+      EmitOnRegister(g, "CLRF ", "EEADRH");
+    }
+    if (o.verify) EmitOnRegister(g, "CLRF ", "SYS_TMP3");
+    g.Instr("MOVLW " + std::to_string(start));
+    EmitOnRegister(g, "MOVWF ", "EEADR");
+    if (Checksum) {
+      g.Instr("INCF EEADR,F");
+      g.Instr("MOVLW " + std::to_string(EEChecksumSeed(total)), "; checksum start");
+      EmitOnRegister(g, "MOVWF ", "SYS_TMP2");
+    }
+    for (const Run& r : runs) {
+      g.Blank();
+      g.Instr(IrpLine(r.address), "; vars - located in Bank " + std::to_string(r.address >> 7));
+      g.Instr("MOVLW " + std::to_string(r.count));
+      EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
+      g.Instr("MOVLW LOW " + r.first);
+      g.Instr("MOVWF FSR");
+      g.Blank();
+      CallAt(g, writeAt, "EEINT_WRITE");
+      g.Blank();
+    }
+    if (Checksum) {
+      // The sum goes through FSR too, so the verify can compare it: IRP for
+      // its own bank, not the last block's.
+      const int sumAt = FindRegisterAddress(ws(), "SYS_TMP2");
+      g.Instr("MOVLW " + std::to_string(start), "; write checksum");
+      EmitOnRegister(g, "MOVWF ", "EEADR");
+      g.Instr("MOVLW 1");
+      EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
+      g.Instr(IrpLine(std::max(sumAt, 0)));
+      g.Instr("MOVLW LOW SYS_TMP2");
+      g.Instr("MOVWF FSR");
+      g.Instr("MOVFW INDF");
+      CallAt(g, write0At, "EEINT_WRITE_0");
+      g.Blank();
+    }
+  }
+  g.Blank();
+  g.Instr("RETURN");
+  g.Blank();
+}
+
+void TEE::EmitInternalRead(Gen& g, const std::vector<Run>& runs, int total, int start) {
+  TEE* owner = SharedInternalOwner(ws());
+  const std::int32_t readAt = owner ? owner->SharedReadAddress : -1;
+  const bool highAddress = FindRegisterAddress(ws(), "EEADRH") >= 0;
+
+  EmitBanner(g, "; EE-Modul -> ", Name);
+  g.Label("READ_" + Name);
+  ReadAddress = g.InstructionCounter;
+  g.SetPageState(g.InstructionCounter);
+  if (total > 0) {
+    ForgetBank(g);
+    g.Instr("MOVLW " + std::to_string(start));
+    EmitOnRegister(g, "MOVWF ", "EEADR");
+    if (highAddress) {
+      EmitOnRegister(g, "CLRF ", "EEADRH");
+      EmitOnRegister(g, "BCF ", "EECON1,EEPGD");
+    }
+    if (Checksum) {
+      const std::string loop = "READ_" + Name + "_0";
+      EmitOnRegister(g, "INCF ", "EEADR,F", "; test checksum");
+      g.Instr("MOVLW " + std::to_string(EEChecksumSeed(total)), "; checksum start");
+      EmitOnRegister(g, "MOVWF ", "SYS_TMP2");
+      g.Instr("MOVLW " + std::to_string(total));
+      EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
+      g.Blank();
+      g.Label(loop);
+      const std::int32_t loopAt = g.InstructionCounter;
+      ForgetBank(g);
+      EmitOnRegister(g, "BSF ", "EECON1,RD");
+      EmitOnRegister(g, "MOVFW ", "EEDATA");
+      EmitOnRegister(g, "ADDWF ", "SYS_TMP2,F");
+      EmitOnRegister(g, "INCF ", "EEADR,F");
+      EmitOnRegister(g, "DECFSZ ", "SYS_TMP1,F");
+      g.EmitPageSelect(loopAt, "");
+      g.Instr("GOTO " + loop);
+      g.Blank();
+      g.Instr("MOVLW " + std::to_string(start));
+      EmitOnRegister(g, "MOVWF ", "EEADR");
+      EmitOnRegister(g, "BSF ", "EECON1,RD");
+      EmitOnRegister(g, "MOVFW ", "EEDATA");
+      EmitOnRegister(g, "SUBWF ", "SYS_TMP2,W");
+      g.Instr("BTFSS STATUS,ZERO");
+      g.Instr("RETURN", "; Checksum error");
+      g.Blank();
+      EmitOnRegister(g, "INCF ", "EEADR,F");
+    }
+    for (const Run& r : runs) {
+      g.Blank();
+      g.Instr(IrpLine(r.address), "; vars - located in Bank " + std::to_string(r.address >> 7));
+      g.Instr("MOVLW " + std::to_string(r.count));
+      EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
+      g.Instr("MOVLW LOW " + r.first);
+      g.Instr("MOVWF FSR");
+      g.Blank();
+      CallAt(g, readAt, "EEINT_READ");
+      g.Blank();
+    }
+  }
+  g.Blank();
+  g.Instr("RETURN");
+  g.Blank();
+  g.Comment(BannerStars());
+}
+
+}  // namespace vx

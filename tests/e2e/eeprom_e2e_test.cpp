@@ -1,0 +1,404 @@
+// Values kept by the EEPROM element survive a reset on the chip: in gpsim the
+// program stores its variables at the PRG edge into the data EEPROM, and
+// after a reset reads them back (PIC16F84, PIC16F628, and the four-bank
+// PIC16F877 with the variables in banks 2 and 3). A memory that was never
+// written, was erased, or holds a wrong sum leaves the initial values; a
+// cell that never verifies does not stop the program. gpsim keeps the data
+// EEPROM over `reset`, and `dump e` shows it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "blocks/Blocks.h"
+#include "blocks/EEPROM.h"
+#include "codegen/Translate.h"
+#include "devices/Device.h"
+#include "model/DeviceState.h"
+#include "model/Factory.h"
+#include "model/Variables.h"
+#include "support/Differential.h"
+#include "support/Fakes.h"
+#include "support/Filler.h"
+#include "support/GpasmOracle.h"
+#include "support/GpsimRunner.h"
+
+namespace vx::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+// Byte variables with initial values, as outputs with an initial level give
+// them; declared after the stored names (list order).
+class InitVars : public TBauteil {
+public:
+  InitVars(Workspace& ws, std::vector<std::pair<std::string, int>> vars, Strings fill = {})
+      : vars_(std::move(vars)), fill_(std::move(fill)) {
+    Init(ws, 0, 0);
+    Kind = 11;
+    Name = "VARS";
+  }
+  void Draw(Canvas&, int, int) override {}
+  void PrepareVariables(const std::string&) override {
+    for (const std::string& n : fill_) TBauteil::RegisterBytes(n);
+    for (const auto& v : vars_) TBauteil::RegisterBytes(v.first);
+  }
+  void RegisterBits(const std::string&, std::uint8_t, std::uint8_t) override {
+    for (const auto& [name, value] : vars_)
+      for (int b = 0; b < 8; ++b)
+        if (value & (1 << b)) TBauteil::RegisterBits(name + "." + std::to_string(b), 1, 1);
+  }
+
+private:
+  std::vector<std::pair<std::string, int>> vars_;
+  Strings fill_;
+};
+
+// A gpsim script with its questions: RAM bytes and the EEPROM dump.
+class ChipScript {
+public:
+  // An input pin's level from cycle 0, then (cycle, level) changes.
+  void Drive(const std::string& port, int bit, std::vector<std::pair<std::uint64_t, int>> changes) {
+    const std::string n = std::to_string(stimuli_++);
+    head_ << "stimulus asynchronous_stimulus\ninitial_state 0\nstart_cycle 0\n{ ";
+    for (std::size_t k = 0; k < changes.size(); ++k)
+      head_ << (k ? ", " : "") << changes[k].first << ", " << changes[k].second;
+    head_ << " }\nname vx_s" << n << "\nend\nnode vx_n" << n << "\nattach vx_n" << n << " vx_s" << n
+          << " " << port << bit << "\n";
+  }
+  // A set-up line before the run (modules, nodes).
+  void Setup(const std::string& line) { head_ << line << "\n"; }
+  // A command whose printed " = $xx" values or dump rows are the answer.
+  int Ask(const std::string& command) {
+    body_ << "echo @@Q" << questions_ << "\n" << command << "\n";
+    return questions_++;
+  }
+  void RunTo(std::uint64_t cycle) { body_ << "break c " << cycle << "\nrun\n"; }
+  void Reset() { body_ << "reset\n"; }
+  void Poke(int address, int value) {
+    body_ << "reg(0x" << std::hex << address << std::dec << ") = " << value << "\n";
+  }
+  int Ram(int address) {
+    body_ << "echo @@Q" << questions_ << "\nreg(0x" << std::hex << address << std::dec << ")\n";
+    return questions_++;
+  }
+  int Eeprom() {
+    body_ << "echo @@Q" << questions_ << "\ndump e\n";
+    return questions_++;
+  }
+
+  // Runs the script on the program; the answers by question number.
+  bool Execute(const std::string& codPath, std::string& failure) {
+    const fs::path cod = fs::absolute(codPath);
+    const std::string script = cod.parent_path().string() + "/EE.STC";
+    std::ofstream(script, std::ios::binary | std::ios::trunc)
+        << head_.str() << body_.str() << "echo @@Q" << questions_ << "\nquit\nquit\n";
+    const ProcessResult p =
+        RunProcess({"gpsim", "-i", "-S", "disable", "-s", cod.filename().string(), "-c", "EE.STC"},
+                   cod.parent_path().string(), 60000, "quit\nquit\n", 1u << 20);
+    output = p.output;
+    if (!p.failure.empty()) {
+      failure = p.failure;
+      return false;
+    }
+    std::string out = p.output;
+    const std::string prompt = "**gpsim> ";
+    for (std::size_t at; (at = out.find(prompt)) != std::string::npos;) out.erase(at, prompt.size());
+    for (int q = 0; q < questions_; ++q) {
+      const std::string mark = "@@Q" + std::to_string(q) + "\n";
+      const std::size_t from = out.find(mark);
+      const std::size_t to = out.find("@@Q" + std::to_string(q + 1) + "\n");
+      if (from == std::string::npos || to == std::string::npos) {
+        failure = "question " + std::to_string(q) + " not answered";
+        return false;
+      }
+      std::istringstream text(out.substr(from + mark.size(), to - from - mark.size()));
+      std::vector<int>& bytes = answers[q];
+      for (std::string line; std::getline(text, line);) {
+        const std::size_t colon = line.find(":  ");
+        const std::size_t eq = line.find(" = $");
+        const std::size_t eqx = line.find(" = 0x");
+        if (eq == std::string::npos && eqx != std::string::npos) {
+          bytes.push_back(static_cast<int>(std::strtol(line.c_str() + eqx + 5, nullptr, 16)));
+        } else if (eq != std::string::npos) {
+          bytes.push_back(static_cast<int>(std::strtol(line.c_str() + eq + 4, nullptr, 16)));
+        } else if (colon == 4) {
+          std::istringstream hex(line.substr(colon + 3, 16 * 3));
+          for (std::string b; hex >> b && bytes.size() < 4096;)
+            bytes.push_back(static_cast<int>(std::strtol(b.c_str(), nullptr, 16)));
+        }
+      }
+    }
+    return true;
+  }
+
+  std::map<int, std::vector<int>> answers;
+  std::string output;
+
+private:
+  std::ostringstream head_;
+  std::ostringstream body_;
+  int stimuli_ = 0;
+  int questions_ = 0;
+};
+
+struct ChipDevice {
+  int type;
+  const char* name;
+  int fill;  // bytes declared before the stored names
+};
+
+std::ostream& operator<<(std::ostream& os, const ChipDevice& d) { return os << d.name; }
+
+class EEPROMChip : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
+    if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+    RegisterBlockTypes(t.ws.factory);
+  }
+
+  // The plan: an element storing the names at the rising edge of RB.0, the
+  // variables with their initial values, and a counter of main-loop passes.
+  TEE* Build(const ChipDevice& d, const Strings& names, bool checksum, bool verify,
+             const std::vector<std::pair<std::string, int>>& initial) {
+    ChooseDevice(t.ws, d.type);
+    Strings fill;
+    for (int i = 0; i < d.fill; ++i) fill.push_back("F" + std::to_string(i));
+    // The filler takes its registers first: it comes first in the list.
+    t.ws.doc.Bauteile.append(std::make_unique<InitVars>(t.ws, initial, fill));
+    auto* ee = static_cast<TEE*>(CreateBauteil(t.ws, TEE::kKind, 100, 100));
+    ee->VarNames = names;
+    ee->Checksum = checksum ? 1 : 0;
+    ee->Verify = verify ? 1 : 0;
+    ee->PRG.Name = "RB.0";
+    AddFiller(t.ws, 1, "PASSES");
+    RecalculateProject(t.ws, false);
+    return ee;
+  }
+
+  // Translated and assembled; `patch` may change the source first.
+  GpasmResult Assemble(const std::function<std::string(std::string)>& patch = {}) {
+    const Translation tr = GenerateSource(t.ws);
+    EXPECT_EQ(tr.status, TranslateStatus::Written);
+    EXPECT_TRUE(t.sink.shown.empty()) << t.sink.shown.front().text;
+    if (patch) return oracle.assemble(patch(tr.text));
+    GpasmResult r = oracle.assemble(tr.text, tr.instructionLines);
+    EXPECT_TRUE(AssembledCleanly(r)) << tr.text;
+    return r;
+  }
+
+  int At(const std::string& name) {
+    const int a = FindRegisterAddress(t.ws, name);
+    EXPECT_GE(a, 0) << name;
+    return a;
+  }
+
+  TestWorkspace t;
+  GpasmOracle oracle;
+};
+
+// The data EEPROM block with the given first bytes, the rest as `rest`.
+std::string WithEeprom(std::string source, const std::vector<int>& first, int rest) {
+  const std::size_t org = source.find("ORG H'2100'");
+  EXPECT_NE(org, std::string::npos);
+  const std::size_t end = source.find("\tEND", org);
+  std::string block = "ORG H'2100'\r\n\tDE ";
+  for (int i = 0; i < 64; ++i) {
+    if (i) block += ",";
+    block += std::to_string(i < static_cast<int>(first.size()) ? first[i] : rest);
+  }
+  return source.substr(0, org) + block + "\r\n" + source.substr(end);
+}
+
+constexpr int kA = 0x05;   // initial values
+constexpr int kB = 0x80;
+constexpr std::uint64_t kStarted = 20000;
+
+class EEPROMStoreRestore : public EEPROMChip, public ::testing::WithParamInterface<ChipDevice> {};
+
+TEST_P(EEPROMStoreRestore, StoredAtTheEdgeAndReadBackAfterReset) {
+  const ChipDevice d = GetParam();
+  Build(d, {"A", "B", "C"}, true, true, {{"A", kA}, {"B", kB}});
+  const GpasmResult r = Assemble();
+  ASSERT_TRUE(r.ok) << r.describe();
+  const int a = At("A"), b = At("B"), c = At("C");
+  if (d.fill > 0) {
+    // The names straddle banks 2 and 3: two blocks with IRP set.
+    EXPECT_GE(a, 0x100);
+    EXPECT_GE(c, 0x180);
+  }
+
+  ChipScript s;
+  s.Drive("portb", 0, {{kStarted + 1000, 1}, {kStarted + 150000, 0}});
+  s.RunTo(kStarted);
+  const int fresh = s.Eeprom();
+  const int a0 = s.Ram(a), b0 = s.Ram(b);
+  s.Poke(a, 0x12);
+  s.Poke(b, 0x34);
+  s.Poke(c, 0x56);
+  s.RunTo(kStarted + 200000);
+  const int stored = s.Eeprom();
+  s.Poke(a, 0);
+  s.Poke(b, 0);
+  s.Poke(c, 0);
+  s.Reset();
+  s.RunTo(kStarted + 200000 + kStarted);
+  const int a1 = s.Ram(a), b1 = s.Ram(b), c1 = s.Ram(c);
+  std::string failure;
+  ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure << "\n" << s.output;
+
+  // The programmed image holds zeros: the sum fails, the initial values stay.
+  ASSERT_GE(s.answers[fresh].size(), 4u) << s.output;
+  EXPECT_EQ(s.answers[fresh][0], 0);
+  EXPECT_EQ(s.answers[a0], std::vector<int>{kA});
+  EXPECT_EQ(s.answers[b0], std::vector<int>{kB});
+  // Sum first, then the names in storage order.
+  ASSERT_GE(s.answers[stored].size(), 4u) << s.output;
+  const int sum = (EEChecksumSeed(3) + 0x12 + 0x34 + 0x56) & 0xFF;
+  EXPECT_EQ(std::vector<int>(s.answers[stored].begin(), s.answers[stored].begin() + 4),
+            (std::vector<int>{sum, 0x12, 0x34, 0x56}))
+      << s.output;
+  EXPECT_EQ(s.answers[a1], std::vector<int>{0x12});
+  EXPECT_EQ(s.answers[b1], std::vector<int>{0x34});
+  EXPECT_EQ(s.answers[c1], std::vector<int>{0x56});
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, EEPROMStoreRestore,
+                         ::testing::Values(ChipDevice{3, "PIC16F84", 0},
+                                           ChipDevice{19, "PIC16F628", 0},
+                                           ChipDevice{23, "PIC16F877", 254}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EEPROMChip, OnlyAMemoryWithTheRightSumReplacesTheInitialValues) {
+  Build({3, "PIC16F84", 0}, {"A", "B"}, true, false, {{"A", kA}, {"B", kB}});
+  const int sum = (EEChecksumSeed(2) + 0x12 + 0x34) & 0xFF;
+  struct Image {
+    const char* what;
+    std::vector<int> first;
+    int rest;
+    int a, b;
+  };
+  for (const Image& img : {Image{"cleared", {}, 0, kA, kB}, Image{"erased", {}, 0xFF, kA, kB},
+                           Image{"wrong sum", {sum ^ 1, 0x12, 0x34}, 0, kA, kB},
+                           Image{"right sum", {sum, 0x12, 0x34}, 0, 0x12, 0x34}}) {
+    const GpasmResult r =
+        Assemble([&](std::string src) { return WithEeprom(src, img.first, img.rest); });
+    ASSERT_TRUE(AssembledCleanly(r)) << img.what;
+    ChipScript s;
+    s.RunTo(kStarted);
+    const int a = s.Ram(At("A")), b = s.Ram(At("B"));
+    std::string failure;
+    ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure;
+    EXPECT_EQ(s.answers[a], std::vector<int>{img.a}) << img.what;
+    EXPECT_EQ(s.answers[b], std::vector<int>{img.b}) << img.what;
+  }
+}
+
+TEST_F(EEPROMChip, ACellThatNeverVerifiesIsGivenUpAndTheProgramGoesOn) {
+  // TMR0 changes every cycle: its byte never reads back equal.
+  Build({3, "PIC16F84", 0}, {"TMR0", "A"}, false, true, {{"A", kA}});
+  const GpasmResult r = Assemble();
+  ASSERT_TRUE(r.ok) << r.describe();
+  ChipScript s;
+  s.Drive("portb", 0, {{kStarted + 1000, 1}});
+  s.RunTo(kStarted + 300000);
+  const int p1 = s.Ram(At("PASSES"));
+  const int stored = s.Eeprom();
+  s.RunTo(kStarted + 310000);
+  const int p2 = s.Ram(At("PASSES"));
+  std::string failure;
+  ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure;
+  EXPECT_NE(s.answers[p1], s.answers[p2]) << "the main loop stopped";
+  ASSERT_GE(s.answers[stored].size(), 2u);
+  EXPECT_EQ(s.answers[stored][1], kA) << "the byte after the failing one was not written";
+}
+
+// ------------------------------------------------------------ external kind
+
+class EEPROMBus : public EEPROMChip {
+protected:
+  // SDA on RA.0, SCL on RA.1, each with a pull-up; the serial EEPROM when
+  // `device` is set.
+  void Wire(ChipScript& s, bool device) {
+    s.Setup("module library libgpsim_modules");
+    if (device) s.Setup("module load I2C-EEPROM2k ee1");
+    s.Setup("module load pullup R1");
+    s.Setup("module load pullup R2");
+    s.Setup("node sda");
+    s.Setup("node scl");
+    s.Setup(device ? "attach sda porta0 ee1.SDA R1.pin" : "attach sda porta0 R1.pin");
+    s.Setup(device ? "attach scl porta1 ee1.SCL R2.pin" : "attach scl porta1 R2.pin");
+  }
+  TEE* BuildBus(const Strings& names, bool checksum, bool verify, int busAddress = 0) {
+    TEE* ee = Build({3, "PIC16F84", 0}, names, checksum, verify, {{"A", kA}, {"B", kB}});
+    ee->External = 1;
+    ee->ExtSize = 256;
+    ee->BusAddress = static_cast<std::uint8_t>(busAddress);
+    ee->SdaName = "RA.0";
+    ee->SclName = "RA.1";
+    RecalculateProject(t.ws, false);
+    return ee;
+  }
+};
+
+TEST_F(EEPROMBus, StoredOnTheSerialEepromAndReadBackAfterReset) {
+  BuildBus({"A", "B"}, true, true);
+  const GpasmResult r = Assemble();
+  ASSERT_TRUE(r.ok) << r.describe();
+  const int a = At("A"), b = At("B");
+  ChipScript s;
+  Wire(s, true);
+  s.Drive("portb", 0, {{kStarted + 1000, 1}, {kStarted + 400000, 0}});
+  s.RunTo(kStarted);
+  const int a0 = s.Ram(a), b0 = s.Ram(b);
+  s.Poke(a, 0x12);
+  s.Poke(b, 0x34);
+  s.RunTo(kStarted + 500000);
+  const int stored = s.Ask("ee1.eeData");
+  s.Poke(a, 0);
+  s.Poke(b, 0);
+  s.Reset();
+  s.RunTo(kStarted + 500000 + 200000);
+  const int a1 = s.Ram(a), b1 = s.Ram(b);
+  std::string failure;
+  ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure << "\n" << s.output;
+  // A fresh device fails the sum: the initial values stay.
+  EXPECT_EQ(s.answers[a0], std::vector<int>{kA}) << s.output;
+  EXPECT_EQ(s.answers[b0], std::vector<int>{kB});
+  ASSERT_GE(s.answers[stored].size(), 3u) << s.output;
+  const int sum = (EEChecksumSeed(2) + 0x12 + 0x34) & 0xFF;
+  EXPECT_EQ(std::vector<int>(s.answers[stored].begin(), s.answers[stored].begin() + 3),
+            (std::vector<int>{sum, 0x12, 0x34}))
+      << s.output;
+  EXPECT_EQ(s.answers[a1], std::vector<int>{0x12}) << s.output;
+  EXPECT_EQ(s.answers[b1], std::vector<int>{0x34});
+}
+
+TEST_F(EEPROMBus, AnAbsentDeviceDoesNotStopTheProgram) {
+  BuildBus({"A", "B"}, true, true);
+  const GpasmResult r = Assemble();
+  ASSERT_TRUE(r.ok) << r.describe();
+  ChipScript s;
+  Wire(s, false);
+  s.Drive("portb", 0, {{kStarted + 300000, 1}});
+  s.RunTo(kStarted + 290000);
+  const int a0 = s.Ram(At("A"));
+  const int p0 = s.Ram(At("PASSES"));
+  s.RunTo(kStarted + 700000);
+  const int p1 = s.Ram(At("PASSES"));
+  s.RunTo(kStarted + 710000);
+  const int p2 = s.Ram(At("PASSES"));
+  std::string failure;
+  ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure;
+  EXPECT_EQ(s.answers[a0], std::vector<int>{kA});
+  EXPECT_NE(s.answers[p0], s.answers[p1]) << "start-up did not end";
+  EXPECT_NE(s.answers[p1], s.answers[p2]) << "the write did not end";
+}
+
+}  // namespace
+}  // namespace vx::test

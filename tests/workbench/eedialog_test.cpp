@@ -1,0 +1,268 @@
+// The EEPROM element's property form: captions, filling and reading back,
+// moving names between the lists with the free-bytes figure, the external
+// controls, a stored bus address shown whole, the edit cycle through the real
+// form (a list that does not fit is refused), help and the tool button.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "WbTestSupport.h"
+#include "blocks/Blocks.h"
+#include "blocks/EEPROM.h"
+#include "model/DeviceState.h"
+#include "model/Factory.h"
+#include "model/Variables.h"
+#include "model/Workspace.h"
+#include "workbench/QtSeams.h"
+#include "workbench/ToolBars.h"
+#include "workbench/dialogs/EEDialog.h"
+
+using namespace vx;
+using namespace vx::wb;
+using vx::wbtest::ModalScript;
+using vx::wbtest::ScriptedSink;
+using vx::wbtest::TempHome;
+
+namespace {
+
+struct FormRig {
+  FormRig() : host(ws) {
+    RegisterBlockTypes(ws.factory);
+    ws.dialogs = &host;
+    ws.messages = &sink;
+  }
+  Workspace ws;
+  QtDialogHost host;
+  ScriptedSink sink;
+};
+
+EEDialog* AsForm(QWidget* w) {
+  auto* f = qobject_cast<EEDialog*>(w);
+  if (!f) qWarning("unexpected modal window %s", w ? w->metaObject()->className() : "none");
+  return f;
+}
+
+QStringList Items(const QListWidget* l) {
+  QStringList out;
+  for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+  return out;
+}
+
+void Select(QListWidget* l, const QStringList& names) {
+  l->clearSelection();
+  for (const QString& n : names)
+    for (QListWidgetItem* item : l->findItems(n, Qt::MatchExactly)) item->setSelected(true);
+}
+
+// Declares byte variables for the element's lists.
+class Vars : public TBauteil {
+public:
+  Vars(Workspace& ws, std::vector<std::string> names) : names_(std::move(names)) {
+    Init(ws, 0, 0);
+    Kind = 11;
+    Name = "VARS";
+  }
+  void Draw(Canvas&, int, int) override {}
+  void PrepareVariables(const std::string&) override {
+    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
+  }
+
+private:
+  std::vector<std::string> names_;
+};
+
+}  // namespace
+
+class EEDialogTest : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { home_ = std::make_unique<TempHome>(); }
+  void cleanup() { home_.reset(); }
+
+  void captions_data();
+  void captions();
+  void listsMoveAndTheFreeBytesFollow();
+  void externalControlsAndAStoredBusAddressShownWhole();
+  void editCycleRefusesAListThatDoesNotFitAndCancelKeepsAll();
+  void helpAndToolButton();
+
+private:
+  std::unique_ptr<TempHome> home_;
+};
+
+void EEDialogTest::captions_data() {
+  QTest::addColumn<int>("language");
+  QTest::addColumn<QStringList>("texts");
+  QTest::newRow("German") << 1
+                          << QStringList{"EE-Prom Info", "Optionen",
+                                         QStringLiteral(u" mit Pr\u00FCfsumme speichern"), "frei:",
+                                         " externes EE-Prom", "&Abbruch", "Hilfe"};
+  QTest::newRow("English") << 2
+                           << QStringList{"EE-Prom Info", "Option", "Store with checksum", "free:",
+                                          "external EE-Prom", "&Cancel", "&Help"};
+  QTest::newRow("Italian") << 3
+                           << QStringList{"Modulo gestione EE-Prom", "Opzioni", "Salva con checksum",
+                                          "liberi:", "EE-Prom esterna", "&Annulla", "Ai&uto"};
+}
+
+void EEDialogTest::captions() {
+  QFETCH(int, language);
+  QFETCH(QStringList, texts);
+  EEDialog f(language, 64);
+  QCOMPARE(f.objectName(), QString("TDialogEE"));
+  const QStringList got{f.windowTitle(),  f.GroupBox1->title(),    f.CheckBox1->text(),
+                        f.Label6->text(), f.RadioButton2->text(), f.CancelBtn->text(),
+                        f.HelpBtn->text()};
+  QCOMPARE(got, texts);
+  QCOMPARE(f.Button2->text(), QString(">"));
+  QCOMPARE(f.Button3->text(), QString("<"));
+  QCOMPARE(f.ComboBox1->itemText(0), QString("EEINTF.1"));
+  QCOMPARE(f.ComboBox2->itemText(1), QString("GPIO.7"));
+  f.setWindowTitle("x");
+  f.show();
+  QCOMPARE(f.windowTitle(), texts[0]);
+  f.hide();
+}
+
+void EEDialogTest::listsMoveAndTheFreeBytesFollow() {
+  EEDialog f(2, 64);
+  EEDialogData d;
+  d.deviceEepromSize = 64;
+  d.ram = {"C", "A", "B"};
+  d.stored = {"Z"};
+  d.size = "64";
+  f.Fill(d);
+  QCOMPARE(Items(f.ListBox1), (QStringList{"A", "B", "C"}));
+  QCOMPARE(Items(f.ListBox2), (QStringList{"Z"}));
+  QCOMPARE(f.Label7->text(), QString("63"));
+  Select(f.ListBox1, {"C", "A"});
+  f.Button2->click();
+  QCOMPARE(Items(f.ListBox1), (QStringList{"B"}));
+  QCOMPARE(Items(f.ListBox2), (QStringList{"A", "C", "Z"}));
+  QCOMPARE(f.Label7->text(), QString("61"));
+  f.CheckBox1->setChecked(true);
+  QCOMPARE(f.Label7->text(), QString("60"));
+  Select(f.ListBox2, {"Z"});
+  f.Button3->click();
+  QCOMPARE(Items(f.ListBox1), (QStringList{"B", "Z"}));
+  QCOMPARE(f.Label7->text(), QString("61"));
+  EEDialogData back;
+  f.Read(back);
+  QCOMPARE(back.stored, (std::vector<std::string>{"A", "C"}));
+  QVERIFY(back.checksum);
+  QVERIFY(!back.external);
+}
+
+void EEDialogTest::externalControlsAndAStoredBusAddressShownWhole() {
+  EEDialog f(2, 64);
+  EEDialogData d;
+  d.deviceEepromSize = 64;
+  d.external = true;
+  d.size = "256";
+  d.busAddress = "200";  // from a file; two digits may be typed, none cut
+  d.sda = "RA.0";
+  d.scl = "RA.1";
+  d.stored = {"A"};
+  f.Fill(d);
+  f.show();
+  QVERIFY(f.Edit1->isVisible());
+  QVERIFY(f.Edit4->isVisible());
+  QVERIFY(f.ComboBox1->isVisible());
+  QCOMPARE(f.Edit4->text(), QString("200"));
+  QCOMPARE(f.ComboBox1->currentText(), QString("RA.0"));
+  QCOMPARE(f.Label7->text(), QString("255"));
+  f.Edit1->setText("x");
+  QCOMPARE(f.Label7->text(), QString("?"));
+  f.Edit4->clear();
+  QTest::keyClicks(f.Edit4, "123");
+  QCOMPARE(f.Edit4->text(), QString("12"));
+  QTest::keyClicks(f.ComboBox2->lineEdit(), "b");
+  QCOMPARE(f.ComboBox2->currentText(), QString("RA.1B"));
+  f.RadioButton1->setChecked(true);
+  QVERIFY(!f.Edit1->isVisible());
+  QVERIFY(!f.ComboBox2->isVisible());
+  QCOMPARE(f.Label7->text(), QString("63"));
+  f.hide();
+}
+
+void EEDialogTest::editCycleRefusesAListThatDoesNotFitAndCancelKeepsAll() {
+  FormRig r;
+  r.ws.doc.Settings.ProcessorType = 3;
+  std::vector<std::string> names;
+  for (int i = 0; i < 66; ++i) names.push_back("V" + std::to_string(i));
+  r.ws.doc.Bauteile.append(std::make_unique<Vars>(r.ws, names));
+  auto* ee = static_cast<TEE*>(CreateBauteil(r.ws, TEE::kKind, 100, 100));
+  RecalculateProject(r.ws, false);
+  QCOMPARE(ee->Name, std::string("EE1"));
+  // All 66 do not fit into 64 bytes: refused, shown again, then cancelled.
+  ModalScript refused({[](QWidget* w) {
+                         auto* f = AsForm(w);
+                         QVERIFY(f);
+                         QCOMPARE(f->ListBox1->count(), 66);
+                         f->ListBox1->selectAll();
+                         f->Button2->click();
+                         QCOMPARE(f->Label7->text(), QString("-2"));
+                         f->OKBtn->click();
+                       },
+                       [](QWidget* w) {
+                         auto* f = AsForm(w);
+                         QVERIFY(f);
+                         QCOMPARE(f->ListBox2->count(), 66);
+                         f->CancelBtn->click();
+                       }});
+  ee->Edit();
+  QVERIFY(refused.done());
+  QCOMPARE(r.sink.shown.size(), std::size_t(1));
+  QVERIFY(QString::fromStdString(r.sink.shown[0]).startsWith("21 :"));
+  QVERIFY(ee->VarNames.empty());
+
+  ModalScript ok({[](QWidget* w) {
+    auto* f = AsForm(w);
+    QVERIFY(f);
+    Select(f->ListBox1, {"V10", "V2", "V1"});
+    f->Button2->click();
+    f->CheckBox2->setChecked(true);
+    f->OKBtn->click();
+  }});
+  ee->Edit();
+  QVERIFY(ok.done());
+  // Stored in register order, not alphabetically (V10 would come first).
+  QCOMPARE(ee->VarNames, (std::vector<std::string>{"V1", "V2", "V10"}));
+  QCOMPARE(int(ee->Verify), 1);
+  QCOMPARE(int(ee->Checksum), 0);
+}
+
+void EEDialogTest::helpAndToolButton() {
+  for (int language : {1, 2, 3}) {
+    EEDialog f(language, 64);
+    f.show();
+    f.HelpBtn->click();
+    QTextBrowser* help = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->objectName() == "VorlixHelp") help = qobject_cast<QTextBrowser*>(w);
+    QVERIFY(help);
+    QVERIFY(help->toPlainText().contains("EEPROM"));
+    help->close();
+  }
+  Workspace ws;
+  RegisterBlockTypes(ws.factory);
+  QCOMPARE(ws.factory.prefix(TEE::kKind), std::string("EE"));
+  QMainWindow main;
+  new ToolBars(main, ws);
+  QAction* a = main.findChild<QAction*>("SpeedButton29");
+  QVERIFY(a);
+  QVERIFY(a->isEnabled());
+}
+
+QTEST_MAIN(EEDialogTest)
+#include "eedialog_test.moc"
