@@ -77,10 +77,11 @@ public:
     body_ << "echo @@Q" << questions_ << "\n" << command << "\n";
     return questions_++;
   }
-  void RunTo(std::uint64_t cycle) { body_ << "break c " << cycle << "\nrun\n"; }
-  void Reset() { body_ << "reset\n"; }
+  // Each command's output is fenced off from the answers by a marker.
+  void RunTo(std::uint64_t cycle) { body_ << "echo @@R\nbreak c " << cycle << "\nrun\n"; }
+  void Reset() { body_ << "echo @@R\nreset\n"; }
   void Poke(int address, int value) {
-    body_ << "reg(0x" << std::hex << address << std::dec << ") = " << value << "\n";
+    body_ << "echo @@P\nreg(0x" << std::hex << address << std::dec << ") = " << value << "\n";
   }
   int Ram(int address) {
     body_ << "echo @@Q" << questions_ << "\nreg(0x" << std::hex << address << std::dec << ")\n";
@@ -111,7 +112,7 @@ public:
     for (int q = 0; q < questions_; ++q) {
       const std::string mark = "@@Q" + std::to_string(q) + "\n";
       const std::size_t from = out.find(mark);
-      const std::size_t to = out.find("@@Q" + std::to_string(q + 1) + "\n");
+      const std::size_t to = out.find("\n@@", from + mark.size());
       if (from == std::string::npos || to == std::string::npos) {
         failure = "question " + std::to_string(q) + " not answered";
         return false;
@@ -223,10 +224,10 @@ class EEPROMStoreRestore : public EEPROMChip, public ::testing::WithParamInterfa
 
 TEST_P(EEPROMStoreRestore, StoredAtTheEdgeAndReadBackAfterReset) {
   const ChipDevice d = GetParam();
-  Build(d, {"A", "B", "C"}, true, true, {{"A", kA}, {"B", kB}});
+  Build(d, {"VA", "VB", "VC"}, true, true, {{"VA", kA}, {"VB", kB}});
   const GpasmResult r = Assemble();
   ASSERT_TRUE(r.ok) << r.describe();
-  const int a = At("A"), b = At("B"), c = At("C");
+  const int a = At("VA"), b = At("VB"), c = At("VC");
   if (d.fill > 0) {
     // The names straddle banks 2 and 3: two blocks with IRP set.
     EXPECT_GE(a, 0x100);
@@ -271,11 +272,11 @@ TEST_P(EEPROMStoreRestore, StoredAtTheEdgeAndReadBackAfterReset) {
 INSTANTIATE_TEST_SUITE_P(Devices, EEPROMStoreRestore,
                          ::testing::Values(ChipDevice{3, "PIC16F84", 0},
                                            ChipDevice{19, "PIC16F628", 0},
-                                           ChipDevice{23, "PIC16F877", 254}),
+                                           ChipDevice{23, "PIC16F877", 257}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EEPROMChip, OnlyAMemoryWithTheRightSumReplacesTheInitialValues) {
-  Build({3, "PIC16F84", 0}, {"A", "B"}, true, false, {{"A", kA}, {"B", kB}});
+  Build({3, "PIC16F84", 0}, {"VA", "VB"}, true, false, {{"VA", kA}, {"VB", kB}});
   const int sum = (EEChecksumSeed(2) + 0x12 + 0x34) & 0xFF;
   struct Image {
     const char* what;
@@ -291,7 +292,7 @@ TEST_F(EEPROMChip, OnlyAMemoryWithTheRightSumReplacesTheInitialValues) {
     ASSERT_TRUE(AssembledCleanly(r)) << img.what;
     ChipScript s;
     s.RunTo(kStarted);
-    const int a = s.Ram(At("A")), b = s.Ram(At("B"));
+    const int a = s.Ram(At("VA")), b = s.Ram(At("VB"));
     std::string failure;
     ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure;
     EXPECT_EQ(s.answers[a], std::vector<int>{img.a}) << img.what;
@@ -301,11 +302,13 @@ TEST_F(EEPROMChip, OnlyAMemoryWithTheRightSumReplacesTheInitialValues) {
 
 TEST_F(EEPROMChip, ACellThatNeverVerifiesIsGivenUpAndTheProgramGoesOn) {
   // TMR0 changes every cycle: its byte never reads back equal.
-  Build({3, "PIC16F84", 0}, {"TMR0", "A"}, false, true, {{"A", kA}});
+  Build({3, "PIC16F84", 0}, {"TMR0", "VA"}, false, true, {{"VA", kA}});
   const GpasmResult r = Assemble();
   ASSERT_TRUE(r.ok) << r.describe();
   ChipScript s;
   s.Drive("portb", 0, {{kStarted + 1000, 1}});
+  s.RunTo(kStarted);
+  s.Poke(At("VA"), 0x42);  // without a sum the cleared memory was read in
   s.RunTo(kStarted + 300000);
   const int p1 = s.Ram(At("PASSES"));
   const int stored = s.Eeprom();
@@ -313,9 +316,9 @@ TEST_F(EEPROMChip, ACellThatNeverVerifiesIsGivenUpAndTheProgramGoesOn) {
   const int p2 = s.Ram(At("PASSES"));
   std::string failure;
   ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure;
-  EXPECT_NE(s.answers[p1], s.answers[p2]) << "the main loop stopped";
+  EXPECT_NE(s.answers[p1], s.answers[p2]) << "the main loop stopped";  // passes mod 256
   ASSERT_GE(s.answers[stored].size(), 2u);
-  EXPECT_EQ(s.answers[stored][1], kA) << "the byte after the failing one was not written";
+  EXPECT_EQ(s.answers[stored][1], 0x42) << "the byte after the failing one was not written";
 }
 
 // ------------------------------------------------------------ external kind
@@ -335,7 +338,7 @@ protected:
     s.Setup(device ? "attach scl porta1 ee1.SCL R2.pin" : "attach scl porta1 R2.pin");
   }
   TEE* BuildBus(const Strings& names, bool checksum, bool verify, int busAddress = 0) {
-    TEE* ee = Build({3, "PIC16F84", 0}, names, checksum, verify, {{"A", kA}, {"B", kB}});
+    TEE* ee = Build({3, "PIC16F84", 0}, names, checksum, verify, {{"VA", kA}, {"VB", kB}});
     ee->External = 1;
     ee->ExtSize = 256;
     ee->BusAddress = static_cast<std::uint8_t>(busAddress);
@@ -347,10 +350,10 @@ protected:
 };
 
 TEST_F(EEPROMBus, StoredOnTheSerialEepromAndReadBackAfterReset) {
-  BuildBus({"A", "B"}, true, true);
+  BuildBus({"VA", "VB"}, true, true);
   const GpasmResult r = Assemble();
   ASSERT_TRUE(r.ok) << r.describe();
-  const int a = At("A"), b = At("B");
+  const int a = At("VA"), b = At("VB");
   ChipScript s;
   Wire(s, true);
   s.Drive("portb", 0, {{kStarted + 1000, 1}, {kStarted + 400000, 0}});
@@ -380,14 +383,14 @@ TEST_F(EEPROMBus, StoredOnTheSerialEepromAndReadBackAfterReset) {
 }
 
 TEST_F(EEPROMBus, AnAbsentDeviceDoesNotStopTheProgram) {
-  BuildBus({"A", "B"}, true, true);
+  BuildBus({"VA", "VB"}, true, true);
   const GpasmResult r = Assemble();
   ASSERT_TRUE(r.ok) << r.describe();
   ChipScript s;
   Wire(s, false);
   s.Drive("portb", 0, {{kStarted + 300000, 1}});
   s.RunTo(kStarted + 290000);
-  const int a0 = s.Ram(At("A"));
+  const int a0 = s.Ram(At("VA"));
   const int p0 = s.Ram(At("PASSES"));
   s.RunTo(kStarted + 700000);
   const int p1 = s.Ram(At("PASSES"));
