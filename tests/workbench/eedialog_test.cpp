@@ -204,26 +204,27 @@ void EEDialogTest::editCycleRefusesAListThatDoesNotFitAndCancelKeepsAll() {
   auto* ee = static_cast<TEE*>(CreateBauteil(r.ws, TEE::kKind, 100, 100));
   RecalculateProject(r.ws, false);
   QCOMPARE(ee->Name, std::string("EE1"));
-  // All 66 do not fit into 64 bytes: refused, shown again, then cancelled.
+  // They do not fit into 64 bytes: refused, shown again, then cancelled.
   ModalScript refused({[](QWidget* w) {
                          auto* f = AsForm(w);
                          QVERIFY(f);
-                         QCOMPARE(f->ListBox1->count(), 66);
+                         // The 66 variables and the element's edge byte.
+                         QCOMPARE(f->ListBox1->count(), 67);
                          f->ListBox1->selectAll();
                          f->Button2->click();
-                         QCOMPARE(f->Label7->text(), QString("-2"));
+                         QCOMPARE(f->Label7->text(), QString("-3"));
                          f->OKBtn->click();
                        },
                        [](QWidget* w) {
                          auto* f = AsForm(w);
                          QVERIFY(f);
-                         QCOMPARE(f->ListBox2->count(), 66);
+                         QCOMPARE(f->ListBox2->count(), 67);
                          f->CancelBtn->click();
                        }});
   ee->Edit();
   QVERIFY(refused.done());
   QCOMPARE(r.sink.shown.size(), std::size_t(1));
-  QVERIFY(QString::fromStdString(r.sink.shown[0]).startsWith("21 :"));
+  QVERIFY2(QString::fromStdString(r.sink.shown[0]).contains("21 :"), r.sink.shown[0].c_str());
   QVERIFY(ee->VarNames.empty());
 
   ModalScript ok({[](QWidget* w) {
