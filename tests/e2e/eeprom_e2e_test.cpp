@@ -403,5 +403,61 @@ TEST_F(EEPROMBus, AnAbsentDeviceDoesNotStopTheProgram) {
   EXPECT_NE(s.answers[p1], s.answers[p2]) << "the write did not end";
 }
 
+// The 12-bit core: TRIS with the directions kept in RAM, a stack of two,
+// and the variables on both banks (PIC12C509A, run as gpsim's 12C509).
+TEST_F(EEPROMBus, OnThe12BitCoreWithTheDirectionsInRam) {
+  TEE* ee = Build({31, "PIC12C509A", 24}, {"VA", "VB"}, true, true, {{"VA", kA}, {"VB", kB}});
+  ee->External = 1;
+  ee->ExtSize = 256;
+  ee->SdaName = "GP.0";
+  ee->SclName = "GP.1";
+  ee->PRG.Name = "GP.3";
+  RecalculateProject(t.ws, false);
+  const GpasmResult own = Assemble();
+  ASSERT_TRUE(own.ok) << own.describe();
+  const GpasmResult r = Assemble([](std::string src) {
+    for (auto [from, to] : {std::pair<std::string, std::string>{"PROCESSOR 12C509A", "PROCESSOR 12C509"},
+                            {"INCLUDE P12C509A.INC", "INCLUDE P12C509.INC"}}) {
+      const std::size_t at = src.find(from);
+      if (at != std::string::npos) src.replace(at, from.size(), to);
+    }
+    return src;
+  });
+  ASSERT_TRUE(AssembledCleanly(r));
+  const int a = At("VA"), b = At("VB");
+  EXPECT_GE(b, 0x20);  // the second one on bank 1
+  ChipScript s;
+  s.Setup("module library libgpsim_modules");
+  s.Setup("module load I2C-EEPROM2k ee1");
+  s.Setup("module load pullup R1");
+  s.Setup("module load pullup R2");
+  s.Setup("node sda");
+  s.Setup("node scl");
+  s.Setup("attach sda gpio0 ee1.SDA R1.pin");
+  s.Setup("attach scl gpio1 ee1.SCL R2.pin");
+  s.Drive("gpio", 3, {{kStarted + 1000, 1}, {kStarted + 400000, 0}});
+  s.RunTo(kStarted);
+  const int a0 = s.Ram(a);
+  s.Poke(a, 0x12);
+  s.Poke(b, 0x34);
+  s.RunTo(kStarted + 500000);
+  const int stored = s.Ask("ee1.eeData");
+  s.Poke(a, 0);
+  s.Poke(b, 0);
+  s.Reset();
+  s.RunTo(kStarted + 500000 + 200000);
+  const int a1 = s.Ram(a), b1 = s.Ram(b);
+  std::string failure;
+  ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure << "\n" << s.output;
+  EXPECT_EQ(s.answers[a0], std::vector<int>{kA}) << s.output;
+  ASSERT_GE(s.answers[stored].size(), 3u) << s.output;
+  const int sum = (EEChecksumSeed(2) + 0x12 + 0x34) & 0xFF;
+  EXPECT_EQ(std::vector<int>(s.answers[stored].begin(), s.answers[stored].begin() + 3),
+            (std::vector<int>{sum, 0x12, 0x34}))
+      << s.output;
+  EXPECT_EQ(s.answers[a1], std::vector<int>{0x12}) << s.output;
+  EXPECT_EQ(s.answers[b1], std::vector<int>{0x34});
+}
+
 }  // namespace
 }  // namespace vx::test
