@@ -122,6 +122,13 @@ void TEE::EmitSubroutines(Gen& g) {
     EmitEmptyRoutines(g);
     return;
   }
+  // Three chip-select bits: a larger address (from a file) would change the
+  // device code in the control byte.
+  if (External && BusAddress > 7) {
+    if (!g.TemporarySource) ShowError(w, kMsgInvalidValue, kMsgError, Name, "Bus");
+    EmitEmptyRoutines(g);
+    return;
+  }
   if (External) {
     EmitExternal(g, runs, total);
     return;

@@ -494,6 +494,13 @@ TEST_F(EETest, ExternalKindSendsTheBusAddressAndMovesEachVariableByName) {
   const std::string two = Source();
   EXPECT_EQ(Count(two, "\nEEEXT_WRITE\r\n"), 1);
   EXPECT_TRUE(Has(two, "WRITE_EE2\r\n\tCLRF SYS_TMP6"));
+
+  // A bus address beyond the three chip-select bits (from a file) is refused.
+  second->BusAddress = 8;
+  const std::string refused = Source();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("21 :"), std::string::npos);
+  EXPECT_TRUE(Has(refused, "WRITE_EE2\r\n\tRETURN"));
 }
 
 TEST_F(EETest, On12BitPartsTheDirectionsComeFromARamCopy) {
