@@ -123,7 +123,7 @@ int WriteTopOfMemory(Gen& g) {
   return 0;
 }
 
-enum class PassEnd { Complete, PageBreak, TooLong };
+enum class PassEnd { Complete, PageBreak, TooLong, Interrupted };
 
 struct PassResult {
   PassEnd end = PassEnd::Complete;
@@ -147,10 +147,15 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak) {
 
   const DeviceParams& dev = ws.device;
   BauteilList& list = ws.doc.Bauteile;
-  // Indexed: the message pump must not invalidate the walk.
+  // Indexed: the message pump must not invalidate the walk. A plan that
+  // changed under it would give a source of half the old plan.
+  const std::uint64_t revision = list.revision();
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (ws.hooks.ProcessPendingMessages) ws.hooks.ProcessPendingMessages();
-    if (i >= list.size()) break;
+    if (list.revision() != revision) {
+      result.end = PassEnd::Interrupted;
+      return result;
+    }
     TBauteil* e = list.at(i);
     if (e->Kind == kKindTable) continue;  // written by its EmitAfterMain
     if (dev.PagingNeeded && e->Mark) {
@@ -228,6 +233,10 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     g.TemporarySource = options.temporarySource;
     const PassResult r = RunPass(ws, g, pass < maxPasses);
     out.source.passes = static_cast<int>(pass);
+    if (r.end == PassEnd::Interrupted) {
+      out.source.status = TranslateStatus::Interrupted;
+      return out;
+    }
     if (r.end == PassEnd::PageBreak) continue;
     out.outOfMemory = r.end == PassEnd::TooLong || r.codeEnd > ws.device.RomSize;
     out.source.text = g.text();
@@ -240,6 +249,10 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
   }
   out.source.status = out.outOfMemory ? TranslateStatus::OutOfMemory : TranslateStatus::Written;
   return out;
+}
+
+bool Completed(TranslateStatus s) {
+  return s == TranslateStatus::Written || s == TranslateStatus::OutOfMemory;
 }
 
 void Finish(Workspace& ws, bool outOfMemory) {
@@ -267,7 +280,7 @@ Translation GenerateSource(Workspace& ws, const TranslateOptions& options) {
     TranslatingFlag flag(ws.doc);
     out = RunPasses(ws, options);
   }
-  if (out.source.status != TranslateStatus::Refused) Finish(ws, out.outOfMemory);
+  if (Completed(out.source.status)) Finish(ws, out.outOfMemory);
   return out.source;
 }
 
@@ -278,7 +291,7 @@ TranslateStatus TranslateProject(Workspace& ws, const TranslateOptions& options)
     TranslatingFlag flag(ws.doc);
     out = RunPasses(ws, options);
   }
-  if (out.source.status == TranslateStatus::Refused) return out.source.status;
+  if (!Completed(out.source.status)) return out.source.status;
   std::string error;
   if (!WriteFileAtomic(ws.doc.AsmFileName, out.source.text, error)) {
     ShowError(ws, kMsgCannotSave, kMsgError, ws.doc.AsmFileName);

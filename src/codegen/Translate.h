@@ -20,6 +20,7 @@ enum class TranslateStatus {
   Refused,      // a setting the device cannot have: no source (message shown)
   CannotWrite,  // the file could not be written (message 5 shown)
   Busy,         // a translation is already running: nothing done
+  Interrupted,  // the plan changed while the translation ran: nothing written
 };
 
 struct TranslateOptions {

@@ -12,7 +12,9 @@ Workspace::~Workspace() = default;
 BauteilList::~BauteilList() = default;
 
 void BauteilList::append(std::unique_ptr<TBauteil> obj) {
-  if (obj) items_.push_back(std::move(obj));
+  if (!obj) return;
+  items_.push_back(std::move(obj));
+  ++revision_;
 }
 
 std::unique_ptr<TBauteil> BauteilList::release(TBauteil* obj) {
@@ -21,6 +23,7 @@ std::unique_ptr<TBauteil> BauteilList::release(TBauteil* obj) {
   if (it == items_.end()) return nullptr;
   std::unique_ptr<TBauteil> owned = std::move(*it);
   items_.erase(it);
+  ++revision_;
   return owned;
 }
 
@@ -33,6 +36,7 @@ void BauteilList::clear() {
   // Unlink everything first, so no Done meets an already freed partner.
   for (auto& p : items_) p->Done();
   items_.clear();
+  ++revision_;
 }
 
 bool BauteilList::contains(const TBauteil* obj) const {

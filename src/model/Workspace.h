@@ -43,6 +43,9 @@ public:
   TBauteil* at(std::size_t i) const { return items_[i].get(); }
   // Moves the object to list position pos (element-order dialog).
   void moveTo(TBauteil* obj, std::size_t pos);
+  // Changes with every insertion, removal and reordering, so a walk that
+  // lets window messages through can tell that the list changed under it.
+  std::uint64_t revision() const { return revision_; }
 
   class iterator {
   public:
@@ -60,6 +63,7 @@ public:
 
 private:
   std::vector<std::unique_ptr<TBauteil>> items_;
+  std::uint64_t revision_ = 0;
 };
 
 // Cell of BitVarList and ByteVarList. Values live in std::list nodes, so the
@@ -221,5 +225,12 @@ struct Workspace {
   const Clock* clock = nullptr;
   WorkbenchHooks hooks;
 };
+
+// A translation walks the element list and lets window messages through, a
+// simulation binds to the variables of the last pass: while either runs, no
+// command may change the document (or the settings the translation reads).
+inline bool DocumentLocked(const Workspace& ws) {
+  return ws.sim.SimulationRunning || ws.doc.Translating;
+}
 
 }  // namespace vx

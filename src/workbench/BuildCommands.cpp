@@ -75,8 +75,7 @@ void BuildCommands::ApplyLanguage(int lang) {
 }
 
 bool BuildCommands::blocked() const {
-  const Workspace& ws = main_.ws();
-  return ws.sim.SimulationRunning || ws.doc.Translating;
+  return DocumentLocked(main_.ws());
 }
 
 BuildEnv BuildCommands::env() {

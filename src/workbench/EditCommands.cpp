@@ -95,8 +95,7 @@ void EditCommands::ApplyLanguage(int lang) {
 }
 
 bool EditCommands::blocked() const {
-  const Workspace& ws = main_.ws();
-  return ws.sim.SimulationRunning || ws.doc.Translating;
+  return DocumentLocked(main_.ws());
 }
 
 void EditCommands::setUndoEnabled(bool enabled) {

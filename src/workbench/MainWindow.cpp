@@ -486,6 +486,7 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 // ---------------------------------------------------------------- commands
 
 bool MainWindow::DateiNeuClick() {
+  if (DocumentLocked(ws_)) return false;
   if (!ws_.doc.ProjectSaved) {
     // Cancel, and a save that was cancelled or failed, keep the work.
     const int answer = ShowError(ws_, kMsgSaveChanges, kMsgQuestion);
@@ -601,7 +602,7 @@ void MainWindow::DruckerEinrichtenClick() {
 }
 
 void MainWindow::Prozessor1Click() {
-  if (ws_.sim.SimulationRunning || !dialogs_.processor) return;
+  if (DocumentLocked(ws_) || !dialogs_.processor) return;
   dialogs_.processor();
   // Whatever the answer: the device again, and the figures that hang on it.
   ResetDevice(ws_);
@@ -628,11 +629,14 @@ void MainWindow::Tools2Click() {
 }
 
 void MainWindow::Projekt1Click() {
+  if (DocumentLocked(ws_)) return;
   if (dialogs_.project) dialogs_.project();
 }
 
 void MainWindow::FensterVariableClick() {
-  if (varView || !dialogs_.openVarView) return;
+  // Opening the view runs the analysis pass, which must not run inside a
+  // translation's own pass.
+  if (varView || !dialogs_.openVarView || ws_.doc.Translating) return;
   dialogs_.openVarView();
   seams_.recalculate(ws_);
   UpdateMenuItems();
@@ -650,7 +654,7 @@ void MainWindow::FensterQuelltextClick() {
 // ----------------------------------------------------------------- closing
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-  if (ws_.sim.SimulationRunning) {
+  if (DocumentLocked(ws_)) {
     e->ignore();
     return;
   }

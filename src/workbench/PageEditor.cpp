@@ -81,7 +81,7 @@ Point PageEditor::CornerPoint() const {
   return st_.CornerFlip ? Point{s.x, st_.CursorY} : Point{st_.CursorX, s.y};
 }
 
-bool PageEditor::blocked() const { return ws_.sim.SimulationRunning || ws_.doc.Translating; }
+bool PageEditor::blocked() const { return DocumentLocked(ws_); }
 
 void PageEditor::updateCursorPoint(int x, int y) {
   rawX_ = x;

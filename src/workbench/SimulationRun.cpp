@@ -66,6 +66,9 @@ bool SimulationRun::Switch(bool on) {
 
 bool SimulationRun::SwitchOn() {
   if (running()) return true;
+  // The simulation binds to the variable lists a running translation is
+  // rebuilding.
+  if (ws_.doc.Translating) return false;
   PageWindow* page1 = main_.pageWindow(0);
   if (!page1) return false;
   enableMenus(false);

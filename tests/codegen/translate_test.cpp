@@ -856,6 +856,41 @@ TEST(TranslateFile, WrittenOnceWithTheGeneratedText) {
   fs::remove_all(dir);
 }
 
+// A command that slipped through the message pump and changed the plan
+// (a new document, a paste, a reorder) must not leave a source of half the
+// old plan behind, nor report one as written.
+TEST(TranslateFile, APlanChangedDuringThePumpWritesNothing) {
+  const fs::path dir = TempDir("vx-translate-changed");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  enum Change { kClear, kAppend, kRemove, kReorder };
+  for (const Change change : {kClear, kAppend, kRemove, kReorder}) {
+    Fixture f(3);
+    f.ws.doc.AsmFileName = (dir / "PLAN.ASM").string();
+    FillerElement* first = AddFiller(f.ws, 3);
+    AddFiller(f.ws, 3);
+    AddFiller(f.ws, 3);
+    int pumps = 0;
+    f.ws.hooks.ProcessPendingMessages = [&] {
+      if (++pumps != 2) return;
+      switch (change) {
+        case kClear: f.ws.doc.Bauteile.clear(); break;
+        case kAppend: AddFiller(f.ws, 1); break;
+        case kRemove: f.ws.doc.Bauteile.remove(first); break;
+        case kReorder: f.ws.doc.Bauteile.moveTo(first, 2); break;
+      }
+    };
+    EXPECT_EQ(TranslateProject(f.ws), TranslateStatus::Interrupted) << change;
+    EXPECT_FALSE(fs::exists(f.ws.doc.AsmFileName)) << change;
+    EXPECT_FALSE(f.ws.doc.Translating);
+    // The next translation of the plan as it now stands goes through.
+    f.ws.hooks.ProcessPendingMessages = nullptr;
+    EXPECT_EQ(TranslateProject(f.ws), TranslateStatus::Written) << change;
+    fs::remove(f.ws.doc.AsmFileName);
+  }
+  fs::remove_all(dir);
+}
+
 // Message 39 comes when the file is complete; the file stays as written.
 TEST(TranslateFile, OutOfMemoryStillWritesTheWholeFileFirst) {
   struct FileCheckingSink : MessageSink {

@@ -22,6 +22,7 @@
 #include "blocks/Gatter.h"
 #include "blocks/RSFF.h"
 #include "codegen/Build.h"
+#include "codegen/Translate.h"
 #include "model/Factory.h"
 #include "model/Knoten.h"
 #include "model/Variables.h"
@@ -31,6 +32,7 @@
 #include "workbench/ErrorWindow.h"
 #include "workbench/MainWindow.h"
 #include "workbench/PageWindow.h"
+#include "workbench/SimulationRun.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -168,6 +170,7 @@ private slots:
   void cancellingTheSourceDialogStopsTheBuild();
   void assemblerThatCannotStartShowsMessage2();
   void nothingBuildsWhileSimulating();
+  void commandsDuringATranslationChangeNothing();
   void f10StartsTheBuild();
   void toolsMenuRunsTheUserPrograms();
 
@@ -515,6 +518,89 @@ void BuildTest::nothingBuildsWhileSimulating() {
   s.ws.doc.Translating = false;
   s.build->Build1->trigger();
   QCOMPARE(runs, 1);
+}
+
+// A translation lets window messages through once per element. Every
+// command that would change the document, its device or its variable lists
+// arriving then is refused, and the source holds the whole plan.
+void BuildTest::commandsDuringATranslationChangeNothing() {
+  struct Command {
+    const char* name;
+    std::function<bool(Shell&)> run;  // true when it went through
+  };
+  const QString other = path("other.pic");
+  const std::vector<Command> commands = {
+      {"new", [](Shell& s) { return s.main->DateiNeuClick(); }},
+      {"open",
+       [&](Shell& s) {
+         s.wb.LastFile = Local(other);
+         s.wb.OpenFileDirect = true;
+         s.main->DateiOeffnenClick();
+         return s.ws.doc.ProjectFileName == Local(other);
+       }},
+      {"processor",
+       [](Shell& s) {
+         bool shown = false;
+         CommandDialogs d;
+         d.processor = [&] {
+           shown = true;
+           s.ws.doc.Settings.ProcessorType = 28;
+         };
+         s.main->setCommandDialogs(d);
+         s.main->Prozessor1Click();
+         return shown;
+       }},
+      {"project",
+       [](Shell& s) {
+         bool shown = false;
+         CommandDialogs d;
+         d.project = [&] { shown = true; };
+         s.main->setCommandDialogs(d);
+         s.main->Projekt1Click();
+         return shown;
+       }},
+      {"simulation", [](Shell& s) { return s.main->simulation()->Switch(true); }},
+      {"close", [](Shell& s) { return s.main->close(); }},
+  };
+  for (const Command& c : commands) {
+    Shell s;
+    WiredPlan(s.ws);
+    s.ws.doc.ProjectSaved = true;
+    s.ws.doc.AsmFileName = Local(path("LOCK.ASM"));
+    QFile::remove(path("LOCK.ASM"));
+    std::vector<TBauteil*> before;
+    for (TBauteil* b : s.ws.doc.Bauteile) before.push_back(b);
+    const auto pump = s.ws.hooks.ProcessPendingMessages;
+    bool fired = false;
+    bool wentThrough = false;
+    s.ws.hooks.ProcessPendingMessages = [&] {
+      if (!fired) {
+        fired = true;
+        wentThrough = c.run(s);
+      }
+      if (pump) pump();
+    };
+    QCOMPARE(TranslateProject(s.ws), TranslateStatus::Written);
+    s.ws.hooks.ProcessPendingMessages = pump;
+    QVERIFY2(fired, c.name);
+    QVERIFY2(!wentThrough, c.name);
+    std::vector<TBauteil*> after;
+    for (TBauteil* b : s.ws.doc.Bauteile) after.push_back(b);
+    QVERIFY2(after == before, c.name);
+    QCOMPARE(int(s.ws.doc.Settings.ProcessorType), 3);
+    QVERIFY2(!s.ws.sim.SimulationRunning, c.name);
+    QVERIFY2(s.main->isVisible(), c.name);
+    const std::string source = ReadAll(path("LOCK.ASM"));
+    QVERIFY2(source.find("PROCESSOR 16F84") != std::string::npos, c.name);
+    int gates = 0;
+    for (std::size_t at = source.find("Gatter -> "); at != std::string::npos;
+         at = source.find("Gatter -> ", at + 1))
+      ++gates;
+    QVERIFY2(gates == 2, c.name);
+    QVERIFY2(source.find("GOTO MAIN") != std::string::npos, c.name);
+    // Afterwards the commands work again.
+    QVERIFY2(c.name != std::string("new") || s.main->DateiNeuClick(), c.name);
+  }
 }
 
 void BuildTest::f10StartsTheBuild() {
