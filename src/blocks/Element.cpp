@@ -113,7 +113,7 @@ std::string ElementLabel(const std::string& name, const std::string& suffix) {
 }
 
 std::string BitOperand(TBauteil& element, const TAnschluss& c) {
-  return Cut(BitNameOperand(element, c.Name), 32);
+  return CutName(BitNameOperand(element, c.Name));
 }
 
 std::string ByteOperand(TAnschluss8& c) { return c.MultiBitName(); }

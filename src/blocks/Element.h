@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/Bauteil.h"
+#include "model/Messages.h"
 
 namespace vx {
 
@@ -18,11 +19,11 @@ class Gen;
 
 // Message numbers the element types share.
 enum : int {
-  kMsgUnresolvedBit = 1,
-  kMsgPeriodVariable = 12,
-  kMsgInvalidName = 14,
-  kMsgUnknownOutput = 17,
-  kMsgUnknownInput = 18,
+  kMsgUnresolvedBit = msg::NoBitName,
+  kMsgPeriodVariable = msg::NumbersOnly,
+  kMsgInvalidName = msg::InvalidName,
+  kMsgUnknownOutput = msg::UnknownOutput,
+  kMsgUnknownInput = msg::UnknownInput,
 };
 
 // ------------------------------------------------------------- the element

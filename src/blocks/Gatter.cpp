@@ -1,3 +1,4 @@
+#include "model/Messages.h"
 #include "blocks/Gatter.h"
 
 #include "codegen/Gen.h"
@@ -5,7 +6,6 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgInputCount = 15;
 constexpr int kRowHeight = 20;
 }  // namespace
 
@@ -13,7 +13,7 @@ EditVerdict CheckGatterEntries(const GatterDialogData& d, GatterEntries& accepte
   if (CheckElementName(d.name, "LG", accepted.name) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kGatterFieldName);
   const auto count = WholeNumberIn(d.count, 1, TGatter::kMaxInputs);
-  if (!count) return EditVerdict::Reject(kMsgInputCount, kGatterFieldCount);
+  if (!count) return EditVerdict::Reject(msg::InputCount, kGatterFieldCount);
   accepted.count = *count;
   accepted.kind = d.kind;
   return {};

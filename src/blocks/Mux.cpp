@@ -9,10 +9,6 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgInputCount = 25;
-constexpr int kMsgOutputCount = 26;
-constexpr int kMsgNoWordVariable = 19;
-constexpr int kMsgSelectUnknown = 27;
 constexpr int kRowHeight = 20;
 }  // namespace
 
@@ -21,7 +17,7 @@ EditVerdict CheckMuxEntries(const MuxDialogData& d, MuxEntries& accepted) {
     return EditVerdict::Reject(kMsgInvalidName, kMuxFieldName);
   const auto ways = WholeNumberIn(d.count, 2, TMux::kMaxWays);
   if (!ways)
-    return EditVerdict::Reject(d.demux == 1 ? kMsgOutputCount : kMsgInputCount, kMuxFieldCount);
+    return EditVerdict::Reject(d.demux == 1 ? msg::WayOutputCount : msg::WayInputCount, kMuxFieldCount);
   accepted.ways = *ways;
   accepted.demux = d.demux == 1 ? 1 : 0;
   accepted.wide = d.wide == 1 ? 1 : 0;
@@ -140,7 +136,7 @@ void TMux::EmitMain(Gen& g) {
   const std::string sel = Select.MultiBitName();
   // SELECT is compared as a register: a number there would be read as an
   // address.
-  if (IsNumericName(Select.Name)) ReportWhileTranslating(g, kMsgSelectUnknown, n, Select.Name);
+  if (IsNumericName(Select.Name)) ReportWhileTranslating(g, msg::UnknownSelect, n, Select.Name);
 
   EmitBanner(g, "; Multiplexer -> ", n);
   EmitOnRegister(g, "CLRF ", "SYS_TMP1");
@@ -174,7 +170,7 @@ void TMux::EmitMain(Gen& g) {
       } else {
         // A byte source has no high byte: reported, and 0 taken for it so
         // the source still assembles.
-        ReportWhileTranslating(g, kMsgNoWordVariable, n, from.Name);
+        ReportWhileTranslating(g, msg::NeedsWordVariable, n, from.Name);
         g.Instr("MOVLW 0");
       }
       EmitOnRegister(g, "MOVWF ", dst + "_HI");
@@ -233,7 +229,7 @@ void TMux::SimStart() {
   if (FindLastByteVar(ws(), Select.Name))
     SelectValue.TryBind(ws(), Select.Name);
   else
-    ShowError(ws(), kMsgSelectUnknown, kMsgError);
+    ShowError(ws(), msg::UnknownSelect, kMsgError);
   BindValue(DataValue, Common);
   for (int i = 0; i < kMaxWays; ++i) WayValues[static_cast<std::size_t>(i)].Release();
   for (int i = 0; i < UsedWays(); ++i)

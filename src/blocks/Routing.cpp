@@ -8,7 +8,6 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgValueRange = 20;
 }
 
 void ReportWhileTranslating(Gen& g, int message, const std::string& text1,
@@ -21,7 +20,7 @@ bool CheckLiteralWidth(Gen& g, const TBauteil& element, const std::string& net, 
   const auto v = ParseNumericName(net);
   if (!v) return true;
   if (*v >= 0 && *v <= (wide ? 0xFFFF : 0xFF)) return true;
-  ReportWhileTranslating(g, kMsgValueRange, element.Name, net);
+  ReportWhileTranslating(g, msg::ValueRange, element.Name, net);
   return false;
 }
 

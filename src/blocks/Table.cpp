@@ -11,9 +11,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgInvalidValue = 21;
-constexpr int kMsgBadRow = 43;
-constexpr int kMsgBadLength = 44;
 
 // Decimal digits with an optional sign, after optional blanks.
 std::optional<std::int64_t> Decimal(const std::string& s) {
@@ -129,7 +126,7 @@ void TableEditor::TakeRows() {
     if (row == shown_[static_cast<std::size_t>(r)]) continue;
     auto& e = Entries[static_cast<std::size_t>(i)];
     const TableRowValue v = TakeTableRow(Rows[static_cast<std::size_t>(r)], Wide != 0, e);
-    if (v.bad && report_) report_(kMsgBadRow, std::to_string(i));
+    if (v.bad && report_) report_(msg::ByteRange, std::to_string(i));
     e = v.value;
   }
 }
@@ -164,7 +161,7 @@ void TableEditor::SetWide(int wide) {
     for (int r = 0; r < kTableRows && Top + r < kTableEntries; ++r) {
       auto& e = Entries[static_cast<std::size_t>(Top + r)];
       if (e <= 0xFF) continue;
-      if (report_) report_(kMsgBadRow, std::to_string(Top + r));
+      if (report_) report_(msg::ByteRange, std::to_string(Top + r));
       e &= 0xFF;
     }
   }
@@ -176,12 +173,12 @@ std::string TableEditor::LengthChanged(const std::string& text) {
   if (text.empty()) return text;
   const auto v = Decimal(text);
   if (!v) {
-    if (report_) report_(kMsgBadLength, "");
+    if (report_) report_(msg::TableLength, "");
     return text;
   }
   const int max = TableMaxLength(Wide != 0);
   if (*v < 1 || *v > max) {
-    if (report_) report_(kMsgBadLength, "");
+    if (report_) report_(msg::TableLength, "");
     Length = max;
     return std::to_string(max);
   }
@@ -205,14 +202,14 @@ void TableEditor::LoadText(const std::string& text) {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     const auto v = FileValue(line);
     if (!v) {
-      if (report_) report_(kMsgInvalidValue, Cut(line, 32));
+      if (report_) report_(msg::InvalidValue, CutName(line));
       break;
     }
     if (*v < 0 || *v > mask) masked = true;
     Entries[static_cast<std::size_t>(count)] = static_cast<std::uint16_t>(*v & mask);
     ++count;
   }
-  if (masked && report_) report_(kMsgBadRow, "");
+  if (masked && report_) report_(msg::ByteRange, "");
   Top = 0;
   Mode = kTableDecimal;
   if (count == 0) {

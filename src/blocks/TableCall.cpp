@@ -10,8 +10,6 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgIndexBeyondTable = 45;
-constexpr int kMsgNoTable = 46;
 }  // namespace
 
 int CheckCallName(const std::string& entry, std::string& accepted) {
@@ -112,7 +110,7 @@ void TCall::EmitMain(Gen& g) {
   // width, would run whatever lies there.
   const TTabelle* table = Table();
   if (!table) {
-    ReportWhileTranslating(g, kMsgNoTable, n, wide ? "(16-Bit)" : "(8-Bit)");
+    ReportWhileTranslating(g, msg::NoTable, n, wide ? "(16-Bit)" : "(8-Bit)");
     g.Comment("; no table " + n + (wide ? " of 16 bits" : " of 8 bits"));
     g.Blank();
     return;
@@ -183,7 +181,7 @@ void TCall::SimStart() {
   OutValue = FindLastByteVar(ws(), Out.Name);
   if (!OutValue) ShowError(ws(), kMsgUnknownOutput, kMsgError, Name, "!");
   SimTable = Table();
-  if (!SimTable) ShowError(ws(), kMsgNoTable, kMsgError, Name, "!");
+  if (!SimTable) ShowError(ws(), msg::NoTable, kMsgError, Name, "!");
   if (!InValue || !SimTable) RaiseSimulationError(ws());
 }
 
@@ -192,7 +190,7 @@ void TCall::SimStep(Canvas& c, int dx, int dy) {
   int index = *InValue & 0xFF;
   if (index >= SimTable->Length) {
     ws().sim.SimulationHold = true;
-    ShowError(ws(), kMsgIndexBeyondTable, kMsgError, Name, "");
+    ShowError(ws(), msg::IndexBeyondTable, kMsgError, Name, "");
     *InValue = 0;
     ws().sim.SimulationHold = false;
     RaiseSimulationError(ws());

@@ -13,8 +13,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgPeriod = 33;
-constexpr int kMsgTooManyTicks = 34;
 constexpr int kLongestPeriod = 131070;
 constexpr int kMaxTicks = 65535;
 
@@ -62,14 +60,14 @@ std::vector<EditVerdict> CheckTimerEntries(const TimerDialogData& d, double f,
   if (CheckElementName(d.name, "TR", accepted.name) != 0)
     out.push_back(EditVerdict::Reject(kMsgInvalidName, kTimerFieldName));
 
-  const std::string text = UpperAscii(Cut(d.period, 32));
+  const std::string text = UpperAscii(CutName(d.period));
   if (const auto p = ParseNumericName(text)) {
     const std::int64_t period = std::min<std::int64_t>(*p, kLongestPeriod);
     const std::int64_t half = period / 2;
     // A period of no time (or less) would toggle on every loop pass; one
     // whose half rounds to no tick as well.
     if (period <= 0 || 2 * half < TimerMinPeriod(f) || 2 * half > TimerMaxPeriod(f)) {
-      out.push_back(EditVerdict::Reject(kMsgPeriod, kTimerFieldPeriod));
+      out.push_back(EditVerdict::Reject(msg::InvalidPeriod, kTimerFieldPeriod));
     } else {
       accepted.fromVariable = false;
       accepted.halfPeriod = static_cast<std::uint16_t>(half);
@@ -80,7 +78,7 @@ std::vector<EditVerdict> CheckTimerEntries(const TimerDialogData& d, double f,
     accepted.halfPeriod = 0;
     accepted.varName = NormName(d.period);
   } else {
-    out.push_back(EditVerdict::Reject(kMsgPeriod, kTimerFieldPeriod));
+    out.push_back(EditVerdict::Reject(msg::InvalidPeriod, kTimerFieldPeriod));
   }
   return out;
 }
@@ -141,7 +139,7 @@ void TTimerBauteil::Draw(Canvas& c, int dx, int dy) {
   DrawElementName(c, x, y - 16);
   DrawInnerText(c, x + 5, y + 4, "PD=");
   DrawInnerText(c, x + 5, y + 20,
-                FromVariable ? Cut(VarName, 32) : std::to_string(2 * HalfPeriod) + "ms");
+                FromVariable ? CutName(VarName) : std::to_string(2 * HalfPeriod) + "ms");
   c.setPenMode(PenMode::Copy);
   c.setPenColor(ws().display.ObjectIdentifierColor);
   static constexpr int kWave[][2] = {{30, 15}, {35, 15}, {35, 10}, {40, 10}, {40, 15},
@@ -183,13 +181,13 @@ void TTimerBauteil::Edit() {
 int TTimerBauteil::TickCount() {
   const double t = TimerTicks(HalfPeriod, ws().doc.Settings.ClockFrequency);
   if (!(t <= kMaxTicks)) {
-    ShowError(ws(), kMsgTooManyTicks, kMsgError, Name, "!");
+    ShowError(ws(), msg::TimerLength, kMsgError, Name, "!");
     return kMaxTicks;
   }
   // A half period of no tick (a file's, or the clock lowered since) would
   // toggle on every pass of the main loop.
   if (t < 1) {
-    ShowError(ws(), kMsgTooManyTicks, kMsgError, Name, "!");
+    ShowError(ws(), msg::TimerLength, kMsgError, Name, "!");
     return 1;
   }
   return static_cast<int>(t);

@@ -10,8 +10,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgWordRange = 20;
-constexpr int kMsgByteRange = 43;
 
 // The relation on two unsigned values.
 bool Holds(int mode, std::uint32_t a, std::uint32_t b) {
@@ -164,7 +162,7 @@ void TVergl::ReportRange(Gen& g, const TAnschluss16& c, const CompareInput& in,
   const bool byte = Resolution == 0 && withVariable;
   const std::int32_t limit = byte ? 255 : 65535;
   if (in.value >= 0 && in.value <= limit) return;
-  ShowError(ws(), byte ? kMsgByteRange : kMsgWordRange, kMsgError, Name, c.Name);
+  ShowError(ws(), byte ? msg::ByteRange : msg::ValueRange, kMsgError, Name, c.Name);
 }
 
 TVergl::BytePart TVergl::LowPart(TAnschluss16& c, const CompareInput& in) {
@@ -320,10 +318,10 @@ void TVergl::EmitMain(Gen& g) {
 
 // --------------------------------------------------------------- variables
 
-void TVergl::RegisterBytes(const std::string& name) { Output.RegisterBytes(Cut(name, 32)); }
+void TVergl::RegisterBytes(const std::string& name) { Output.RegisterBytes(CutName(name)); }
 
 void TVergl::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
-  Output.RegisterBits(Cut(name, 32), kind, flag);
+  Output.RegisterBits(CutName(name), kind, flag);
 }
 
 // -------------------------------------------------------------- simulation
@@ -336,7 +334,7 @@ void TVergl::SimStart() {
     CompareInput in;
     in.number = NumericName(conn.Name).has_value();
     in.word = !in.number && Resolution == 1 &&
-              FindRegisterAddress(ws(), Cut(conn.MultiBitName(), 32) + "_HI") >= 0;
+              FindRegisterAddress(ws(), CutName(conn.MultiBitName()) + "_HI") >= 0;
     return in;
   };
   SimInputA = kind(A);

@@ -12,7 +12,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgNoSuchPin = 37;
 
 const std::string& Stars51() {
   static const std::string kStars = ";" + std::string(51, '*');
@@ -220,7 +219,7 @@ void EmitAnalogReads(Gen& g, const std::array<std::string, 16>& directions, int 
   for (int n = 0; n < 8; ++n) {
     if (!r.AnalogChannelUsed[static_cast<std::size_t>(n)]) continue;
     if (n >= f->channels && !g.TemporarySource)
-      ShowError(ws, kMsgNoSuchPin, kMsgError, "ADC" + std::to_string(n), info->Name);
+      ShowError(ws, msg::NoSuchPin, kMsgError, "ADC" + std::to_string(n), info->Name);
     const bool wide = f->highLow && r.AnalogChannelWide[static_cast<std::size_t>(n)];
     EmitRead(g, *f, n, wide, directions, delayCount, k);
   }

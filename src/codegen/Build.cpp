@@ -21,10 +21,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgAssemblerNotFound = 2;
-constexpr int kMsgUnknownError = 3;
-constexpr int kMsgCannotSave = 5;
-constexpr int kMsgExecuting = 13;
 constexpr const char* kAdapterName = "vorlix-asm";
 
 bool IsExecutableFile(const std::string& path) {
@@ -162,7 +158,7 @@ bool WriteSource(Workspace& ws, const BuildEnv& env) {
 
 bool WriteCompanions(Workspace& ws, const BuildEnv& env) {
   const ExportResult r = ExportMplabProject(ws, env.OpenIni);
-  if (!r.ok) ShowError(ws, kMsgCannotSave, kMsgError, r.failedFile, r.error);
+  if (!r.ok) ShowError(ws, msg::CannotSave, kMsgError, r.failedFile, r.error);
   return r.ok;
 }
 
@@ -317,7 +313,7 @@ BuildResult Build(Workspace& ws, const BuildEnv& env) {
     const std::vector<std::string> argv = AssemblerCommand(assembler, ws.doc.AsmFileName);
     const ProcessOutcome run = env.RunAssembler ? env.RunAssembler(argv) : RunAndWait(argv);
     if (!run.started) {
-      ShowError(ws, kMsgAssemblerNotFound, kMsgError);
+      ShowError(ws, msg::AssemblerNotFound, kMsgError);
       result.outcome = BuildOutcome::AssemblerNotStarted;
       return result;
     }
@@ -329,7 +325,7 @@ BuildResult Build(Workspace& ws, const BuildEnv& env) {
       result.errorFileShown = true;
     } else if (run.exitCode != 0) {
       // An assembler that failed without a word must not pass for success.
-      ShowError(ws, kMsgUnknownError, kMsgError, assembler,
+      ShowError(ws, msg::UnknownError, kMsgError, assembler,
                 "exit code " + std::to_string(run.exitCode));
     }
 
@@ -342,7 +338,7 @@ BuildResult Build(Workspace& ws, const BuildEnv& env) {
       break;
     }
     if (result.cycles >= kMaxBuildCycles) {
-      ShowError(ws, kMsgUnknownError, kMsgError, CycleLimitText(ws.Language));
+      ShowError(ws, msg::UnknownError, kMsgError, CycleLimitText(ws.Language));
       result.outcome = BuildOutcome::CycleLimit;
       break;
     }
@@ -421,7 +417,7 @@ bool RunTool(Workspace& ws, const std::string& program, const std::string& workD
   }
   std::string error;
   const bool ok = launch ? launch(argv, workDir, error) : StartDetached(argv, workDir, error);
-  if (!ok) ShowError(ws, kMsgExecuting, kMsgError, program);
+  if (!ok) ShowError(ws, msg::Executing, kMsgError, program);
   return ok;
 }
 

@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::uint8_t kUnknown = 255;
 constexpr std::size_t kNameMax = 32;
-constexpr int kMsgNoBitName = 1;
 
 std::string cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
@@ -252,7 +251,7 @@ std::string BitNameOperand(TBauteil& element, const std::string& connectionName)
   if (!r.resolved && element.hasWorkspace()) {
     Workspace& ws = element.ws();
     if (!(ws.gen && ws.gen->TemporarySource))
-      ShowError(ws, kMsgNoBitName, kMsgError, element.Name, connectionName);
+      ShowError(ws, msg::NoBitName, kMsgError, element.Name, connectionName);
   }
   return r.operand;
 }

@@ -16,18 +16,11 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgInvalidValue = 21;
-constexpr int kMsgInvalidName = 14;
-constexpr int kMsgNoFreeRegister = 22;
-constexpr int kMsgGp3InputOnly = 36;
-constexpr int kMsgNoSuchPin = 37;
-constexpr int kMsgNoAdc = 38;
 
 const char* const kStars40 = ";****************************************";
 const char* const kStars34 = ";**********************************";
 
 bool In(int type, int first, int last) { return type >= first && type <= last; }
-bool EightPin(int type) { return In(type, 30, 37); }
 
 std::string Hex2(unsigned value) {
   char buf[8];
@@ -68,13 +61,13 @@ void DropMissingFeatures(Workspace& ws, const DeviceInfo& info) {
       pins += "RB.";
       pins += static_cast<char>('4' + n);
     }
-    ShowError(ws, kMsgNoSuchPin, kMsgError, pins.empty() ? "RB" : pins, DeviceName(type));
+    ShowError(ws, msg::NoSuchPin, kMsgError, pins.empty() ? "RB" : pins, DeviceName(type));
     r.RBChangeUsed = false;
     r.PulseInUsed = {};
     r.PulseInFalling = {};
   }
   if (r.InterruptUsed && !ws.device.HasInterrupts) {
-    ShowError(ws, kMsgInvalidValue, kMsgError, "Interrupt", DeviceName(type));
+    ShowError(ws, msg::InvalidValue, kMsgError, "Interrupt", DeviceName(type));
     r.InterruptUsed = false;
   }
 }
@@ -89,7 +82,7 @@ void ReportVariablesWithoutRegister(Workspace& ws) {
     if (missing++ == 0) first = v.Name;
   }
   if (missing == 0) return;
-  ShowError(ws, kMsgNoFreeRegister, kMsgError, first,
+  ShowError(ws, msg::NoFreeRegister, kMsgError, first,
             missing > 1 ? "(+" + std::to_string(missing - 1) + ")" : std::string());
 }
 
@@ -101,7 +94,7 @@ void ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& inf
   for (const TVarEntry& v : ws.doc.ByteVarList) {
     const int address = FindRegisterAddress(ws, v.Name);
     if (address < 0 || ws.regs[static_cast<std::size_t>(address)].Reserved != 0) continue;
-    if (symbols.count(v.Name) != 0) ShowError(ws, kMsgInvalidName, kMsgError, v.Name, "INCLUDE");
+    if (symbols.count(v.Name) != 0) ShowError(ws, msg::InvalidName, kMsgError, v.Name, "INCLUDE");
   }
 }
 
@@ -124,7 +117,7 @@ void WriteResetVector(Gen& g, const DeviceInfo& info, bool icd) {
     if (In(type, 30, 33)) g.Instr("MOVWF OSCCAL");
     g.EmitPageSelect(0, "SYS_INIT");
     g.Instr("GOTO SYS_INIT");
-  } else if (EightPin(type)) {
+  } else if (EightPinType(type)) {
     g.EmitPageSelect(0, "SYS_INIT");
     g.Instr("GOTO SYS_INIT");
   } else {
@@ -160,7 +153,7 @@ void WritePortLevels(Gen& g, const DeviceInfo& info) {
   g.Blank();
   g.Comment("; Set output before direction");
   g.Blank();
-  if (EightPin(info.Type)) {
+  if (EightPinType(info.Type)) {
     g.EmitBankSelect("GPIO");
     g.Instr("MOVLW B'" + g.PortOutputBits[0] + "'");
     g.Instr("MOVWF GPIO");
@@ -199,7 +192,7 @@ void WriteDirections(Gen& g, const DeviceInfo& info) {
   g.Blank();
   // The option register's select has left bank 1 selected for the TRIS
   // registers of the 14-bit parts.
-  if (EightPin(type)) {
+  if (EightPinType(type)) {
     g.Instr("MOVLW B'" + g.PortDirectionBits[0] + "'");
     if (In(type, 30, 33)) {
       g.Instr("TRIS GPIO");
@@ -264,7 +257,7 @@ std::string OscillatorSymbol(int type, int oscillator) {
   switch (oscillator) {
     case 0:  // external RC
       if (f62x) return "_ER_OSC_NOCLKOUT";
-      if (EightPin(type)) return "_EXTRC_OSC";
+      if (EightPinType(type)) return "_EXTRC_OSC";
       return "_RC_OSC";
     case 1: return "_LP_OSC";
     case 2: return "_XT_OSC";
@@ -272,7 +265,7 @@ std::string OscillatorSymbol(int type, int oscillator) {
       return In(type, 30, 33) ? "" : "_HS_OSC";
     case 4:  // internal RC: only the 16F62x and the eight-pin parts have one
       if (f62x) return "_INTRC_OSC_NOCLKOUT";
-      if (EightPin(type)) return "_INTRC_OSC";
+      if (EightPinType(type)) return "_INTRC_OSC";
       return {};
     default: return {};
   }
@@ -289,7 +282,7 @@ bool CheckOscillator(Workspace& ws) {
   if (!OscillatorSymbol(s.ProcessorType, s.OscillatorType).empty()) return true;
   static const char* const kWord[4] = {"Oscillator", "Oszillator", "Oscillator", "Oscillatore"};
   const int lang = ws.Language <= 3 ? ws.Language : 2;
-  ShowError(ws, kMsgInvalidValue, kMsgError,
+  ShowError(ws, msg::InvalidValue, kMsgError,
             std::string(kWord[lang]) + " " + OscillatorCaption(s.OscillatorType),
             DeviceName(s.ProcessorType));
   return false;
@@ -311,7 +304,7 @@ std::string ConfigLine(const Workspace& ws) {
     line += " & _LVP_OFF & _CPD_OFF & _DEBUG_OFF";
   else if (type == 18 || type == 19)
     line += " & _LVP_OFF";
-  if (type == 18 || type == 19 || EightPin(type))
+  if (type == 18 || type == 19 || EightPinType(type))
     line += s.MclrMode == 0 ? " & _MCLRE_ON" : " & _MCLRE_OFF";
   if (type == 6) line += " & _MPEEN_OFF";
   return line;
@@ -329,12 +322,12 @@ void BuildPortTexts(Gen& g) {
   constexpr std::uint8_t kDeclaredByOutput = 2;
   for (const TVarEntry& e : ws.doc.BitVarList) {
     int index = -1;
-    if (EightPin(type)) {
+    if (EightPinType(type)) {
       if (e.Name != "GP") continue;
       if ((e.BitNo == 6 || e.BitNo == 7) && ws.device.EepromSize == 0)
-        ShowError(ws, kMsgNoSuchPin, kMsgError);
+        ShowError(ws, msg::NoSuchPin, kMsgError);
       if (e.Kind != kDeclaredByOutput) continue;
-      if (e.BitNo == 3) ShowError(ws, kMsgGp3InputOnly, kMsgError);
+      if (e.BitNo == 3) ShowError(ws, msg::Gp3InputOnly, kMsgError);
       index = 0;
     } else {
       if (e.Kind != kDeclaredByOutput || e.Name.size() != 2 || e.Name[0] != 'R') continue;
@@ -391,7 +384,7 @@ void WriteProgramHeader(Gen& g) {
   WriteEquates(g);
 
   BuildPortTexts(g);
-  if (ws.doc.Resources.AnalogUsed && !ws.device.HasADC) ShowError(ws, kMsgNoAdc, kMsgError);
+  if (ws.doc.Resources.AnalogUsed && !ws.device.HasADC) ShowError(ws, msg::NoAdc, kMsgError);
 
   g.InstructionCounter = 0;
   g.EepromNextAddress = 0;

@@ -8,7 +8,6 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgOutOfRom = 39;
 const std::string kStars40 = ";" + std::string(40, '*');
 }  // namespace
 
@@ -22,7 +21,7 @@ void EmitTableJump(Gen& g) {
   // A 12-bit CALL reaches only the first 256 words of a page.
   if (dev.Core12Bit && dev.PageSize > 0 && g.InstructionCounter % dev.PageSize >= 256 &&
       !g.TemporarySource)
-    ShowError(g.ws, kMsgOutOfRom, kMsgError, "SYSTABJMP");
+    ShowError(g.ws, msg::OutOfRom, kMsgError, "SYSTABJMP");
   g.Label("SYSTABJMP");
   if (dev.HasInterrupts) {
     g.Instr("BCF INTCON,GIE");

@@ -14,9 +14,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgCannotSave = 5;
-constexpr int kMsgInvalidValue = 21;
-constexpr int kMsgOutOfRom = 39;
 
 constexpr std::uint8_t kKindData = 8;
 constexpr std::uint8_t kKindComment = 11;
@@ -50,7 +47,6 @@ private:
   Document& doc_;
 };
 
-DateTime Now(const Workspace& ws) { return ws.clock ? ws.clock->now() : SystemClock().now(); }
 
 void WriteHeaderComments(Gen& g) {
   const Workspace& ws = g.ws;
@@ -214,7 +210,7 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
   Outcome out;
   const int type = ws.doc.Settings.ProcessorType;
   if (!DeviceInfoFor(type)) {
-    ShowError(ws, kMsgInvalidValue, kMsgError, "PIC", std::to_string(type));
+    ShowError(ws, msg::InvalidValue, kMsgError, "PIC", std::to_string(type));
     out.source.status = TranslateStatus::Refused;
     return out;
   }
@@ -256,7 +252,7 @@ bool Completed(TranslateStatus s) {
 }
 
 void Finish(Workspace& ws, bool outOfMemory) {
-  if (outOfMemory) ShowError(ws, kMsgOutOfRom, kMsgError);
+  if (outOfMemory) ShowError(ws, msg::OutOfRom, kMsgError);
   RecalculateProject(ws, false);
 }
 
@@ -294,7 +290,7 @@ TranslateStatus TranslateProject(Workspace& ws, const TranslateOptions& options)
   if (!Completed(out.source.status)) return out.source.status;
   std::string error;
   if (!WriteFileAtomic(ws.doc.AsmFileName, out.source.text, error)) {
-    ShowError(ws, kMsgCannotSave, kMsgError, ws.doc.AsmFileName);
+    ShowError(ws, msg::CannotSave, kMsgError, ws.doc.AsmFileName);
     return TranslateStatus::CannotWrite;
   }
   Finish(ws, out.outOfMemory);

@@ -141,6 +141,10 @@ void ResetDevice(DeviceParams& dev, RegisterTable& regs, int processorType, bool
 // Code page holding a program address; 0 when the page size is unknown.
 int CodePageOf(const DeviceParams& dev, std::int32_t address);
 
+// The eight-pin parts (12C50x, 12CE51x, 12C67x, 12CE67x): GPIO instead of
+// ports, the calibration value, MCLR as a pin.
+inline bool EightPinType(int type) { return type >= 30 && type <= 37; }
+
 // Bank mask with every bank of the device: 1, 3 or 15.
 inline std::uint8_t AllBanksMask(const DeviceParams& dev) {
   return dev.BankCount >= 4 ? 15 : dev.BankCount == 2 ? 3 : 1;

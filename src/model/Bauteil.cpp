@@ -1,5 +1,7 @@
 #include "model/Bauteil.h"
 
+#include "devices/Device.h"
+
 #include "model/Colors.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
@@ -9,13 +11,8 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgBadName = 14;
-constexpr int kMsgFixedConnection = 47;
 
-bool IsEightPinType(const Workspace& ws) {
-  const int t = ws.doc.Settings.ProcessorType;
-  return t >= 30 && t <= 37;
-}
+bool IsEightPinType(const Workspace& ws) { return EightPinType(ws.doc.Settings.ProcessorType); }
 
 // Connectors live on their element's page.
 int PageOf(const TBauteil& obj) {
@@ -91,7 +88,7 @@ TBauteil* TBauteil::Done() { return this; }
 void TBauteil::SetName(const std::string& text) { Name = NormName(text); }
 
 BitNameResult ResolveBitName(const std::string& connectionName, bool eightPinDevice) {
-  std::string s = Cut(connectionName, 32);
+  std::string s = CutName(connectionName);
   const auto dot = s.find('.');
   if (dot == std::string::npos || dot == 0) return {"??????????", false};
   s[dot] = ',';
@@ -100,7 +97,7 @@ BitNameResult ResolveBitName(const std::string& connectionName, bool eightPinDev
   } else if (dot == 2 && eightPinDevice && s.compare(0, 2, "GP") == 0) {
     s = "GPIO" + s.substr(2);
   }
-  return {Cut(s, 32), true};
+  return {CutName(s), true};
 }
 
 BitNameResult TBauteil::ResolveBitName(const TBauteil& element, const std::string& connectionName) {
@@ -237,7 +234,7 @@ void TAnschluss::Draw(Canvas& c, int dx, int dy) {
 
 void TAnschluss::Edit() {
   if (!NameEditable) {
-    ShowError(ws(), kMsgFixedConnection, kMsgError);
+    ShowError(ws(), msg::FixedConnection, kMsgError);
     return;
   }
   if (!ws().dialogs) return;
@@ -250,7 +247,7 @@ void TAnschluss::Edit() {
     if (!ws().dialogs->showDialog(data)) return;
     std::string accepted;
     if (ValidateBitConnectionName(data.name, accepted) != 0) {
-      ShowError(ws(), kMsgBadName, kMsgError);
+      ShowError(ws(), msg::InvalidName, kMsgError);
       data.name = UpperAscii(data.name);  // the rejected text stays in the box
       continue;
     }
@@ -299,7 +296,7 @@ void TAnschluss8::Init(TBauteil* owner, int x, int y, std::uint8_t side, std::ui
 
 void TAnschluss8::Edit() {
   if (!NameEditable) {
-    ShowError(ws(), kMsgFixedConnection, kMsgError);
+    ShowError(ws(), msg::FixedConnection, kMsgError);
     return;
   }
   if (!ws().dialogs) return;
@@ -311,7 +308,7 @@ void TAnschluss8::Edit() {
     if (!ws().dialogs->showDialog(data)) return;
     std::string accepted;
     if (ValidateByteConnectionName(data.name, accepted) != 0) {
-      ShowError(ws(), kMsgBadName, kMsgError);
+      ShowError(ws(), msg::InvalidName, kMsgError);
       data.name = Name;  // the old name goes back into the box
       continue;
     }
@@ -326,7 +323,7 @@ void TAnschluss8::RegisterBits(const std::string&, std::uint8_t, std::uint8_t) {
 }
 
 std::string TAnschluss8::MultiBitName() {
-  std::string s = Cut(Name, 32);
+  std::string s = CutName(Name);
   if (s.size() == 2 && s[0] == 'R') return "PORT" + s.substr(1);
   if (s == "GP" && IsEightPinType(ws())) return "GPIO";
   return s;
@@ -362,14 +359,14 @@ int ValidateBitConnectionName(const std::string& entry, std::string& accepted) {
     return 0;
   }
   const auto dot = t.find('.');
-  if (dot == std::string::npos) return kMsgBadName;
+  if (dot == std::string::npos) return msg::InvalidName;
   for (char ch : t) {
     const bool ok = ch == '.' || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || ch == '_';
-    if (!ok) return kMsgBadName;
+    if (!ok) return msg::InvalidName;
   }
   // The bit part must be one bit number 0-7: later stages index port tables with it.
   const std::string bit = t.substr(dot + 1);
-  if (bit.size() != 1 || bit[0] < '0' || bit[0] > '7') return kMsgBadName;
+  if (bit.size() != 1 || bit[0] < '0' || bit[0] > '7') return msg::InvalidName;
   accepted = t;
   return 0;
 }
@@ -379,7 +376,7 @@ int ValidateByteConnectionName(const std::string& entry, std::string& accepted) 
   if (!t.empty()) {
     const char ch = t[0];
     const bool ok = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || ch == '_';
-    if (!ok) return kMsgBadName;
+    if (!ok) return msg::InvalidName;
   }
   accepted = t;
   return 0;

@@ -17,9 +17,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgCannotSave = 5;
-constexpr int kMsgCannotOpen = 7;
-constexpr int kMsgNotVorlix = 8;
 
 std::string FileInWindowsDir(const Workspace& ws, const char* name) {
   return ws.WindowsDir.empty() ? std::string() : ws.WindowsDir + name;
@@ -52,7 +49,7 @@ bool WriteBackup(Workspace& ws) {
   s.ProjectChanged = changed;
   std::string error = "no data folder";
   if (path.empty() || !WriteFileAtomic(path, bytes, error)) {
-    ShowError(ws, kMsgCannotSave, kMsgError, path.empty() ? kBackupFileName : path, error);
+    ShowError(ws, msg::CannotSave, kMsgError, path.empty() ? kBackupFileName : path, error);
     return false;
   }
   return true;
@@ -201,7 +198,7 @@ bool PasteClipboard(Workspace& ws) {
   if (!problem.empty()) {
     while (doc.Bauteile.size() > before) doc.Bauteile.remove(doc.Bauteile.at(doc.Bauteile.size() - 1));
     RenumberBauteile(ws);
-    ShowError(ws, kMsgNotVorlix, kMsgError, path, problem);
+    ShowError(ws, msg::NotVorlixFile, kMsgError, path, problem);
     RefreshAllPages(ws);
     return false;
   }
@@ -225,7 +222,7 @@ EditOutcome CutSelection(Workspace& ws) {
   if (!CopySelection(ws)) {
     // Deleting what could not be copied would lose it.
     const std::string path = ClipboardFilePath(ws);
-    ShowError(ws, kMsgCannotSave, kMsgError, path.empty() ? kClipboardFileName : path);
+    ShowError(ws, msg::CannotSave, kMsgError, path.empty() ? kClipboardFileName : path);
     r.backupWritten = false;
     return r;
   }
@@ -257,7 +254,7 @@ bool UndoDelete(Workspace& ws) {
   const std::string path = BackupFilePath(ws);
   std::string bytes;
   if (path.empty() || !ReadWholeFile(path, bytes)) {
-    ShowError(ws, kMsgCannotOpen, kMsgError, path.empty() ? kBackupFileName : path);
+    ShowError(ws, msg::CannotOpen, kMsgError, path.empty() ? kBackupFileName : path);
     return false;
   }
 

@@ -13,7 +13,6 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgBadName = 14;
 constexpr int kNodeSize = 11;
 constexpr int kArrowLength = 30;
 constexpr int kArrowHeadLength = 20;
@@ -117,7 +116,7 @@ void TKnoten::Edit() {
     if (!ws().dialogs->showDialog(data)) return;
     std::string accepted;
     if (ValidateNodeName(data.name, accepted) != 0) {
-      ShowError(ws(), kMsgBadName, kMsgError);
+      ShowError(ws(), msg::InvalidName, kMsgError);
       data.name = UpperAscii(data.name);  // shown again as entered
       continue;
     }
@@ -279,7 +278,7 @@ int DropOneSidedNodeLinks(const BauteilList& list) {
 int ValidateNodeName(const std::string& entry, std::string& accepted) {
   const std::string t = UpperAscii(entry);
   for (char ch : t)
-    if (!IsNameChar(ch)) return kMsgBadName;
+    if (!IsNameChar(ch)) return msg::InvalidName;
   if (t.find('.') != std::string::npos) {
     // A bit net: the same rule as for a 1-bit connection.
     return ValidateBitConnectionName(t, accepted);

@@ -9,6 +9,64 @@ struct Workspace;
 
 enum : int { kMsgError = 0, kMsgQuestion = 3 };
 
+// The numbered messages by what they say; ShowError takes the number.
+namespace msg {
+enum : int {
+  NoBitName = 1,
+  AssemblerNotFound = 2,
+  UnknownError = 3,
+  SaveChanges = 4,
+  CannotSave = 5,
+  NoPath = 6,
+  CannotOpen = 7,
+  NotVorlixFile = 8,
+  WrongPassword = 9,
+  EditorNotFound = 10,
+  BadClock = 11,
+  NumbersOnly = 12,
+  Executing = 13,
+  InvalidName = 14,
+  InputCount = 15,
+  OutputCount = 16,
+  UnknownOutput = 17,
+  UnknownInput = 18,
+  NeedsWordVariable = 19,
+  ValueRange = 20,
+  InvalidValue = 21,
+  NoFreeRegister = 22,
+  UnknownUpperLimit = 23,
+  UnknownLowerLimit = 24,
+  WayInputCount = 25,
+  WayOutputCount = 26,
+  UnknownSelect = 27,
+  LengthRange = 28,
+  InvalidLengthName = 29,
+  MonoFlopLength = 30,
+  UnknownError31 = 31,
+  UnknownError32 = 32,
+  InvalidPeriod = 33,
+  TimerLength = 34,
+  EditorChanged = 35,
+  Gp3InputOnly = 36,
+  NoSuchPin = 37,
+  NoAdc = 38,
+  OutOfRom = 39,
+  LeavesSheet = 40,
+  SimulationStopped = 41,
+  LowerAboveUpper = 42,
+  ByteRange = 43,
+  TableLength = 44,
+  IndexBeyondTable = 45,
+  NoTable = 46,
+  FixedConnection = 47,
+  OutputCount1To8 = 48,
+  OutputCount0To8 = 49,
+  OutputCount0To16 = 50,
+  AtOutputs = 51,
+  NoUart = 52,
+};
+}  // namespace msg
+
 // Shows message `number` (1 to 52) in ws.Language with two appended texts.
 // kind 0: error box, result 0; kind 3: question, result 6 Yes, 7 No, 2 Cancel;
 // any other kind shows nothing and returns 0.

@@ -25,10 +25,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgCannotSave = 5;
-constexpr int kMsgCannotOpen = 7;
-constexpr int kMsgNotVorlix = 8;
-constexpr int kMsgWrongPassword = 9;
 // Each stored password byte is combined with this constant.
 constexpr std::uint8_t kPasswordMask = 0xA5;
 constexpr int kDeviceTypes = 50;
@@ -58,7 +54,6 @@ bool IsCalendarDate(const DateTime& d) {
   return !(d.month == 2 && d.day == 29 && !leap);
 }
 
-DateTime Now(const Workspace& ws) { return ws.clock ? ws.clock->now() : SystemClock().now(); }
 
 // The clock in Hz as decimal digits, right-aligned in at least 3 characters.
 std::string ClockText(double hz) {
@@ -259,7 +254,7 @@ bool WriteProjectFile(Workspace& ws) {
   std::string error;
   if (!WriteFileAtomic(ws.doc.ProjectFileName, bytes, error)) {
     ws.doc.ProjectSaved = false;
-    ShowError(ws, kMsgCannotSave, kMsgError, ws.doc.ProjectFileName, error);
+    ShowError(ws, msg::CannotSave, kMsgError, ws.doc.ProjectFileName, error);
     return false;
   }
   ws.doc.ProjectSaved = true;
@@ -270,7 +265,7 @@ bool WriteProjectFile(Workspace& ws) {
 OpenResult ReadProjectFile(Workspace& ws, const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) {
-    ShowError(ws, kMsgCannotOpen, kMsgError, path);
+    ShowError(ws, msg::CannotOpen, kMsgError, path);
     NewDocument(ws);
     return OpenResult::CannotOpen;
   }
@@ -290,7 +285,7 @@ OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::stri
   try {
     std::string sig;
     io.text(sig);
-    if (sig != ProjectSignature()) return fail(OpenResult::NotVorlix, kMsgNotVorlix, "");
+    if (sig != ProjectSignature()) return fail(OpenResult::NotVorlix, msg::NotVorlixFile, "");
     io.zeros(kReservedBytes);
     std::uint16_t version = 0;
     io.u16(version);
@@ -303,7 +298,7 @@ OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::stri
       PasswordDialogData prompt;
       if (ws.dialogs) ws.dialogs->showDialog(prompt);  // how it was closed does not matter
       if (!VerifyProjectPassword(s.ProjectPassword, prompt.typed)) {
-        ShowError(ws, kMsgWrongPassword, kMsgError);
+        ShowError(ws, msg::WrongPassword, kMsgError);
         NewDocument(ws);
         return OpenResult::WrongPassword;
       }
@@ -320,12 +315,12 @@ OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::stri
     if (!IsCalendarDate(s.ProjectChanged)) s.ProjectChanged = Now(ws);
     io.u8(s.ProcessorType);
     if (s.ProcessorType >= kDeviceTypes)
-      return fail(OpenResult::Damaged, kMsgNotVorlix,
+      return fail(OpenResult::Damaged, msg::NotVorlixFile,
                   "device type " + std::to_string(s.ProcessorType));
     ResetDevice(ws);
     io.u8(s.OscillatorType);
     if (s.OscillatorType >= kOscillatorTypes)
-      return fail(OpenResult::Damaged, kMsgNotVorlix,
+      return fail(OpenResult::Damaged, msg::NotVorlixFile,
                   "oscillator type " + std::to_string(s.OscillatorType));
     BoolByte(io, s.WatchdogOn);
     BoolByte(io, s.PowerUpTimerOn);
@@ -337,9 +332,9 @@ OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::stri
     s.ClockFrequency = ParseClock(clock);
     std::string problem = ReadBauteilList(ws, f);
     if (problem.empty()) problem = ReadLinkList(ws, f);
-    if (!problem.empty()) return fail(OpenResult::Damaged, kMsgNotVorlix, problem);
+    if (!problem.empty()) return fail(OpenResult::Damaged, msg::NotVorlixFile, problem);
   } catch (const FileIoError&) {
-    return fail(OpenResult::Damaged, kMsgNotVorlix, "the file ends too early");
+    return fail(OpenResult::Damaged, msg::NotVorlixFile, "the file ends too early");
   }
   doc.ProjectFileName = path;
   doc.ProjectSaved = true;

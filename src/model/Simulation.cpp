@@ -12,7 +12,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgSimulationStopped = 41;
 
 // The program's port set-up writes every inverted output as 1; the screen
 // starts from the same levels. SetState applies the inversion to the value
@@ -123,7 +122,7 @@ SimTickResult SimulationTick(Workspace& ws, const std::vector<SimPage>& pages,
   if (sim.SimulationError) {
     SimulationSwitchOff(ws);
     if (beforeMessage) beforeMessage();
-    ShowError(ws, kMsgSimulationStopped, kMsgError);
+    ShowError(ws, msg::SimulationStopped, kMsgError);
     return SimTickResult::Stopped;
   }
 

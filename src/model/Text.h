@@ -11,8 +11,11 @@ namespace vx {
 std::string UpperAscii(std::string s);
 // The first n characters.
 std::string Cut(const std::string& s, std::size_t n);
+// Element, connection and variable names keep at most this many characters.
+constexpr std::size_t kNameLength = 32;
+inline std::string CutName(const std::string& s) { return Cut(s, kNameLength); }
 // Upper case, at most 32 characters: the form of every element and net name.
-inline std::string NormName(const std::string& s) { return Cut(UpperAscii(s), 32); }
+inline std::string NormName(const std::string& s) { return CutName(UpperAscii(s)); }
 
 // Removes the file name's extension (the last component's suffix only).
 std::string StripExtension(const std::string& fileName);

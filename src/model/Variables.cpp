@@ -7,7 +7,7 @@
 namespace vx {
 
 void TBauteil::RegisterBits(const std::string& rawName, std::uint8_t kind, std::uint8_t flag) {
-  const std::string name = Cut(rawName, 32);
+  const std::string name = CutName(rawName);
   if (name.empty() || name == ".") return;
   std::string byteName = name;
   std::uint8_t bitNo = 8;
@@ -28,7 +28,7 @@ void TBauteil::RegisterBits(const std::string& rawName, std::uint8_t kind, std::
 }
 
 void TBauteil::RegisterBytes(const std::string& rawName) {
-  std::string name = Cut(rawName, 32);
+  std::string name = CutName(rawName);
   const auto dot = name.find('.');
   if (dot != std::string::npos) name.resize(dot);
   if (name.empty()) return;
@@ -37,7 +37,7 @@ void TBauteil::RegisterBytes(const std::string& rawName) {
     return;
   if (name.size() == 2 && name[0] == 'R') return;
   const int type = w.doc.Settings.ProcessorType;
-  if (name == "GP" && type >= 30 && type <= 37) return;
+  if (name == "GP" && EightPinType(type)) return;
   if (name.size() == 4 && name.compare(0, 3, "ADC") == 0 && name[3] >= '0' && name[3] <= '7') {
     w.doc.Resources.AnalogUsed = true;
     w.doc.Resources.AnalogChannelUsed[name[3] - '0'] = true;

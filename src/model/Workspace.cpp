@@ -9,6 +9,8 @@ namespace vx {
 Workspace::Workspace() = default;
 Workspace::~Workspace() = default;
 
+DateTime Now(const Workspace& ws) { return ws.clock ? ws.clock->now() : SystemClock().now(); }
+
 BauteilList::~BauteilList() = default;
 
 void BauteilList::append(std::unique_ptr<TBauteil> obj) {

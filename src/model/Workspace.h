@@ -226,6 +226,9 @@ struct Workspace {
   WorkbenchHooks hooks;
 };
 
+// The clock's time, or the system's where no clock is set.
+DateTime Now(const Workspace& ws);
+
 // A translation walks the element list and lets window messages through, a
 // simulation binds to the variables of the last pass: while either runs, no
 // command may change the document (or the settings the translation reads).

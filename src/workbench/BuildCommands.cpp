@@ -14,13 +14,12 @@
 #include "workbench/ErrorWindow.h"
 #include "workbench/MainWindow.h"
 #include "workbench/Texts.h"
+#include "workbench/WbKit.h"
 
 namespace vx::wb {
 
 namespace {
 
-QString FromFileName(const std::string& name) { return QFile::decodeName(name.c_str()); }
-std::string ToFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
 // Client area of the error window.
 constexpr int kErrorWidth = 792;

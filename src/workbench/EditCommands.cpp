@@ -13,19 +13,11 @@
 #include "model/Workspace.h"
 #include "workbench/MainWindow.h"
 #include "workbench/Texts.h"
+#include "workbench/WbKit.h"
 
 namespace vx::wb {
 
 namespace {
-
-// The hourglass for as long as it lives.
-class BusyCursor {
-public:
-  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 }  // namespace
 
@@ -164,7 +156,7 @@ bool EditCommands::Wiederherstellen1Click() {
   // A backup that could not be read left the document as it was; the item
   // stays for another try.
   if (!replaced) return false;
-  main_.setCaption("Vorlix - [" + QFile::decodeName(FileNameOf(ws.doc.ProjectFileName).c_str()) +
+  main_.setCaption("Vorlix - [" + FromFileName(FileNameOf(ws.doc.ProjectFileName)) +
                    "]");
   main_.RefreshAllPages();
   setUndoEnabled(false);

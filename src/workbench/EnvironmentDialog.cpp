@@ -22,7 +22,6 @@ namespace vx::wb {
 
 namespace {
 
-constexpr int kMsgNumbersOnly = 12;
 
 QCheckBox* Box(QWidget* parent, const char* name, QLayout* layout) {
   auto* b = new QCheckBox(parent);
@@ -154,7 +153,7 @@ void EnvironmentDialog::accept() {
   const std::optional<std::uint16_t> rate = ParseSimRate(Edit1->text());
   if (!rate) {
     // Nothing is stored until the rate reads as a number.
-    ShowError(ws_, kMsgNumbersOnly, kMsgError);
+    ShowError(ws_, msg::NumbersOnly, kMsgError);
     Edit1->setFocus();
     Edit1->selectAll();
     return;

@@ -15,14 +15,13 @@
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/MainWindow.h"
+#include "workbench/WbKit.h"
 
 namespace vx::wb {
 
 namespace {
 
-constexpr int kMsgCannotOpen = 7;
 
-QString FromFileName(const std::string& name) { return QFile::decodeName(name.c_str()); }
 
 bool ReadBytes(const std::string& path, std::string& bytes) {
   QFile f(FromFileName(path));
@@ -106,7 +105,7 @@ bool FileLineView::Open(const std::string& file, int line) {
   text_->clear();
   std::string bytes;
   if (!ReadBytes(file, bytes)) {
-    ShowError(main_.ws(), kMsgCannotOpen, kMsgError, file);
+    ShowError(main_.ws(), msg::CannotOpen, kMsgError, file);
     return false;
   }
   text_->setPlainText(JoinForShowing(SplitLines(bytes)));

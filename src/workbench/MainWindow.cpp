@@ -32,18 +32,15 @@
 #include "workbench/StatusPanels.h"
 #include "workbench/ToolBars.h"
 #include "workbench/Texts.h"
+#include "workbench/WbKit.h"
 
 namespace vx::wb {
 
 namespace {
 
 constexpr const char* kNoName = "NONAME.PIC";
-constexpr int kMsgSaveChanges = 4;
-constexpr int kMsgNoPath = 6;
 
 // File names stay in the system's encoding, so that the core can open them.
-QString FromFileName(const std::string& name) { return QFile::decodeName(name.c_str()); }
-std::string ToFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
 }  // namespace
 
@@ -187,7 +184,7 @@ void MainWindow::FormCreate() {
   s.MclrMode = 0;
   ws_.device.RomSize = 1024;
   ws_.device.RamSize = 36;
-  const DateTime now = ws_.clock ? ws_.clock->now() : SystemClock().now();
+  const DateTime now = Now(ws_);
   s.ProjectCreated = now;
   s.ProjectChanged = now;
   s.AutoIncrementBuild = true;
@@ -489,7 +486,7 @@ bool MainWindow::DateiNeuClick() {
   if (DocumentLocked(ws_)) return false;
   if (!ws_.doc.ProjectSaved) {
     // Cancel, and a save that was cancelled or failed, keep the work.
-    const int answer = ShowError(ws_, kMsgSaveChanges, kMsgQuestion);
+    const int answer = ShowError(ws_, msg::SaveChanges, kMsgQuestion);
     if (answer == kAnswerCancel) return false;
     if (answer == kAnswerYes && !DateiSpeichernClick()) return false;
   }
@@ -499,7 +496,7 @@ bool MainWindow::DateiNeuClick() {
   ws_.doc.AsmFileName = "NONAME.ASM";
   setCaption(QStringLiteral("Vorlix - [") + kNoName + "]");
   ProjectSettings& s = ws_.doc.Settings;
-  const DateTime now = ws_.clock ? ws_.clock->now() : SystemClock().now();
+  const DateTime now = Now(ws_);
   s.ProjectCreated = now;
   s.ProjectChanged = now;
   s.VersionMajor = 1;
@@ -526,7 +523,7 @@ void MainWindow::DateiOeffnenClick() {
   if (wb_.OpenFileDirect) {
     ws_.doc.ProjectFileName = wb_.LastFile;
     const QString folder = QFileInfo(FromFileName(wb_.LastFile)).absolutePath();
-    if (!QDir::setCurrent(folder)) ShowError(ws_, kMsgNoPath, kMsgError, ToFileName(folder));
+    if (!QDir::setCurrent(folder)) ShowError(ws_, msg::NoPath, kMsgError, ToFileName(folder));
     wb_.OpenFileDirect = false;
   } else {
     const std::optional<std::string> chosen = seams_.askOpenName(ws_.doc.ProjectFileName);
@@ -660,7 +657,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   }
   bool canClose = true;
   if (!ws_.doc.ProjectSaved) {
-    const int answer = ShowError(ws_, kMsgSaveChanges, kMsgQuestion);
+    const int answer = ShowError(ws_, msg::SaveChanges, kMsgQuestion);
     // A save that was cancelled or failed keeps the window open: closing now
     // would lose the changes the user just asked to keep.
     if (answer == kAnswerCancel) canClose = false;

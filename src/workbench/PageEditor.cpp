@@ -1,4 +1,5 @@
 #include "workbench/PageEditor.h"
+#include "workbench/WbKit.h"
 
 #include <algorithm>
 #include <string>
@@ -18,13 +19,8 @@ namespace {
 constexpr Color kFeedbackColor = 0xFFFF00;
 constexpr Color kToolBoxColor = 0xFF0000;
 constexpr int kToolBoxSize = 51;
-constexpr int kMsgLeavesSheet = 40;
 constexpr int kMaxObjectX = kSheetWidth - kGrid;
 constexpr int kMaxObjectY = kSheetHeight - kGrid;
-
-// Nearest multiple of 10, as (v + 5) div 10 * 10 gives for the window's
-// non-negative points.
-int RoundToGrid(int v) { return v >= 0 ? (v + 5) / 10 * 10 : -((-v + 5) / 10 * 10); }
 
 TKnoten* AsNode(TBauteil* obj) { return obj && obj->Kind == kKindKnoten ? dynamic_cast<TKnoten*>(obj) : nullptr; }
 
@@ -592,7 +588,7 @@ bool PageEditor::MoveSelected(int dx, int dy) {
     const int nx = obj->X + dx;
     const int ny = obj->Y + dy;
     if (nx < 0 || nx > kMaxObjectX || ny < 0 || ny > kMaxObjectY) {
-      ShowError(ws_, kMsgLeavesSheet, kMsgError);
+      ShowError(ws_, msg::LeavesSheet, kMsgError);
       return false;
     }
   }

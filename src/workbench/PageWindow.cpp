@@ -17,16 +17,11 @@
 #include "workbench/QtSeams.h"
 #include "workbench/Settings.h"
 #include "workbench/Texts.h"
+#include "workbench/WbKit.h"
 
 namespace vx::wb {
 
 namespace {
-
-int RoundToGrid(int v) {
-  // Nearest multiple of 10, halves away from zero as (v + 5) div 10 * 10 does
-  // for the non-negative values a window produces.
-  return v >= 0 ? (v + 5) / 10 * 10 : -((-v + 5) / 10 * 10);
-}
 
 KeyMods ModsOf(Qt::KeyboardModifiers m) {
   return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier),

@@ -25,8 +25,6 @@ namespace vx::wb {
 
 namespace {
 
-constexpr int kMsgClock = 11;
-constexpr int kMsgInvalidValue = 21;
 
 QCheckBox* Box(QWidget* parent, const char* name, const char* text) {
   auto* b = new QCheckBox(QString::fromLatin1(text), parent);
@@ -247,7 +245,7 @@ void ProcessorDialog::ITaktChange() {
   const QSignalBlocker block(ITakt);
   ITakt->setText(ClockTextPadded(ws_.doc.Settings.ClockFrequency));
   enteredClock_ = ws_.doc.Settings.ClockFrequency;
-  ShowError(ws_, kMsgClock, kMsgError);
+  ShowError(ws_, msg::BadClock, kMsgError);
 }
 
 void ProcessorDialog::accept() {
@@ -255,7 +253,7 @@ void ProcessorDialog::accept() {
   // Everything is checked before anything is stored.
   const std::optional<std::uint8_t> cal = ParseOscCal(Edit1->text());
   if (!cal && Edit1->isEnabled()) {
-    ShowError(ws_, kMsgInvalidValue, kMsgError, "OSCCAL");
+    ShowError(ws_, msg::InvalidValue, kMsgError, "OSCCAL");
     Edit1->setFocus();
     return;
   }
@@ -266,7 +264,7 @@ void ProcessorDialog::accept() {
   double clock = enteredClock_;
   if (!(clock > 99)) {
     clock = 100;
-    ShowError(ws_, kMsgClock, kMsgError);
+    ShowError(ws_, msg::BadClock, kMsgError);
   }
   s.ClockFrequency = clock;
   s.ProcessorType = static_cast<std::uint8_t>(type);

@@ -16,18 +16,14 @@
 #include "workbench/Help.h"
 #include "workbench/SettingsRules.h"
 #include "workbench/Texts.h"
+#include "workbench/WbKit.h"
 
 namespace vx::wb {
 
 namespace {
 
-constexpr int kMsgNoAssembler = 2;
-constexpr int kMsgNoEditor = 10;
-constexpr int kMsgInvalidValue = 21;
 constexpr int kMaxPath = 255;
 
-QString FromPath(const std::string& p) { return QFile::decodeName(p.c_str()); }
-std::string ToPath(const QString& p) { return QFile::encodeName(p).toStdString(); }
 
 QLineEdit* PathEdit(QWidget* parent, const char* name) {
   auto* e = new QLineEdit(parent);
@@ -55,10 +51,10 @@ QString ProgramFilter(int lang) {
 ProgramPicker DefaultProgramPicker() {
   return [](const std::string& start, const QString& filter,
             QWidget* parent) -> std::optional<std::string> {
-    const QString name = QFileDialog::getOpenFileName(parent, QString(), FromPath(start), filter,
+    const QString name = QFileDialog::getOpenFileName(parent, QString(), FromFileName(start), filter,
                                                       nullptr, QFileDialog::DontUseNativeDialog);
     if (name.isEmpty()) return std::nullopt;
-    return ToPath(name);
+    return ToFileName(name);
   };
 }
 
@@ -115,8 +111,8 @@ ProgramsDialog::ProgramsDialog(Workspace& ws, WorkbenchSettings& wb, QWidget* pa
   root->addWidget(box);
   root->setSizeConstraint(QLayout::SetFixedSize);
 
-  Edit1->setText(FromPath(wb_.AssemblerPath));
-  Edit2->setText(FromPath(wb_.EditorPath));
+  Edit1->setText(FromFileName(wb_.AssemblerPath));
+  Edit2->setText(FromFileName(wb_.EditorPath));
   ApplyLanguage(ws_.Language);
 }
 
@@ -138,20 +134,20 @@ void ProgramsDialog::showEvent(QShowEvent* e) {
 }
 
 void ProgramsDialog::Button1Click() {
-  const auto chosen = PickRunnable(ws_, picker, ToPath(Edit1->text()), ProgramFilter(ws_.Language),
-                                   kMsgNoAssembler, this);
-  if (chosen) Edit1->setText(FromPath(*chosen));
+  const auto chosen = PickRunnable(ws_, picker, ToFileName(Edit1->text()), ProgramFilter(ws_.Language),
+                                   msg::AssemblerNotFound, this);
+  if (chosen) Edit1->setText(FromFileName(*chosen));
 }
 
 void ProgramsDialog::Button2Click() {
-  const auto chosen = PickRunnable(ws_, picker, ToPath(Edit2->text()), ProgramFilter(ws_.Language),
-                                   kMsgNoEditor, this);
-  if (chosen) Edit2->setText(FromPath(*chosen));
+  const auto chosen = PickRunnable(ws_, picker, ToFileName(Edit2->text()), ProgramFilter(ws_.Language),
+                                   msg::EditorNotFound, this);
+  if (chosen) Edit2->setText(FromFileName(*chosen));
 }
 
 void ProgramsDialog::accept() {
-  wb_.AssemblerPath = ToPath(Edit1->text().trimmed()).substr(0, kMaxPath);
-  wb_.EditorPath = ToPath(Edit2->text().trimmed()).substr(0, kMaxPath);
+  wb_.AssemblerPath = ToFileName(Edit1->text().trimmed()).substr(0, kMaxPath);
+  wb_.EditorPath = ToFileName(Edit2->text().trimmed()).substr(0, kMaxPath);
   QDialog::accept();
 }
 
@@ -198,10 +194,10 @@ ToolEntryDialog::ToolEntryDialog(Workspace& ws, const ToolEntry& entry, QWidget*
   root->addWidget(box);
   root->setSizeConstraint(QLayout::SetFixedSize);
 
-  Edit1->setText(FromPath(entry.Title));
-  Edit2->setText(FromPath(entry.Program));
-  Edit3->setText(FromPath(entry.WorkDir));
-  Edit4->setText(FromPath(entry.Param));
+  Edit1->setText(FromFileName(entry.Title));
+  Edit2->setText(FromFileName(entry.Program));
+  Edit3->setText(FromFileName(entry.WorkDir));
+  Edit4->setText(FromFileName(entry.Param));
   ApplyLanguage(ws_.Language);
 }
 
@@ -224,22 +220,22 @@ void ToolEntryDialog::showEvent(QShowEvent* e) {
 }
 
 void ToolEntryDialog::Button1Click() {
-  const auto chosen = PickRunnable(ws_, picker, ToPath(Edit2->text()), ProgramFilter(ws_.Language),
-                                   kMsgInvalidValue, this);
+  const auto chosen = PickRunnable(ws_, picker, ToFileName(Edit2->text()), ProgramFilter(ws_.Language),
+                                   msg::InvalidValue, this);
   if (!chosen) return;
-  const ToolGuess g = GuessTool(*chosen, ToPath(Edit4->text()));
-  Edit1->setText(FromPath(g.Title));
-  Edit4->setText(FromPath(g.Param));
-  Edit2->setText(FromPath(*chosen));
-  Edit3->setText(FromPath(g.WorkDir));
+  const ToolGuess g = GuessTool(*chosen, ToFileName(Edit4->text()));
+  Edit1->setText(FromFileName(g.Title));
+  Edit4->setText(FromFileName(g.Param));
+  Edit2->setText(FromFileName(*chosen));
+  Edit3->setText(FromFileName(g.WorkDir));
 }
 
 ToolEntry ToolEntryDialog::entry() const {
   ToolEntry t;
-  t.Title = ToPath(Edit1->text()).substr(0, kMaxPath);
-  t.Program = ToPath(Edit2->text()).substr(0, kMaxPath);
-  t.WorkDir = ToPath(Edit3->text()).substr(0, kMaxPath);
-  t.Param = ToPath(Edit4->text()).substr(0, kMaxPath);
+  t.Title = ToFileName(Edit1->text()).substr(0, kMaxPath);
+  t.Program = ToFileName(Edit2->text()).substr(0, kMaxPath);
+  t.WorkDir = ToFileName(Edit3->text()).substr(0, kMaxPath);
+  t.Param = ToFileName(Edit4->text()).substr(0, kMaxPath);
   return t;
 }
 
@@ -249,7 +245,7 @@ void ToolEntryDialog::accept() {
                        : Edit2->text().trimmed().isEmpty() ? Edit2
                                                            : nullptr;
   if (missing) {
-    ShowError(ws_, kMsgInvalidValue, kMsgError);
+    ShowError(ws_, msg::InvalidValue, kMsgError);
     missing->setFocus();
     return;
   }
@@ -327,7 +323,7 @@ void ToolsDialog::showEvent(QShowEvent* e) {
 
 void ToolsDialog::FillList() {
   ListBox1->clear();
-  for (const ToolEntry& t : list_) ListBox1->addItem(FromPath(t.Title));
+  for (const ToolEntry& t : list_) ListBox1->addItem(FromFileName(t.Title));
   Button1->setEnabled(list_.size() < kMaxTools);
   Button2->setEnabled(false);
   Button3->setEnabled(false);

@@ -28,7 +28,6 @@ namespace vx::wb {
 
 namespace {
 
-constexpr int kMsgNumbersOnly = 12;
 constexpr int kPasswordLength = 8;
 
 QLineEdit* ReadOnly(QWidget* parent, const char* name) {
@@ -206,7 +205,7 @@ void ProjectDialog::Edit1Change(QLineEdit* edit) {
   if (i == 3) return;
   const VersionCheck c = CheckVersionEntry(edit->text(), storedVersion(i));
   if (c.text != edit->text()) edit->setText(c.text);
-  if (c.rejected) ShowError(ws_, kMsgNumbersOnly, kMsgError);
+  if (c.rejected) ShowError(ws_, msg::NumbersOnly, kMsgError);
 }
 
 void ProjectDialog::accept() {
@@ -214,7 +213,7 @@ void ProjectDialog::accept() {
   for (std::size_t i = 0; i < 3; ++i) {
     const std::optional<std::uint8_t> n = ParseVersionEntry(versions[i]->text());
     if (!n) {
-      ShowError(ws_, kMsgNumbersOnly, kMsgError);
+      ShowError(ws_, msg::NumbersOnly, kMsgError);
       versions[i]->setFocus();
       return;
     }

@@ -15,8 +15,8 @@ PicAvailability AvailabilityFor(int type) {
   if (!info) return a;
   a.icd = type >= 20 && type <= 23;
   a.brownOut = info->Has(kHasBrownOut);
-  a.oscCal = type >= 30 && type <= 37;
-  a.mclr = type == 18 || type == 19 || (type >= 30 && type <= 37);
+  a.oscCal = EightPinType(type);
+  a.mclr = type == 18 || type == 19 || EightPinType(type);
   return a;
 }
 

@@ -13,6 +13,7 @@
 #include "workbench/MainWindow.h"
 #include "workbench/PageWindow.h"
 #include "workbench/SimulationValueWindow.h"
+#include "workbench/WbKit.h"
 
 namespace vx::wb {
 
@@ -23,8 +24,6 @@ constexpr std::uint8_t kPulseInKind = 17;
 
 // The menus a running simulation disables: File, Edit, Settings, Tools.
 const char* const kBlockedMenus[] = {"Datei", "Bearbeiten1", "Einstellungen1", "Tools1"};
-
-int RoundToGrid(int v) { return v >= 0 ? (v + 5) / 10 * 10 : -((-v + 5) / 10 * 10); }
 
 // The devices with a 10-bit converter.
 bool TenBitConverter(int type) { return type >= 20 && type <= 23; }

@@ -15,6 +15,7 @@
 #include "model/Variables.h"
 #include "model/Workspace.h"
 #include "workbench/Texts.h"
+#include "workbench/WbKit.h"
 
 namespace vx::wb {
 
@@ -45,14 +46,6 @@ void ShowUse(Gauge* g, int used, int size) {
     g->setProgress(used);
   }
 }
-
-class BusyCursor {
-public:
-  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 }  // namespace
 

@@ -29,8 +29,6 @@ namespace vx::wb {
 
 namespace {
 
-constexpr int kMsgCannotSave = 5;
-constexpr int kMsgCannotOpen = 7;
 constexpr int kRowLength = 17;
 
 template <std::size_t N>
@@ -245,7 +243,7 @@ void TableDialog::LengthEdited(const QString& text) {
 bool TableDialog::LoadFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    ShowError(ws_, kMsgCannotOpen, kMsgError, ToCp1252(path));
+    ShowError(ws_, msg::CannotOpen, kMsgError, ToCp1252(path));
     return false;
   }
   const QByteArray bytes = f.read(1 << 20);
@@ -268,7 +266,7 @@ bool TableDialog::SaveFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
       f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-    ShowError(ws_, kMsgCannotSave, kMsgError, ToCp1252(path));
+    ShowError(ws_, msg::CannotSave, kMsgError, ToCp1252(path));
     return false;
   }
   return true;

@@ -1,0 +1,30 @@
+// Small helpers the workbench windows share.
+#pragma once
+
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QString>
+#include <string>
+
+namespace vx::wb {
+
+// File names are bytes in the core and QStrings in Qt, converted the way
+// the file system encodes them.
+inline QString FromFileName(const std::string& name) { return QFile::decodeName(name.c_str()); }
+inline std::string ToFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// A window point to the nearest multiple of the 10-unit grid, halves away
+// from zero as (v + 5) div 10 * 10 gives for non-negative points.
+inline int RoundToGrid(int v) { return v >= 0 ? (v + 5) / 10 * 10 : -((-v + 5) / 10 * 10); }
+
+// The hourglass for as long as it lives.
+class BusyCursor {
+public:
+  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace vx::wb
