@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -108,13 +112,16 @@ private slots:
       int position, lines, client, row, first, last;
     };
     const Case cases[] = {
-        {0, 100, 160, 16, 1, 10},    // positions 0 and 1 both start at line 1
-        {1, 100, 160, 16, 1, 10},
-        {5, 100, 160, 16, 5, 14},    // position p puts line p at the top
+        // positions 0 and 1 both start at line 1; a row starting at the
+        // bottom edge is still drawn
+        {0, 100, 160, 16, 1, 11},
+        {1, 100, 160, 16, 1, 11},
+        {5, 100, 160, 16, 5, 15},    // position p puts line p at the top
         {95, 100, 160, 16, 95, 100}, // the end: the last lines, then empty space
         {2025, 2000, 400, 16, 2025, 2024},  // past the end: nothing
         {1, 0, 160, 16, 1, 0},       // empty file
         {1, 100, 170, 16, 1, 11},    // a part row still counts once started
+        {1, 100, 150, 16, 1, 10},
     };
     for (const Case& c : cases) {
       const SourceRows r = VisibleSourceRows(c.position, c.lines, c.client, c.row);
@@ -315,7 +322,7 @@ private slots:
     QVERIFY(!DecodeTextFile(samples[0]).format.crlf);
     QVERIFY(!DecodeTextFile(samples[1]).format.utf8);
     QVERIFY(DecodeTextFile(samples[1]).format.crlf);
-    QCOMPARE(DecodeTextFile(samples[1]).text, QString(u"\tNOP\n; \u00E4\u00F6\u00FC \u20AC\n"));
+    QCOMPARE(DecodeTextFile(samples[1]).text, QStringLiteral(u"\tNOP\n; \u00E4\u00F6\u00FC \u20AC\n"));
   }
 
   void editorFileRoundTripAndFailedOpen() {
@@ -328,7 +335,7 @@ private slots:
     QCOMPARE(s.main->editorWindow.data(), static_cast<QWidget*>(e));
     const std::string name = QFile::encodeName(path).toStdString();
     QVERIFY(e->LoadFile(name));
-    QCOMPARE(e->RichEdit->toPlainText(), QString(u"; Grüße\n\tNOP\n\tRETURN\n"));
+    QCOMPARE(e->RichEdit->toPlainText(), QStringLiteral(u"; Grüße\n\tNOP\n\tRETURN\n"));
     QVERIFY(!e->Modified());
     QVERIFY(e->Speichern1Click());
     QCOMPARE(ReadAll(path), utf8);  // byte for byte
