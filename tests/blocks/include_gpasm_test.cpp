@@ -86,6 +86,15 @@ TEST_F(IncludeBuildTest, TwelveNopsAreMeasuredInOneMorePass) {
   EXPECT_EQ(Build(t.ws, env).cycles, 1);
 }
 
+TEST_F(IncludeBuildTest, MeasuredOnATwelveBitPartToo) {
+  t.ws.doc.Settings.ProcessorType = 31;  // PIC12C509A
+  TInc* inc = Include("SUB.INC", "SUBR\n" + Nops(5, "\tRETLW 0\n"), 4);
+  const BuildResult r = Build(t.ws, env);
+  EXPECT_EQ(r.outcome, BuildOutcome::Finished);
+  EXPECT_TRUE(errorFiles.empty());
+  EXPECT_EQ(inc->CodeLength, 6);
+}
+
 TEST_F(IncludeBuildTest, ElementsOneAndTwelveInReverseAreBothMeasured) {
   TInc* twelve = Include("B.INC", Nops(5));
   TInc* one = Include("A.INC", Nops(3));

@@ -9,6 +9,7 @@
 #include "blocks/Gatter.h"
 #include "blocks/Include.h"
 #include "e2e/E2EKit.h"
+#include "codegen/Translate.h"
 #include "model/Factory.h"
 
 namespace vx::test {
@@ -36,6 +37,15 @@ TEST(IncludeE2E, AGateAfterAPageOfIncludedCodeWorksOnThePic16F877) {
   PlanBuilder plan{w.ws};
   plan.Gate(TGatter::kAnd, {dev.inputs[0], dev.inputs[1]}, 0, dev.outputs[0], false);
   plan.Finish();
+
+  // The included code runs over the page boundary; the gate's jumps then
+  // select the second code page.
+  const Translation src = GenerateSource(w.ws);
+  const std::size_t end = src.text.find("ENDINC1");
+  ASSERT_NE(end, std::string::npos);
+  const std::size_t select = src.text.find("BSF PCLATH,3", end);
+  ASSERT_NE(select, std::string::npos);
+  EXPECT_LT(select, src.text.find("LABEL_LG1_1", end));
 
   Schedule s;
   s.inputs = {dev.inputs[0], dev.inputs[1]};
