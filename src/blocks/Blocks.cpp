@@ -5,6 +5,7 @@
 #include "blocks/Counter.h"
 #include "blocks/EEPROM.h"
 #include "blocks/Gatter.h"
+#include "blocks/Include.h"
 #include "blocks/Label.h"
 #include "blocks/Limit.h"
 #include "blocks/Mathe.h"
@@ -54,6 +55,7 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TUart::kKind, Maker<TUart>(), "UA");
   factory.registerType(TUData::kKind, Maker<TUData>(), "UD");
   factory.registerType(TEE::kKind, Maker<TEE>(), "EE");
+  factory.registerType(TInc::kKind, Maker<TInc>(), "");
 }
 
 }  // namespace vx

@@ -94,6 +94,7 @@ BuildEnv BuildCommands::env() {
     };
   // The text editor stores its changes here once it exists; the read-only
   // view that stands in for it has none.
+  e.StoreEditorChanges = seams.storeEditorChanges;
   e.CloseErrorWindow = [this] { CloseErrorWindow(); };
   e.ShowErrorFile = [this](const std::string& errorFile) { ShowErrorFile(errorFile); };
   e.SetBusy = [](bool busy) {
@@ -130,6 +131,7 @@ ErrorWindow* BuildCommands::ShowErrorFile(const std::string& errorFile) {
   ErrorWindow* w = errorWindow();
   if (!w) {
     w = new ErrorWindow(main_);
+    if (seams.openFileAt) w->openAt = seams.openFileAt;
     main_.errorWindow = w;
     QMdiArea* mdi = main_.mdiArea();
     mdi->addSubWindow(w);

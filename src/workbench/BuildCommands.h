@@ -39,6 +39,11 @@ public:
     std::function<void()> configureTools;
     // The settings files of the .PJT and .WAT export (default: IniFile).
     IniOpener openIni;
+    // The text editor: stores or drops its changes before the assembler
+    // runs (false: Build stops); opens a file at a line for the error
+    // window. Unset: no editor.
+    std::function<bool()> storeEditorChanges;
+    std::function<void(const std::string& file, int line)> openFileAt;
   };
 
   explicit BuildCommands(MainWindow& main);

@@ -8,6 +8,7 @@
 #include "workbench/MainWindow.h"
 #include "workbench/Resources.h"
 #include "workbench/SettingsDialogs.h"
+#include "workbench/SourceDialogs.h"
 
 namespace vx::wb {
 
@@ -38,6 +39,7 @@ int ProgramMain(const QStringList& params) {
   auto* main = new MainWindow(ctx.ws, ctx.wb, params);
   main->setAttribute(Qt::WA_DeleteOnClose);
   InstallSettingsDialogs(*main);
+  InstallSourceWindows(*main);
   // The simulation's value-entry window is created here once it exists.
   main->show();
   return QApplication::exec();

@@ -22,7 +22,6 @@ namespace vx::wb {
 namespace {
 
 constexpr int kPanelHeight = 26;
-constexpr const char* kTemporarySource = "ZIZ1992_.ASM";
 
 // 0x00BBGGRR colours of the gauges.
 const QColor kTeal(0x00, 0x80, 0x80);
@@ -196,12 +195,9 @@ void StatusPanels::Panel6Click() {
   TranslateOptions options;
   options.indent = std::string(15, ' ');
   options.temporarySource = true;
-  if (seams.sourceViewOpen && seams.sourceViewOpen()) {
-    // The view shows the temporary source: write it afresh.
-    const std::string kept = ws_.doc.AsmFileName;
-    ws_.doc.AsmFileName = kTemporarySource;
-    TranslateProject(ws_, options);
-    ws_.doc.AsmFileName = kept;
+  if (seams.sourceViewOpen && seams.sourceViewOpen() && ws_.hooks.RefreshSourceView) {
+    // The view writes its temporary source afresh, in its own folder.
+    ws_.hooks.RefreshSourceView();
   } else {
     // Nobody reads the temporary source: count without writing it.
     GenerateSource(ws_, options);

@@ -443,13 +443,15 @@ void ToolBarsTest::programGaugeAfterRefresh() {
   // project's source name is untouched.
   QVERIFY(!QFile::exists("ZIZ1992_.ASM"));
   QCOMPARE(r.ws.doc.AsmFileName, std::string("NONAME.ASM"));
-  // With the view open its temporary source is written afresh.
+  // With the view open the view writes its temporary source afresh (in a
+  // folder of its own, never the current one).
+  int refreshes = 0;
+  r.ws.hooks.RefreshSourceView = [&refreshes] { ++refreshes; };
   r.panels->seams.sourceViewOpen = [] { return true; };
   r.panels->Panel6Click();
-  QVERIFY(QFile::exists("ZIZ1992_.ASM"));
-  QFile f("ZIZ1992_.ASM");
-  QVERIFY(f.open(QIODevice::ReadOnly));
-  QVERIFY(f.readAll().contains("\n               "));
+  QCOMPARE(refreshes, 1);
+  QVERIFY(!QFile::exists("ZIZ1992_.ASM"));
+  r.ws.hooks.RefreshSourceView = nullptr;
   QCOMPARE(r.ws.doc.AsmFileName, std::string("NONAME.ASM"));
   QVERIFY(r.sink.shown.empty());
   QDir::setCurrent(kept);

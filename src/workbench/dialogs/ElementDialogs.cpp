@@ -16,6 +16,7 @@
 #include "workbench/dialogs/CallDialog.h"
 #include "workbench/dialogs/EEDialog.h"
 #include "workbench/dialogs/GatterDialog.h"
+#include "workbench/dialogs/IncludeDialog.h"
 #include "workbench/dialogs/LabelDialog.h"
 #include "workbench/dialogs/MuxDialog.h"
 #include "workbench/dialogs/LimitDialog.h"
@@ -72,6 +73,7 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
     return ShowUDataDialog(static_cast<UDataDialogData&>(data), w->Language, parent);
   });
   RegisterEEDialog(host, ws);
+  RegisterIncludeDialog(host, ws);
 }
 
 }  // namespace vx::wb

@@ -1,0 +1,73 @@
+// The source view: the assembler source the plan translates into right now,
+// with line numbers. Every change of the document writes a fresh copy into a
+// private temporary folder that the view owns (gone with the view), indented
+// with blanks so that the columns line up on the screen.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+class QScrollBar;
+
+namespace vx::wb {
+
+class MainWindow;
+
+constexpr const char* kTemporarySourceName = "ZIZ1992_.ASM";
+constexpr int kSourceIndentBlanks = 15;
+
+// The scroll rule. The bar's maximum leaves room for a window of empty rows
+// after the last line; positions 0 and 1 both start at line 1, position p
+// (from 1) puts line p at the top. Rows are drawn from y 0 while y has not
+// passed the client height.
+struct SourceRows {
+  int first = 1;  // the top line shown (from 1); past the end: nothing shown
+  int last = 0;   // the last line shown; last < first when none is
+};
+int SourceScrollMaximum(int clientHeight, int rowHeight, int lineCount);
+SourceRows VisibleSourceRows(int position, int lineCount, int clientHeight, int rowHeight);
+// "    7 : " and the line, the whole cut to 255 characters.
+std::string NumberedSourceLine(int number, const std::string& line);
+
+class SourcePane;
+
+class SourceView : public QMdiSubWindow {
+  Q_OBJECT
+public:
+  explicit SourceView(MainWindow& main);
+  ~SourceView() override;
+
+  void ApplyLanguage(int language);
+  // Writes the temporary source again and repaints (RefreshSourceView).
+  // Messages of this translation are not shown: the saved source's
+  // translation reports them.
+  void Refresh();
+
+  // The temporary source's path (in the view's own folder); empty when no
+  // private folder could be made.
+  const std::string& TemporaryFile() const { return tempFile_; }
+  // The lines of the last translation as read back from the file.
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // The messages the last translation raised, kept rather than shown.
+  const std::vector<std::string>& KeptMessages() const { return kept_; }
+  QScrollBar* ScrollBar1 = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+private:
+  friend class SourcePane;
+  void placeScrollBar();
+
+  MainWindow& main_;
+  QTemporaryDir dir_;
+  std::string tempFile_;
+  std::vector<std::string> lines_;
+  std::vector<std::string> kept_;
+  SourcePane* pane_ = nullptr;
+};
+
+}  // namespace vx::wb
