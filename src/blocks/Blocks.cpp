@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#include "blocks/Comment.h"
 #include "blocks/Counter.h"
+#include "blocks/Data8.h"
+#include "blocks/Distributor.h"
 #include "blocks/Gatter.h"
+#include "blocks/Gnd.h"
 #include "blocks/Label.h"
 #include "blocks/Limit.h"
 #include "blocks/Mathe.h"
@@ -48,6 +52,10 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TSTrigg8::kKind, Maker<TSTrigg8>(), "ST");
   factory.registerType(TMathe::kKind, Maker<TMathe>(), "AF");
   factory.registerType(TLimit::kKind, Maker<TLimit>(), "LM");
+  factory.registerType(TData8::kKind, Maker<TData8>());
+  factory.registerType(TBV::kKind, Maker<TBV>(), "BV");
+  factory.registerType(TGnd::kKind, Maker<TGnd>());
+  factory.registerType(TText::kKind, Maker<TText>());
 }
 
 }  // namespace vx

@@ -1,5 +1,8 @@
 #include "workbench/dialogs/FormKit.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDialog>
@@ -7,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace vx::wb {
 
@@ -55,6 +60,36 @@ QLineEdit* MakeNameEdit(QWidget* form, QLabel* label) {
   label->setBuddy(edit);
   UpperCaseWhileTyping(edit);
   return edit;
+}
+
+void LimitTyping(QLineEdit* edit, int max) {
+  auto last = std::make_shared<QString>(edit->text());
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, last, max](const QString& text) {
+    if (!edit->isModified()) *last = text;  // filled by the form
+  });
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, last, max](const QString& text) {
+    if (text.size() > max && text.size() > last->size()) {
+      const int caret = edit->cursorPosition() - static_cast<int>(text.size() - last->size());
+      edit->setText(*last);
+      edit->setCursorPosition(std::max(0, caret));
+      return;
+    }
+    *last = text;
+  });
+}
+
+QButtonGroup* MakeRadioGroup(QWidget* box, const char* groupName, int count,
+                             QAbstractButton** items) {
+  auto* group = new QButtonGroup(box);
+  auto* layout = new QVBoxLayout(box);
+  for (int i = 0; i < count; ++i) {
+    auto* b = new QRadioButton(box);
+    b->setObjectName(QStringLiteral("%1Item%2").arg(QLatin1String(groupName)).arg(i));
+    group->addButton(b, i);
+    layout->addWidget(b);
+    items[i] = b;
+  }
+  return group;
 }
 
 }  // namespace vx::wb
