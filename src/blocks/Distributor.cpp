@@ -159,7 +159,7 @@ void TBV::EmitBitToByte(Gen& g) {
   const int n = UsedBits();
   // A byte without "_HI" (a port, an 8-bit variable) has no place for bits 8
   // and up, and a store there would not assemble.
-  const bool highByte = n > 8 && g.IsWordVariable(Byte.Name);
+  const bool highByte = n > 8 && g.IsWordVariable(out);
   if (n > 8 && !highByte) TranslationMessage(g, kMsgNeedsWord, Name, Byte.Name);
   g.Instr("MOVLW 0 ");
   int mask = 1;
@@ -197,7 +197,9 @@ void TBV::EmitByteToBit(Gen& g) {
   // are written as they are, as the simulation shows them.
   const auto number = NumericName(Byte.Name);
   if (number) CheckNumericWidth(g, *this, Byte.Name, n > 8 ? 16 : 8);
-  const bool highByte = !number && g.IsWordVariable(Byte.Name);
+  // Looked up by the operand: a port's PORTx has no "_HI" even when the net
+  // name's one was declared.
+  const bool highByte = !number && g.IsWordVariable(in);
   if (!number && n > 8 && !highByte) TranslationMessage(g, kMsgNeedsWord, Name, Byte.Name);
   for (int k = 0; k < n; ++k) {
     if (!Connected(k)) continue;

@@ -80,6 +80,8 @@ TEST_P(BytesAssembled, GapsAndTheLowByteStoreAtTheEighthBit) {
 // does not assemble; they are written as 0 after message 19.
 TEST_P(BytesAssembled, TenBitsOfAPortAreReportedAndStillAssemble) {
   plan.Distributor(TBV::kByteToBit, Pins(10), 0x200, GetParam().port);
+  // GPIO cannot be written whole (GP3 is an input).
+  if (GetParam().type == 31) return Assemble({19});
   plan.Distributor(TBV::kBitToByte, Pins(10), 0x201, GetParam().port);
   Assemble({19, 19});
 }
