@@ -8,7 +8,7 @@
 
 #include "blocks/Comment.h"
 #include "blocks/Gnd.h"
-#include "codegen/Device.h"
+#include "devices/Device.h"
 #include "codegen/Translate.h"
 #include "support/Differential.h"
 #include "support/GpasmOracle.h"

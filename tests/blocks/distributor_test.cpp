@@ -4,7 +4,7 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Distributor.h"
-#include "codegen/Registers.h"
+#include "devices/Registers.h"
 #include "model/ProjectFile.h"
 #include "model/Variables.h"
 #include "support/Stubs.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/Registers.h"
+#include "devices/Registers.h"
 #include "e2e/E2EKit.h"
 
 namespace vx::test {
@@ -57,7 +57,7 @@ TEST_P(BytesRoundTrip, PinsToByteToPins) {
   plan.Distributor(TBV::kByteToBit, c.out, c.outInverted, "VAL");
   plan.Finish();
   if (c.fillers > 0) {
-    EXPECT_GE(FindRegisterAddress(w.ws, "VAL"), 0x80) << "the value should lie in bank 1 or up";
+    EXPECT_GE(FindRegisterAddress(w.ws.regs, "VAL"), 0x80) << "the value should lie in bank 1 or up";
   }
   Schedule s;
   s.inputs = c.in;

@@ -70,13 +70,19 @@ void Data8Dialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
 }
 
+void Data8Dialog::SetName(const QString& name) {
+  IName->setValidator(nullptr);
+  IName->setText(name);
+  LimitTyping(IName, 30);
+}
+
 int Data8Dialog::ItemIndex() const { return widths_->checkedId(); }
 
 void Data8Dialog::SetItemIndex(int index) { SetCheckedIndex(widths_, index); }
 
 bool ShowData8Dialog(Data8DialogData& data, int language, QWidget* parent) {
   Data8Dialog form(language, parent);
-  form.IName->setText(FromCp1252(data.name));
+  form.SetName(FromCp1252(data.name));
   form.SetItemIndex(data.resolution);
   if (form.exec() != QDialog::Accepted) return false;
   data.name = ToCp1252(form.IName->text());

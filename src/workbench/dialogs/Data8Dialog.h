@@ -25,6 +25,8 @@ public:
   explicit Data8Dialog(int language, QWidget* parent = nullptr);
 
   void ApplyLanguage(int language);
+  // Fills the name box; typing then adds no more than 30 characters.
+  void SetName(const QString& name);
   int ItemIndex() const;
   void SetItemIndex(int index);
 

@@ -1,7 +1,5 @@
 #include "workbench/dialogs/FormKit.h"
 
-#include <algorithm>
-#include <memory>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -11,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace vx::wb {
@@ -62,20 +61,31 @@ QLineEdit* MakeNameEdit(QWidget* form, QLabel* label) {
   return edit;
 }
 
+namespace {
+// Refuses an edit that leaves the text longer than the limit and longer than
+// it was, so a longer text the form was filled with can still be shortened.
+// The control has taken the edit already when it asks, so the text before it
+// is kept here.
+class TypingLimit : public QValidator {
+public:
+  TypingLimit(QLineEdit* edit, int max) : QValidator(edit), before_(edit->text()), max_(max) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { before_ = t; });
+  }
+  State validate(QString& input, int&) const override {
+    if (input.size() > max_ && input.size() > before_.size()) return Invalid;
+    return Acceptable;
+  }
+
+private:
+  QString before_;
+  int max_;
+};
+}  // namespace
+
 void LimitTyping(QLineEdit* edit, int max) {
-  auto last = std::make_shared<QString>(edit->text());
-  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, last, max](const QString& text) {
-    if (!edit->isModified()) *last = text;  // filled by the form
-  });
-  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, last, max](const QString& text) {
-    if (text.size() > max && text.size() > last->size()) {
-      const int caret = edit->cursorPosition() - static_cast<int>(text.size() - last->size());
-      edit->setText(*last);
-      edit->setCursorPosition(std::max(0, caret));
-      return;
-    }
-    *last = text;
-  });
+  const QValidator* old = edit->validator();
+  edit->setValidator(new TypingLimit(edit, max));
+  delete old;
 }
 
 QButtonGroup* MakeRadioGroup(QWidget* box, const char* groupName, int count,

@@ -32,7 +32,8 @@ struct FormButtons {
 FormButtons MakeFormButtons(QDialog* form);
 
 // Limits what is typed into the box to `max` characters without cutting a
-// longer text that the form was filled with (setMaxLength would).
+// longer text that the form was filled with (setMaxLength would). Call it
+// after filling the box.
 void LimitTyping(QLineEdit* edit, int max);
 
 // A group box of radio buttons with the ids 0, 1, ... named
