@@ -5,6 +5,7 @@
 #include "blocks/BlockKit.h"
 #include "blocks/Data8.h"
 #include "blocks/Distributor.h"
+#include "codegen/Translate.h"
 #include "model/Knoten.h"
 #include "model/ProjectFile.h"
 #include "model/Variables.h"
@@ -298,6 +299,34 @@ TEST_F(Data8Test, SimulationWritesTheValueClampsEightBitsAndKeepsTheLastValue) {
   data->SimStart();
   EXPECT_EQ(data->SimValue, nullptr);
   EXPECT_TRUE(t.sink.shown.empty());
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// The main loop reads an analogue name's channel before the elements run; a
+// device without a converter says so (message 38).
+TEST(Data8Analog, TheMainLoopCallsTheChannelsReadAndNeedsAConverter) {
+  for (int type : {23, 3}) {
+    test::PlanWorkspace w;
+    w.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(type);
+    test::PlanBuilder plan(w.ws);
+    plan.Data("ADC2", true);
+    plan.Finish();
+    const Translation tr = GenerateSource(w.ws);
+    if (type == 23) {
+      EXPECT_NE(tr.text.find("\tCALL READ_AN2"), std::string::npos);
+      EXPECT_NE(tr.text.find("SYS_TMP1"), std::string::npos);
+      EXPECT_NE(tr.text.find("ADC2_HI"), std::string::npos);
+      EXPECT_TRUE(w.sink.shown.empty());
+    } else {
+      ASSERT_EQ(w.sink.shown.size(), 1u);
+      EXPECT_NE(w.sink.shown[0].text.find("38"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace
