@@ -2,10 +2,15 @@
 
 #include <memory>
 
+#include "blocks/Comment.h"
 #include "blocks/Counter.h"
 #include "blocks/EEPROM.h"
 #include "blocks/Gatter.h"
 #include "blocks/Include.h"
+#include "blocks/Data8.h"
+#include "blocks/Distributor.h"
+#include "blocks/Gatter.h"
+#include "blocks/Gnd.h"
 #include "blocks/Label.h"
 #include "blocks/Limit.h"
 #include "blocks/Mathe.h"
@@ -56,6 +61,10 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TUData::kKind, Maker<TUData>(), "UD");
   factory.registerType(TEE::kKind, Maker<TEE>(), "EE");
   factory.registerType(TInc::kKind, Maker<TInc>(), "");
+  factory.registerType(TData8::kKind, Maker<TData8>());
+  factory.registerType(TBV::kKind, Maker<TBV>(), "BV");
+  factory.registerType(TGnd::kKind, Maker<TGnd>());
+  factory.registerType(TText::kKind, Maker<TText>());
 }
 
 }  // namespace vx

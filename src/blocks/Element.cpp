@@ -1,5 +1,7 @@
 #include "blocks/Element.h"
 
+#include <algorithm>
+
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
@@ -94,6 +96,13 @@ void TElement::DrawPlainInnerText(Canvas& c, int x, int y, const std::string& te
   c.setBrushStyle(BrushStyle::Solid);
 }
 
+TextSize MeasureText(const Workspace& ws, const FontSpec& font, const std::string& text) {
+  if (ws.hooks.MeasureText) return ws.hooks.MeasureText(font, text);
+  const int h = font.height < 0 ? -font.height : font.height;
+  const int perChar = std::max(1, (h * 4 + 3) / 7);
+  return {static_cast<int>(text.size()) * perChar, h};
+}
+
 // --------------------------------------------------------- generated code
 
 const std::string& BannerStars() {
@@ -149,34 +158,51 @@ void EmitGotoOut(Gen& g, const std::string& label) {
 
 std::optional<std::int32_t> NumericName(const std::string& name) { return ParseNumericName(name); }
 
-std::string NumericLiteral(const std::string& name, bool asValue) {
-  if (!asValue) return name;
+std::string NumericLiteral(const std::string& name) {
   const auto v = ParseNumericName(name);
   return v ? std::to_string(*v) : name;
 }
 
-void EmitLoadByte(Gen& g, const std::string& operand, bool numberAsValue) {
+bool NumericFitsWidth(const std::string& name, int bits) {
+  const auto v = ParseNumericName(name);
+  if (!v) return true;
+  const std::int32_t top = bits >= 16 ? 0xFFFF : 0xFF;
+  return *v >= 0 && *v <= top;
+}
+
+bool CheckNumericWidth(Gen& g, const TBauteil& element, const std::string& operand, int bits) {
+  if (NumericFitsWidth(operand, bits)) return true;
+  TranslationMessage(g, kMsgValueRange, element.Name, operand);
+  return false;
+}
+
+void EmitLoadByte(Gen& g, const std::string& operand) {
   if (NumericName(operand)) {
-    g.Instr("MOVLW " + NumericLiteral(operand, numberAsValue));
+    g.Instr("MOVLW " + NumericLiteral(operand));
     return;
   }
   EmitOnRegister(g, "MOVF ", operand + ",W");
 }
 
-void EmitLoadLow(Gen& g, const std::string& operand, bool numberAsValue) {
+void EmitLoadLow(Gen& g, const std::string& operand) {
   if (NumericName(operand)) {
-    g.Instr("MOVLW LOW " + NumericLiteral(operand, numberAsValue));
+    g.Instr("MOVLW LOW " + NumericLiteral(operand));
     return;
   }
   EmitOnRegister(g, "MOVF ", operand + ",W");
 }
 
-void EmitLoadHigh(Gen& g, const std::string& operand, bool numberAsValue) {
+void EmitLoadHigh(Gen& g, const std::string& operand) {
   if (NumericName(operand)) {
-    g.Instr("MOVLW HIGH " + NumericLiteral(operand, numberAsValue));
+    g.Instr("MOVLW HIGH " + NumericLiteral(operand));
     return;
   }
   EmitOnRegister(g, "MOVF ", operand + "_HI,W");
+}
+
+void TranslationMessage(Gen& g, int message, const std::string& text1, const std::string& text2) {
+  if (g.TemporarySource) return;
+  ShowError(g.ws, message, kMsgError, text1, text2);
 }
 
 // ------------------------------------------------------------ edit cycle

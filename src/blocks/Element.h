@@ -24,6 +24,9 @@ enum : int {
   kMsgInvalidName = msg::InvalidName,
   kMsgUnknownOutput = msg::UnknownOutput,
   kMsgUnknownInput = msg::UnknownInput,
+  kMsgNeedsWord = msg::NeedsWordVariable,
+  kMsgValueRange = msg::ValueRange,
+  kMsgValueInvalid = msg::InvalidValue,
 };
 
 // ------------------------------------------------------------- the element
@@ -116,15 +119,32 @@ void EmitGotoOut(Gen& g, const std::string& label);
 
 // A name that the integer conversion takes as a whole is a number.
 std::optional<std::int32_t> NumericName(const std::string& name);
-// The literal for a numeric name: its text as typed, or its value in decimal.
-std::string NumericLiteral(const std::string& name, bool asValue);
+// The literal for a numeric name: always its value in decimal, since the
+// assembler reads "$0A" or "XA" as symbols, not numbers. Any other name is
+// returned unchanged.
+std::string NumericLiteral(const std::string& name);
+// True when a numeric name's value fits an input of `bits` (8: 0 to 255,
+// 16: 0 to 65535); true for names that are not numbers.
+bool NumericFitsWidth(const std::string& name, int bits);
+// While translating: message 20 with the element's name and the operand when
+// a numeric operand does not fit `bits`; false then.
+bool CheckNumericWidth(Gen& g, const TBauteil& element, const std::string& operand, int bits);
 // W := a byte operand: "MOVLW n" for a numeric name, else select and
 // "MOVF name,W".
-void EmitLoadByte(Gen& g, const std::string& operand, bool numberAsValue);
+void EmitLoadByte(Gen& g, const std::string& operand);
 // W := the low or high byte of a word operand: "MOVLW LOW n" / "MOVLW HIGH n"
 // for a numeric name, else select and MOVF of name or name_HI.
-void EmitLoadLow(Gen& g, const std::string& operand, bool numberAsValue);
-void EmitLoadHigh(Gen& g, const std::string& operand, bool numberAsValue);
+void EmitLoadLow(Gen& g, const std::string& operand);
+void EmitLoadHigh(Gen& g, const std::string& operand);
+// A message found while translating; none while the source view's temporary
+// source is written (it is rewritten after every change).
+void TranslationMessage(Gen& g, int message, const std::string& text1 = "",
+                        const std::string& text2 = "");
+
+// The extent of a text in a font through the workbench's measure hook, or
+// with fixed metrics (8 units a character at height 14, the font's height)
+// when none is set.
+TextSize MeasureText(const Workspace& ws, const FontSpec& font, const std::string& text);
 
 // ------------------------------------------------------------ edit cycle
 

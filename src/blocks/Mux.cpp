@@ -158,13 +158,13 @@ void TMux::EmitMain(Gen& g) {
     const auto number = NumericName(from.Name);
     if (number) CheckLiteralWidth(g, *this, from.Name, wide);
     if (number)
-      g.Instr((wide ? "MOVLW LOW " : "MOVLW ") + NumericLiteral(from.Name, true));
+      g.Instr((wide ? "MOVLW LOW " : "MOVLW ") + NumericLiteral(from.Name));
     else
       EmitOnRegister(g, "MOVFW ", src);
     EmitOnRegister(g, "MOVWF ", dst);
     if (wide) {
       if (number) {
-        g.Instr("MOVLW HIGH " + NumericLiteral(from.Name, true));
+        g.Instr("MOVLW HIGH " + NumericLiteral(from.Name));
       } else if (g.IsWordVariable(src)) {
         EmitOnRegister(g, "MOVFW ", src + "_HI");
       } else {

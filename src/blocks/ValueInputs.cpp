@@ -26,7 +26,7 @@ std::string WidthLiteral(const std::string& name, int bits) {
   const auto v = NumericName(name);
   if (!v) return name;
   const std::int32_t max = bits == 16 ? 0xFFFF : 0xFF;
-  if (*v >= 0 && *v <= max) return NumericLiteral(name, true);
+  if (*v >= 0 && *v <= max) return NumericLiteral(name);
   return std::to_string(static_cast<std::uint32_t>(*v) & static_cast<std::uint32_t>(max));
 }
 

@@ -173,7 +173,7 @@ TVergl::BytePart TVergl::LowPart(TAnschluss16& c, const CompareInput& in) {
   }
   p.literal = true;
   p.value = in.value & 0xFF;
-  const std::string lit = NumericLiteral(c.Name, true);
+  const std::string lit = NumericLiteral(c.Name);
   p.text = Resolution == 1 ? "LOW " + lit : lit;
   return p;
 }
@@ -183,7 +183,7 @@ TVergl::BytePart TVergl::HighPart(TAnschluss16& c, const CompareInput& in) {
   if (in.number) {
     p.literal = true;
     p.value = (in.value >> 8) & 0xFF;
-    p.text = "HIGH " + NumericLiteral(c.Name, true);
+    p.text = "HIGH " + NumericLiteral(c.Name);
   } else if (in.word) {
     p.text = c.MultiBitName() + "_HI";
   } else {

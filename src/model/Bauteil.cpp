@@ -177,6 +177,11 @@ void TAnschluss::SetName(const std::string& text) {
   if (Partner && Partner->Name != Name) Partner->SetName(Name);
 }
 
+void TAnschluss::RenameNet(const std::string& text) {
+  TBauteil::SetName(text);
+  if (Partner && Partner->Name != Name) Partner->SetName(Name);
+}
+
 void TAnschluss::Draw(Canvas& c, int dx, int dy) {
   AbsX = dx;
   AbsY = dy;

@@ -143,6 +143,9 @@ public:
   TBauteil* Done() override;
   void Draw(Canvas& canvas, int dx, int dy) override;
   void SetName(const std::string& text) override;
+  // The owner names a connection whose name the user cannot change, and its
+  // net with it.
+  void RenameNet(const std::string& text);
   void Edit() override;
   void Disconnect(TBauteil* obj) override { Partner = nullptr; }
   void Record(RecordIO& io) override;

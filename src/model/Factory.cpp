@@ -150,7 +150,8 @@ void NameSignals(Workspace& ws) {
 
   for (TBauteil* obj : list) {
     if (obj->Kind != kKindData || obj->ConnectorCount() < 1) continue;
-    if (TAnschluss* out = obj->ConnectorAt(0)) out->SetName(obj->Name);
+    // The output's name is fixed for the user, not for its element.
+    if (TAnschluss* out = obj->ConnectorAt(0)) out->RenameNet(obj->Name);
   }
 }
 

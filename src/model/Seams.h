@@ -23,6 +23,23 @@ struct TextSize {
 };
 
 enum class PenMode { Copy, Xor, NotXor };
+
+// Font style bits, as the comment element stores them.
+enum : std::uint8_t {
+  kFontBold = 1,
+  kFontItalic = 2,
+  kFontUnderline = 4,
+  kFontStrikeOut = 8,
+  kFontStyleMask = 15,
+};
+
+// A font by face name, height in logical units and style bits. A face the
+// system lacks is drawn with a substitute; the name is kept as given.
+struct FontSpec {
+  std::string name;
+  int height = 14;
+  std::uint8_t style = 0;
+};
 enum class BrushStyle { Solid, Clear };
 
 // GDI-shaped drawing surface. Coordinates are logical page units.
@@ -43,6 +60,8 @@ public:
   // Font size in points (a Windows font's Size).
   virtual void setFontPoints(const std::string& name, int points) = 0;
   virtual void setFontColor(Color c) = 0;
+  // Style bits of the font set next (and of the current one); 0 by default.
+  virtual void setFontStyle(std::uint8_t style) {}
 
   virtual Color penColor() const = 0;
   virtual Color brushColor() const = 0;

@@ -198,6 +198,9 @@ struct WorkbenchHooks {
   std::function<void()> NewDocument;       // start an empty document
   std::function<bool()> VarViewOpen;       // used-variables view is open
   std::function<void()> RefreshVarView;    // after a pass while it is open
+  // The extent of a text in a font, as the page windows draw it; elements
+  // whose size follows a text measure through it (fixed metrics when unset).
+  std::function<TextSize(const FontSpec& font, const std::string& text)> MeasureText;
 };
 
 struct Workspace {

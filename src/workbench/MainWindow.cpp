@@ -28,6 +28,7 @@
 #include "workbench/LanguageDialog.h"
 #include "workbench/MenuTexts.h"
 #include "workbench/PageWindow.h"
+#include "workbench/QtCanvas.h"
 #include "workbench/SimulationRun.h"
 #include "workbench/StatusPanels.h"
 #include "workbench/ToolBars.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   ws_.hooks.RefreshAllPages = [this] { RefreshAllPages(); };
   ws_.hooks.ProcessPendingMessages = [this] { ProcessPendingMessages(); };
   ws_.hooks.NewDocument = [this] { DateiNeuClick(); };
+  ws_.hooks.MeasureText = MeasureTextQt;
 
   sim_ = new SimulationRun(*this, ws_);
   bars_->seams.switchSimulation = [this](bool on) { sim_->Switch(on); };
@@ -95,6 +97,7 @@ MainWindow::~MainWindow() {
   ws_.hooks.UpdateStatusPanels = nullptr;
   ws_.hooks.ProcessPendingMessages = nullptr;
   ws_.hooks.NewDocument = nullptr;
+  ws_.hooks.MeasureText = nullptr;
   if (EnsureConfigDir()) {
     IniFile ini(SettingsFilePath());
     WriteSettings(ini, ws_, wb_);

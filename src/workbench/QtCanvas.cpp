@@ -185,9 +185,15 @@ void QtCanvas::polygon(const std::vector<Point>& pts) {
   applyCopyMode();
 }
 
-QFont QtCanvas::makeFont(const std::string& name, int height, double factor) const {
+QFont QtCanvas::makeFont(const std::string& name, int height, std::uint8_t style,
+                         double factor) {
+  // A face the system lacks is drawn with Qt's substitute for it.
   QFont f(FromCp1252(name));
   f.setStyleHint(QFont::SansSerif);
+  f.setBold((style & kFontBold) != 0);
+  f.setItalic((style & kFontItalic) != 0);
+  f.setUnderline((style & kFontUnderline) != 0);
+  f.setStrikeOut((style & kFontStrikeOut) != 0);
   if (height < 0) {
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(-height * factor))));
     return f;
@@ -203,10 +209,12 @@ QFont QtCanvas::makeFont(const std::string& name, int height, double factor) con
 
 const QFont& QtCanvas::currentFont(double factor) {
   FontCache& c = fonts_[factor == 1.0 ? 1 : 0];
-  if (c.factor != factor || c.height != fontHeight_ || c.name != fontName_) {
-    c.font = makeFont(fontName_, fontHeight_, factor);
+  if (c.factor != factor || c.height != fontHeight_ || c.name != fontName_ ||
+      c.style != fontStyle_) {
+    c.font = makeFont(fontName_, fontHeight_, fontStyle_, factor);
     c.name = fontName_;
     c.height = fontHeight_;
+    c.style = fontStyle_;
     c.factor = factor;
   }
   return c.font;
@@ -236,6 +244,11 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
   painter_.setFont(f);
   painter_.setPen(ToQColor(fontColor_));
   painter_.drawText(QPoint(at.x(), at.y() + fm.ascent()), s);
+}
+
+TextSize MeasureTextQt(const FontSpec& font, const std::string& text) {
+  const QFontMetrics fm(QtCanvas::makeFont(font.name, font.height, font.style, 1.0));
+  return {fm.horizontalAdvance(FromCp1252(text)), fm.ascent() + fm.descent()};
 }
 
 TextSize QtCanvas::textExtent(const std::string& text) {

@@ -24,6 +24,10 @@ Color FromQColor(const QColor& c);
 // onto a viewport of 3000 by 3000, so that 3000 is one unit per pixel.
 QTransform ZoomMapping(int extent);
 
+// The extent of a text as a QtCanvas at one pixel per unit draws it (the
+// core's text-measure hook).
+TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
+
 class QtCanvas : public Canvas {
 public:
   explicit QtCanvas(QPaintDevice* device, const QTransform& mapping = QTransform());
@@ -39,6 +43,7 @@ public:
   void setFont(const std::string& name, int height) override;
   void setFontPoints(const std::string& name, int points) override;
   void setFontColor(Color c) override { fontColor_ = c; }
+  void setFontStyle(std::uint8_t style) override { fontStyle_ = style; }
 
   Color penColor() const override { return penColor_; }
   Color brushColor() const override { return brushColor_; }
@@ -70,7 +75,8 @@ private:
   // A device-space box [x1, x2) x [y1, y2) in `color`, one pixel at a time,
   // each pixel once (so exclusive-or drawing is exact).
   void span(int x1, int y1, int x2, int y2, const QColor& color);
-  QFont makeFont(const std::string& name, int height, double factor) const;
+  static QFont makeFont(const std::string& name, int height, std::uint8_t style, double factor);
+  friend TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
   // The font for the current name and height at `factor`, kept between calls.
   const QFont& currentFont(double factor);
 
@@ -87,11 +93,13 @@ private:
   std::string fontName_ = "ARIAL";
   // Windows font height: positive = cell height, negative = character height.
   int fontHeight_ = 14;
+  std::uint8_t fontStyle_ = 0;
   Point pos_;
 
   struct FontCache {
     std::string name;
     int height = 0;
+    std::uint8_t style = 0;
     double factor = 0;
     QFont font;
   };

@@ -79,9 +79,29 @@ TEST(ElementEmit, NumericNamesAreWhatTheIntegerConversionTakesWhole) {
       EXPECT_EQ(*v, c.value) << c.text;
     }
   }
-  EXPECT_EQ(NumericLiteral("XA", false), "XA");
-  EXPECT_EQ(NumericLiteral("XA", true), "10");
-  EXPECT_EQ(NumericLiteral("$0A", true), "10");
+}
+
+// Every numeric name is written as its decimal value, whatever was typed: the
+// assembler would take "XA" or "$0A" for a symbol.
+TEST(ElementEmit, NumericLiteralsAreDecimalValuesCheckedAgainstTheWidth) {
+  const struct {
+    const char* text;
+    const char* literal;
+    bool fits8;
+    bool fits16;
+  } cases[] = {
+      {"XA", "10", true, true},          {"$0A", "10", true, true},
+      {"0x1F", "31", true, true},        {"  7", "7", true, true},
+      {"+5", "5", true, true},           {"255", "255", true, true},
+      {"256", "256", false, true},       {"$FFFF", "65535", false, true},
+      {"65536", "65536", false, false},  {"-1", "-1", false, false},
+      {"COUNT", "COUNT", true, true},    {"10A", "10A", true, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumericLiteral(c.text), c.literal) << c.text;
+    EXPECT_EQ(NumericFitsWidth(c.text, 8), c.fits8) << c.text;
+    EXPECT_EQ(NumericFitsWidth(c.text, 16), c.fits16) << c.text;
+  }
 }
 
 // A 16F877 (four banks) with COUNT and COUNT_HI in bank 1.
@@ -99,15 +119,15 @@ struct BankedGen {
 TEST(ElementEmit, ByteLoadsUseLiteralsForNumbersAndSelectBeforeRegisters) {
   BankedGen b;
   Gen& g = b.g;
-  EmitLoadByte(g, "XA", true);
-  EmitLoadByte(g, "XA", false);
-  EmitLoadByte(g, "COUNT", true);
-  EmitLoadLow(g, "300", true);
-  EmitLoadHigh(g, "$12C", false);
-  EmitLoadHigh(g, "COUNT", false);
-  EXPECT_EQ(Lines(g.text()), (Strings{"\tMOVLW 10", "\tMOVLW XA", "\tBSF STATUS,RP0\t; Bank 1",
+  EmitLoadByte(g, "XA");
+  EmitLoadByte(g, "$0A");
+  EmitLoadByte(g, "COUNT");
+  EmitLoadLow(g, "300");
+  EmitLoadHigh(g, "$12C");
+  EmitLoadHigh(g, "COUNT");
+  EXPECT_EQ(Lines(g.text()), (Strings{"\tMOVLW 10", "\tMOVLW 10", "\tBSF STATUS,RP0\t; Bank 1",
                                       "\tBCF STATUS,RP1\t; Bank 1", "\tMOVF COUNT,W",
-                                      "\tMOVLW LOW 300", "\tMOVLW HIGH $12C",
+                                      "\tMOVLW LOW 300", "\tMOVLW HIGH 300",
                                       "\tMOVF COUNT_HI,W"}));
   EXPECT_EQ(g.InstructionCounter, 8);
 }

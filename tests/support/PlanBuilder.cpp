@@ -69,6 +69,32 @@ TRSFF* PlanBuilder::FlipFlop(const std::string& s, const std::string& r, const s
   return ff;
 }
 
+TData8* PlanBuilder::Data(const std::string& name, bool wide, int page) {
+  int x = 0;
+  int y = 0;
+  Place(x, y, 40);
+  auto* d = static_cast<TData8*>(Create(ws_, TData8::kKind, x, y, page));
+  d->Apply({name, wide ? 1 : 0});
+  return d;
+}
+
+TBV* PlanBuilder::Distributor(std::uint8_t function, const std::vector<std::string>& bits,
+                              unsigned invertMask, const std::string& byte, int page) {
+  int x = 0;
+  int y = 0;
+  const int n = static_cast<int>(bits.size());
+  Place(x, y, 20 * n);
+  auto* bv = static_cast<TBV*>(Create(ws_, TBV::kKind, x, y, page));
+  bv->Apply({bv->Name, n, function});
+  for (int i = 0; i < n; ++i) {
+    TAnschluss& b = bv->Bits[static_cast<std::size_t>(i)];
+    if (!bits[static_cast<std::size_t>(i)].empty()) b.SetName(bits[static_cast<std::size_t>(i)]);
+    b.Inverted = static_cast<std::uint8_t>((invertMask >> i) & 1u);
+  }
+  if (!byte.empty()) bv->Byte.SetName(byte);
+  return bv;
+}
+
 TKnoten* PlanBuilder::Net(const std::vector<TAnschluss*>& connectors, const std::string& name,
                           int page) {
   int x = 0;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "blocks/Data8.h"
+#include "blocks/Distributor.h"
 #include "blocks/Gatter.h"
 #include "blocks/RSFF.h"
 #include "model/Knoten.h"
@@ -34,6 +36,15 @@ public:
   TRSFF* FlipFlop(const std::string& s, const std::string& r, const std::string& y,
                   bool sInverted = false, bool rInverted = false, bool yInverted = false,
                   int page = 0);
+
+  // A data element named `name` (a number, a variable, ADC<n>), 16-bit when
+  // `wide`.
+  TData8* Data(const std::string& name, bool wide, int page = 0);
+  // A distributor over bits.size() bits (TBV::kBitToByte or kByteToBit);
+  // names as for Gate, the byte connector's given to it directly. Bit i of
+  // invertMask inverts bit connector i.
+  TBV* Distributor(std::uint8_t function, const std::vector<std::string>& bits,
+                   unsigned invertMask, const std::string& byte, int page = 0);
 
   // One net over the connectors: a junction node, or a chain of nodes when
   // more than four links are needed. A non-empty name names the net (and so

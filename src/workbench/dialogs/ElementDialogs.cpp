@@ -1,6 +1,10 @@
 #include "workbench/dialogs/ElementDialogs.h"
 
+#include "blocks/Comment.h"
+#include "blocks/Data8.h"
+#include "blocks/Distributor.h"
 #include "blocks/Gatter.h"
+#include "blocks/Gnd.h"
 #include "blocks/Label.h"
 #include "blocks/Mux.h"
 #include "blocks/Limit.h"
@@ -17,6 +21,11 @@
 #include "workbench/dialogs/EEDialog.h"
 #include "workbench/dialogs/GatterDialog.h"
 #include "workbench/dialogs/IncludeDialog.h"
+#include "workbench/dialogs/CommentDialog.h"
+#include "workbench/dialogs/Data8Dialog.h"
+#include "workbench/dialogs/DistributorDialog.h"
+#include "workbench/dialogs/GatterDialog.h"
+#include "workbench/dialogs/GndDialog.h"
 #include "workbench/dialogs/LabelDialog.h"
 #include "workbench/dialogs/MuxDialog.h"
 #include "workbench/dialogs/LimitDialog.h"
@@ -74,6 +83,18 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   });
   RegisterEEDialog(host, ws);
   RegisterIncludeDialog(host, ws);
+  host.registerForm("Data8", [w](DialogData& data, QWidget* parent) {
+    return ShowData8Dialog(static_cast<Data8DialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("Distributor", [w](DialogData& data, QWidget* parent) {
+    return ShowDistributorDialog(static_cast<DistributorDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("Gnd", [w](DialogData& data, QWidget* parent) {
+    return ShowGndDialog(static_cast<GndDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("Comment", [w](DialogData& data, QWidget* parent) {
+    return ShowCommentDialog(static_cast<CommentDialogData&>(data), w->Language, parent);
+  });
 }
 
 }  // namespace vx::wb

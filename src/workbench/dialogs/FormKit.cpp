@@ -1,5 +1,6 @@
 #include "workbench/dialogs/FormKit.h"
 
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDialog>
@@ -7,6 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QValidator>
+#include <QVBoxLayout>
 
 namespace vx::wb {
 
@@ -55,6 +59,47 @@ QLineEdit* MakeNameEdit(QWidget* form, QLabel* label) {
   label->setBuddy(edit);
   UpperCaseWhileTyping(edit);
   return edit;
+}
+
+namespace {
+// Refuses an edit that leaves the text longer than the limit and longer than
+// it was, so a longer text the form was filled with can still be shortened.
+// The control has taken the edit already when it asks, so the text before it
+// is kept here.
+class TypingLimit : public QValidator {
+public:
+  TypingLimit(QLineEdit* edit, int max) : QValidator(edit), before_(edit->text()), max_(max) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { before_ = t; });
+  }
+  State validate(QString& input, int&) const override {
+    if (input.size() > max_ && input.size() > before_.size()) return Invalid;
+    return Acceptable;
+  }
+
+private:
+  QString before_;
+  int max_;
+};
+}  // namespace
+
+void LimitTyping(QLineEdit* edit, int max) {
+  const QValidator* old = edit->validator();
+  edit->setValidator(new TypingLimit(edit, max));
+  delete old;
+}
+
+QButtonGroup* MakeRadioGroup(QWidget* box, const char* groupName, int count,
+                             QAbstractButton** items) {
+  auto* group = new QButtonGroup(box);
+  auto* layout = new QVBoxLayout(box);
+  for (int i = 0; i < count; ++i) {
+    auto* b = new QRadioButton(box);
+    b->setObjectName(QStringLiteral("%1Item%2").arg(QLatin1String(groupName)).arg(i));
+    group->addButton(b, i);
+    layout->addWidget(b);
+    items[i] = b;
+  }
+  return group;
 }
 
 }  // namespace vx::wb

@@ -8,6 +8,7 @@ class QDialog;
 class QDialogButtonBox;
 class QPushButton;
 class QButtonGroup;
+class QAbstractButton;
 
 namespace vx::wb {
 
@@ -29,6 +30,16 @@ struct FormButtons {
   QPushButton* help = nullptr;
 };
 FormButtons MakeFormButtons(QDialog* form);
+
+// Limits what is typed into the box to `max` characters without cutting a
+// longer text that the form was filled with (setMaxLength would). Call it
+// after filling the box.
+void LimitTyping(QLineEdit* edit, int max);
+
+// A group box of radio buttons with the ids 0, 1, ... named
+// <groupName>Item<i>; the buttons are returned in `items`.
+QButtonGroup* MakeRadioGroup(QWidget* box, const char* groupName, int count,
+                             QAbstractButton** items);
 
 // Checks the radio button whose id is `index`; an index the group does not
 // know (from a damaged or newer file) leaves every button unchecked.

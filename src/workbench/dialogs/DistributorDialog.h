@@ -1,0 +1,54 @@
+// The distributor's property form: name, number of bits and direction. The
+// element's Edit checks the entries and shows the form again after a
+// rejected one.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QAbstractButton;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vx {
+struct DistributorDialogData;
+}
+
+namespace vx::wb {
+
+class DistributorDialog : public QDialog {
+  Q_OBJECT
+public:
+  explicit DistributorDialog(int language, QWidget* parent = nullptr);
+
+  void ApplyLanguage(int language);
+  // Label2 names inputs or outputs for the chosen function (German and
+  // English; the Italian caption stays).
+  void RadioGroup1Click();
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+
+  QLabel* Label1 = nullptr;
+  QLineEdit* IName = nullptr;
+  QLabel* Label2 = nullptr;
+  QLineEdit* IAnzahl = nullptr;
+  QGroupBox* RadioGroup1 = nullptr;
+  std::array<QAbstractButton*, 2> Items{};  // Bit -> Byte, Byte -> Bit
+  QPushButton* OKBtn = nullptr;
+  QPushButton* CancelBtn = nullptr;
+  QPushButton* HelpBtn = nullptr;
+
+protected:
+  void showEvent(QShowEvent* e) override;
+
+private:
+  int language_;
+  QButtonGroup* functions_ = nullptr;
+};
+
+bool ShowDistributorDialog(DistributorDialogData& data, int language, QWidget* parent);
+
+}  // namespace vx::wb

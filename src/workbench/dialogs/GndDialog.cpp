@@ -1,0 +1,87 @@
+#include "workbench/dialogs/GndDialog.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "blocks/Gnd.h"
+#include "workbench/Help.h"
+#include "workbench/Texts.h"
+#include "workbench/dialogs/FormKit.h"
+
+namespace vx::wb {
+
+GndDialog::GndDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+  setObjectName("TDialogGND");
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  RadioGroup1 = new QGroupBox(this);
+  RadioGroup1->setObjectName("RadioGroup1");
+  levels_ = MakeRadioGroup(RadioGroup1, "RadioGroup1", 2, LevelItems.data());
+  RadioGroup2 = new QGroupBox(this);
+  RadioGroup2->setObjectName("RadioGroup2");
+  sides_ = MakeRadioGroup(RadioGroup2, "RadioGroup2", 2, AlignItems.data());
+
+  const FormButtons buttons = MakeFormButtons(this);
+  BitBtn1 = buttons.ok;
+  BitBtn1->setObjectName("BitBtn1");
+  BitBtn2 = buttons.cancel;
+  BitBtn2->setObjectName("BitBtn2");
+  BitBtn3 = buttons.help;
+  BitBtn3->setObjectName("BitBtn3");
+  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
+          [this] { ShowHelp(language_, GndDialogData::kHelpContext, this); });
+
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(RadioGroup1);
+  groups->addWidget(RadioGroup2);
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(groups);
+  root->addSpacing(6);
+  root->addWidget(buttons.box);
+  root->setSizeConstraint(QLayout::SetFixedSize);
+
+  ApplyLanguage(language);
+}
+
+void GndDialog::ApplyLanguage(int lang) {
+  language_ = lang;
+  setWindowTitle(Tr3(lang, "GND und Vcc", "GND and Vcc", "Pull UP & Down"));
+  RadioGroup1->setTitle(Tr3(lang, "Typ", "Type", "Seleziona"));
+  LevelItems[0]->setText(Tr3(lang, "GND", "GND", "Pull  down"));
+  LevelItems[1]->setText(Tr3(lang, "VCC", "VCC", "Pull up"));
+  RadioGroup2->setTitle(Tr3(lang, "Ausrichtung", "Alignment", "Allinea"));
+  AlignItems[0]->setText(Tr3(lang, "Rechts", "Right", "Orienta a destra"));
+  AlignItems[1]->setText(Tr3(lang, "Links", "Left", "Orienta a sinistra"));
+  BitBtn1->setText(QStringLiteral("&OK"));
+  BitBtn2->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
+  BitBtn3->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+}
+
+void GndDialog::showEvent(QShowEvent* e) {
+  ApplyLanguage(language_);
+  QDialog::showEvent(e);
+}
+
+int GndDialog::LevelIndex() const { return levels_->checkedId(); }
+int GndDialog::AlignmentIndex() const { return sides_->checkedId(); }
+
+void GndDialog::SetIndexes(int level, int alignment) {
+  SetCheckedIndex(levels_, level);
+  SetCheckedIndex(sides_, alignment);
+}
+
+bool ShowGndDialog(GndDialogData& data, int language, QWidget* parent) {
+  GndDialog form(language, parent);
+  form.SetIndexes(data.level, data.alignment);
+  if (form.exec() != QDialog::Accepted) return false;
+  if (form.LevelIndex() >= 0) data.level = form.LevelIndex();
+  if (form.AlignmentIndex() >= 0) data.alignment = form.AlignmentIndex();
+  return true;
+}
+
+}  // namespace vx::wb
