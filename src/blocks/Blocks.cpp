@@ -15,6 +15,9 @@
 #include "blocks/ShiftRegister.h"
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
+#include "blocks/PulsIn.h"
+#include "blocks/PulsOut.h"
+#include "blocks/Sleep.h"
 #include "blocks/Timer.h"
 #include "blocks/UpDownCounter.h"
 #include "blocks/Vergl.h"
@@ -48,6 +51,9 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TSTrigg8::kKind, Maker<TSTrigg8>(), "ST");
   factory.registerType(TMathe::kKind, Maker<TMathe>(), "AF");
   factory.registerType(TLimit::kKind, Maker<TLimit>(), "LM");
+  factory.registerType(TPulsIn::kKind, Maker<TPulsIn>(), "PI");
+  factory.registerType(TPulsOut::kKind, Maker<TPulsOut>(), "PO");
+  factory.registerType(TSleep::kKind, Maker<TSleep>(), "SL");
 }
 
 }  // namespace vx

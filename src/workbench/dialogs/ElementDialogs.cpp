@@ -9,6 +9,9 @@
 #include "blocks/Vergl.h"
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
+#include "blocks/PulsIn.h"
+#include "blocks/PulsOut.h"
+#include "blocks/Sleep.h"
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"
 #include "workbench/dialogs/CallDialog.h"
@@ -24,6 +27,9 @@
 #include "workbench/dialogs/MonoFlopDialog.h"
 #include "workbench/dialogs/OneShotDialog.h"
 #include "workbench/dialogs/UpDownDialog.h"
+#include "workbench/dialogs/PulsInDialog.h"
+#include "workbench/dialogs/PulsOutDialog.h"
+#include "workbench/dialogs/SleepDialog.h"
 
 namespace vx::wb {
 
@@ -49,6 +55,15 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   });
   host.registerForm("Call", [w](DialogData& data, QWidget* parent) {
     return ShowCallDialog(static_cast<CallDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("PulsIn", [w](DialogData& data, QWidget* parent) {
+    return ShowPulsInDialog(static_cast<PulsInDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("PulsOut", [w](DialogData& data, QWidget* parent) {
+    return ShowPulsOutDialog(static_cast<PulsOutDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("Sleep", [w](DialogData& data, QWidget* parent) {
+    return ShowSleepDialog(static_cast<SleepDialogData&>(data), w->Language, parent);
   });
   RegisterCounterDialog(host, ws);
   RegisterMonoFlopDialog(host, ws);
