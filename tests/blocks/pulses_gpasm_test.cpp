@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -145,8 +146,13 @@ std::vector<Write> LogWrites(const std::string& codPath, int address,
        << port << bit << "\n";
   }
   sc << "log on VXLOG.TXT\nlog w 0x" << std::hex << address << std::dec << "\n";
-  for (const Poke& k : pokes)
-    sc << "break c " << k.cycle << "\nrun\nreg(" << k.address << ") = " << k.value << "\n";
+  // One stop per cycle: a break that falls inside a two-cycle instruction
+  // right after another stop may never be reached.
+  for (std::size_t i = 0; i < pokes.size(); ++i) {
+    if (i == 0 || pokes[i].cycle != pokes[i - 1].cycle)
+      sc << "break c " << pokes[i].cycle << "\nrun\n";
+    sc << "reg(" << pokes[i].address << ") = " << pokes[i].value << "\n";
+  }
   sc << "break c " << until << "\nrun\nlog off\nquit\n";
   {
     std::ofstream out(folder + "/VXLOG.STC", std::ios::binary | std::ios::trunc);
@@ -161,12 +167,20 @@ std::vector<Write> LogWrites(const std::string& codPath, int address,
   std::string line;
   std::uint64_t cycle = 0;
   while (std::getline(log, line)) {
-    if (line.rfind("0x", 0) == 0) {
-      cycle = std::stoull(line.substr(2, 16), nullptr, 16);
+    // An instruction line: its cycle, 16 hex digits (after a line number
+    // where the previous instruction wrote nothing).
+    const std::size_t x = line.find("0x");
+    if (x != std::string::npos && line.size() > x + 19 && line[x + 18] == ' ' &&
+        line.find("Wrote") == std::string::npos && line.find("Read") == std::string::npos) {
+      cycle = std::stoull(line.substr(x + 2, 16), nullptr, 16);
       continue;
     }
+    // Only the register asked for (a bank select logs STATUS too).
+    char reg[16];
+    std::snprintf(reg, sizeof reg, "(0x%04X)", address);
     const std::size_t w = line.find("Wrote: 0x");
-    if (w != std::string::npos) out.push_back({cycle, std::stoi(line.substr(w + 9, 4), nullptr, 16)});
+    if (w != std::string::npos && line.find(reg) != std::string::npos)
+      out.push_back({cycle, std::stoi(line.substr(w + 9, 4), nullptr, 16)});
   }
   if (out.empty() && failure.empty()) failure = "no writes logged:\n" + p.output;
   return out;
@@ -250,7 +264,7 @@ TEST_F(PulsesGpasm, PlansAssembleOnEveryFamily) {
     EXPECT_TRUE(r.ok) << r.describe();
     const bool sleepPart = !core12 && (c.timer || c.pulseIn);
     EXPECT_EQ(tr.text.find("NORB0") != std::string::npos, sleepPart && !eight);
-    EXPECT_EQ(tr.text.find("BTFSS STATUS,NOT_PD") == std::string::npos, !core12);
+    EXPECT_EQ(tr.text.find("BTFSC STATUS,NOT_PD") == std::string::npos, !core12);
     if (c.pwm) EXPECT_NE(tr.text.find("CCP" + std::to_string(c.ccp) + "CON"), std::string::npos);
   }
 }
@@ -342,7 +356,7 @@ TEST_F(PulsesGpasm, PulseOutputHoldsTheLengthInCycles) {
     std::uint64_t at = 5000;
     auto poke = [&](int len) {
       pokes.push_back({at, Ram("LEN"), len & 0xFF});
-      pokes.push_back({at + 1, Ram("LEN_HI"), len >> 8});
+      pokes.push_back({at, Ram("LEN_HI"), len >> 8});
     };
     for (int len : lengths) {
       poke(len);
