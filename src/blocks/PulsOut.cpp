@@ -1,7 +1,7 @@
 #include "blocks/PulsOut.h"
 
-#include "codegen/Device.h"
 #include "codegen/Gen.h"
+#include "devices/Device.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
@@ -13,29 +13,9 @@ namespace {
 constexpr int kMsgInvalidValue = 21;
 constexpr int kMsgNoSuchPin = 37;
 
-bool In(int type, int first, int last) { return type >= first && type <= last; }
-
 const std::string kStars48 = ";" + std::string(48, '*');
 
 }  // namespace
-
-// ------------------------------------------------------- capture/compare
-
-// CCP1 sits on RB.3 of the 16C712/716 and 16F627/628, on RC.2 elsewhere;
-// CCP2 on RC.1 of the parts that have it. The 16C72/72A, 16C62B and 16C64A
-// have CCP1 only.
-int CcpUnitCount(int type) {
-  if (type == 5 || type == 7 || type == 18 || type == 19) return 1;
-  if (type == 8 || type == 9 || type == 44 || type == 46) return 1;
-  if (In(type, 10, 17) || In(type, 20, 23) || type == 45 || In(type, 47, 49)) return 2;
-  return 0;
-}
-
-std::string CcpPin(int type, int unit) {
-  if (unit < 1 || unit > CcpUnitCount(type)) return {};
-  if (type == 5 || type == 7 || type == 18 || type == 19) return "RB.3";
-  return unit == 1 ? "RC.2" : "RC.1";
-}
 
 EditVerdict CheckPulsOutEntries(const PulsOutDialogData& d, PulsOutEntries& accepted) {
   if (CheckElementName(d.name, "PO", accepted.name) != 0)

@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "blocks/Element.h"
+#include "devices/Device.h"
 
 namespace vx {
 
-// Capture/compare units a device type has (0, 1 or 2) and the pin of a unit
-// ("RB.3", "RC.2", "RC.1"; empty where the unit does not exist).
-int CcpUnitCount(int deviceType);
-std::string CcpPin(int deviceType, int unit);
 
 // The pulse output's property dialog. The core fills what the device
 // offers; the form shows it.

@@ -351,7 +351,9 @@ void EmitRBChangeTimerInterrupt(Gen& g) {
   // Only a TMR0 overflow adds to the high byte and the ticks: the elements'
   // parts have handled the other sources, and a T0IF left set by their exit
   // brings the routine back at once.
-  EmitTimeBaseTick(g, [&g] {
+  const std::int32_t beforeParts = g.InstructionCounter;
+  EmitTimeBaseTick(g, [&g, beforeParts] {
+    if (g.InstructionCounter == beforeParts) g.SetBankState(1);  // no parts: still bank 0
     g.Instr("BTFSS INTCON,T0IF", "; TMR0 ?");
     g.Instr("GOTO EXITINT2");
     g.Blank();

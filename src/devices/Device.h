@@ -141,6 +141,11 @@ void ResetDevice(DeviceParams& dev, RegisterTable& regs, int processorType, bool
 // Code page holding a program address; 0 when the page size is unknown.
 int CodePageOf(const DeviceParams& dev, std::int32_t address);
 
+// Capture/compare units of a type (0, 1 or 2) and the pin of a unit
+// ("RB.3", "RC.2", "RC.1"; empty where the unit does not exist).
+int CcpUnitCount(int type);
+std::string CcpPin(int type, int unit);
+
 // Bank mask with every bank of the device: 1, 3 or 15.
 inline std::uint8_t AllBanksMask(const DeviceParams& dev) {
   return dev.BankCount >= 4 ? 15 : dev.BankCount == 2 ? 3 : 1;

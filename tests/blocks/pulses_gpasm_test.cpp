@@ -17,8 +17,8 @@
 #include "blocks/PulsOut.h"
 #include "blocks/Sleep.h"
 #include "blocks/Timer.h"
-#include "codegen/Device.h"
-#include "codegen/Registers.h"
+#include "devices/Device.h"
+#include "devices/Registers.h"
 #include "codegen/Translate.h"
 #include "model/ProjectFile.h"
 #include "support/Differential.h"
@@ -110,7 +110,7 @@ protected:
     return run;
   }
 
-  int Ram(const std::string& name) { return FindRegisterAddress(t.ws, name); }
+  int Ram(const std::string& name) { return FindRegisterAddress(t.ws.regs, name); }
 
   BlockWorkspace t;
   GpasmOracle oracle;
