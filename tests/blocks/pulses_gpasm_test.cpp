@@ -314,6 +314,9 @@ TEST_F(PulsesGpasm, PulseInputMeasuresHighAndLowTimesOnThreeParts) {
     auto* timer = Place<TTimerBauteil>(t.ws, 300, 100);
     timer->Output.Name = "RA.1";
     timer->HalfPeriod = 5;
+    // A sleep element that never sleeps (RA.2 low) but takes RB0 edges as
+    // interrupts: they must not count as timer overflows in the lengths.
+    Place<TSleep>(t.ws, 300, 200)->In.Name = "RA.2";
     Translation tr;
     const GpasmResult r = Build(tr);
     ASSERT_TRUE(r.ok) << r.describe();
@@ -325,7 +328,9 @@ TEST_F(PulsesGpasm, PulseInputMeasuresHighAndLowTimesOnThreeParts) {
     PinDrive rb4{"RB.4", 0, {{20000, 1}, {23000, 0}, {30000, 1}, {30700, 0}}};
     PinDrive rb5{"RB.5", 1, {{21000, 0}, {25000, 1}}};
     GpsimPlan plan;
-    plan.drives = {rb4, rb5};
+    PinDrive rb0{"RB.0", 0, {{20300, 1}, {20400, 0}, {22300, 1}, {22400, 0}, {30200, 1}, {30300, 0}}};
+    PinDrive ra2{"RA.2", 0, {}};
+    plan.drives = {rb4, rb5, rb0, ra2};
     // gpsim works TMR0's count out only when it is read: a read right
     // before each edge keeps the count true while the routine holds it.
     for (std::uint64_t edge : {20000, 21000, 23000, 25000, 30000, 30700}) {
@@ -349,11 +354,13 @@ TEST_F(PulsesGpasm, PulseInputMeasuresHighAndLowTimesOnThreeParts) {
     // Tolerance: the interrupt's latency (up to 16 cycles; 48 where the
     // variables need bank selects while TMR0 is held), plus, for a pulse
     // with the other pin's edge inside it, that edge's routine holding TMR0
-    // (about 40 cycles), plus a timer tick delaying an edge (about 30).
+    // (about 40 cycles), plus a timer tick or an RB0 interrupt delaying an
+    // edge (about 30 each). An RB0 interrupt counted as an overflow would
+    // add 256.
     const int base = t.ws.device.VarsNeedBankSelect ? 48 : 16;
-    EXPECT_NEAR(word(4, "RB4TIME"), 3000, base + 40 + 30);
-    EXPECT_NEAR(word(4, "RB5TIME"), 4000, base + 40 + 30);
-    EXPECT_NEAR(word(plan.steps.size() - 1, "RB4TIME"), 700, base + 30);
+    EXPECT_NEAR(word(4, "RB4TIME"), 3000, base + 40 + 30 + 30);
+    EXPECT_NEAR(word(4, "RB5TIME"), 4000, base + 40 + 30 + 30);
+    EXPECT_NEAR(word(plan.steps.size() - 1, "RB4TIME"), 700, base + 30 + 30);
     EXPECT_EQ(word(plan.steps.size() - 1, "RB5TIME"), word(4, "RB5TIME"));
   }
 }
