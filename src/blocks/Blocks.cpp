@@ -17,9 +17,12 @@
 #include "blocks/MonoFlop.h"
 #include "blocks/Mux.h"
 #include "blocks/OneShot.h"
+#include "blocks/PulsIn.h"
+#include "blocks/PulsOut.h"
 #include "blocks/RSFF.h"
 #include "blocks/STrigg.h"
 #include "blocks/ShiftRegister.h"
+#include "blocks/Sleep.h"
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
 #include "blocks/Timer.h"
@@ -65,6 +68,9 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TBV::kKind, Maker<TBV>(), "BV");
   factory.registerType(TGnd::kKind, Maker<TGnd>());
   factory.registerType(TText::kKind, Maker<TText>());
+  factory.registerType(TPulsIn::kKind, Maker<TPulsIn>(), "PI");
+  factory.registerType(TPulsOut::kKind, Maker<TPulsOut>(), "PO");
+  factory.registerType(TSleep::kKind, Maker<TSleep>(), "SL");
 }
 
 }  // namespace vx

@@ -480,4 +480,11 @@ void WriteProgramHeader(Gen& g) {
   for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitMainStart(g);
 }
 
+void WriteWakeUpPortSetup(Gen& g) {
+  const DeviceInfo* info = DeviceInfoFor(g.ws.doc.Settings.ProcessorType);
+  if (!info) return;
+  WriteOption(g);
+  WriteDirections(g, *info);
+}
+
 }  // namespace vx

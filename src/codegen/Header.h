@@ -36,4 +36,8 @@ void BuildPortTexts(Gen& g);
 // be those of the project's type.
 void WriteProgramHeader(Gen& g);
 
+// The option and the port directions once more, as the initialisation
+// writes them (the 12-bit wake-up from sleep resets both).
+void WriteWakeUpPortSetup(Gen& g);
+
 }  // namespace vx

@@ -275,11 +275,12 @@ void EmitInterruptEntry(Gen& g) {
   SaveFsr(g);
 }
 
-void EmitTimeBaseTick(Gen& g) {
+void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
   Workspace& ws = g.ws;
   BauteilList& list = ws.doc.Bauteile;
   for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitInterrupt(g);
   g.CurrentBank = kUnknownBank;
+  if (beforeTick) beforeTick();
   if (ws.device.HasInterrupts) {
     g.Instr("BCF INTCON,T0IF", "; Interrupt quitieren");
     g.Blank();
@@ -351,11 +352,18 @@ void EmitRBChangeInterrupt(Gen& g) {
   SaveContext(g, "; Bank 0");
   g.Blank();
   SaveFsr(g);
+  // The elements' parts (a sleep element's INTF) come first: they clear
+  // flags this routine does not know.
+  g.SetBankState(1);
+  const std::int32_t before = g.InstructionCounter;
+  BauteilList& list = g.ws.doc.Bauteile;
+  for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitInterrupt(g);
+  const bool parts = g.InstructionCounter != before;
   g.CurrentBank = kUnknownBank;
   g.Instr("BTFSS INTCON,T0IF", "; TMR0 ?");
   g.Instr("GOTO RBIF_INTERRUPT2");
   g.Blank();
-  g.SetBankState(1);
+  if (!parts) g.SetBankState(1);
   g.EmitBankSelect("TMR0H");
   g.Instr("INCF TMR0H,F", "; High-Byte from TMR0");
   g.Blank();
@@ -378,10 +386,19 @@ void EmitRBChangeTimerInterrupt(Gen& g) {
   g.Instr("BTFSC INTCON,RBIF", "; RBIF ?");
   g.Instr("GOTO RBIF_INTERRUPT2");
   g.Blank();
-  g.EmitBankSelect("TMR0H");
-  g.Instr("INCF TMR0H,F", "; High-Byte von TMR0");
-  g.Blank();
-  EmitTimeBaseTick(g);
+  // Only a TMR0 overflow adds to the high byte and the ticks: the elements'
+  // parts have handled the other sources, and a T0IF left set by their exit
+  // brings the routine back at once.
+  const std::int32_t beforeParts = g.InstructionCounter;
+  EmitTimeBaseTick(g, [&g, beforeParts] {
+    if (g.InstructionCounter == beforeParts) g.SetBankState(1);  // no parts: still bank 0
+    g.Instr("BTFSS INTCON,T0IF", "; TMR0 ?");
+    g.Instr("GOTO EXITINT2");
+    g.Blank();
+    g.EmitBankSelect("TMR0H");
+    g.Instr("INCF TMR0H,F", "; High-Byte von TMR0");
+    g.Blank();
+  });
   g.Instr("BTFSS INTCON,RBIF", "; RBIF ?");
   g.Instr("GOTO EXITINT2");
   g.Blank();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace vx {
@@ -13,8 +14,9 @@ class Gen;
 // ---- interrupt routine ----
 // Banner and entry: the 12-bit polling test or the 14-bit context save.
 void EmitInterruptEntry(Gen& g);
-// The elements' interrupt parts, the timer flag and the tick counters.
-void EmitTimeBaseTick(Gen& g);
+// The elements' interrupt parts, the timer flag and the tick counters;
+// `beforeTick` writes between the parts and the timer flag.
+void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick = {});
 // Label EXITINT and the context restore.
 void EmitInterruptExit(Gen& g);
 // The whole routine when pulse inputs are used without the time base.

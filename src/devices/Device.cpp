@@ -443,4 +443,25 @@ int CodePageOf(const DeviceParams& dev, std::int32_t address) {
   return static_cast<int>(address / dev.PageSize);
 }
 
+// CCP1 sits on RB.3 of the 16C712/716 and 16F627/628, on RC.2 elsewhere;
+// CCP2 on RC.1 of the parts that have it. The 16C72/72A, 16C62B and 16C64A
+// have CCP1 only.
+int CcpUnitCount(int type) {
+  switch (type) {
+    case 5: case 7: case 8: case 9: case 18: case 19: case 44: case 46:
+      return 1;
+    case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 17:
+    case 20: case 21: case 22: case 23: case 45: case 47: case 48: case 49:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+std::string CcpPin(int type, int unit) {
+  if (unit < 1 || unit > CcpUnitCount(type)) return {};
+  if (type == 5 || type == 7 || type == 18 || type == 19) return "RB.3";
+  return unit == 1 ? "RC.2" : "RC.1";
+}
+
 }  // namespace vx

@@ -144,6 +144,10 @@ int CodePageOf(const DeviceParams& dev, std::int32_t address);
 // The eight-pin parts (12C50x, 12CE51x, 12C67x, 12CE67x): GPIO instead of
 // ports, the calibration value, MCLR as a pin.
 inline bool EightPinType(int type) { return type >= 30 && type <= 37; }
+// Capture/compare units of a type (0, 1 or 2) and the pin of a unit
+// ("RB.3", "RC.2", "RC.1"; empty where the unit does not exist).
+int CcpUnitCount(int type);
+std::string CcpPin(int type, int unit);
 
 // Bank mask with every bank of the device: 1, 3 or 15.
 inline std::uint8_t AllBanksMask(const DeviceParams& dev) {

@@ -95,6 +95,8 @@ struct ResourceFlags {
   std::array<bool, 4> PulseInFalling{};
   std::array<bool, 8> AnalogChannelUsed{};
   std::array<bool, 8> AnalogChannelWide{};
+  // A sleep element's wake-up part is in this pass's interrupt routine.
+  bool SleepInterruptEmitted = false;
 };
 
 struct ProjectSettings {

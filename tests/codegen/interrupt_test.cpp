@@ -473,7 +473,8 @@ TEST(PulseInterrupt, WithTimeBaseCountsTicksOutsideTheMeasurement) {
   f.AddPulse(5);
   f.Generate();
   const auto head = Instructions(Between(f.lines, "\tMOVWF SYS_WSAV\t; save register",
-                                         "\tGOTO EXITINT2"));
+                                         "\tBTFSS INTCON,RBIF\t; RBIF ?"));
+  // Only a timer overflow counts the high byte and the ticks.
   const std::vector<std::string> expected = {
       "\tMOVWF SYS_WSAV\t; save register",
       "\tSWAPF STATUS,W",
@@ -481,13 +482,14 @@ TEST(PulseInterrupt, WithTimeBaseCountsTicksOutsideTheMeasurement) {
       "\tMOVWF SYS_SSAV",
       "\tBTFSC INTCON,RBIF\t; RBIF ?",
       "\tGOTO RBIF_INTERRUPT2",
+      "\tBTFSS INTCON,T0IF\t; TMR0 ?",
+      "\tGOTO EXITINT2",
       "\tINCF TMR0H,F\t; High-Byte von TMR0",
       "\tBCF INTCON,T0IF\t; Interrupt quitieren",
       "\tINCFSZ T1,F",
       "\tGOTO SYS_INT_LABEL_0",
       "\tINCF T1_HI,F",
-      "\tBTFSS INTCON,RBIF\t; RBIF ?",
-      "\tGOTO EXITINT2"};
+      "\tBTFSS INTCON,RBIF\t; RBIF ?"};
   EXPECT_EQ(head, expected);
   EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "\tRETFIE"), 1);
   EXPECT_NE(Find(f.lines, "\tMOVLW B'00101000'"), -1);

@@ -15,6 +15,9 @@
 #include "blocks/TableCall.h"
 #include "blocks/Uart.h"
 #include "blocks/UData.h"
+#include "blocks/PulsIn.h"
+#include "blocks/PulsOut.h"
+#include "blocks/Sleep.h"
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"
 #include "workbench/dialogs/CallDialog.h"
@@ -39,6 +42,9 @@
 #include "workbench/dialogs/UpDownDialog.h"
 #include "workbench/dialogs/UDataDialog.h"
 #include "workbench/dialogs/UartDialog.h"
+#include "workbench/dialogs/PulsInDialog.h"
+#include "workbench/dialogs/PulsOutDialog.h"
+#include "workbench/dialogs/SleepDialog.h"
 
 namespace vx::wb {
 
@@ -64,6 +70,15 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   });
   host.registerForm("Call", [w](DialogData& data, QWidget* parent) {
     return ShowCallDialog(static_cast<CallDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("PulsIn", [w](DialogData& data, QWidget* parent) {
+    return ShowPulsInDialog(static_cast<PulsInDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("PulsOut", [w](DialogData& data, QWidget* parent) {
+    return ShowPulsOutDialog(static_cast<PulsOutDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("Sleep", [w](DialogData& data, QWidget* parent) {
+    return ShowSleepDialog(static_cast<SleepDialogData&>(data), w->Language, parent);
   });
   RegisterCounterDialog(host, ws);
   RegisterMonoFlopDialog(host, ws);
