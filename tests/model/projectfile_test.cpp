@@ -251,7 +251,8 @@ TEST_F(ProjectFileTest, AFailedOpenKeepsTheProjectSettingsAsNewDoes) {
     std::string bytes;
     OpenResult result;
   } cases[] = {
-      {"not a project", "hello", OpenResult::NotVorlix},
+      {"not a project", std::string(1, '\x30') + std::string(60, 'x'), OpenResult::NotVorlix},
+      {"cut short", "hello", OpenResult::Damaged},
       {"wrong password", protectedFile, OpenResult::WrongPassword},
       {"cut after the clock", plain.substr(0, header), OpenResult::Damaged},
       {"device 50", [&] { std::string b = plain; b[header - 15] = 50; return b; }(),

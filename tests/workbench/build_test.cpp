@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -627,17 +628,19 @@ void BuildTest::anAssemblerThatNeverEndsCanBeCancelled() {
   connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
   ticker.start(50);
   QString shownText;
+  bool wasModal = false;
   QTimer::singleShot(1500, [&] {
-    auto* dlg = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-    QVERIFY(dlg);
-    QCOMPARE(dlg->objectName(), QString("AssemblerRunning"));
+    auto* dlg = s.main->findChild<QProgressDialog*>("AssemblerRunning");
+    if (!dlg) return;
+    wasModal = dlg->isVisible() && dlg->isModal();
     shownText = dlg->labelText();
-    dlg->cancel();
+    if (auto* button = dlg->findChild<QPushButton*>()) button->click();
   });
   QElapsedTimer clock;
   clock.start();
   const BuildResult r = s.build->Build1Click();
   QVERIFY(r.outcome == BuildOutcome::Cancelled);
+  QVERIFY(wasModal);
   QVERIFY(clock.elapsed() < 20000);
   QVERIFY(ticks > 10);
   QVERIFY(shownText.contains("hang.sh"));
