@@ -275,10 +275,14 @@ void BuildTest::buildAssemblesTheWiredPlanAndItRunsInGpsim() {
   QVERIFY(s.ws.doc.ProjectSaved);
 
   // A second Build asks no more: the source has its name.
-  ModalScript none({[](QWidget* w) { QFAIL(qPrintable("unexpected " + w->objectName())); }});
+  // (On a busy machine the assembler's progress dialog may show meanwhile.)
+  QString asked;
+  ModalScript none({[&](QWidget* w) {
+    if (!qobject_cast<QProgressDialog*>(w)) asked = w->objectName();
+  }});
   QVERIFY(s.build->Build1Click().outcome == BuildOutcome::Finished);
   QTest::qWait(60);
-  QCOMPARE(none.handled(), 0);
+  QCOMPARE(asked, QString());
 
   if (!test::GpsimRunner::available()) {
     if (test::MissingToolFails()) QFAIL("gpsim is missing in CI");
