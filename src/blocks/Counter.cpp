@@ -9,7 +9,6 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgOutputCount = 48;
 }  // namespace
 
 // ------------------------------------------------------------------ form
@@ -23,7 +22,7 @@ std::vector<EditVerdict> CheckCounterEntries(const CounterDialogData& d,
   if (const auto n = WholeNumberIn(d.count, 1, TZaehler::kOutputs))
     accepted.count = *n;
   else
-    out.push_back(EditVerdict::Reject(kMsgOutputCount, kCounterFieldCount));
+    out.push_back(EditVerdict::Reject(msg::OutputCount1To8, kCounterFieldCount));
   return out;
 }
 

@@ -1,3 +1,4 @@
+#include "model/Messages.h"
 #include "blocks/Distributor.h"
 
 #include "codegen/Gen.h"
@@ -7,8 +8,6 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgInputCount = 15;
-constexpr int kMsgOutputCount = 16;
 constexpr int kRowHeight = 20;
 }  // namespace
 
@@ -18,7 +17,7 @@ EditVerdict CheckDistributorEntries(const DistributorDialogData& d, DistributorE
   const int function = d.function == TBV::kByteToBit ? TBV::kByteToBit : TBV::kBitToByte;
   const auto count = WholeNumberIn(d.count, 1, TBV::kMaxBits);
   if (!count)
-    return EditVerdict::Reject(function == TBV::kByteToBit ? kMsgOutputCount : kMsgInputCount,
+    return EditVerdict::Reject(function == TBV::kByteToBit ? msg::OutputCount : msg::InputCount,
                                kDistributorFieldCount);
   accepted.count = *count;
   accepted.function = function;

@@ -21,7 +21,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgInvalidValue = 21;
 
 bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
@@ -136,7 +135,7 @@ static void CheckCallTarget(TEE& e, Gen& g, std::int32_t address, const std::str
   const DeviceParams& dev = g.ws.device;
   if (!dev.Core12Bit || address < 0 || g.TemporarySource) return;
   const std::int32_t page = dev.PageSize > 0 ? dev.PageSize : 512;
-  if (address % page >= 256) ShowError(e.ws(), kMsgInvalidValue, kMsgError, e.Name, label);
+  if (address % page >= 256) ShowError(e.ws(), msg::InvalidValue, kMsgError, e.Name, label);
 }
 
 void TEE::EmitExternalShared(Gen& g, bool& ok) {

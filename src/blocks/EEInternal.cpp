@@ -12,7 +12,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgInvalidValue = 21;
 
 // The other EEPROM elements of the plan, of one kind, in list order.
 std::vector<TEE*> ElementsOfKind(Workspace& ws, bool external) {
@@ -118,14 +117,14 @@ void TEE::EmitSubroutines(Gen& g) {
   const int size = External ? std::min<int>(ExtSize, 256) : w.device.EepromSize;
   const bool noMemory = !External && FindRegisterAddress(w, "EEDATA") < 0;
   if (noMemory || (total > 0 && start + need > size)) {
-    if (!g.TemporarySource) ShowError(w, kMsgInvalidValue, kMsgError, Name, "EEPROM");
+    if (!g.TemporarySource) ShowError(w, msg::InvalidValue, kMsgError, Name, "EEPROM");
     EmitEmptyRoutines(g);
     return;
   }
   // Three chip-select bits: a larger address (from a file) would change the
   // device code in the control byte.
   if (External && BusAddress > 7) {
-    if (!g.TemporarySource) ShowError(w, kMsgInvalidValue, kMsgError, Name, "Bus");
+    if (!g.TemporarySource) ShowError(w, msg::InvalidValue, kMsgError, Name, "Bus");
     EmitEmptyRoutines(g);
     return;
   }

@@ -11,8 +11,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgOnlyNumbers = 12;
-constexpr int kMsgInvalidValue = 21;
 // More names than any device has RAM: a record claiming more is damaged.
 constexpr std::uint16_t kMaxNames = 512;
 
@@ -41,16 +39,16 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
   // The size box also holds the device's size in the internal kind; only the
   // external kind needs it to be a size.
   const auto size = ParseNumericName(d.size);
-  if (d.external && !size) return EditVerdict::Reject(kMsgOnlyNumbers, kEEFieldSize);
+  if (d.external && !size) return EditVerdict::Reject(msg::NumbersOnly, kEEFieldSize);
   if (d.external && (*size < 1 || *size > 65535))
-    return {kMsgInvalidValue, kEEFieldSize, "EEPROM", d.size};
+    return {msg::InvalidValue, kEEFieldSize, "EEPROM", d.size};
   e.extSize = size && *size >= 0 && *size <= 65535 ? static_cast<std::uint16_t>(*size) : 0;
 
   const auto bus = ParseNumericName(d.busAddress);
-  if (d.external && !bus) return EditVerdict::Reject(kMsgOnlyNumbers, kEEFieldBusAddress);
+  if (d.external && !bus) return EditVerdict::Reject(msg::NumbersOnly, kEEFieldBusAddress);
   // Three chip-select bits: a larger address would change the device code.
   if (d.external && (*bus < 0 || *bus > 7))
-    return {kMsgInvalidValue, kEEFieldBusAddress, "Bus", d.busAddress};
+    return {msg::InvalidValue, kEEFieldBusAddress, "Bus", d.busAddress};
   e.busAddress = bus && *bus >= 0 && *bus <= 7 ? static_cast<std::uint8_t>(*bus) : 0;
 
   e.sda = Upper32(d.sda);
@@ -64,7 +62,7 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
   }
 
   const auto free = EEFreeBytes(d);
-  if (free && *free < 0) return {kMsgInvalidValue, kEEFieldList, "EEPROM", std::to_string(*free)};
+  if (free && *free < 0) return {msg::InvalidValue, kEEFieldList, "EEPROM", std::to_string(*free)};
 
   // Storage order: by data address, so the routines move the names in as
   // few blocks as possible whatever they are called; names without a

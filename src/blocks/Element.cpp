@@ -208,13 +208,17 @@ void TranslationMessage(Gen& g, int message, const std::string& text1, const std
 // ------------------------------------------------------------ edit cycle
 
 int CheckElementName(const std::string& entry, const std::string& defaultName,
-                     std::string& accepted) {
+                     std::string& accepted, const TBauteil* self) {
   std::string name = NormName(entry);
-  if (name.empty()) {
-    accepted = defaultName;
-    return 0;
+  if (name.empty()) name = defaultName;
+  else if (name[0] < 'A' || name[0] > 'Z') return kMsgInvalidName;
+  if (self) {
+    // Two elements of one name would write the same labels.
+    for (const TBauteil* other : self->ws().doc.Bauteile) {
+      if (other == self || other->Owner || other->Kind == kKindKnoten) continue;
+      if (other->Name == name) return kMsgInvalidName;
+    }
   }
-  if (name[0] < 'A' || name[0] > 'Z') return kMsgInvalidName;
   accepted = name;
   return 0;
 }

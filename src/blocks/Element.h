@@ -161,8 +161,12 @@ struct EditVerdict {
 
 // The name entry: upper-cased and cut to 32 characters; empty gives the
 // default; otherwise the first character must be "A" to "Z" (else 14).
+// With `self` (an element whose name makes its labels and state bytes), a
+// name another element of the plan already carries is refused too (14);
+// types whose name refers to another element (a label, a display output)
+// leave it out.
 int CheckElementName(const std::string& entry, const std::string& defaultName,
-                     std::string& accepted);
+                     std::string& accepted, const TBauteil* self = nullptr);
 // A text that converts as a whole to an integer from lo to hi.
 std::optional<int> WholeNumberIn(const std::string& text, int lo, int hi);
 

@@ -9,8 +9,9 @@ namespace {
 constexpr int kRowHeight = 20;
 }  // namespace
 
-EditVerdict CheckGatterEntries(const GatterDialogData& d, GatterEntries& accepted) {
-  if (CheckElementName(d.name, "LG", accepted.name) != 0)
+EditVerdict CheckGatterEntries(const GatterDialogData& d, GatterEntries& accepted,
+                               const TBauteil* self) {
+  if (CheckElementName(d.name, "LG", accepted.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kGatterFieldName);
   const auto count = WholeNumberIn(d.count, 1, TGatter::kMaxInputs);
   if (!count) return EditVerdict::Reject(msg::InputCount, kGatterFieldCount);
@@ -101,7 +102,7 @@ void TGatter::Edit() {
   d.kind = GateKind;
   GatterEntries accepted;
   const bool ok = RunEditCycle(
-      ws(), d, [&] { return CheckGatterEntries(d, accepted); },
+      ws(), d, [&] { return CheckGatterEntries(d, accepted, this); },
       [&](int field) {
         if (field == kGatterFieldName) d.name = Name;
         if (field == kGatterFieldCount) d.count = std::to_string(InputCount);

@@ -31,7 +31,9 @@ enum GatterField : int { kGatterFieldName = 1, kGatterFieldCount = 2 };
 
 // Name first (14), then the count (15); the count is not looked at while the
 // name is rejected.
-EditVerdict CheckGatterEntries(const GatterDialogData& d, GatterEntries& accepted);
+// `self`: the element edited, so that a name another element carries is refused.
+EditVerdict CheckGatterEntries(const GatterDialogData& d, GatterEntries& accepted,
+                               const TBauteil* self = nullptr);
 
 class TGatter : public TElement {
 public:

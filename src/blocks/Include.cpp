@@ -16,9 +16,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgCannotOpen = 7;
-constexpr int kMsgUnknownError = 3;
-constexpr int kMsgRange = 20;
 constexpr int kZeroRun = 253;
 constexpr std::size_t kMaxLabel = 32;
 constexpr std::size_t kMaxFileName = 255;
@@ -157,7 +154,7 @@ void TInc::Edit() {
     if (!ws().dialogs->showDialog(d)) return;
     if (Apply(d)) return;
     // Nothing stored; the form comes back with the entries as typed.
-    ShowError(ws(), kMsgRange, kMsgError, d.codeLength);
+    ShowError(ws(), msg::ValueRange, kMsgError, d.codeLength);
   }
 }
 
@@ -211,14 +208,14 @@ std::string TInc::ListingFile() const { return OutputFileFor(ws().doc.AsmFileNam
 
 bool TInc::Measure(const std::string& listing, bool readable) {
   if (!readable) {
-    ShowError(ws(), kMsgCannotOpen, kMsgError, ListingFile());
+    ShowError(ws(), msg::CannotOpen, kMsgError, ListingFile());
     return true;
   }
   const ListingLabels l = FindIncludeLabels(listing, BeginLabel(), EndLabel());
   if (!l.beginFound || !l.endFound || l.end < l.begin) {
     // The file ended the assembly early (an END of its own) or the listing
     // is not the assembler's: no further pass would measure anything.
-    ShowError(ws(), kMsgUnknownError, kMsgError, FileName,
+    ShowError(ws(), msg::UnknownError, kMsgError, FileName,
               (l.beginFound ? EndLabel() : BeginLabel()) + " ?");
     return true;
   }

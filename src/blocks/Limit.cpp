@@ -11,10 +11,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgRange = 20;
-constexpr int kMsgUnknownUpper = 23;
-constexpr int kMsgUnknownLower = 24;
-constexpr int kMsgLowerAboveUpper = 42;
 constexpr std::size_t kLimitLength = 32;
 
 bool IsNameChar(char ch) {
@@ -32,7 +28,7 @@ bool IsVariableName(const std::string& s) {
 
 // 0 when accepted; else the message for a limit entry.
 int CheckLimitText(const std::string& text, bool wide, int unknownMessage) {
-  if (const auto v = NumericName(text)) return (*v < 0 || *v > WidthMask(wide)) ? kMsgRange : 0;
+  if (const auto v = NumericName(text)) return (*v < 0 || *v > WidthMask(wide)) ? msg::ValueRange : 0;
   return IsVariableName(text) ? 0 : unknownMessage;
 }
 
@@ -86,13 +82,13 @@ EditVerdict CheckLimitEntries(const LimitDialogData& d, LimitEntries& accepted) 
   const bool wide = d.resolution == 1;
   const std::string upper = UpperAscii(Cut(d.upper, kLimitLength));
   const std::string lower = UpperAscii(Cut(d.lower, kLimitLength));
-  if (const int m = CheckLimitText(upper, wide, kMsgUnknownUpper))
+  if (const int m = CheckLimitText(upper, wide, msg::UnknownUpperLimit))
     return EditVerdict::Reject(m, kLimitFieldUpper);
-  if (const int m = CheckLimitText(lower, wide, kMsgUnknownLower))
+  if (const int m = CheckLimitText(lower, wide, msg::UnknownLowerLimit))
     return EditVerdict::Reject(m, kLimitFieldLower);
   const auto u = NumericName(upper);
   const auto l = NumericName(lower);
-  if (u && l && *u < *l) return EditVerdict::Reject(kMsgLowerAboveUpper, kLimitFieldLower);
+  if (u && l && *u < *l) return EditVerdict::Reject(msg::LowerAboveUpper, kLimitFieldLower);
   accepted.upper = upper;
   accepted.lower = lower;
   accepted.resolution = wide ? 1 : 0;
@@ -206,8 +202,8 @@ void TLimit::EmitMain(Gen& g) {
   if (!ReportNumberOnRegisterInput(g, *this, Input.Name))
     ReportUnknownInput(g, *this, Input.Name, in);
   const bool inByte = wide && IsByteVariable(g, Input.Name, in);
-  const Limit up = ReadLimit(g, *this, UpperLimit, wide, kMsgUnknownUpper);
-  const Limit lo = ReadLimit(g, *this, LowerLimit, wide, kMsgUnknownLower);
+  const Limit up = ReadLimit(g, *this, UpperLimit, wide, msg::UnknownUpperLimit);
+  const Limit lo = ReadLimit(g, *this, LowerLimit, wide, msg::UnknownLowerLimit);
   // A lower limit of 0 needs no test; a variable may hold anything.
   const bool lowerTest = !lo.number || lo.value != 0;
   const std::string bottom = ElementLabel(n, "BOTTOM");
@@ -328,13 +324,13 @@ void TLimit::SimStart() {
   if (const auto v = NumericName(UpperLimit)) {
     UpperValue = *v;
   } else if (!(UpperCell = FindLastByteVar(w, UpperLimit))) {
-    ShowError(w, kMsgUnknownUpper, kMsgError, Name, "!");
+    ShowError(w, msg::UnknownUpperLimit, kMsgError, Name, "!");
     simLimitsOk_ = false;
   }
   if (const auto v = NumericName(LowerLimit)) {
     LowerValue = *v;
   } else if (!(LowerCell = FindLastByteVar(w, LowerLimit))) {
-    ShowError(w, kMsgUnknownLower, kMsgError, Name, "!");
+    ShowError(w, msg::UnknownLowerLimit, kMsgError, Name, "!");
     simLimitsOk_ = false;
   }
 }

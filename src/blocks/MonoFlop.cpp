@@ -14,9 +14,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgLengthRange = 28;
-constexpr int kMsgLengthName = 29;
-constexpr int kMsgTicks = 30;
 constexpr int kMaxTicks = 65535;
 constexpr int kLongest = 65535;
 constexpr double kCyclesPerTick = 256.0;
@@ -66,7 +63,7 @@ std::vector<EditVerdict> CheckMonoFlopEntries(const MonoFlopDialogData& d, doubl
     const int hi = MonoFlopMaxLength(f);
     // A length that rounds to no tick would give a glitch, not a pulse.
     if (*l < lo || *l > hi) {
-      out.push_back({kMsgLengthRange, kMonoFlopFieldLength, LengthBound(lo), LengthBound(hi)});
+      out.push_back({msg::LengthRange, kMonoFlopFieldLength, LengthBound(lo), LengthBound(hi)});
     } else {
       accepted.fromVariable = false;
       accepted.length = static_cast<std::uint16_t>(*l);
@@ -77,7 +74,7 @@ std::vector<EditVerdict> CheckMonoFlopEntries(const MonoFlopDialogData& d, doubl
     accepted.length = 0;
     accepted.varName = text;
   } else {
-    out.push_back(EditVerdict::Reject(kMsgLengthName, kMonoFlopFieldLength));
+    out.push_back(EditVerdict::Reject(msg::InvalidLengthName, kMonoFlopFieldLength));
   }
   accepted.retrigger = d.retrigger;
   accepted.function = d.function == 1 ? 1 : 0;
@@ -197,7 +194,7 @@ void TPuls::Edit() {
     for (const EditVerdict& v : verdicts) {
       ShowError(ws(), v.message, kMsgError, v.text1, v.text2);
       if (v.field == kMonoFlopFieldName) d.name = Name;
-      if (v.message == kMsgLengthName) d.length = VarName;
+      if (v.message == msg::InvalidLengthName) d.length = VarName;
     }
   }
 }
@@ -207,12 +204,12 @@ void TPuls::Edit() {
 int TPuls::TickCount() {
   const double t = MonoFlopTicks(Length, ws().doc.Settings.ClockFrequency);
   if (!(t <= kMaxTicks)) {
-    ShowError(ws(), kMsgTicks, kMsgError, Name, "!");
+    ShowError(ws(), msg::MonoFlopLength, kMsgError, Name, "!");
     return kMaxTicks;
   }
   // No tick would end the pulse on the next pass, whatever the length said.
   if (t < 1) {
-    ShowError(ws(), kMsgTicks, kMsgError, Name, "!");
+    ShowError(ws(), msg::MonoFlopLength, kMsgError, Name, "!");
     return 1;
   }
   return static_cast<int>(t);

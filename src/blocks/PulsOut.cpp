@@ -10,8 +10,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgInvalidValue = 21;
-constexpr int kMsgNoSuchPin = 37;
 
 const std::string kStars48 = ";" + std::string(48, '*');
 
@@ -198,7 +196,7 @@ void TPulsOut::EmitPulse(Gen& g) {
   // The pulse holds interrupts off and rewrites TMR0: time base and
   // measurements lose time meanwhile.
   if (r.TimeBaseUsed || r.RBChangeUsed || r.InterruptUsed)
-    ShowError(g.ws, kMsgInvalidValue, kMsgError, n, "TMR0 / Interrupt");
+    ShowError(g.ws, msg::InvalidValue, kMsgError, n, "TMR0 / Interrupt");
   EmitBanner(g, "; Impuls -> ", n);
   const std::string val = ValueOperand(g);
   if (val.empty()) return;
@@ -264,7 +262,7 @@ void TPulsOut::EmitPwm(Gen& g) {
   g.Comment(kStars48);
   g.Blank();
   if (!PwmUsable()) {
-    ShowError(g.ws, kMsgNoSuchPin, kMsgError, "CCP" + std::to_string(CcpUnit),
+    ShowError(g.ws, msg::NoSuchPin, kMsgError, "CCP" + std::to_string(CcpUnit),
               DeviceName(g.ws.doc.Settings.ProcessorType));
     return;
   }

@@ -9,8 +9,9 @@ const char* const kSetComment = "; Ausgang setzen";
 const char* const kResetComment = "; Ausgang zur\xFC" "cksetzen";
 }  // namespace
 
-EditVerdict CheckRSFFEntries(const RSFFDialogData& d, std::string& acceptedName) {
-  if (CheckElementName(d.name, "RS1", acceptedName) != 0)
+EditVerdict CheckRSFFEntries(const RSFFDialogData& d, std::string& acceptedName,
+                             const TBauteil* self) {
+  if (CheckElementName(d.name, "RS1", acceptedName, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kRSFFFieldName);
   return {};
 }
@@ -48,7 +49,7 @@ void TRSFF::Edit() {
   d.showInputs = false;
   std::string accepted;
   const bool ok = RunEditCycle(
-      ws(), d, [&] { return CheckRSFFEntries(d, accepted); },
+      ws(), d, [&] { return CheckRSFFEntries(d, accepted, this); },
       [&](int) { d.name = Name; });
   if (ok) SetName(accepted);
 }

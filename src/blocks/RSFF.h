@@ -22,7 +22,9 @@ struct RSFFDialogData : DialogData {
 enum RSFFField : int { kRSFFFieldName = 1 };
 
 // The name entry (14); an empty name gives "RS1".
-EditVerdict CheckRSFFEntries(const RSFFDialogData& d, std::string& acceptedName);
+// `self`: the element edited, so that a name another element carries is refused.
+EditVerdict CheckRSFFEntries(const RSFFDialogData& d, std::string& acceptedName,
+                             const TBauteil* self = nullptr);
 
 class TRSFF : public TElement {
 public:

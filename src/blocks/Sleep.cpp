@@ -8,7 +8,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgInvalidValue = 21;
 
 bool EightPin(const Workspace& ws) {
   const int t = ws.doc.Settings.ProcessorType;
@@ -126,7 +125,7 @@ void TSleep::EmitInitFirst(Gen& g) {
   if (!g.ws.device.Core12Bit) return;
   if (!FirstSleep(false, false)) {
     // The wake-up cannot tell which element slept.
-    ShowError(g.ws, kMsgInvalidValue, kMsgError, Name, "SLEEP");
+    ShowError(g.ws, msg::InvalidValue, kMsgError, Name, "SLEEP");
     return;
   }
   const std::string cold = ElementLabel(Name, "COLD");

@@ -55,9 +55,9 @@ int TimerMinPeriod(double f) {
 }
 
 std::vector<EditVerdict> CheckTimerEntries(const TimerDialogData& d, double f,
-                                           TimerEntries& accepted) {
+                                           TimerEntries& accepted, const TBauteil* self) {
   std::vector<EditVerdict> out;
-  if (CheckElementName(d.name, "TR", accepted.name) != 0)
+  if (CheckElementName(d.name, "TR", accepted.name, self) != 0)
     out.push_back(EditVerdict::Reject(kMsgInvalidName, kTimerFieldName));
 
   const std::string text = UpperAscii(CutName(d.period));
@@ -162,7 +162,7 @@ void TTimerBauteil::Edit() {
   for (;;) {
     if (!ws().dialogs->showDialog(d)) return;
     TimerEntries accepted;
-    const std::vector<EditVerdict> verdicts = CheckTimerEntries(d, f, accepted);
+    const std::vector<EditVerdict> verdicts = CheckTimerEntries(d, f, accepted, this);
     if (verdicts.empty()) {
       Apply(accepted);
       return;

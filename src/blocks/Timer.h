@@ -43,8 +43,10 @@ double TimerTicks(std::uint16_t halfPeriod, double clockFrequency);
 // The period text is rejected when it is a number outside the limits
 // (negative and zero included), or neither a number nor a name of "A"-"Z",
 // "0"-"9" and "_" beginning with a letter.
+// `self`: the element edited, so that a name another element carries is refused.
 std::vector<EditVerdict> CheckTimerEntries(const TimerDialogData& d, double clockFrequency,
-                                           TimerEntries& accepted);
+                                           TimerEntries& accepted,
+                                           const TBauteil* self = nullptr);
 
 class TTimerBauteil : public TElement {
 public:

@@ -11,8 +11,6 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgPinMissing = 37;
-constexpr int kMsgByteRange = 43;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -21,9 +19,9 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 EditVerdict CheckUDataEntries(const UDataDialogData& d) {
   if (d.frame.size() > static_cast<std::size_t>(TUData::kMaxVars))
-    return EditVerdict::Reject(kMsgByteRange, kUDataFieldFrame);
-  if (NormName(d.uartName).empty()) return EditVerdict::Reject(kMsgPinMissing, kUDataFieldUart);
-  if (d.function < 0 || d.function > 1) return EditVerdict::Reject(kMsgByteRange, kUDataFieldFrame);
+    return EditVerdict::Reject(msg::ByteRange, kUDataFieldFrame);
+  if (NormName(d.uartName).empty()) return EditVerdict::Reject(msg::NoSuchPin, kUDataFieldUart);
+  if (d.function < 0 || d.function > 1) return EditVerdict::Reject(msg::ByteRange, kUDataFieldFrame);
   return {};
 }
 
@@ -160,7 +158,7 @@ void TUData::EmitMain(Gen& g) {
     if (!FindUart(ws(), UartName)) ShowError(ws(), kMsgUnknownInput, kMsgError, Name, UartName);
     for (const std::string& v : VarList)
       if (FindRegisterAddress(ws(), v) < 0) ShowError(ws(), kMsgUnknownInput, kMsgError, Name, v);
-    if (n + (UartChecksum ? 1 : 0) > 255) ShowError(ws(), kMsgByteRange, kMsgError, Name, "!");
+    if (n + (UartChecksum ? 1 : 0) > 255) ShowError(ws(), msg::ByteRange, kMsgError, Name, "!");
   }
   const bool actInv = ACT.Inverted != 0;
   const bool enInv = EN.Inverted != 0;

@@ -12,10 +12,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMsgPinMissing = 37;
-constexpr int kMsgByteRange = 43;
-constexpr int kMsgBadRate = 33;
-constexpr int kMsgNoUsart = 52;
 // Above this the receiver on the other side samples the last bits wrongly.
 constexpr double kMaxBaudError = 0.02;
 
@@ -65,10 +61,10 @@ EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e) {
   e.checksum = d.checksum;
   e.rateIndex = d.rateIndex >= 0 && d.rateIndex < 4 ? d.rateIndex : 2;
   const auto spbrg = WholeNumberIn(d.spbrg, 0, 255);
-  if (d.ownRate && !spbrg) return EditVerdict::Reject(kMsgByteRange, kUartFieldSpbrg);
+  if (d.ownRate && !spbrg) return EditVerdict::Reject(msg::ByteRange, kUartFieldSpbrg);
   // A hidden box that holds no number keeps the stored value.
   e.spbrg = spbrg ? *spbrg : -1;
-  if (d.rs485 && e.dirPin.empty()) return EditVerdict::Reject(kMsgPinMissing, kUartFieldDirPin);
+  if (d.rs485 && e.dirPin.empty()) return EditVerdict::Reject(msg::NoSuchPin, kUartFieldDirPin);
   return {};
 }
 
@@ -242,14 +238,14 @@ void TUart::FinishVariables(const std::string&) {
 // ----------------------------------------------------------- generated code
 
 void TUart::EmitInitLast(Gen& g) {
-  if (!g.ws.device.HasUSART && !g.TemporarySource) ShowError(ws(), kMsgNoUsart, kMsgError, Name, "!");
+  if (!g.ws.device.HasUSART && !g.TemporarySource) ShowError(ws(), msg::NoUart, kMsgError, Name, "!");
   if (Directions == 0 || UartType == 1) return;
   const BaudSetting s = Setting();
   if (OwnRate == 0 && std::fabs(s.error) > kMaxBaudError && !g.TemporarySource) {
     char text[64];
     std::snprintf(text, sizeof text, "%d Baud: %.0f Baud (%+.1f %%)", PresetBaud(RateIndex),
                   s.actual, s.error * 100.0);
-    ShowError(ws(), kMsgBadRate, kMsgError, Name, text);
+    ShowError(ws(), msg::InvalidPeriod, kMsgError, Name, text);
   }
   const std::string stars = ";" + std::string(41, '*');
   g.Comment(stars);

@@ -11,9 +11,6 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgOutputs8 = 49;
-constexpr int kMsgOutputs16 = 50;
-constexpr int kMsgOutputsNumber = 51;
 }  // namespace
 
 std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEntries& accepted) {
@@ -24,9 +21,9 @@ std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEnt
   const auto n = ParseNumericName(d.outputs);
   const int most = accepted.resolution ? 16 : 8;
   if (!n)
-    out.push_back(EditVerdict::Reject(kMsgOutputsNumber, kUpDownFieldOutputs));
+    out.push_back(EditVerdict::Reject(msg::AtOutputs, kUpDownFieldOutputs));
   else if (*n < 0 || *n > most)
-    out.push_back(EditVerdict::Reject(accepted.resolution ? kMsgOutputs16 : kMsgOutputs8,
+    out.push_back(EditVerdict::Reject(accepted.resolution ? msg::OutputCount0To16 : msg::OutputCount0To8,
                                       kUpDownFieldOutputs));
   else
     accepted.outputs = *n;
@@ -128,7 +125,7 @@ void TVRZaehl::Edit() {
     for (const EditVerdict& v : verdicts) {
       ShowError(ws(), v.message, kMsgError, v.text1, v.text2);
       if (v.field == kUpDownFieldName) d.name = Name;
-      if (v.field == kUpDownFieldOutputs && v.message != kMsgOutputsNumber) d.outputs = "0";
+      if (v.field == kUpDownFieldOutputs && v.message != msg::AtOutputs) d.outputs = "0";
     }
   }
   UpdateHeight();

@@ -8,8 +8,6 @@
 namespace vx {
 
 namespace {
-constexpr int kMsgWordRange = 20;
-constexpr int kMsgByteRange = 43;
 }  // namespace
 
 std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element,
@@ -18,7 +16,7 @@ std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element,
   if (!v) return v;
   const std::int32_t max = bits == 16 ? 0xFFFF : 0xFF;
   if (*v < 0 || *v > max)
-    ReportWhileTranslating(g, bits == 16 ? kMsgWordRange : kMsgByteRange, element.Name, name);
+    ReportWhileTranslating(g, bits == 16 ? msg::ValueRange : msg::ByteRange, element.Name, name);
   return v;
 }
 

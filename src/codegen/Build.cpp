@@ -313,11 +313,17 @@ BuildResult Build(Workspace& ws, const BuildEnv& env) {
     const std::vector<std::string> argv = AssemblerCommand(assembler, ws.doc.AsmFileName);
     const ProcessOutcome run = env.RunAssembler ? env.RunAssembler(argv) : RunAndWait(argv);
     if (!run.started) {
-      ShowError(ws, msg::AssemblerNotFound, kMsgError);
+      ShowError(ws, msg::AssemblerNotFound, kMsgError, assembler, run.error);
       result.outcome = BuildOutcome::AssemblerNotStarted;
       return result;
     }
     ++result.cycles;
+    result.exitCode = run.exitCode;
+    if (run.cancelled) {
+      // The user stopped an assembler that did not end: nothing was built.
+      result.outcome = BuildOutcome::Cancelled;
+      return result;
+    }
 
     const std::string errorFile = OutputFileFor(ws.doc.AsmFileName, "ERR");
     if (FileSize(errorFile) > 0) {

@@ -59,6 +59,7 @@ struct ProcessOutcome {
   bool started = false;
   int exitCode = -1;   // -1 when ended by a signal
   std::string error;   // why it could not be started
+  bool cancelled = false;  // stopped by the user before it ended
 };
 // Starts argv[0] (looked up on PATH when it has no '/') with the arguments,
 // never through a shell, in workDir (the current folder when empty), and
@@ -118,11 +119,17 @@ enum class BuildOutcome {
   Stopped,              // save cancelled or failed, or the editor's Cancel
   AssemblerNotStarted,  // message 2 shown
   CycleLimit,           // still asked for another pass after kMaxBuildCycles
+  Cancelled,            // the user stopped the assembler
 };
 struct BuildResult {
   BuildOutcome outcome = BuildOutcome::Stopped;
   int cycles = 0;              // assembler runs
   bool errorFileShown = false; // in the last cycle
+  int exitCode = -1;           // the assembler's in the last cycle
+  // Finished, the assembler content and no error file to show.
+  bool succeeded() const {
+    return outcome == BuildOutcome::Finished && !errorFileShown && exitCode == 0;
+  }
 };
 // F10: cycles of save, assemble, show the error file and ask every element's
 // CheckBuild, then the build-number increment when the project asks for it.

@@ -26,11 +26,10 @@ bool EndsWith(const std::string& s, const char* tail) {
   return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
+// Only a regular file counts: opening a FIFO to test it would block.
 bool Readable(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+  std::string bytes;
+  return ReadWholeFile(path, bytes);
 }
 
 }  // namespace

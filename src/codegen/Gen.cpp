@@ -52,9 +52,17 @@ void Gen::Instr(const std::string& text, const std::string& comment) {
   ++InstructionCounter;
 }
 
-void Gen::Label(const std::string& label) { put(label); }
+void Gen::noteLabel(const std::string& label) {
+  if (!labels_.insert(label).second) repeatedLabels_.push_back(label);
+}
+
+void Gen::Label(const std::string& label) {
+  noteLabel(label);
+  put(label);
+}
 
 void Gen::LabelInstr(const std::string& label, const std::string& text) {
+  noteLabel(label);
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
   put(label + AsmIndent + text);
   ++InstructionCounter;

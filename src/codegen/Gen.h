@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,9 +76,17 @@ public:
   };
   const std::vector<InstrLine>& instructionLines() const { return instrLines_; }
   int lineCount() const { return lineNo_; }
+  // Labels written through Label and LabelInstr, and those written more than
+  // once (the assembler refuses the source then), in order.
+  const std::set<std::string>& labels() const { return labels_; }
+  const std::vector<std::string>& repeatedLabels() const { return repeatedLabels_; }
 
 private:
   void put(const std::string& line);
+  void noteLabel(const std::string& label);
+
+  std::set<std::string> labels_;
+  std::vector<std::string> repeatedLabels_;
 
   std::string text_;
   std::vector<InstrLine> instrLines_;

@@ -87,14 +87,19 @@ void ReportVariablesWithoutRegister(Workspace& ws) {
 }
 
 // A variable named like a symbol of the device's include file (W, F, Z, a
-// configuration symbol ...) would be defined twice and the source rejected.
+// configuration symbol ...) would be defined twice, one named like a word of
+// the assembler (RES, DW, LOW, a mnemonic ...) would not even parse: either
+// way the source would be rejected.
 void ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& info) {
   const std::set<std::string>& symbols = IncludeSymbols(DeviceIncludeName(info.Type));
-  if (symbols.empty()) return;
+  std::set<std::string> reported;
   for (const TVarEntry& v : ws.doc.ByteVarList) {
+    if (!reported.insert(v.Name).second) continue;
     const int address = FindRegisterAddress(ws, v.Name);
     if (address < 0 || ws.regs[static_cast<std::size_t>(address)].Reserved != 0) continue;
-    if (symbols.count(v.Name) != 0) ShowError(ws, msg::InvalidName, kMsgError, v.Name, "INCLUDE");
+    if (IsAssemblerWord(v.Name)) ShowError(ws, msg::InvalidName, kMsgError, v.Name, "ASM");
+    else if (symbols.count(v.Name) != 0)
+      ShowError(ws, msg::InvalidName, kMsgError, v.Name, "INCLUDE");
   }
 }
 

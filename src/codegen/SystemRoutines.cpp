@@ -410,7 +410,6 @@ void EmitRBChangeTimerInterrupt(Gen& g) {
 
 namespace {
 
-constexpr int kMsgInvalidValue = 21;
 
 void Forget(Gen& g) { g.CurrentBank = kUnknownBank; }
 
@@ -424,7 +423,7 @@ void RoutineEntry(Gen& g, const char* label) {
   g.Label(label);
   g.RoutineAddresses[label] = g.InstructionCounter;
   if (g.ws.device.Core12Bit && g.InstructionCounter % 512 >= 256 && !g.TemporarySource)
-    ShowError(g.ws, kMsgInvalidValue, kMsgError, "CALL", label);
+    ShowError(g.ws, msg::InvalidValue, kMsgError, "CALL", label);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "codegen/Translate.h"
 
 #include <cstdio>
+#include <set>
 
 #include "model/DeviceState.h"
 #include "codegen/Header.h"
@@ -205,6 +206,28 @@ struct Outcome {
   bool outOfMemory = false;
 };
 
+// Names the assembler would find defined twice, reported before it runs:
+// two elements of one name write the same labels, and a variable named like a
+// label of the program (MAIN, an element's label) is defined twice too.
+void ReportNameClashes(Workspace& ws, const Gen& g) {
+  std::set<std::string> reported;
+  for (const std::string& label : g.repeatedLabels()) {
+    // The element whose labels these are: the longest name that prefixes it.
+    std::string owner;
+    for (const TBauteil* e : ws.doc.Bauteile) {
+      // Element labels are "LABEL_" + name + "_" + suffix.
+      const std::string prefix = "LABEL_" + e->Name + "_";
+      if (e->Name.size() > owner.size() && label.compare(0, prefix.size(), prefix) == 0)
+        owner = e->Name;
+    }
+    const std::string name = owner.empty() ? label : owner;
+    if (reported.insert(name).second) ShowError(ws, msg::InvalidName, kMsgError, name, "(2x)");
+  }
+  for (const TVarEntry& v : ws.doc.ByteVarList)
+    if (g.labels().count(v.Name) != 0 && reported.insert(v.Name).second)
+      ShowError(ws, msg::InvalidName, kMsgError, v.Name, "LABEL");
+}
+
 // All passes; no file, no message 39, no closing analysis pass.
 Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
   Outcome out;
@@ -235,6 +258,7 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     }
     if (r.end == PassEnd::PageBreak) continue;
     out.outOfMemory = r.end == PassEnd::TooLong || r.codeEnd > ws.device.RomSize;
+    if (!options.temporarySource) ReportNameClashes(ws, g);
     out.source.text = g.text();
     out.source.instructionLines = g.instructionLines();
     out.source.instructionCounter = g.InstructionCounter;

@@ -356,8 +356,13 @@ bool AnschlussHitTest(int x, int y, const TAnschluss& c) {
   return x >= c.AbsX - 10 && x <= c.AbsX + 10 && y >= c.AbsY - 9 && y <= c.AbsY + 9;
 }
 
+// Names are kept to 32 characters; cutting a longer entry would leave a
+// different, often invalid, bit name without a word.
+constexpr std::size_t kMaxConnectionName = 32;
+
 int ValidateBitConnectionName(const std::string& entry, std::string& accepted) {
   std::string t = UpperAscii(entry);
+  if (t.size() > kMaxConnectionName) return msg::InvalidName;
   if (t.empty()) t = ".";
   if (t == ".") {
     accepted = t;
@@ -378,6 +383,7 @@ int ValidateBitConnectionName(const std::string& entry, std::string& accepted) {
 
 int ValidateByteConnectionName(const std::string& entry, std::string& accepted) {
   const std::string t = UpperAscii(entry);
+  if (t.size() > kMaxConnectionName) return msg::InvalidName;
   if (!t.empty()) {
     const char ch = t[0];
     const bool ok = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || ch == '_';

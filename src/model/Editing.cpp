@@ -36,16 +36,14 @@ void AfterChange(Workspace& ws) {
 }
 
 // The whole document as a project file in KILL.BIC. Taking the backup is
-// not a save: the document's saved state and change date stay as they are,
-// and the backup carries no password, so Undo delete never asks for one.
+// not a save: the document's saved state and change date stay as they are.
+// The backup keeps the password hash, so it is no unprotected copy of a
+// protected plan; Undo delete trusts the hash of the open document.
 bool WriteBackup(Workspace& ws) {
   const std::string path = BackupFilePath(ws);
   ProjectSettings& s = ws.doc.Settings;
   const DateTime changed = s.ProjectChanged;
-  const std::string password = s.ProjectPassword;
-  s.ProjectPassword.clear();
   const std::string bytes = SerializeProject(ws);
-  s.ProjectPassword = password;
   s.ProjectChanged = changed;
   std::string error = "no data folder";
   if (path.empty() || !WriteFileAtomic(path, bytes, error)) {
@@ -270,7 +268,7 @@ bool UndoDelete(Workspace& ws) {
     HeldMessages held;
     trial.messages = &held;
     trial.dialogs = &prompt;
-    if (ParseProject(trial, bytes, path) != OpenResult::Ok) {
+    if (ParseProject(trial, bytes, path, ws.doc.Settings.ProjectPassword) != OpenResult::Ok) {
       held.replay(ws.messages);
       return false;
     }
@@ -283,7 +281,7 @@ bool UndoDelete(Workspace& ws) {
   DialogHost* dialogs = ws.dialogs;
   ws.dialogs = &prompt;
   NewDocument(ws);
-  const OpenResult read = ParseProject(ws, bytes, path);
+  const OpenResult read = ParseProject(ws, bytes, path, password);
   ws.dialogs = dialogs;
   doc.ProjectFileName = projectFile;
   doc.AsmFileName = asmFile;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "model/Text.h"
+#include "util/Files.h"
 
 namespace vx {
 
@@ -34,14 +35,10 @@ std::string FirstLine(const std::string& s) {
 IniFile::IniFile(std::string path) : path_(std::move(path)) { reload(); }
 
 void IniFile::reload() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    setText("");
-    return;
-  }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  setText(buf.str());
+  // Only a regular file is read: a FIFO here would block the start for ever.
+  std::string bytes;
+  if (!ReadWholeFile(path_, bytes)) bytes.clear();
+  setText(bytes);
 }
 
 void IniFile::setText(const std::string& content) {
@@ -90,22 +87,8 @@ std::string IniFile::text() const {
 }
 
 bool IniFile::save() const {
-  const std::string tmp = path_ + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text();
-    out.flush();
-    if (!out) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  std::string error;
+  return WriteFileAtomic(path_, text(), error);
 }
 
 long IniFile::findSection(const std::string& section) const {

@@ -277,6 +277,7 @@ int DropOneSidedNodeLinks(const BauteilList& list) {
 
 int ValidateNodeName(const std::string& entry, std::string& accepted) {
   const std::string t = UpperAscii(entry);
+  if (t.size() > 32) return msg::InvalidName;  // names are kept to 32 characters
   for (char ch : t)
     if (!IsNameChar(ch)) return msg::InvalidName;
   if (t.find('.') != std::string::npos) {

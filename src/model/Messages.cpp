@@ -201,9 +201,17 @@ std::string MessageTitle(int language, int kind) {
 std::string ComposeMessage(int language, int number, int kind, const std::string& text1,
                            const std::string& text2) {
   if (kind != kMsgError && kind != kMsgQuestion) return {};
+  std::string message = MessageText(language, number);
+  std::string first = text1;
+  const std::string windowsAssembler = "mpasmwin.exe";
+  const auto at = message.find(windowsAssembler);
+  if (number == 2 && !first.empty() && at != std::string::npos) {
+    // The assembler that was configured, in place of the Windows one.
+    message.replace(at, windowsAssembler.size(), first);
+    first.clear();
+  }
   // Empty appended texts keep their blanks.
-  std::string s = MessageTitle(language, kind) + ' ' + MessageText(language, number) + ' ' +
-                  text1 + ' ' + text2;
+  std::string s = MessageTitle(language, kind) + ' ' + message + ' ' + first + ' ' + text2;
   if (s.size() > kMaxShown) s.resize(kMaxShown);
   return s;
 }

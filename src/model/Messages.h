@@ -68,6 +68,7 @@ enum : int {
 }  // namespace msg
 
 // Shows message `number` (1 to 52) in ws.Language with two appended texts.
+// Message 2 names the assembler: its text1 stands in place of "mpasmwin.exe".
 // kind 0: error box, result 0; kind 3: question, result 6 Yes, 7 No, 2 Cancel;
 // any other kind shows nothing and returns 0.
 int ShowError(Workspace& ws, int number, int kind, const std::string& text1 = "",

@@ -101,6 +101,23 @@ bool SodiumReady() {
 
 bool IsPasswordHash(const std::string& stored) { return stored.rfind("$argon2", 0) == 0; }
 
+// After a failed open the document is a new one, as the New command leaves
+// it: the device, oscillator, fuses, clock and auto-increment the user had
+// stay, only dates, version and password start afresh.
+void NewDocumentKeeping(Workspace& ws, ProjectSettings kept) {
+  NewDocument(ws);
+  ProjectSettings& s = ws.doc.Settings;
+  const ProjectSettings fresh = s;
+  s = kept;
+  s.ProjectCreated = fresh.ProjectCreated;
+  s.ProjectChanged = fresh.ProjectChanged;
+  s.VersionMajor = fresh.VersionMajor;
+  s.VersionMinor = fresh.VersionMinor;
+  s.VersionBuild = fresh.VersionBuild;
+  s.ProjectPassword.clear();
+  ResetDevice(ws);
+}
+
 }  // namespace
 
 const std::string& ProjectSignature() {
@@ -266,20 +283,22 @@ OpenResult ReadProjectFile(Workspace& ws, const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) {
     ShowError(ws, msg::CannotOpen, kMsgError, path);
-    NewDocument(ws);
+    NewDocumentKeeping(ws, ws.doc.Settings);
     return OpenResult::CannotOpen;
   }
   return ParseProject(ws, bytes, path);
 }
 
-OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::string& path) {
+OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::string& path,
+                        const std::string& trustedPassword) {
   Document& doc = ws.doc;
   ProjectSettings& s = doc.Settings;
   ByteReader f(bytes);
   RecordIO io(f);
+  const ProjectSettings kept = s;
   auto fail = [&](OpenResult result, int message, const std::string& detail) {
     ShowError(ws, message, kMsgError, path, detail);
-    NewDocument(ws);
+    NewDocumentKeeping(ws, kept);
     return result;
   };
   try {
@@ -294,12 +313,12 @@ OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::stri
     BoolByte(io, s.IcdMode);
     io.u8(s.MclrMode);
     MaskedText(io, s.ProjectPassword);
-    if (!s.ProjectPassword.empty()) {
+    if (!s.ProjectPassword.empty() && s.ProjectPassword != trustedPassword) {
       PasswordDialogData prompt;
       if (ws.dialogs) ws.dialogs->showDialog(prompt);  // how it was closed does not matter
       if (!VerifyProjectPassword(s.ProjectPassword, prompt.typed)) {
         ShowError(ws, msg::WrongPassword, kMsgError);
-        NewDocument(ws);
+        NewDocumentKeeping(ws, kept);
         return OpenResult::WrongPassword;
       }
       // An old file's plain password is replaced by its hash at the next save.

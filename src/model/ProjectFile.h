@@ -52,7 +52,10 @@ enum class OpenResult { Ok, CannotOpen, NotVorlix, WrongPassword, Damaged };
 // Reads a project into the (new, empty) document. On any failure the
 // message is shown and the document is a new empty one again.
 OpenResult ReadProjectFile(Workspace& ws, const std::string& path);
-// The same on bytes already in memory.
-OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::string& path);
+// The same on bytes already in memory. A stored password equal to
+// `trustedPassword` (the hash of the open document, for its undo backup)
+// needs no prompt.
+OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::string& path,
+                        const std::string& trustedPassword = {});
 
 }  // namespace vx

@@ -112,7 +112,7 @@ struct ProjectSettings {
   std::uint8_t OscCalValue = 0;
   double ClockFrequency = 4000000.0;  // Hz
   std::string ProjectPassword;
-  bool AutoIncrementBuild = false;
+  bool AutoIncrementBuild = true;
   std::uint8_t VersionMajor = 1;
   std::uint8_t VersionMinor = 0;
   std::uint8_t VersionBuild = 0;

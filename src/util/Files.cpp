@@ -1,65 +1,184 @@
 #include "util/Files.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace vx {
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
-  std::string tmpl = path + ".XXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
+namespace {
+
+constexpr const char* kTempMark = ".vxsave-";
+constexpr int kMaxLinks = 40;
+
+std::string DirOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Removes temporaries ".NAME.vxsave-XXXXXX" that no running save holds
+// locked: a save that was killed leaves its temporary behind.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& base) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  const std::string prefix = "." + base + kTempMark;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string full = dir + "/" + name;
+    const int fd = open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    struct stat now {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(full.c_str(), &now) == 0 &&
+        now.st_ino == st.st_ino && now.st_dev == st.st_dev)
+      unlink(full.c_str());
+    close(fd);
   }
-  // Keep the permissions an ordinary new file would get.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  closedir(d);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      close(fd);
-      unlink(tmpl.c_str());
       return false;
     }
     done += static_cast<std::size_t>(n);
   }
-  if (fsync(fd) != 0 || close(fd) != 0) {
-    error = std::strerror(errno);
-    unlink(tmpl.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::string ResolveLinks(const std::string& path) {
+  std::string at = path;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    char buf[PATH_MAX];
+    const ssize_t n = readlink(at.c_str(), buf, sizeof buf - 1);
+    if (n < 0) return at;
+    std::string target(buf, static_cast<std::size_t>(n));
+    at = (!target.empty() && target[0] == '/') ? target : DirOf(at) + "/" + target;
+  }
+  return {};
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
+  const std::string target = ResolveLinks(path);
+  if (target.empty()) {
+    error = std::strerror(ELOOP);
     return false;
   }
-  if (std::rename(tmpl.c_str(), path.c_str()) != 0) {
-    error = std::strerror(errno);
-    unlink(tmpl.c_str());
+  struct stat old {};
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (exists) {
+    if (!S_ISREG(old.st_mode)) {
+      error = "not a regular file";
+      return false;
+    }
+    // Renaming over it would succeed in a writable folder; the file's own
+    // protection is what the user set (also for root, whom access() lets by).
+    if (access(target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0) {
+      error = "write-protected";
+      return false;
+    }
+  }
+  const std::string dir = DirOf(target);
+  const std::string base = BaseOf(target);
+  RemoveStaleTemporaries(dir, base);
+
+  int fd = -1;
+  std::string tmp;
+  for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+    tmp = dir + "/." + base + kTempMark + "XXXXXX";
+    fd = mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    // Held until the rename, so another save's clean-up leaves it alone;
+    // if one removed it before the lock was taken, start again.
+    struct stat st {};
+    if (flock(fd, LOCK_EX) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) {
+    error = "no temporary file";
     return false;
   }
+  auto fail = [&](int err) {
+    error = std::strerror(err);
+    close(fd);
+    unlink(tmp.c_str());
+    return false;
+  };
+  if (exists) {
+    // Owner first: changing it may clear the set-id bits that fchmod then restores.
+    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+      // Best effort: only a privileged user may give a file away.
+      [[maybe_unused]] const int kept = fchown(fd, old.st_uid, old.st_gid);
+    }
+    if (fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0) return fail(errno);
+  }
+  if (!WriteAll(fd, bytes) || fsync(fd) != 0) return fail(errno);
+  if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
+  close(fd);
   return true;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  // Non-blocking open: a FIFO would otherwise wait for a writer for ever.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st {};
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(f);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
     return false;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bytes.clear();
   char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return true;
 }
 
 }  // namespace vx

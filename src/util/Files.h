@@ -5,8 +5,22 @@
 
 namespace vx {
 
-// Writes bytes to path atomically (temporary file beside it, then rename).
+// Writes bytes to path atomically: a temporary file beside the target, then
+// rename. A symbolic link is followed and its target replaced, an existing
+// file keeps its permissions (and owner where allowed), and a write-protected
+// or non-regular target is refused. Temporaries of an earlier save that was
+// killed are removed.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
+
+// Reads a whole regular file. A FIFO, device or folder is refused without
+// ever blocking on it.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// True for an existing regular file (after following links); never opens it.
+bool IsRegularFile(const std::string& path);
+
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link); a dangling link gives the path it names. Empty for a loop.
+std::string ResolveLinks(const std::string& path);
 
 }  // namespace vx

@@ -10,11 +10,14 @@
 #include <QPlainTextEdit>
 
 #include "model/Workspace.h"
+#include "workbench/AssemblerRun.h"
 #include "workbench/Cp1252.h"
 #include "workbench/ErrorWindow.h"
 #include "workbench/MainWindow.h"
+#include "workbench/StatusPanels.h"
 #include "workbench/Texts.h"
 #include "workbench/WbKit.h"
+#include "workbench/WindowPlaces.h"
 
 namespace vx::wb {
 
@@ -74,7 +77,7 @@ void BuildCommands::ApplyLanguage(int lang) {
 }
 
 bool BuildCommands::blocked() const {
-  return DocumentLocked(main_.ws());
+  return DocumentLocked(main_.ws()) || building_;
 }
 
 BuildEnv BuildCommands::env() {
@@ -102,6 +105,13 @@ BuildEnv BuildCommands::env() {
     else QGuiApplication::restoreOverrideCursor();
   };
   e.RunAssembler = seams.runAssembler;
+  if (!e.RunAssembler)
+    e.RunAssembler = [this](const std::vector<std::string>& argv) {
+      main_.statusPanels()->ApplicationHint(
+          Tr3(main_.ws().Language, QStringLiteral(u"Assembler l\u00E4uft ..."),
+              "Assembler running ...", "Assembler in esecuzione ..."));
+      return RunAssemblerResponsive(argv, &main_, main_.ws().Language);
+    };
   e.OpenIni = seams.openIni;
   return e;
 }
@@ -118,7 +128,19 @@ SaveSourceResult BuildCommands::DateiQuelltextspeichernunterClick() {
 
 BuildResult BuildCommands::Build1Click() {
   if (blocked()) return {};
-  return Build(main_.ws(), env());
+  building_ = true;
+  const BuildResult r = Build(main_.ws(), env());
+  building_ = false;
+  // The user sees that it worked, not only when it did not.
+  const int lang = main_.ws().Language;
+  QString status;
+  if (r.succeeded())
+    status = Tr3(lang, "Build erfolgreich: %1", "Build succeeded: %1", "Build riuscito: %1")
+                 .arg(FromFileName(FileNameOf(OutputFileFor(main_.ws().doc.AsmFileName, "HEX"))));
+  else if (r.outcome == BuildOutcome::Cancelled)
+    status = Tr3(lang, "Build abgebrochen", "Build cancelled", "Build annullato");
+  main_.statusPanels()->ApplicationHint(status);
+  return r;
 }
 
 // ------------------------------------------------------------ error window
@@ -138,10 +160,13 @@ ErrorWindow* BuildCommands::ShowErrorFile(const std::string& errorFile) {
     w->showNormal();
     // The list gets the client size; the frame comes around it.
     const QSize frame = w->size() - w->widget()->size();
-    w->resize(kErrorWidth + frame.width(), kErrorHeight + frame.height());
     const QSize area = mdi->viewport()->size();
-    w->move(std::max(0, (area.width() - w->width()) / 2),
-            std::max(0, (area.height() - w->height()) / 2));
+    // Within the area, so its close button stays in reach in a small window.
+    const QSize size(kErrorWidth + frame.width(), kErrorHeight + frame.height());
+    w->setGeometry(FitIntoArea(QRect(QPoint((area.width() - size.width()) / 2,
+                                            (area.height() - size.height()) / 2),
+                                     size),
+                               area));
   } else {
     w->showNormal();
   }

@@ -95,6 +95,8 @@ private:
   bool blocked() const;
 
   MainWindow& main_;
+  // Set while Build waits for the assembler.
+  bool building_ = false;
 };
 
 }  // namespace vx::wb

@@ -80,6 +80,9 @@ ConnectionDialog::ConnectionDialog(int bits, int language, QWidget* parent)
   CancelBtn->setObjectName("CancelBtn");
   HelpBtn = buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
   HelpBtn->setObjectName("HelpBtn");
+  // Enter keeps meaning OK after Cancel or Help had the focus.
+  CancelBtn->setAutoDefault(false);
+  HelpBtn->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(buttons, &QDialogButtonBox::helpRequested, this,

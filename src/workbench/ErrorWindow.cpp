@@ -10,12 +10,15 @@
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBlock>
+#include <QTimer>
 
 #include "model/Messages.h"
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/MainWindow.h"
 #include "workbench/WbKit.h"
+#include "util/Files.h"
+#include "workbench/WindowPlaces.h"
 
 namespace vx::wb {
 
@@ -24,12 +27,8 @@ namespace {
 
 
 bool ReadBytes(const std::string& path, std::string& bytes) {
-  QFile f(FromFileName(path));
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray all = f.readAll();
-  if (f.error() != QFileDevice::NoError) return false;
-  bytes.assign(all.constData(), static_cast<std::size_t>(all.size()));
-  return true;
+  // Never blocks on a FIFO put where the error file should be.
+  return ReadWholeFile(path, bytes);
 }
 
 // The lines of a text file without their CR LF or LF ends.
@@ -128,6 +127,14 @@ void FileLineView::closeEvent(QCloseEvent* e) {
   // Closing gives the automatic layout back.
   if (main_.editorWindow == this) main_.editorWindow = nullptr;
   main_.SpezialClick();
+  // The toolkit then activates the next window, perhaps a maximised page:
+  // the error window this view was opened from comes back in front.
+  QTimer::singleShot(0, &main_, [main = &main_] {
+    if (auto* errors = qobject_cast<QMdiSubWindow*>(main->errorWindow.data())) {
+      main->mdiArea()->setActiveSubWindow(errors);
+      errors->raise();
+    }
+  });
 }
 
 // ----------------------------------------------------------- error window
@@ -172,8 +179,7 @@ void ErrorWindow::openInView(const std::string& file, int line) {
     // without that, it stays the editor window.
     if (!main_.editorWindow) main_.editorWindow = view;
     main_.mdiArea()->addSubWindow(view);
-    view->resize(std::max(400, main_.mdiArea()->viewport()->width() * 2 / 3),
-                 std::max(200, main_.mdiArea()->viewport()->height() * 2 / 3));
+    view->resize(UsableWindowSize(main_.mdiArea()->viewport()->size()));
     view->showNormal();
   }
   main_.mdiArea()->setActiveSubWindow(view);

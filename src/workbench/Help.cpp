@@ -32,10 +32,19 @@ bool ShowHelp(int language, int context, QWidget* near) {
   const QString page = HelpPagePath(language);
   if (page.isEmpty()) return false;
   QTextBrowser* view = FindHelpWindow();
-  if (!view) {
-    // Owned by the main window, so that it goes when the program ends.
-    QWidget* owner = near ? near->window() : nullptr;
+  // Owned by the main window, so that it goes when the program ends; while a
+  // modal dialog runs, by that dialog, or the dialog would block it.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner) {
+    owner = near ? near->window() : nullptr;
     while (owner && owner->parentWidget()) owner = owner->parentWidget()->window();
+  }
+  if (view && owner && view->parentWidget() != owner) {
+    const QRect place = view->geometry();
+    view->setParent(owner, Qt::Window);
+    view->setGeometry(place);
+  }
+  if (!view) {
     view = new QTextBrowser(owner);
     view->setObjectName(kHelpWindowName);
     view->setWindowFlag(Qt::Window, true);

@@ -34,6 +34,7 @@
 #include "workbench/ToolBars.h"
 #include "workbench/Texts.h"
 #include "workbench/WbKit.h"
+#include "workbench/WindowPlaces.h"
 
 namespace vx::wb {
 
@@ -235,7 +236,10 @@ void MainWindow::FormShow() {
   for (int n = 1; n <= 9; ++n) {
     const PageWindowPlace place = ReadPageWindowPlace(ini, n);
     if (!place.open) continue;
-    if (PageWindow* w = ShowPage(n)) w->setGeometry(place.x, place.y, place.w, place.h);
+    // A hand-edited or outgrown place is fitted into the area we have.
+    if (PageWindow* w = ShowPage(n))
+      w->setGeometry(FitIntoArea(QRect(place.x, place.y, place.w, place.h),
+                                 mdi_->viewport()->size()));
   }
 }
 
@@ -329,7 +333,14 @@ void MainWindow::createMenus() {
   WindowMinimizeItem = action(Fenster, "WindowMinimizeItem");
   WindowMinimizeItem->setStatusTip("Alle Fenster verkleinern");
   connect(Spezial1, &QAction::triggered, this, &MainWindow::SpezialClick);
-  connect(WindowCascadeItem, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+  connect(WindowCascadeItem, &QAction::triggered, this, [this] {
+    mdi_->cascadeSubWindows();
+    // The toolkit's cascade leaves the windows too small to work in.
+    const QSize area = mdi_->viewport()->size();
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+      if (!w->isMinimized() && !w->isMaximized())
+        w->setGeometry(FitIntoArea(QRect(w->pos(), UsableWindowSize(area)), area));
+  });
   connect(WindowTileItem, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
   connect(WindowArrangeItem, &QAction::triggered, this, [this] {
     // Minimised windows in a row along the bottom edge.
@@ -431,6 +442,7 @@ PageWindow* MainWindow::ShowPage(int page) {
       if (ws_.display.AutoArrangeWindows)
         QTimer::singleShot(0, this, [this] { SpezialClick(); });
     });
+    w->resize(UsableWindowSize(mdi_->viewport()->size()));
     w->show();
     if (ws_.display.AutoArrangeWindows) SpezialClick();
   }

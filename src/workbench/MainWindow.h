@@ -51,8 +51,9 @@ struct DocumentSeams {
   std::function<void(Workspace&)> chooseLanguage;
 };
 
-// Dialogs of Parts still to come. A command whose entry is empty stays in its
-// menu, disabled.
+// The dialogs behind the Settings, Print and Window commands, supplied by
+// whoever builds them. A command whose entry is empty stays in its menu,
+// disabled.
 struct CommandDialogs {
   std::function<void()> print;         // File > Print
   std::function<void()> printerSetup;  // File > Printer setup
@@ -102,7 +103,7 @@ public:
   void InhaltClick();
   void HilfeUeberClick();
   void UpdateMenuItems();
-  // Commands whose dialogs come with later Parts; each does nothing while
+  // Commands that open a dialog of CommandDialogs; each does nothing while
   // its dialog is missing.
   void DruckenClick();
   void DruckerEinrichtenClick();
@@ -134,8 +135,8 @@ public:
   // Set once the first showing has run.
   bool shown() const { return shown_; }
 
-  // Later windows: the source view, the used-variables view, the assembler
-  // error window and the editor take part in the automatic layout.
+  // The source view, the used-variables view, the assembler error window
+  // and the editor take part in the automatic layout.
   QPointer<QMdiSubWindow> sourceView;
   QPointer<QMdiSubWindow> varView;
   QPointer<QWidget> errorWindow;

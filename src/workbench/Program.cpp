@@ -33,7 +33,8 @@ int SettleLanguage(Workspace& ws) {
 int ProgramMain(const QStringList& params) {
   ProgramContext ctx;
   SettleLanguage(ctx.ws);
-  QGuiApplication::setApplicationDisplayName(kProgramTitle);
+  // The captions already name the program: a display name would be added to
+  // every window title a second time.
   QApplication::setWindowIcon(ProgramIcon());
 
   auto* main = new MainWindow(ctx.ws, ctx.wb, params);

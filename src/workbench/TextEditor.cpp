@@ -26,9 +26,6 @@ namespace vx::wb {
 
 namespace {
 
-constexpr int kMsgCannotSave = 5;
-constexpr int kMsgCannotOpen = 7;
-constexpr int kMsgStoreEditor = 35;
 
 QString FromFileName(const std::string& name) { return QFile::decodeName(name.c_str()); }
 std::string ToFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
@@ -221,7 +218,7 @@ void TextEditor::setCaptionFor(const std::string& name) {
 
 bool TextEditor::StoreChanged() {
   if (!Modified()) return true;
-  const int answer = ShowError(main_.ws(), kMsgStoreEditor, kMsgQuestion, fileName_);
+  const int answer = ShowError(main_.ws(), msg::EditorChanged, kMsgQuestion, fileName_);
   if (answer == kAnswerYes) {
     if (fileName_.empty()) Speichernunter1Click();
     else Speichern1Click();
@@ -234,7 +231,7 @@ bool TextEditor::StoreChanged() {
 bool TextEditor::LoadFile(const std::string& path) {
   std::string bytes;
   if (path.empty() || !ReadWholeFile(path, bytes)) {
-    ShowError(main_.ws(), kMsgCannotOpen, kMsgError, path);
+    ShowError(main_.ws(), msg::CannotOpen, kMsgError, path);
     return false;
   }
   DecodedText d = DecodeTextFile(bytes);
@@ -249,7 +246,7 @@ bool TextEditor::LoadFile(const std::string& path) {
 bool TextEditor::SaveTo(const std::string& path) {
   std::string error;
   if (!WriteFileAtomic(path, EncodeTextFile(RichEdit->toPlainText(), format_), error)) {
-    ShowError(main_.ws(), kMsgCannotSave, kMsgError, path, error);
+    ShowError(main_.ws(), msg::CannotSave, kMsgError, path, error);
     return false;
   }
   SetModified(false);

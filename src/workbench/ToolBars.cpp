@@ -459,6 +459,12 @@ void ToolBars::SpeedButton10Click() {
 
 void ToolBars::syncSimulationButtons() {
   for (const ViewButtons& v : view_) v.sim->setChecked(ws_.sim.SimulationRunning);
+  // A running simulation places nothing and clears the tool: no element
+  // button may stay down pretending otherwise.
+  if (ws_.sim.SimulationRunning) {
+    ws_.doc.CurrentTool = 0;
+    releaseElementButtons();
+  }
 }
 
 void ToolBars::SpeedButton21Click(bool down) {

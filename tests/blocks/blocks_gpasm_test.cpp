@@ -3,6 +3,8 @@
 // the on-screen simulation shows for the same inputs.
 #include <gtest/gtest.h>
 
+#include "support/NeedTool.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -171,7 +173,7 @@ struct Comparison {
 class BlocksGpasm : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
+    if (!oracle.available()) VORLIX_SKIP_WITHOUT_TOOL(oracle.unavailableReason());
   }
 
   // Assembles the program, runs it in gpsim through the schedule and compares
@@ -187,7 +189,7 @@ protected:
                      const Comparison& cmp) {
     const GpasmResult r = oracle.assemble(source, lines);
     ASSERT_TRUE(AssembledCleanly(r)) << source;
-    if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+    if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
 
     auto address = [&ws](const std::string& bit) {
       return FindRegisterAddress(ws, bit.substr(0, bit.find('.')));

@@ -13,6 +13,7 @@ namespace vx {
 namespace {
 
 using test::BlockWorkspace;
+using test::Place;
 using test::Lines;
 using Strings = std::vector<std::string>;
 
@@ -163,6 +164,26 @@ TEST(ElementEdit, NamesMustBeginWithALetter) {
     EXPECT_EQ(CheckElementName(c.entry, "LG", accepted), c.message) << c.entry;
     EXPECT_EQ(accepted, c.message ? "unchanged" : c.accepted) << c.entry;
   }
+}
+
+// Two elements of one name would write the same labels: with the element
+// given, a name another element carries is refused, whatever its type;
+// connectors and nodes of that name do not count.
+TEST(ElementEdit, ANameAnotherElementCarriesIsRefused) {
+  BlockWorkspace t;
+  auto* gate = Place<TGatter>(t.ws, 100, 100);
+  auto* other = Place<TGatter>(t.ws, 300, 100);
+  gate->SetName("MOTOR");
+  other->SetName("LAMP");
+  other->Output.Name = "PUMP";
+  std::string accepted;
+  EXPECT_EQ(CheckElementName("lamp", "LG", accepted, gate), 14);
+  EXPECT_EQ(CheckElementName("LAMP", "LG", accepted), 0) << "without the element: no check";
+  EXPECT_EQ(CheckElementName("motor", "LG", accepted, gate), 0) << "its own name";
+  EXPECT_EQ(accepted, "MOTOR");
+  EXPECT_EQ(CheckElementName("PUMP", "LG", accepted, gate), 0) << "a connector's net";
+  other->SetName("LG");
+  EXPECT_EQ(CheckElementName("", "LG", accepted, gate), 14) << "the default is taken too";
 }
 
 TEST(ElementEdit, WholeNumbersInRange) {

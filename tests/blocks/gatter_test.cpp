@@ -6,6 +6,7 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Gatter.h"
+#include "codegen/Translate.h"
 #include "devices/Device.h"
 #include "model/Knoten.h"
 #include "model/Variables.h"
@@ -336,6 +337,53 @@ TEST_F(GatterTest, CancelAfterARejectedEntryLeavesTheGateUnchanged) {
   ByteWriter after;
   gate->SaveToFile(after);
   EXPECT_EQ(after.data(), before.data());
+}
+
+TEST_F(GatterTest, TheFormRefusesANameAnotherElementCarries) {
+  auto* other = Place<TGatter>(t.ws, 300, 200);
+  other->SetName("PUMP");
+  std::vector<std::string> shown;
+  t.dialogs.script = {
+      [](DialogData& d) {
+        Form(d).name = "pump";
+        return true;
+      },
+      [&](DialogData& d) {
+        shown.push_back(Form(d).name);
+        Form(d).name = "PUMP2";
+        return true;
+      },
+  };
+  gate->Edit();
+  ASSERT_EQ(t.sink.shown.size(), 1u);
+  EXPECT_NE(t.sink.shown[0].text.find("14"), std::string::npos);
+  EXPECT_EQ(shown, Strings{"LG1"});
+  EXPECT_EQ(gate->Name, "PUMP2");
+}
+
+// What the form cannot stop (a file, an element type that keeps names as
+// given) the translation reports before the assembler would: two elements
+// of one name, and a variable named like one of the program's labels.
+TEST_F(GatterTest, NameClashesAreReportedWhenTranslating) {
+  auto* other = Place<TGatter>(t.ws, 300, 200);
+  for (TGatter* g : {gate, other}) {
+    g->SetName("MOTOR");
+    g->Inputs[0].Name = "RB.0";
+    g->Inputs[1].Name = "RB.1";
+  }
+  gate->Output.Name = "RB.2";
+  other->Output.Name = "MAIN.3";
+  GenerateSource(t.ws);
+  std::vector<std::string> clashes;
+  for (const auto& m : t.sink.shown)
+    if (m.text.find("14 : ") != std::string::npos) clashes.push_back(m.text);
+  EXPECT_EQ(clashes, (Strings{"Error 14 : invalid name ! MOTOR (2x)",
+                              "Error 14 : invalid name ! MAIN LABEL"}));
+  t.sink.shown.clear();
+  other->SetName("PUMP");
+  other->Output.Name = "RB.3";
+  GenerateSource(t.ws);
+  for (const auto& m : t.sink.shown) EXPECT_EQ(m.text.find("14 : "), std::string::npos) << m.text;
 }
 
 TEST_F(GatterTest, BadEntriesGiveTheirMessages) {

@@ -5,6 +5,8 @@
 // and counts one tick per 256 instruction cycles on every device family.
 #include <gtest/gtest.h>
 
+#include "support/NeedTool.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -176,7 +178,7 @@ void SetUpProject(Workspace& ws, int type) {
 class TimerGpasm : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
+    if (!oracle.available()) VORLIX_SKIP_WITHOUT_TOOL(oracle.unavailableReason());
   }
 
   // Translates the document and assembles it, for gpsim under the stand-in
@@ -288,7 +290,7 @@ TEST_P(TimerPeriod, PinKeepsThePeriodAndTheSimulationTogglesWithIt) {
   const GpasmResult r = Build(c.dev, tr);
   ASSERT_TRUE(r.ok) << r.describe();
   EXPECT_EQ(timer->VarIs16, mode == "word" ? 1 : 0);
-  if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
 
   const int toggles = 6;
   const std::uint64_t half = static_cast<std::uint64_t>(c.ticks) * 256;
@@ -375,7 +377,7 @@ TEST_F(TimerGpasm, CarryTestBetweenTheBytesMakesHalfPeriodsLate) {
                               "\tSUBWF TR1_HI,W\t;F-W -> W\r\n\tBTFSS STATUS,ZERO",
                               "\tSUBWF TR1_HI,W\t;F-W -> W\r\n\tBTFSS STATUS,CARRY");
   ASSERT_TRUE(r.ran) << r.describe();
-  if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
   const std::uint64_t half = 511 * 256;
   const std::vector<std::uint64_t> chip =
       FineToggles(r.codPath, k16F84.pin, 7 * half, half / 40, 64);
@@ -470,7 +472,7 @@ TEST_P(InterruptFamily, ContextSurvivesAndOneTickPer256Cycles) {
   if (c.fill) {
     ASSERT_GE(FindRegisterAddress(t.ws, "TR1"), 0x80) << "the counter must lie in bank 1";
   }
-  if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
   const std::uint64_t from = 50000, to = 50000 + 256 * 1000;
   const Run run = RunIt(r.codPath, from, to);
   EXPECT_NEAR(run.ticks, 1000, 1);
@@ -488,7 +490,7 @@ TEST_F(InterruptFamily, WithoutTheExitSelectTheInterruptedProgramIsCorrupted) {
   const GpasmResult r =
       Build(c.dev, tr, "\tBCF STATUS,RP0\t; Bank 0\r\n\tSWAPF SYS_SSAV,W", "\tSWAPF SYS_SSAV,W");
   ASSERT_TRUE(r.ran) << r.describe();
-  if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
   const Run run = RunIt(r.codPath, 50000, 50000 + 256 * 1000);
   EXPECT_GT(run.errors, 0);
 }
@@ -560,7 +562,7 @@ TEST_P(PulseRoutine, MeasuresPulsesAndKeepsTheContext) {
   Translation tr;
   const GpasmResult r = Build(c.dev, tr);
   ASSERT_TRUE(r.ok) << r.describe();
-  if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
 
   const int lengths[] = {3000, 700, 12345};
   const std::vector<int> reads = {FindRegisterAddress(ws, "RB4TIME"),

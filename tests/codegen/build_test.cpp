@@ -247,8 +247,11 @@ TEST_F(BuildTest, AnAssemblerThatCannotBeStartedShowsMessage2AndKeepsTheBuildNum
   const BuildResult r = Build(t.ws, env);
   EXPECT_EQ(r.outcome, BuildOutcome::AssemblerNotStarted);
   ASSERT_EQ(t.sink.shown.size(), 1u);
-  EXPECT_NE(t.sink.shown[0].text.find("2 : assembler (mpasmwin.exe) not found !"),
-            std::string::npos);
+  // It names the assembler that was tried, not the Windows one.
+  EXPECT_NE(t.sink.shown[0].text.find("2 : assembler (" + ResolveAssemblerPath(env.AssemblerPath) +
+                                      ") not found !"),
+            std::string::npos)
+      << t.sink.shown[0].text;
   EXPECT_EQ(t.ws.doc.Settings.VersionBuild, 0);
 }
 

@@ -1,6 +1,8 @@
 // Device list, ResetDevice and the register maps it writes.
 #include <gtest/gtest.h>
 
+#include "support/NeedTool.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -745,7 +747,7 @@ std::string HeaderFileFor(int type) {
 }
 
 TEST(DeviceGputilsHeaders, RegisterAddressesMatchTheProcessorHeaders) {
-  if (!std::filesystem::is_directory(kHeaderDir)) GTEST_SKIP() << "gputils headers not installed";
+  if (!std::filesystem::is_directory(kHeaderDir)) VORLIX_SKIP_WITHOUT_TOOL("gputils headers not installed");
   Workspace ws;
   for (int t = 0; t < kDeviceTypeCount; ++t) {
     SCOPED_TRACE(DeviceName(t));
@@ -795,7 +797,7 @@ std::set<std::string> HeaderRegisterBlock(const std::string& path) {
 }
 
 TEST(DeviceGputilsHeaders, EveryHeaderRegisterIsInTheMap) {
-  if (!std::filesystem::is_directory(kHeaderDir)) GTEST_SKIP() << "gputils headers not installed";
+  if (!std::filesystem::is_directory(kHeaderDir)) VORLIX_SKIP_WITHOUT_TOOL("gputils headers not installed");
   // 16-bit aliases of register pairs (TMR1 = TMR1L); the map names the bytes.
   const std::set<std::string> aliases = {"TMR1", "CCPR1", "CCPR2"};
   Workspace ws;
@@ -813,7 +815,7 @@ TEST(DeviceGputilsHeaders, EveryHeaderRegisterIsInTheMap) {
 }
 
 TEST(DeviceGputilsHeaders, FreeRamLiesInTheHeadersRam) {
-  if (!std::filesystem::is_directory(kHeaderDir)) GTEST_SKIP() << "gputils headers not installed";
+  if (!std::filesystem::is_directory(kHeaderDir)) VORLIX_SKIP_WITHOUT_TOOL("gputils headers not installed");
   Workspace ws;
   for (int t = 0; t < kDeviceTypeCount; ++t) {
     SCOPED_TRACE(DeviceName(t));

@@ -3,6 +3,8 @@
 // gpsim where the simulator knows the part, and the two oracles themselves.
 #include <gtest/gtest.h>
 
+#include "support/NeedTool.h"
+
 #include <string>
 #include <vector>
 
@@ -63,7 +65,7 @@ struct DeviceGen {
 class GenGpasm : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
+    if (!oracle.available()) VORLIX_SKIP_WITHOUT_TOOL(oracle.unavailableReason());
   }
   GpasmOracle oracle;
 };
@@ -244,7 +246,7 @@ TEST_F(GenGpasm, FourBanksFourPagesAssembleAtTheirAddresses) {
 }
 
 TEST_F(GenGpasm, FourBankSelectsReachTheRightRegistersInGpsim) {
-  if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
   for (bool optimize : {true, false}) {
     SCOPED_TRACE(optimize ? "optimised" : "not optimised");
     DeviceGen d(kType16F877, optimize);
@@ -356,7 +358,7 @@ protected:
   void SetUp() override {
     GenGpasm::SetUp();
     if (IsSkipped()) return;
-    if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+    if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
   }
   // A 16F84 program: RB0 to RB3 outputs starting at 0101, RB1 follows the
   // input RB4, and the port is copied to 0x20 on every loop.

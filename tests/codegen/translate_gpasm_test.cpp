@@ -4,6 +4,8 @@
 // clear-RAM block of every shape run in gpsim.
 #include <gtest/gtest.h>
 
+#include "support/NeedTool.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "model/DeviceState.h"
 #include "codegen/Gen.h"
 #include "codegen/Header.h"
+#include "codegen/IncludeSymbols.h"
 #include "codegen/Translate.h"
 #include "support/Fakes.h"
 #include "support/Filler.h"
@@ -44,7 +47,7 @@ int LineOfLabel(const std::string& text, const std::string& label) {
 class TranslateGpasm : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
+    if (!oracle.available()) VORLIX_SKIP_WITHOUT_TOOL(oracle.unavailableReason());
   }
   GpasmOracle oracle;
 };
@@ -196,7 +199,7 @@ TEST_P(PageBreakGpasm, NoElementSpansTwoPagesAndTheLoopRunsBackToMain) {
   EXPECT_EQ(r.addressOfLine(mainLine), tr.mainAddress);
 
   if (std::string(c.asmName).empty()) return;
-  if (!test::GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  if (!test::GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
   GpasmResult run = r;
   if (!std::string(c.standIn).empty()) {
     const DeviceInfo* info = DeviceInfoFor(c.type);
@@ -249,7 +252,7 @@ TEST_F(TranslateGpasm, OneWordBeforeTheBoundaryIsFilledAndRunsThrough) {
   EXPECT_EQ(tr.text.find("GOTO 2048"), std::string::npos);
   const GpasmResult r = oracle.assemble(tr.text, tr.instructionLines);
   ASSERT_TRUE(AssembledCleanly(r));
-  if (!test::GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  if (!test::GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
   test::GpsimPlan plan;
   test::GpsimStep step;
   step.cycle = 20000;
@@ -300,7 +303,7 @@ class ClearRamGpsim : public TranslateGpasm,
 
 TEST_P(ClearRamGpsim, LeavesEveryGeneralPurposeRegisterZero) {
   const ClearRamCase& c = GetParam();
-  if (!test::GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  if (!test::GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
   test::TestWorkspace t;
   t.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(c.type);
   t.ws.doc.Settings.IcdMode = c.icd;
@@ -358,6 +361,34 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ClearRamGpsim, ::testing::ValuesIn(kClearRamCas
                          [](const ::testing::TestParamInfo<ClearRamCase>& i) {
                            return DeviceName(i.param.type) + (i.param.icd ? "Icd" : "");
                          });
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// Every word the translation refuses as a variable name really breaks the
+// source (on at least one core: a plan moves between devices), the way the
+// generated header defines variables; an ordinary name assembles on both.
+TEST_F(TranslateGpasm, EveryRefusedAssemblerWordBreaksTheSource) {
+  auto source = [](const std::string& name, bool core12) {
+    const std::string crlf = "\r\n";
+    std::string s = core12 ? "\tLIST P=12C508A" + crlf + "\tINCLUDE \"P12C508A.INC\"" + crlf +
+                                 "#DEFINE RETURN RETLW 0" + crlf
+                           : "\tLIST P=16F84" + crlf + "\tINCLUDE \"P16F84.INC\"" + crlf;
+    s += "ZERO\tEQU Z" + crlf + "CARRY\t EQU C" + crlf;
+    s += name + "\t= 12\t; located in Bank 0" + crlf;
+    s += "\tORG 0" + crlf + "\tMOVWF " + name + crlf + "\tBSF " + name + ",0" + crlf + "\tEND" + crlf;
+    return s;
+  };
+  for (const bool core12 : {false, true})
+    EXPECT_TRUE(oracle.assemble(source("MOTOR", core12)).errors.empty()) << core12;
+  for (const std::string& word : AssemblerWords())
+    EXPECT_TRUE(!oracle.assemble(source(word, false)).errors.empty() ||
+                !oracle.assemble(source(word, true)).errors.empty())
+        << word;
+}
 
 }  // namespace
 }  // namespace vx

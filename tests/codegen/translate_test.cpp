@@ -2,6 +2,8 @@
 // clear-RAM block, checked on the text they write (the gpasm tests assemble
 // the same sources).
 #include <gtest/gtest.h>
+
+#include "support/NeedTool.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -1046,7 +1048,7 @@ namespace {
 // W, F and Z are symbols of every include file: a variable of that name would
 // make the assembler reject the whole source.
 TEST(TranslateVariables, VariablesNamedLikeIncludeSymbolsGetMessage14) {
-  if (IncludeSymbols("P16F84.INC").empty()) GTEST_SKIP() << "no gputils headers here";
+  if (IncludeSymbols("P16F84.INC").empty()) VORLIX_SKIP_WITHOUT_TOOL("no gputils headers here");
   Fixture f(3);
   Probe* p = AddProbe(f.ws);
   p->bytes = {"MOTOR", "F", "PORTB", "W"};
@@ -1054,6 +1056,31 @@ TEST(TranslateVariables, VariablesNamedLikeIncludeSymbolsGetMessage14) {
   const std::vector<std::string> expected = {"Error 14 : invalid name ! F INCLUDE",
                                              "Error 14 : invalid name ! W INCLUDE"};
   EXPECT_EQ(f.Messages(), expected);
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// Directives, operators and mnemonics cannot be variable names either; they
+// are reported with or without the assembler's header files at hand.
+TEST(TranslateVariables, VariablesNamedLikeAssemblerWordsGetMessage14) {
+  for (const int device : {3, 30}) {
+    Fixture f(device);
+    Probe* p = AddProbe(f.ws);
+    p->bytes = {"MOTOR", "RES", "DW", "LOW", "HIGH", "END", "MOVWF", "SKPZ", "ZERO", "RES"};
+    f.Generate();
+    const std::vector<std::string> expected = {
+        "Error 14 : invalid name ! RES ASM",   "Error 14 : invalid name ! DW ASM",
+        "Error 14 : invalid name ! LOW ASM",   "Error 14 : invalid name ! HIGH ASM",
+        "Error 14 : invalid name ! END ASM",   "Error 14 : invalid name ! MOVWF ASM",
+        "Error 14 : invalid name ! SKPZ ASM",  "Error 14 : invalid name ! ZERO ASM"};
+    EXPECT_EQ(f.Messages(), expected) << device;
+  }
+  for (const char* fine : {"MOTOR", "RESET", "DWELL", "LOWER", "ENDE", "A", "D", "LAMP"})
+    EXPECT_FALSE(IsAssemblerWord(fine)) << fine;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/NeedTool.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,7 +49,7 @@ inline std::string DeviceTestName(const ::testing::TestParamInfo<E2EDevice>& inf
 class E2ETest : public ::testing::TestWithParam<E2EDevice> {
 protected:
   void SetUp() override {
-    if (!harness.available()) GTEST_SKIP() << harness.reason();
+    if (!harness.available()) VORLIX_SKIP_WITHOUT_TOOL(harness.reason());
     ChooseDevice(ws, GetParam().type);
   }
 

@@ -2,6 +2,8 @@
 // refuses schedules it cannot run rather than comparing nothing.
 #include <gtest/gtest.h>
 
+#include "support/NeedTool.h"
+
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@ namespace {
 class Harness : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!harness.available()) GTEST_SKIP() << harness.reason();
+    if (!harness.available()) VORLIX_SKIP_WITHOUT_TOOL(harness.reason());
     ChooseDevice(ws, 3);
   }
   PlanWorkspace w;

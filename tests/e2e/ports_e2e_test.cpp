@@ -3,6 +3,8 @@
 // inputs, the timer's clock pin) lets every one work as the screen shows.
 #include <gtest/gtest.h>
 
+#include "support/NeedTool.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +36,7 @@ Combinations WalkingBits(int n) {
 class Ports : public ::testing::TestWithParam<PortCase> {
 protected:
   void SetUp() override {
-    if (!harness.available()) GTEST_SKIP() << harness.reason();
+    if (!harness.available()) VORLIX_SKIP_WITHOUT_TOOL(harness.reason());
     ChooseDevice(w.ws, GetParam().type);
   }
   PlanWorkspace w;

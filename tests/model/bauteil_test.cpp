@@ -153,6 +153,9 @@ TEST(ConnectionNameValidation, BitNames) {
       // a bit part that is no single digit 0-7 would index port tables out of range
       {"RB.", 14, ""},     {"RB.A", 14, ""},     {"RB.8", 14, ""},    {"X.12", 14, ""},
       {"A.B.3", 14, ""},
+      // longer than 32: cutting it would change the bit
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123.4", 14, ""},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_012.4", 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ_012.4"},
   };
   for (const auto& c : cases) {
     std::string accepted;
@@ -165,6 +168,8 @@ TEST(ConnectionNameValidation, ByteNames) {
   const NameCase cases[] = {
       {"5", 0, "5"}, {"", 0, ""}, {"speed", 0, "SPEED"}, {"_X", 0, "_X"},
       {"A.B", 0, "A.B"}, {".X", 14, ""}, {"$10", 14, ""}, {"-1", 14, ""},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_012345", 14, ""},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_01234", 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ_01234"},
   };
   for (const auto& c : cases) {
     std::string accepted;

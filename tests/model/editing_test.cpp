@@ -292,12 +292,13 @@ TEST_F(EditingTest, TakingTheBackupIsNotASave) {
   DeleteSelection(t.ws);
   EXPECT_EQ(t.ws.doc.Settings.ProjectChanged, changed);
   EXPECT_FALSE(t.ws.doc.ProjectSaved);
-  // The backup holds no password: undo reads it without a prompt.
+  // The backup keeps the password: it is no unprotected copy of the plan.
   TestWorkspace other;
   test::RegisterStandInTypes(other.ws);
-  EXPECT_EQ(ParseProject(other.ws, ReadAll(Backup()), Backup().string()), OpenResult::Ok);
-  EXPECT_EQ(other.dialogs.shows, 0);
-  EXPECT_EQ(other.ws.doc.Settings.ProjectPassword, "");
+  EXPECT_EQ(ParseProject(other.ws, ReadAll(Backup()), Backup().string()),
+            OpenResult::WrongPassword);
+  EXPECT_EQ(other.dialogs.shows, 1);
+  EXPECT_TRUE(other.ws.doc.Bauteile.empty());
 }
 
 TEST_F(EditingTest, DeleteBauteilOfAnUnlistedObjectOnlyRenumbers) {

@@ -8,6 +8,7 @@
 #include "model/Invariants.h"
 #include "model/Knoten.h"
 #include "model/ProjectFile.h"
+#include "model/Workspace.h"
 #include "support/Fakes.h"
 #include "support/Wiring.h"
 
@@ -33,7 +34,7 @@ std::string ExpectedHeader(const DateTime& created, const DateTime& changed) {
   u8(0);  // IcdMode
   u8(0);  // MclrMode
   u8(0);  // no password
-  u8(0);  // AutoIncrementBuild
+  u8(1);  // AutoIncrementBuild: on for a new project
   u8(1); u8(0); u8(0);  // version 1.0.0
   date(created);
   date(changed);
@@ -234,6 +235,86 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndLeaveAnEmptyDocument) {
     EXPECT_EQ(checkInvariants(u.ws), "") << c.what;
   }
 }
+
+// A file that does not open leaves the document as New does: the device,
+// oscillator, fuses, clock and auto-increment the user had stay.
+TEST_F(ProjectFileTest, AFailedOpenKeepsTheProjectSettingsAsNewDoes) {
+  TestWorkspace other;
+  other.ws.doc.Settings.ProcessorType = 22;
+  other.ws.doc.Settings.ClockFrequency = 10e6;
+  other.ws.doc.Settings.ProjectPassword = HashProjectPassword("x");
+  const std::string protectedFile = SerializeProject(other.ws);
+  const std::string plain = SerializeProject(t.ws);
+  const std::size_t header = ExpectedHeader({}, {}).size();
+  const struct {
+    const char* what;
+    std::string bytes;
+    OpenResult result;
+  } cases[] = {
+      {"not a project", std::string(1, '\x30') + std::string(60, 'x'), OpenResult::NotVorlix},
+      {"cut short", "hello", OpenResult::Damaged},
+      {"wrong password", protectedFile, OpenResult::WrongPassword},
+      {"cut after the clock", plain.substr(0, header), OpenResult::Damaged},
+      {"device 50", [&] { std::string b = plain; b[header - 15] = 50; return b; }(),
+       OpenResult::Damaged},
+  };
+  for (const auto& c : cases) {
+    TestWorkspace u;
+    test::RegisterStandInTypes(u.ws);
+    ProjectSettings& s = u.ws.doc.Settings;
+    s.ProcessorType = 30;  // PIC12C508A
+    s.OscillatorType = 4;
+    s.WatchdogOn = true;
+    s.PullUpsOn = false;
+    s.MclrMode = 1;
+    s.ClockFrequency = 32768;
+    s.AutoIncrementBuild = false;
+    s.VersionBuild = 7;
+    EXPECT_EQ(ParseProject(u.ws, c.bytes, "X.PIC"), c.result) << c.what;
+    EXPECT_EQ(s.ProcessorType, 30) << c.what;
+    EXPECT_TRUE(u.ws.device.Core12Bit) << c.what;
+    EXPECT_EQ(s.OscillatorType, 4) << c.what;
+    EXPECT_TRUE(s.WatchdogOn) << c.what;
+    EXPECT_FALSE(s.PullUpsOn) << c.what;
+    EXPECT_EQ(s.MclrMode, 1) << c.what;
+    EXPECT_EQ(s.ClockFrequency, 32768) << c.what;
+    EXPECT_FALSE(s.AutoIncrementBuild) << c.what;
+    EXPECT_EQ(s.VersionBuild, 0) << c.what;
+    EXPECT_EQ(s.ProjectPassword, "") << c.what;
+    EXPECT_EQ(u.ws.doc.ProjectFileName, "NONAME.PIC") << c.what;
+  }
+  TestWorkspace v;
+  v.ws.doc.Settings.ProcessorType = 22;
+  EXPECT_EQ(ReadProjectFile(v.ws, (dir / "none.pic").string()), OpenResult::CannotOpen);
+  EXPECT_EQ(v.ws.doc.Settings.ProcessorType, 22);
+}
+
+// Save keeps what the user set on the file: its permissions, the link that
+// names it, and a write protection, which refuses the save with message 5.
+TEST_F(ProjectFileTest, SaveRespectsTheFileAsTheUserSetIt) {
+  const fs::path target = dir / "PLAN.PIC";
+  std::ofstream(target) << "previous";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(target, dir / "link.pic");
+  t.ws.doc.ProjectFileName = (dir / "link.pic").string();
+  ASSERT_TRUE(WriteProjectFile(t.ws));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.pic"));
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  TestWorkspace u;
+  EXPECT_EQ(ReadProjectFile(u.ws, target.string()), OpenResult::Ok);
+
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const auto size = fs::file_size(target);
+  t.ws.doc.ProjectSaved = false;
+  EXPECT_FALSE(WriteProjectFile(t.ws));
+  EXPECT_FALSE(t.ws.doc.ProjectSaved);
+  ASSERT_EQ(t.sink.shown.size(), 1u);
+  EXPECT_EQ(t.sink.shown[0].text.substr(0, 8), "Error 5 ");
+  EXPECT_EQ(fs::file_size(target), size);
+}
+
+TEST(ProjectSettingsTest, AutoIncrementStartsOn) { EXPECT_TRUE(ProjectSettings{}.AutoIncrementBuild); }
 
 TEST_F(ProjectFileTest, EveryTruncationIsRefusedWithoutCrashing) {
   auto* a = test::AddStub(t.ws, 100, 100, 3, 16, 1);

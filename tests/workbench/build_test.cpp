@@ -2,7 +2,9 @@
 // saved, assembled through the real adapter and gpasm and run in gpsim; an
 // assembler error opens the error window, whose double click shows the
 // source at the reported line.
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,11 +13,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
@@ -28,11 +33,13 @@
 #include "model/Variables.h"
 #include "model/Workspace.h"
 #include "support/GpsimRunner.h"
+#include "support/NeedTool.h"
 #include "workbench/BuildCommands.h"
 #include "workbench/ErrorWindow.h"
 #include "workbench/MainWindow.h"
 #include "workbench/PageWindow.h"
 #include "workbench/SimulationRun.h"
+#include "workbench/StatusPanels.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -173,6 +180,7 @@ private slots:
   void commandsDuringATranslationChangeNothing();
   void f10StartsTheBuild();
   void toolsMenuRunsTheUserPrograms();
+  void anAssemblerThatNeverEndsCanBeCancelled();
 
 private:
   QString path(const QString& name) const { return dir_->path() + "/" + name; }
@@ -226,7 +234,10 @@ void BuildTest::menusCarryTheCommandsInEveryLanguage() {
 }
 
 void BuildTest::buildAssemblesTheWiredPlanAndItRunsInGpsim() {
-  if (!ToolsInstalled()) QSKIP("gpasm or the assembler adapter is missing");
+  if (!ToolsInstalled()) {
+    if (test::MissingToolFails()) QFAIL("gpasm or the assembler adapter is missing in CI");
+    QSKIP("gpasm or the assembler adapter is missing");
+  }
   Shell s;
   s.main->ShowPage(0);
   WiredPlan(s.ws);
@@ -259,17 +270,27 @@ void BuildTest::buildAssemblesTheWiredPlanAndItRunsInGpsim() {
   QVERIFY(QFileInfo::exists(path("MOTOR.PJT")));
   QVERIFY(QFileInfo::exists(path("MOTOR.WAT")));
   QVERIFY(!s.build->errorWindow());
+  // Success is said, not only failure.
+  QVERIFY2(s.main->statusPanels()->StatusLine->text().contains("MOTOR.HEX"),
+           qPrintable(s.main->statusPanels()->StatusLine->text()));
   // One build, one step of the build number; the project is not modified.
   QCOMPARE(int(s.ws.doc.Settings.VersionBuild), buildBefore + 1);
   QVERIFY(s.ws.doc.ProjectSaved);
 
   // A second Build asks no more: the source has its name.
-  ModalScript none({[](QWidget* w) { QFAIL(qPrintable("unexpected " + w->objectName())); }});
+  // (On a busy machine the assembler's progress dialog may show meanwhile.)
+  QString asked;
+  ModalScript none({[&](QWidget* w) {
+    if (!qobject_cast<QProgressDialog*>(w)) asked = w->objectName();
+  }});
   QVERIFY(s.build->Build1Click().outcome == BuildOutcome::Finished);
   QTest::qWait(60);
-  QCOMPARE(none.handled(), 0);
+  QCOMPARE(asked, QString());
 
-  if (!test::GpsimRunner::available()) QSKIP("gpsim is not installed");
+  if (!test::GpsimRunner::available()) {
+    if (test::MissingToolFails()) QFAIL("gpsim is missing in CI");
+    QSKIP("gpsim is not installed");
+  }
   // Inputs as bits 0 to 2 of each step (RB.0, RB.1, RB.2).
   const std::vector<int> combos = {4, 0, 1, 3, 2, 0, 4, 0, 3, 1, 2, 6, 0};
   const std::uint64_t start = 20000, period = 2000;
@@ -307,7 +328,10 @@ void BuildTest::buildAssemblesTheWiredPlanAndItRunsInGpsim() {
 }
 
 void BuildTest::anAssemblerErrorOpensTheErrorWindowAtTheLine() {
-  if (!ToolsInstalled()) QSKIP("gpasm or the assembler adapter is missing");
+  if (!ToolsInstalled()) {
+    if (test::MissingToolFails()) QFAIL("gpasm or the assembler adapter is missing in CI");
+    QSKIP("gpasm or the assembler adapter is missing");
+  }
   Shell s;
   PageWindow* page1 = s.main->ShowPage(0);
   QVERIFY(page1->isMaximized());
@@ -495,6 +519,9 @@ void BuildTest::assemblerThatCannotStartShowsMessage2() {
   QVERIFY(r.outcome == BuildOutcome::AssemblerNotStarted);
   QCOMPARE(s.sink.shown.size(), std::size_t(1));
   QVERIFY(IsMessage(s.sink.shown[0], 2));
+  // It names the assembler that was configured, not the Windows one.
+  QVERIFY2(s.sink.shown[0].find("no-such-assembler") != std::string::npos, s.sink.shown[0].c_str());
+  QVERIFY(s.sink.shown[0].find("mpasmwin") == std::string::npos);
   QVERIFY(!s.build->errorWindow());
 }
 
@@ -673,6 +700,46 @@ void BuildTest::toolsMenuRunsTheUserPrograms() {
   QCOMPARE(s.build->Tools1->actions().size(), 3);
   QCOMPARE(s.build->toolItems.size(), std::size_t(1));
   QVERIFY(!s.build->RunTool("Sim"));
+}
+
+// An assembler that never ends: the window keeps running its timers, a
+// dialog shows the run, and Cancel stops it without a build number step.
+void BuildTest::anAssemblerThatNeverEndsCanBeCancelled() {
+  Shell s;
+  const QString script = path("hang.sh");
+  WriteAll(script, "#!/bin/sh\nexec sleep 600\n");
+  QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+  s.main->settings().AssemblerPath = Local(script);
+  s.ws.doc.AsmFileName = Local(path("X.ASM"));
+  s.ws.doc.Settings.AutoIncrementBuild = true;
+  const std::uint8_t before = s.ws.doc.Settings.VersionBuild;
+  int ticks = 0;
+  QTimer ticker;
+  connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(50);
+  QString shownText;
+  bool wasModal = false;
+  QTimer::singleShot(1500, [&] {
+    auto* dlg = s.main->findChild<QProgressDialog*>("AssemblerRunning");
+    if (!dlg) return;
+    wasModal = dlg->isVisible() && dlg->isModal();
+    shownText = dlg->labelText();
+    if (auto* button = dlg->findChild<QPushButton*>()) button->click();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  const BuildResult r = s.build->Build1Click();
+  QVERIFY(r.outcome == BuildOutcome::Cancelled);
+  QVERIFY(wasModal);
+  QVERIFY(clock.elapsed() < 20000);
+  QVERIFY(ticks > 10);
+  QVERIFY(shownText.contains("hang.sh"));
+  QCOMPARE(s.ws.doc.Settings.VersionBuild, before);
+  QVERIFY(s.sink.shown.empty());
+  QVERIFY(s.main->statusPanels()->StatusLine->text().contains("cancel"));
+  // The next Build is not blocked by the one before.
+  s.main->settings().AssemblerPath = Local(path("no-such-assembler"));
+  QVERIFY(s.build->Build1Click().outcome == BuildOutcome::AssemblerNotStarted);
 }
 
 QTEST_MAIN(BuildTest)

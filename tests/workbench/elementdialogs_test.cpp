@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QFile>
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
@@ -18,6 +20,8 @@
 #include "workbench/QtSeams.h"
 #include "workbench/dialogs/GatterDialog.h"
 #include "workbench/dialogs/RSFFDialog.h"
+#include "workbench/dialogs/TimerDialog.h"
+#include "workbench/Help.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -77,6 +81,7 @@ private slots:
   void rsffInputsChoiceOnlyWhenAsked();
   void captionsFollowTheLanguageWhenShown();
   void helpButtonsOpenHelp();
+  void helpFromARunningFormIsUsableAndEnterStaysOnOk();
 
 private:
   std::unique_ptr<TempHome> home_;
@@ -382,6 +387,40 @@ void ElementDialogsTest::helpButtonsOpenHelp() {
     if (w->objectName() == "VorlixHelp") help = qobject_cast<QTextBrowser*>(w);
   QVERIFY(help);
   QVERIFY(help->toPlainText().contains("Flip-Flop"));
+}
+
+// The forms run modally: the help they open must not be blocked by them,
+// and after Help (or Cancel) had the focus, Enter still means OK.
+void ElementDialogsTest::helpFromARunningFormIsUsableAndEnterStaysOnOk() {
+  for (const char* focus : {"HelpBtn", "CancelBtn"}) {
+    TimerDialog f(2);
+    QTextBrowser* help = nullptr;
+    bool insideForm = false;
+    QTimer::singleShot(0, [&] {
+      f.HelpBtn->click();
+      for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == "VorlixHelp") help = qobject_cast<QTextBrowser*>(w);
+      if (help)
+        for (QWidget* p = help->parentWidget(); p; p = p->parentWidget())
+          if (p == &f) insideForm = true;
+      f.activateWindow();
+      f.findChild<QPushButton*>(focus)->setFocus();
+      QTest::keyClick(f.findChild<QPushButton*>(focus), Qt::Key_Return);
+    });
+    QCOMPARE(f.exec(), int(QDialog::Accepted));
+    QVERIFY(help);
+    QVERIFY(insideForm);
+    QVERIFY(help->toPlainText().contains("Timer"));
+  }
+  // Every help context of the forms has its topic in every language.
+  for (int lang = 1; lang <= 3; ++lang) {
+    QFile page(HelpPagePath(lang));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    for (int context : {12, 14, 15, 24})
+      QVERIFY2(html.contains(QByteArray("name=\"") + QByteArray::number(context) + "\""),
+               qPrintable(QStringLiteral("%1 in %2").arg(context).arg(lang)));
+  }
 }
 
 QTEST_MAIN(ElementDialogsTest)

@@ -110,7 +110,6 @@ int main(int argc, char** argv) {
   SettleLanguage(ctx.ws);
   ctx.ws.display.ShowGrid = true;
   ctx.ws.display.AutoArrangeWindows = true;
-  QGuiApplication::setApplicationDisplayName("Vorlix V3.43");
   QApplication::setWindowIcon(ProgramIcon());
   MainWindow main(ctx.ws, ctx.wb);
   main.move(20, 20);

@@ -66,7 +66,6 @@ int main(int argc, char** argv) {
   ProgramContext ctx;
   WriteLanguageToFile(1);
   SettleLanguage(ctx.ws);
-  QGuiApplication::setApplicationDisplayName("Vorlix V3.43");
   QApplication::setWindowIcon(ProgramIcon());
   MainWindow main(ctx.ws, ctx.wb);
   main.move(20, 20);

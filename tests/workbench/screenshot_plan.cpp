@@ -127,7 +127,6 @@ int main(int argc, char** argv) {
   ProgramContext ctx;
   WriteLanguageToFile(2);
   SettleLanguage(ctx.ws);
-  QGuiApplication::setApplicationDisplayName("Vorlix V3.43");
   QApplication::setWindowIcon(ProgramIcon());
   MainWindow main(ctx.ws, ctx.wb);
   main.move(20, 20);

@@ -1,5 +1,6 @@
 // The program's life: language choice at the first start, the main window's
 // creation and first showing, the close query and the settings written back.
+#include <QAction>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "workbench/LanguageDialog.h"
 #include "workbench/MainWindow.h"
 #include "workbench/PageWindow.h"
+#include "workbench/WindowPlaces.h"
 #include "workbench/Program.h"
 
 using namespace vx;
@@ -88,6 +90,7 @@ private slots:
   void theLastProjectIsReadAtStart();
   void anUnreadableLastProjectLeavesANewDocument();
   void pagesOfTheLastSessionReopenWhereTheyWere();
+  void outsizedPlacesAreFittedIntoTheArea();
   void closingAsksAboutAModifiedProject_data();
   void closingAsksAboutAModifiedProject();
   void closingIsRefusedWhileSimulating();
@@ -319,6 +322,54 @@ void StartupTest::pagesOfTheLastSessionReopenWhereTheyWere() {
   QCOMPARE(QRect(p.x, p.y, p.w, p.h), QRect(50, 60, 300, 220));
 }
 
+// Places from a larger screen or a hand-edited file: the windows come back
+// inside the area, at a size one can work with; new and cascaded windows
+// get a usable size too.
+void StartupTest::outsizedPlacesAreFittedIntoTheArea() {
+  home_->writeIni(
+      "[Windows]\nWindowOpen2=1\nX2Window=-500\nY2Window=5000\nW2Window=60000\n"
+      "H2Window=60000\nWindowOpen4=1\nX4Window=30\nY4Window=40\nW4Window=10\nH4Window=-7\n");
+  Shell s;
+  s.showAndSettle();
+  QTRY_VERIFY(s.main->pageWindow(4));
+  const QRect area(QPoint(0, 0), s.main->mdiArea()->viewport()->size());
+  for (int page : {2, 4}) {
+    const QRect g = s.main->pageWindow(page)->geometry();
+    QVERIFY2(area.contains(g), qPrintable(QStringLiteral("page %1").arg(page + 1)));
+    QVERIFY(g.width() >= 160 && g.height() >= 120);
+  }
+  QCOMPARE(s.main->pageWindow(4)->geometry().topLeft(), QPoint(30, 40));
+  PageWindow* fresh = s.main->ShowPage(6);
+  QVERIFY(fresh->width() >= std::min(400, area.width()));
+  QVERIFY(fresh->height() >= std::min(300, area.height()));
+  QVERIFY(area.contains(fresh->geometry()));
+  QCOMPARE(s.main->mdiArea()->activeSubWindow(), fresh);
+  s.main->findChild<QAction*>("WindowCascadeItem")->trigger();
+  for (int page : {2, 4, 6}) {
+    const QRect g = s.main->pageWindow(page)->geometry();
+    QVERIFY(area.contains(g));
+    QVERIFY(g.width() >= std::min(400, area.width()) - 40);
+  }
+
+  const struct {
+    QRect wanted;
+    QSize area;
+    QRect fitted;
+  } cases[] = {
+      {{10, 20, 300, 200}, {800, 600}, {10, 20, 300, 200}},
+      {{-5, -5, 300, 200}, {800, 600}, {0, 0, 300, 200}},
+      {{700, 500, 300, 200}, {800, 600}, {500, 400, 300, 200}},
+      {{0, 0, 60000, 60000}, {800, 600}, {0, 0, 800, 600}},
+      {{0, 0, 5, 5}, {800, 600}, {0, 0, 160, 120}},
+      {{0, 0, 5, 5}, {100, 50}, {0, 0, 100, 50}},
+  };
+  for (const auto& c : cases) QCOMPARE(FitIntoArea(c.wanted, c.area), c.fitted);
+  QCOMPARE(UsableWindowSize(QSize(1200, 900)), QSize(800, 600));
+  QCOMPARE(UsableWindowSize(QSize(500, 400)), QSize(400, 300));
+  QCOMPARE(UsableWindowSize(QSize(300, 200)), QSize(300, 200));
+  QVERIFY(s.close());
+}
+
 void StartupTest::closingAsksAboutAModifiedProject_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<QString>("project");
@@ -467,7 +518,9 @@ void StartupTest::programMainRunsTheWholeLife() {
   poll.start();
   QCOMPARE(ProgramMain({}), 0);
   QVERIFY(splash);
-  QCOMPARE(display, QString("Vorlix V3.43"));
+  // No display name of its own: the platform would append it to every
+  // caption, which already names the program.
+  QCOMPARE(display, QCoreApplication::applicationName());
   QCOMPARE(title, QString("Vorlix - [NONAME.PIC]"));
   const IniFile ini(SettingsFilePath());
   QCOMPARE(ini.readString("Recent", "LastFile", ""), std::string("NONAME.PIC"));

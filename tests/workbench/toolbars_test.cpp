@@ -330,6 +330,20 @@ void ToolBarsTest::simulationButtonsFollowTheRunningFlag() {
   r.bars->simButton(0)->trigger();
   QVERIFY(!r.bars->simButton(0)->isChecked());
   QVERIFY(!r.bars->simButton(1)->isChecked());
+
+  // A running simulation places nothing: a chosen tool is put away, its
+  // button included, so after the run no button stays down for nothing.
+  accept = true;
+  QAction* gate = r.bars->elementButton(3);
+  gate->trigger();
+  QCOMPARE(r.ws.doc.CurrentTool, 3);
+  r.bars->simButton(0)->trigger();
+  QCOMPARE(r.ws.doc.CurrentTool, 0);
+  QVERIFY(!gate->isChecked());
+  r.bars->simButton(0)->trigger();
+  QVERIFY(!gate->isChecked());
+  gate->trigger();
+  QCOMPARE(r.ws.doc.CurrentTool, 3);
 }
 
 void ToolBarsTest::zoomButtonsActOnTheCurrentPage() {

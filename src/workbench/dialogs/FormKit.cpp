@@ -36,6 +36,9 @@ FormButtons MakeFormButtons(QDialog* form) {
   b.cancel->setObjectName("CancelBtn");
   b.help = b.box->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
   b.help->setObjectName("HelpBtn");
+  // Enter keeps meaning OK after Cancel or Help had the focus.
+  b.cancel->setAutoDefault(false);
+  b.help->setAutoDefault(false);
   QObject::connect(b.box, &QDialogButtonBox::accepted, form, &QDialog::accept);
   QObject::connect(b.box, &QDialogButtonBox::rejected, form, &QDialog::reject);
   return b;

@@ -29,7 +29,6 @@
 namespace vx::wb {
 
 namespace {
-constexpr int kMsgNoEditor = 10;
 
 MainWindow* FindMainWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -164,7 +163,7 @@ bool EditIncludeFile(Workspace& ws, const std::string& file) {
   if (!external.empty()) {
     std::string error;
     if (StartDetached({external, path}, "", error)) return true;
-    ShowError(ws, kMsgNoEditor, kMsgError, external);
+    ShowError(ws, msg::EditorNotFound, kMsgError, external);
     return false;
   }
   TextEditor* e = EditorWindowFor(*main);

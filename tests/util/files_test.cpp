@@ -1,0 +1,163 @@
+#include "util/Files.h"
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+namespace fs = std::filesystem;
+
+namespace vx {
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("vx_files_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir, ec);
+  }
+  std::string Read(const fs::path& p) {
+    std::string s;
+    EXPECT_TRUE(ReadWholeFile(p.string(), s)) << p;
+    return s;
+  }
+  void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  mode_t Mode(const fs::path& p) {
+    struct stat st {};
+    stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path dir;
+};
+
+TEST_F(FilesTest, ReadingAFifoOrFolderFailsAtOnce) {
+  const fs::path fifo = dir / "CUT.BIC";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string bytes;
+  // Without a writer a blocking open would never return.
+  auto read = std::async(std::launch::async, [&] { return ReadWholeFile(fifo.string(), bytes); });
+  ASSERT_EQ(read.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "blocked";
+  EXPECT_FALSE(read.get());
+  EXPECT_FALSE(ReadWholeFile(dir.string(), bytes));
+  EXPECT_FALSE(ReadWholeFile((dir / "missing").string(), bytes));
+  EXPECT_FALSE(IsRegularFile(fifo.string()));
+  EXPECT_FALSE(IsRegularFile(dir.string()));
+  Put(dir / "A.PIC", "x");
+  EXPECT_TRUE(IsRegularFile((dir / "A.PIC").string()));
+}
+
+TEST_F(FilesTest, SaveKeepsTheFilesPermissions) {
+  std::string error;
+  for (const mode_t mode : {0600, 0640, 0664}) {
+    const fs::path p = dir / ("P" + std::to_string(mode) + ".PIC");
+    Put(p, "old");
+    chmod(p.c_str(), mode);
+    ASSERT_TRUE(WriteFileAtomic(p.string(), "new", error)) << error;
+    EXPECT_EQ(Mode(p), mode);
+    EXPECT_EQ(Read(p), "new");
+  }
+}
+
+TEST_F(FilesTest, ANewFileGetsTheUsualPermissions) {
+  const mode_t mask = umask(022);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic((dir / "N.PIC").string(), "x", error)) << error;
+  umask(mask);
+  EXPECT_EQ(Mode(dir / "N.PIC"), 0644u);
+}
+
+TEST_F(FilesTest, AWriteProtectedFileIsRefusedAndKept) {
+  const fs::path p = dir / "RO.PIC";
+  Put(p, "old");
+  chmod(p.c_str(), 0444);
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(p.string(), "new", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(Read(p), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"RO.PIC"});
+}
+
+TEST_F(FilesTest, ANonRegularTargetIsRefused) {
+  const fs::path fifo = dir / "F.PIC";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(fifo.string(), "new", error));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(FilesTest, SaveWritesThroughLinksToTheirTarget) {
+  fs::create_directories(dir / "real");
+  const fs::path target = dir / "real" / "MOTOR.PIC";
+  Put(target, "old");
+  chmod(target.c_str(), 0600);
+  fs::create_symlink("real/MOTOR.PIC", dir / "middle.pic");
+  fs::create_symlink(dir / "middle.pic", dir / "link.pic");
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic((dir / "link.pic").string(), "new", error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.pic"));
+  EXPECT_TRUE(fs::is_symlink(dir / "middle.pic"));
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(Mode(target), 0600u);
+  // A dangling link gets its target created.
+  fs::create_symlink("real/NEW.PIC", dir / "dangling.pic");
+  ASSERT_TRUE(WriteFileAtomic((dir / "dangling.pic").string(), "fresh", error)) << error;
+  EXPECT_EQ(Read(dir / "real" / "NEW.PIC"), "fresh");
+  // A loop is refused.
+  fs::create_symlink("loop2", dir / "loop1");
+  fs::create_symlink("loop1", dir / "loop2");
+  EXPECT_FALSE(WriteFileAtomic((dir / "loop1").string(), "x", error));
+}
+
+TEST_F(FilesTest, TemporariesOfAKilledSaveAreRemovedButNotThoseInUse) {
+  const fs::path p = dir / "MOTOR.PIC";
+  Put(dir / ".MOTOR.PIC.vxsave-abc123", "half");   // a killed save
+  Put(dir / ".OTHER.PIC.vxsave-abc123", "other");  // another file's
+  Put(dir / ".MOTOR.PIC.vxsave-busy01", "running");
+  // A save still running holds its temporary locked.
+  const int busy = open((dir / ".MOTOR.PIC.vxsave-busy01").c_str(), O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(flock(busy, LOCK_EX), 0);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(p.string(), "new", error)) << error;
+  close(busy);
+  const std::vector<std::string> expected = {".MOTOR.PIC.vxsave-busy01",
+                                             ".OTHER.PIC.vxsave-abc123", "MOTOR.PIC"};
+  EXPECT_EQ(Names(), expected);
+  EXPECT_EQ(Read(p), "new");
+}
+
+TEST_F(FilesTest, AFailedSaveLeavesNoTemporary) {
+  fs::create_directories(dir / "sub");
+  const fs::path p = dir / "sub" / "A.PIC";
+  Put(p, "old");
+  std::string error;
+  // The folder itself is not writable: no temporary can be made.
+  chmod((dir / "sub").c_str(), 0500);
+  if (access((dir / "sub").c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every folder";
+  EXPECT_FALSE(WriteFileAtomic(p.string(), "new", error));
+  chmod((dir / "sub").c_str(), 0700);
+  EXPECT_EQ(Read(p), "old");
+}
+
+}  // namespace
+}  // namespace vx
