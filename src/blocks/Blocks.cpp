@@ -4,6 +4,8 @@
 
 #include "blocks/Counter.h"
 #include "blocks/Gatter.h"
+#include "blocks/LCDBase.h"
+#include "blocks/LCDText.h"
 #include "blocks/Label.h"
 #include "blocks/Limit.h"
 #include "blocks/Mathe.h"
@@ -48,6 +50,8 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TSTrigg8::kKind, Maker<TSTrigg8>(), "ST");
   factory.registerType(TMathe::kKind, Maker<TMathe>(), "AF");
   factory.registerType(TLimit::kKind, Maker<TLimit>(), "LM");
+  factory.registerType(TLCDBase::kKind, Maker<TLCDBase>(), "LB");
+  factory.registerType(TLCDText::kKind, Maker<TLCDText>(), "LT");
 }
 
 }  // namespace vx

@@ -20,6 +20,7 @@ namespace vx {
 
 class TBauteil;
 class Gen;
+class LcdScreen;
 
 // Owner of every top-level object (elements and junction nodes) in list
 // order: numbering, saving, analysis, translation, simulation and painting.
@@ -194,6 +195,10 @@ struct WorkbenchHooks {
   std::function<void()> NewDocument;       // start an empty document
   std::function<bool()> VarViewOpen;       // used-variables view is open
   std::function<void()> RefreshVarView;    // after a pass while it is open
+  // An LCD module's simulated display: show it without modality / close it
+  // (the window's last place goes back into the screen's Left and Top).
+  std::function<void(LcdScreen&)> OpenLcdWindow;
+  std::function<void(LcdScreen&)> CloseLcdWindow;
 };
 
 struct Workspace {
