@@ -521,6 +521,8 @@ void TLCDBase::EmitSubroutines(Gen& g) {
   entry(N + "CHECKNULL");
   g.Instr("BTFSS STATUS,ZERO");
   g.Instr("DECF SYS_TMP9,F");
+  // The 12-bit core returns with RETLW 0: the digit comes from its counter.
+  if (dev.Core12Bit) g.Instr("DECF SYS_TMP6,W", "; digit");
   g.Instr("MOVWF SYS_TMP1");
   g.Instr("BTFSS STATUS,ZERO");
   g.Instr("BSF SYS_TMP10,0");

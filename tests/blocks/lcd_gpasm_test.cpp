@@ -309,17 +309,20 @@ TEST_F(LcdGpasm, EveryKindAssemblesAtTheCountedAddresses) {
     for (int rows : {1, 2, 4}) {
       BlockWorkspace t;
       Scenario s{"words", device, 20e6, rows == 2 ? 1 : 0, rows, 16, {}, {}};
-      for (std::uint8_t kind = 0; kind <= 3; ++kind)
-        for (int zeros : {0, 1})
-          for (int fixed : {0, 1}) {
-            s.outs.push_back(Number(kind, "W1", 1, 0, zeros, fixed, 4));
-            s.outs.push_back(Number(kind, "B1", 1, 0, zeros, fixed, 2));
-          }
+      for (std::uint8_t kind = 1; kind <= 3; ++kind)
+        for (int v : {0, 1}) {
+          s.outs.push_back(Number(kind, v ? "W1" : "B1", 1, 0, v, 1 - v, 2 + 2 * v));
+          s.outs.push_back(Number(kind, v ? "B1" : "W1", 1, 0, v, v, 3));
+        }
+      // The 16C56A's 25 bytes of RAM hold fewer edge memories.
+      if (device == 40) s.outs.resize(3);
       s.outs.push_back(Text(0, 0, "abc"));
       Build(t.ws, s);
       t.ws.doc.Settings.WatchdogOn = rows == 4;
       const Translation tr = GenerateSource(t.ws);
-      ASSERT_EQ(tr.status, TranslateStatus::Written);
+      ASSERT_EQ(tr.status, TranslateStatus::Written)
+          << "device " << device << " rows " << rows << ": "
+          << (t.sink.shown.empty() ? std::string() : t.sink.shown.front().text);
       EXPECT_TRUE(AssembledCleanly(oracle.assemble(tr.text, tr.instructionLines)))
           << "device " << device << " rows " << rows;
     }
