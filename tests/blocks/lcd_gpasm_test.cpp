@@ -219,9 +219,11 @@ protected:
   GpasmOracle oracle;
 };
 
-TEST_F(LcdGpasm, TextAndNumbersOnA16F628At4MHz) {
-  Check({"16F628 4 MHz x1 4x20",
-         19, 4e6, 0, 4, 20,
+TEST_F(LcdGpasm, TextAndNumbersOnBothDevicesAtBothClocks) {
+  for (int device : {19, 23})
+    for (double hz : {4e6, 20e6})
+  Check({"text and numbers 4x20",
+         device, hz, 0, 4, 20,
          {Text(0, 0, "Hi #65,A# ## !"), Text(3, 1, "Row 1"),
           Number(TLCDText::kDecimal, "W1", 0, 2), Number(TLCDText::kDecimal, "W2", 6, 2, 1),
           Number(TLCDText::kDecimal, "B1", 12, 2), Number(TLCDText::kDecimal, "B2", 16, 2, 0, 1, 2),
@@ -236,7 +238,9 @@ TEST_F(LcdGpasm, DecimalLengthsOverTheValueTable) {
   // 0, 7, 255, 10005 and 65535 in 16 bits and 0, 7, 255 in 8.
   const int words[] = {0, 7, 255, 10005, 65535};
   for (int i = 0; i < 5; ++i) {
-    Scenario s{"decimal", 23, 20e6, 0, 4, 20, {}, {{"W1", words[i]}, {"B1", words[i] & 0xFF}}};
+    const bool f628 = i % 2 == 0;  // the values alternate between the parts
+    Scenario s{"decimal", f628 ? 19 : 23, f628 ? 4e6 : 20e6, 0, 4, 20, {},
+               {{"W1", words[i]}, {"B1", words[i] & 0xFF}}};
     int col = 0;
     int row = 0;
     auto place = [&](Out o, int width) {
@@ -275,6 +279,18 @@ TEST_F(LcdGpasm, HexBinaryAndPositionsFromVariablesOnA16F877At20MHz) {
           }()},
          {{"W1", 10005}, {"B1", 255}, {"W2", 0x8005}, {"B2", 0x81}, {"B3", 0xA7}, {"XV", 14},
           {"YV", 1}}});
+}
+
+// Counts that leave a loop with nothing to do, and numbers on the value
+// input.
+TEST_F(LcdGpasm, FullAndSingleDigitBinaryAndNumericValues) {
+  for (int device : {19, 40})
+    Check({"edge counts", device, 4e6, 0, 2, 16,
+           {Number(TLCDText::kBinary, "W1", 0, 0, 1, 1, 16),
+            Number(TLCDText::kBinary, "B1", 0, 1, 0, 1, 1),
+            Number(TLCDText::kBinary, "B2", 2, 1, 0, 1, 8),
+            Number(TLCDText::kDecimal, "1234", 11, 1), Number(TLCDText::kHex, "$1F", 14, 1)},
+           {{"W1", 0xA5C3}, {"B1", 3}, {"B2", 0x12}}});
 }
 
 TEST_F(LcdGpasm, OneRowModulesOf16And20Characters) {

@@ -8,6 +8,7 @@
 #include "blocks/LCDText.h"
 #include "blocks/LcdScreen.h"
 #include "codegen/Translate.h"
+#include "devices/Registers.h"
 #include "model/ProjectFile.h"
 #include "model/Simulation.h"
 #include "model/Variables.h"
@@ -473,6 +474,45 @@ TEST(LcdTextEdit, BadEscapeIsRefusedAndOkClampsTheDigitCount) {
   EXPECT_EQ(e->YVariable, "");
   EXPECT_EQ(e->YNumber, 1);
   EXPECT_EQ(e->LcdText, "#223,o#");
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// The routines select no bank between some scratch bytes: a table that put
+// one of them into another bank is reported when translating.
+TEST(LcdCode, ScratchBytesOutsideOneBankAreReported) {
+  BlockWorkspace t;
+  test::ChooseDevice(t.ws, 23);
+  auto* m = Place<TLCDBase>(t.ws, 100, 100);
+  RecalculateProject(t.ws, false);
+  EXPECT_TRUE(LcdScratchInOneBank(t.ws, m->Rows));
+  Gen ok(t.ws);
+  m->EmitSubroutines(ok);
+  EXPECT_TRUE(t.sink.shown.empty());
+
+  // Two of them moved out of the common bytes into banks 1 and 2.
+  auto move = [&](const std::string& name, std::uint8_t mask) {
+    const int at = FindRegisterAddress(t.ws.regs, name);
+    ASSERT_GE(at, 0);
+    t.ws.regs[static_cast<std::size_t>(at)].Name.clear();
+    for (TRegisterEntry& e : t.ws.regs)
+      if (e.Reserved == 0 && e.Name.empty() && e.BankMask == mask) {
+        e.Name = name;
+        return;
+      }
+    FAIL() << "no free register in bank mask " << int(mask);
+  };
+  move("SYS_TMP9", 2);
+  move("SYS_TMP10", 4);
+  EXPECT_FALSE(LcdScratchInOneBank(t.ws, m->Rows));
+  Gen g(t.ws);
+  m->EmitSubroutines(g);
+  ASSERT_FALSE(t.sink.shown.empty());
+  EXPECT_TRUE(Has(t.sink.shown.front().text, "22 :"));
 }
 
 }  // namespace
