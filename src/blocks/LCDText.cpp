@@ -390,6 +390,11 @@ void TLCDText::EmitMain(Gen& g) {
       break;
     }
     case kDecimal: {
+      // Digit, leading-zero test and the one-line address switch would nest
+      // three calls: more than the 12-bit core's two-level stack.
+      if (core12 && Rows == 1 && !g.TemporarySource)
+        ShowError(ws(), kMsgInvalidValue, kMsgError, Name, ModuleName + " 1 x " +
+                  std::to_string(CharsPerLine));
       const int w = wide ? 6 : 4;
       g.Blank();
       EmitOnRegister(g, LeadingZeros == 1 ? "BSF " : "BCF ", "SYS_TMP10,0");

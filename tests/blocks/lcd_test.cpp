@@ -388,6 +388,15 @@ TEST(LcdCode, TwelveBitBinaryWithBlanksHasNoAddlw) {
   EXPECT_FALSE(Has(s, "WRITESTR"));
 }
 
+TEST(LcdCode, TwelveBitOneRowDecimalIsReported) {
+  Plan p(40, 1, 16);
+  p.out->DisplayKind = TLCDText::kDecimal;
+  p.out->VAL.Name = "V8";
+  p.Source();
+  ASSERT_FALSE(p.t.sink.shown.empty());
+  EXPECT_TRUE(Has(p.t.sink.shown.front().text, "LB1 1 x 16"));
+}
+
 TEST(LcdCode, NumericValueIsALiteralAndAnUnknownOneIsReported) {
   {
     Plan p(19, 2, 16);
