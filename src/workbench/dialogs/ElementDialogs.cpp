@@ -62,6 +62,7 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   });
   host.registerForm("Limit", [w](DialogData& data, QWidget* parent) {
     return ShowLimitDialog(static_cast<LimitDialogData&>(data), w->Language, parent);
+  });
   host.registerForm("LCDBase", [w](DialogData& data, QWidget* parent) {
     return ShowLCDBaseDialog(static_cast<LCDBaseDialogData&>(data), w->Language, parent);
   });
