@@ -11,6 +11,8 @@
 #include "blocks/Distributor.h"
 #include "blocks/Gatter.h"
 #include "blocks/Gnd.h"
+#include "blocks/LCDBase.h"
+#include "blocks/LCDText.h"
 #include "blocks/Label.h"
 #include "blocks/Limit.h"
 #include "blocks/Mathe.h"
@@ -71,6 +73,8 @@ void RegisterBlockTypes(BauteilFactory& factory) {
   factory.registerType(TPulsIn::kKind, Maker<TPulsIn>(), "PI");
   factory.registerType(TPulsOut::kKind, Maker<TPulsOut>(), "PO");
   factory.registerType(TSleep::kKind, Maker<TSleep>(), "SL");
+  factory.registerType(TLCDBase::kKind, Maker<TLCDBase>(), "LB");
+  factory.registerType(TLCDText::kKind, Maker<TLCDText>(), "LT");
 }
 
 }  // namespace vx

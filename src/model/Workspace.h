@@ -20,6 +20,7 @@ namespace vx {
 
 class TBauteil;
 class Gen;
+class LcdScreen;
 
 // Owner of every top-level object (elements and junction nodes) in list
 // order: numbering, saving, analysis, translation, simulation and painting.
@@ -203,6 +204,10 @@ struct WorkbenchHooks {
   // The extent of a text in a font, as the page windows draw it; elements
   // whose size follows a text measure through it (fixed metrics when unset).
   std::function<TextSize(const FontSpec& font, const std::string& text)> MeasureText;
+  // An LCD module's simulated display: show it without modality / close it
+  // (the window's last place goes back into the screen's Left and Top).
+  std::function<void(LcdScreen&)> OpenLcdWindow;
+  std::function<void(LcdScreen&)> CloseLcdWindow;
 };
 
 struct Workspace {

@@ -26,6 +26,7 @@
 #include "workbench/EditCommands.h"
 #include "workbench/Help.h"
 #include "workbench/LanguageDialog.h"
+#include "workbench/LcdWindow.h"
 #include "workbench/MenuTexts.h"
 #include "workbench/PageWindow.h"
 #include "workbench/QtCanvas.h"
@@ -81,6 +82,7 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   ws_.hooks.ProcessPendingMessages = [this] { ProcessPendingMessages(); };
   ws_.hooks.NewDocument = [this] { DateiNeuClick(); };
   ws_.hooks.MeasureText = MeasureTextQt;
+  new LcdWindows(ws_, this);
 
   sim_ = new SimulationRun(*this, ws_);
   bars_->seams.switchSimulation = [this](bool on) { sim_->Switch(on); };

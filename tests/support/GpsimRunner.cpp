@@ -115,6 +115,33 @@ std::string tail(const std::string& s, std::size_t n = 3000) {
 
 }  // namespace
 
+namespace {
+// gpsim's trace: a line "0x<cycle> <processor> <pc> <opcode> <instruction>"
+// opens each instruction, "Wrote: 0xVV to name(0xAAAA) was ..." follows for
+// each register it wrote.
+std::vector<LoggedWrite> ReadWriteLog(const std::string& path, const std::vector<int>& wanted) {
+  std::vector<LoggedWrite> out;
+  std::ifstream in(path);
+  std::string line;
+  std::uint64_t cycle = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("0x", 0) == 0 && line.size() > 18 && line[18] == ' ') {
+      cycle = std::strtoull(line.c_str() + 2, nullptr, 16);
+      continue;
+    }
+    const std::size_t w = line.find("Wrote: 0x");
+    if (w == std::string::npos) continue;
+    const int value = static_cast<int>(std::strtol(line.c_str() + w + 9, nullptr, 16));
+    const std::size_t open = line.find("(0x", w);
+    if (open == std::string::npos) continue;
+    const int address = static_cast<int>(std::strtol(line.c_str() + open + 3, nullptr, 16));
+    if (std::find(wanted.begin(), wanted.end(), address) == wanted.end()) continue;
+    out.push_back({cycle, address, value});
+  }
+  return out;
+}
+}  // namespace
+
 bool GpsimPinName(const std::string& pin, std::string& portRegister, int& bit) {
   std::string p = lower(pin);
   p.erase(std::remove(p.begin(), p.end(), '.'), p.end());
@@ -220,6 +247,11 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
        << "attach " << node << " " << stim << " " << port << bit << "\n";
   }
 
+  const std::string logName = "VXLOG.TXT";
+  if (!plan.logWrites.empty()) {
+    sc << "log on " << logName << "\n";
+    for (int a : plan.logWrites) sc << "log w " << hexAddr(a) << "\n";
+  }
   std::uint64_t current = 0;
   for (std::size_t i = 0; i < plan.steps.size(); ++i) {
     const GpsimStep& st = plan.steps[i];
@@ -279,6 +311,7 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
   }
   // A line after an error can be swallowed by gpsim's parser: end twice, and
   // answer "quit" on stdin too, since gpsim reads stdin after the script.
+  if (!plan.logWrites.empty()) sc << "log off\n";
   sc << "echo @@VXEND\nquit\nquit\n";
 
   r.scriptPath = folder + "/VXRUN.STC";
@@ -295,6 +328,7 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       RunProcess({"gpsim", "-i", "-S", "disable", "-s", cod.filename().string(), "-c", "VXRUN.STC"},
                  folder, plan.timeoutMs, "quit\nquit\n", 1u << 20);
   r.output = p.output;
+  if (!plan.logWrites.empty()) r.writes = ReadWriteLog(folder + "/" + logName, plan.logWrites);
   if (!p.failure.empty()) {
     r.failure = "gpsim: " + p.failure + "\n" + tail(r.output);
     return r;

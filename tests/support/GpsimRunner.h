@@ -34,6 +34,8 @@ struct GpsimStep {
 struct GpsimPlan {
   std::vector<PinDrive> drives;
   std::vector<GpsimStep> steps;
+  // Data addresses whose every write is logged over the whole run.
+  std::vector<int> logWrites;
   int timeoutMs = 20000;
 };
 
@@ -44,8 +46,17 @@ struct GpsimStepResult {
   std::map<std::string, int> pins;  // 0 or 1, keyed by the name asked for
 };
 
+// One logged register write: the cycle of its instruction and the value
+// the register holds after it.
+struct LoggedWrite {
+  std::uint64_t cycle = 0;
+  int address = 0;
+  int value = 0;
+};
+
 struct GpsimResult {
   bool ok = false;
+  std::vector<LoggedWrite> writes;  // GpsimPlan::logWrites, in order
   std::string failure;  // what went wrong, with the relevant output
   std::string output;   // gpsim's console output
   std::string scriptPath;

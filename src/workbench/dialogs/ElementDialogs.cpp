@@ -9,6 +9,8 @@
 #include "blocks/Mux.h"
 #include "blocks/Limit.h"
 #include "blocks/Mathe.h"
+#include "blocks/LCDBase.h"
+#include "blocks/LCDText.h"
 #include "blocks/RSFF.h"
 #include "blocks/Vergl.h"
 #include "blocks/Table.h"
@@ -33,6 +35,7 @@
 #include "workbench/dialogs/MuxDialog.h"
 #include "workbench/dialogs/LimitDialog.h"
 #include "workbench/dialogs/MatheDialog.h"
+#include "workbench/dialogs/LCDDialogs.h"
 #include "workbench/dialogs/RSFFDialog.h"
 #include "workbench/dialogs/VerglDialog.h"
 #include "workbench/dialogs/TableDialog.h"
@@ -109,6 +112,11 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   });
   host.registerForm("Comment", [w](DialogData& data, QWidget* parent) {
     return ShowCommentDialog(static_cast<CommentDialogData&>(data), w->Language, parent);
+  host.registerForm("LCDBase", [w](DialogData& data, QWidget* parent) {
+    return ShowLCDBaseDialog(static_cast<LCDBaseDialogData&>(data), w->Language, parent);
+  });
+  host.registerForm("LCDText", [w](DialogData& data, QWidget* parent) {
+    return ShowLCDTextDialog(static_cast<LCDTextDialogData&>(data), w->Language, parent);
   });
 }
 

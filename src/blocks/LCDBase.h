@@ -1,0 +1,71 @@
+// The LCD module: one HD44780-type character display driven in 4-bit mode
+// from a port (D4-D7 on bits 0-3, RS on bit 4, E on a free pin). It writes
+// the driver routines, calls their initialisation, and owns the simulated
+// display that the LCD output elements naming it write into.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "blocks/Element.h"
+#include "blocks/LcdScreen.h"
+
+namespace vx {
+
+struct LCDBaseDialogData : DialogData {
+  std::string name;
+  std::string port;
+  std::string enable;
+  std::string rows;   // Edit4
+  std::string chars;  // Edit5
+  int delay = 0;      // RadioGroup1
+  static constexpr int kHelpContext = 38;
+  const char* dialogId() const override { return "LCDBase"; }
+};
+
+// What OK stores from the module form's entries (no messages).
+struct LCDBaseEntries {
+  std::string name, port, enable;
+  std::uint8_t rows = 4, chars = 20, delay = 0;
+};
+LCDBaseEntries AcceptLCDBaseEntries(const LCDBaseDialogData& d);
+
+class TLCDBase : public TElement {
+public:
+  static constexpr std::uint8_t kKind = 27;
+
+  TLCDBase(Workspace& ws, int x, int y);
+
+  void Draw(Canvas& canvas, int dx, int dy) override;
+  void Edit() override;
+  void EmitSubroutines(Gen& g) override;
+  void EmitInitLast(Gen& g) override;
+  void Record(RecordIO& io) override;
+  void RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) override;
+  void RegisterBytes(const std::string& name) override;
+  void SimStart() override;
+  void SimStop() override;
+  bool RecordValid() const override;
+  int ZeroRunLength() const override { return 251; }
+
+  // Hands Rows and CharsPerLine to the output elements naming this module.
+  void UpdateTextElements();
+  // Bit number of the per-byte wait (2^K passes of three cycles).
+  std::uint8_t LCDDelayCount() const;
+
+  std::string EnablePin = "RB.5";
+  std::string PortName = "RB";
+  std::uint8_t Rows = 4;
+  std::uint8_t CharsPerLine = 20;
+  std::uint8_t DelayFactor = 0;
+  std::shared_ptr<LcdScreen> Display;
+  std::int32_t WindowLeft = 50;
+  std::int32_t WindowTop = 50;
+};
+
+// The scratch bytes the routines share; the routines select no bank between
+// some of them, so all must lie in one bank.
+bool LcdScratchInOneBank(const Workspace& ws, int rows);
+
+}  // namespace vx

@@ -1,0 +1,49 @@
+// The simulated display of an LCD module: a small window without close box
+// that stays on top while a simulation runs and shows the module's cells in
+// a fixed font.
+#pragma once
+
+#include <QWidget>
+#include <map>
+
+namespace vx {
+class LcdScreen;
+struct Workspace;
+}  // namespace vx
+
+namespace vx::wb {
+
+class LcdWindow : public QWidget {
+  Q_OBJECT
+public:
+  LcdWindow(LcdScreen& screen, QWidget* parent);
+  // The window's client size for the screen's rows and columns.
+  QSize cellArea() const;
+
+protected:
+  void paintEvent(QPaintEvent* e) override;
+
+private:
+  LcdScreen& screen_;
+};
+
+// Keeps the windows of the running simulation; fills the workspace's hooks.
+class LcdWindows : public QObject {
+  Q_OBJECT
+public:
+  LcdWindows(Workspace& ws, QWidget* parent);
+  ~LcdWindows() override;
+  void Open(LcdScreen& screen);
+  void Close(LcdScreen& screen);
+  LcdWindow* windowOf(const LcdScreen& screen) const;
+
+private:
+  Workspace& ws_;
+  QWidget* parent_;
+  std::map<const LcdScreen*, LcdWindow*> windows_;
+};
+
+// A window's top-left corner moved so that its frame lies on the screen.
+QPoint ClampToScreen(QPoint topLeft, QSize size, const QRect& available);
+
+}  // namespace vx::wb

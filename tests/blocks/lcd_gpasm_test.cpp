@@ -1,0 +1,348 @@
+// The LCD module and output element in real programs: every kind, width,
+// geometry and device assembles at the counted addresses, and in gpsim the
+// writes to the module's port, decoded into an HD44780 model, leave the
+// display memory showing what the simulated window shows, with the
+// controller's timing kept for every clock and delay factor.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "blocks/BlockKit.h"
+#include "blocks/LCDBase.h"
+#include "blocks/LCDText.h"
+#include "codegen/Translate.h"
+#include "devices/Device.h"
+#include "model/DeviceState.h"
+#include "model/Simulation.h"
+#include "model/Variables.h"
+#include "support/Differential.h"
+#include "support/GpasmOracle.h"
+#include "support/GpsimRunner.h"
+#include "support/LcdBus.h"
+
+namespace vx {
+namespace {
+
+using test::AssembledCleanly;
+using test::BlockWorkspace;
+using test::GpasmOracle;
+using test::GpasmResult;
+using test::Place;
+using Strings = std::vector<std::string>;
+
+class Vars : public TBauteil {
+public:
+  Vars(Workspace& ws, Strings names) : names_(std::move(names)) {
+    Init(ws, 0, 0);
+    Kind = 11;
+    Name = "VARS";
+  }
+  void Draw(Canvas&, int, int) override {}
+  void RegisterBytes(const std::string& name) override {
+    if (!name.empty()) return TBauteil::RegisterBytes(name);
+    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
+  }
+
+private:
+  Strings names_;
+};
+
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+  return s;
+}
+
+// One output element of a plan.
+struct Out {
+  std::uint8_t kind = TLCDText::kText;
+  const char* val = "";
+  int x = 0;
+  int y = 0;
+  std::uint8_t zeros = 0;
+  std::uint8_t fixed = 0;
+  std::uint8_t digits = 3;
+  const char* text = "";
+  const char* xvar = "";
+  const char* yvar = "";
+};
+
+Out Text(int x, int y, const char* t) {
+  Out o;
+  o.x = x;
+  o.y = y;
+  o.text = t;
+  return o;
+}
+Out Number(std::uint8_t kind, const char* val, int x, int y, int zeros = 0, int fixed = 0,
+           int digits = 3) {
+  Out o;
+  o.kind = kind;
+  o.val = val;
+  o.x = x;
+  o.y = y;
+  o.zeros = static_cast<std::uint8_t>(zeros);
+  o.fixed = static_cast<std::uint8_t>(fixed);
+  o.digits = static_cast<std::uint8_t>(digits);
+  return o;
+}
+
+struct Scenario {
+  const char* title;
+  int device;
+  double hz;
+  int delay;
+  int rows;
+  int chars;
+  std::vector<Out> outs;
+  std::vector<std::pair<const char*, int>> values;
+  bool inverted = false;
+};
+
+const Strings kVars = {"B1", "B2", "B3", "W1", "W1_HI", "W2", "W2_HI", "W3", "W3_HI", "XV", "YV"};
+
+class LcdGpasm : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
+  }
+
+  std::vector<TLCDText*> Build(Workspace& ws, const Scenario& s) {
+    test::ChooseDevice(ws, s.device);
+    ws.doc.Settings.ClockFrequency = s.hz;
+    ws.doc.Bauteile.append(std::make_unique<Vars>(ws, kVars));
+    auto* m = Place<TLCDBase>(ws, 100, 100);
+    m->Rows = static_cast<std::uint8_t>(s.rows);
+    m->CharsPerLine = static_cast<std::uint8_t>(s.chars);
+    m->DelayFactor = static_cast<std::uint8_t>(s.delay);
+    std::vector<TLCDText*> els;
+    for (const Out& o : s.outs) {
+      auto* e = Place<TLCDText>(ws, 300, 100);
+      e->ModuleName = m->Name;
+      e->DisplayKind = o.kind;
+      e->VAL.Name = o.val;
+      e->XNumber = static_cast<std::uint8_t>(o.x);
+      e->YNumber = static_cast<std::uint8_t>(o.y);
+      e->XVariable = o.xvar;
+      e->YVariable = o.yvar;
+      e->LeadingZeros = o.zeros;
+      e->FixedLength = o.fixed;
+      e->DigitCount = o.digits;
+      e->LcdText = o.text;
+      e->CF.Name = "RA.0";
+      e->CF.Inverted = s.inverted ? 1 : 0;
+      els.push_back(e);
+    }
+    RecalculateProject(ws, false);
+    return els;
+  }
+
+  GpasmResult Assemble(Workspace& ws, int device) {
+    const Translation tr = GenerateSource(ws);
+    EXPECT_EQ(tr.status, TranslateStatus::Written);
+    const GpasmResult own = oracle.assemble(tr.text, tr.instructionLines);
+    EXPECT_TRUE(AssembledCleanly(own)) << own.describe();
+    if (device != 40) return own;
+    // gpsim models the 16C56, of the same memory map as the 16C56A.
+    const DeviceInfo* info = DeviceInfoFor(device);
+    std::string text = ReplaceAll(tr.text, std::string("PROCESSOR ") + info->AsmName,
+                                  "PROCESSOR 16C56");
+    // Its header names the page bits of STATUS only as the A part's does.
+    text = ReplaceAll(text, std::string("INCLUDE ") + info->IncludeName,
+                      "INCLUDE P16C56.INC\r\nPA0 EQU 5\r\nPA1 EQU 6");
+    const GpasmResult run = oracle.assemble(text);
+    EXPECT_TRUE(AssembledCleanly(run)) << run.describe();
+    return run;
+  }
+
+  void Check(const Scenario& s) {
+    SCOPED_TRACE(std::string(s.title) + " " + std::to_string(s.hz) + " Hz x" + std::to_string(s.delay + 1));
+    BlockWorkspace t;
+    Workspace& ws = t.ws;
+    const std::vector<TLCDText*> els = Build(ws, s);
+    const GpasmResult r = Assemble(ws, s.device);
+    ASSERT_TRUE(r.ok) << r.describe();
+    EXPECT_TRUE(t.sink.shown.empty()) << t.sink.shown.front().text;
+    if (!test::GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+
+    // Values go in once the initialisation is over; then CF changes.
+    const std::uint64_t perMs = static_cast<std::uint64_t>(s.hz / 4000.0);
+    const std::uint64_t ready = 45 * perMs;
+    const std::uint64_t edge = ready + 2000;
+    const std::uint64_t end = edge + 40 * perMs + 20000;
+    test::GpsimPlan plan;
+    plan.timeoutMs = 120000;
+    plan.logWrites = {6};
+    plan.drives.push_back({"RA.0", s.inverted ? 1 : 0, {{edge, s.inverted ? 0 : 1}}});
+    test::GpsimStep poke;
+    poke.cycle = ready;
+    for (const auto& [var, value] : s.values) {
+      const int a = FindRegisterAddress(ws, var);
+      ASSERT_GE(a, 0) << var;
+      poke.pokes.push_back({std::to_string(a), value & 0xFF});
+      const int hi = FindRegisterAddress(ws, std::string(var) + "_HI");
+      if (hi >= 0) poke.pokes.push_back({std::to_string(hi), (value >> 8) & 0xFF});
+    }
+    plan.steps.push_back(poke);
+    test::GpsimStep last;
+    last.cycle = end;
+    plan.steps.push_back(last);
+    const test::GpsimResult run = test::GpsimRunner().run(r.codPath, plan);
+    ASSERT_TRUE(run.ok) << run.failure;
+    const test::LcdBusResult bus = test::DecodeLcdBus(run.writes, 6, 5, s.hz);
+    for (const std::string& v : bus.violations) ADD_FAILURE() << "timing: " << v;
+    EXPECT_TRUE(bus.fourBit);
+
+    // The same edge on screen.
+    NullCanvas none;
+    const std::vector<SimPage> pages = {{0, &none, 0, 0}};
+    SimulationSwitchOn(ws);
+    for (const auto& [var, value] : s.values) *FindLastByteVar(ws, var) = value;
+    for (TLCDText* e : els) e->CF.Selected = s.inverted ? 1 : 0;
+    ASSERT_EQ(SimulationTick(ws, pages), SimTickResult::Stepped);
+    for (TLCDText* e : els) e->CF.Selected = s.inverted ? 0 : 1;
+    ASSERT_EQ(SimulationTick(ws, pages), SimTickResult::Stepped);
+    auto* module = static_cast<TLCDBase*>(ws.doc.Bauteile.at(1));
+    ASSERT_TRUE(module->Display);
+    std::string shown;
+    for (int row = 0; row < s.rows; ++row) {
+      EXPECT_EQ(bus.line(row, s.rows, s.chars), module->Display->visible(row, s.chars))
+          << "line " << row;
+      shown += module->Display->visible(row, s.chars);
+    }
+    // Every scenario leaves something on the display.
+    EXPECT_NE(shown.find_first_not_of(' '), std::string::npos);
+    SimulationSwitchOff(ws);
+  }
+
+  GpasmOracle oracle;
+};
+
+TEST_F(LcdGpasm, TextAndNumbersOnBothDevicesAtBothClocks) {
+  for (int device : {19, 23})
+    for (double hz : {4e6, 20e6})
+  Check({"text and numbers 4x20",
+         device, hz, 0, 4, 20,
+         {Text(0, 0, "Hi #65,A# ## !"), Text(3, 1, "Row 1"),
+          Number(TLCDText::kDecimal, "W1", 0, 2), Number(TLCDText::kDecimal, "W2", 6, 2, 1),
+          Number(TLCDText::kDecimal, "B1", 12, 2), Number(TLCDText::kDecimal, "B2", 16, 2, 0, 1, 2),
+          Number(TLCDText::kHex, "W3", 0, 3), Number(TLCDText::kHex, "B1", 5, 3),
+          Number(TLCDText::kBinary, "B2", 8, 3), Number(TLCDText::kDecimal, "W1", 17, 3, 0, 1, 1),
+          Number(TLCDText::kDecimal, "B3", 10, 1, 1, 1, 5)},
+         {{"W1", 10005}, {"W2", 7}, {"B1", 255}, {"B2", 7}, {"W3", 65535}, {"B3", 0}}});
+}
+
+TEST_F(LcdGpasm, DecimalLengthsOverTheValueTable) {
+  // Fixed lengths 1, 2, 3, 5 and free length, blanks and zeros, over
+  // 0, 7, 255, 10005 and 65535 in 16 bits and 0, 7, 255 in 8.
+  const int words[] = {0, 7, 255, 10005, 65535};
+  for (int i = 0; i < 5; ++i) {
+    const bool f628 = i % 2 == 0;  // the values alternate between the parts
+    Scenario s{"decimal", f628 ? 19 : 23, f628 ? 4e6 : 20e6, 0, 4, 20, {},
+               {{"W1", words[i]}, {"B1", words[i] & 0xFF}}};
+    int col = 0;
+    int row = 0;
+    auto place = [&](Out o, int width) {
+      if (col + width > 20) {
+        col = 0;
+        ++row;
+      }
+      o.x = col;
+      o.y = row;
+      s.outs.push_back(o);
+      col += width + 1;
+    };
+    for (int zeros : {0, 1}) {
+      place(Number(TLCDText::kDecimal, "W1", 0, 0, zeros), 5);
+      place(Number(TLCDText::kDecimal, "B1", 0, 0, zeros), 3);
+      for (int d : {1, 2, 3, 5}) {
+        place(Number(TLCDText::kDecimal, "W1", 0, 0, zeros, 1, d), d);
+        place(Number(TLCDText::kDecimal, "B1", 0, 0, zeros, 1, d), std::min(d, 3));
+      }
+    }
+    Check(s);
+  }
+}
+
+TEST_F(LcdGpasm, HexBinaryAndPositionsFromVariablesOnA16F877At20MHz) {
+  Check({"16F877 20 MHz x3 2x16",
+         23, 20e6, 2, 2, 16,
+         {Number(TLCDText::kBinary, "W1", 0, 0), Number(TLCDText::kBinary, "B1", 0, 1, 1, 1, 5),
+          Number(TLCDText::kBinary, "W2", 6, 1, 0, 1, 3),
+          Number(TLCDText::kBinary, "B2", 10, 1, 0, 1, 4),
+          [] {
+            Out o = Number(TLCDText::kHex, "B3", 0, 0);
+            o.xvar = "XV";
+            o.yvar = "YV";
+            return o;
+          }()},
+         {{"W1", 10005}, {"B1", 255}, {"W2", 0x8005}, {"B2", 0x81}, {"B3", 0xA7}, {"XV", 14},
+          {"YV", 1}}});
+}
+
+// Counts that leave a loop with nothing to do, and numbers on the value
+// input.
+TEST_F(LcdGpasm, FullAndSingleDigitBinaryAndNumericValues) {
+  for (int device : {19, 40})
+    Check({"edge counts", device, 4e6, 0, 2, 16,
+           {Number(TLCDText::kBinary, "W1", 0, 0, 1, 1, 16),
+            Number(TLCDText::kBinary, "B1", 0, 1, 0, 1, 1),
+            Number(TLCDText::kBinary, "B2", 2, 1, 0, 1, 8),
+            Number(TLCDText::kDecimal, "1234", 11, 1), Number(TLCDText::kHex, "$1F", 14, 1)},
+           {{"W1", 0xA5C3}, {"B1", 3}, {"B2", 0x12}}});
+}
+
+TEST_F(LcdGpasm, OneRowModulesOf16And20Characters) {
+  Check({"1x16", 19, 20e6, 1, 1, 16, {Text(2, 0, "ABCDEFGHIJKL")}, {}});
+  Out o = Text(0, 0, "xyz12");
+  o.xvar = "XV";
+  Check({"1x20", 23, 4e6, 0, 1, 20, {o}, {{"XV", 8}}});
+}
+
+TEST_F(LcdGpasm, TwelveBitDevice) {
+  Check({"16C56A 4 MHz 2x16",
+         40, 4e6, 0, 2, 16,
+         {Text(0, 0, "12bit #65,A#"), Number(TLCDText::kBinary, "B1", 0, 1),
+          Number(TLCDText::kDecimal, "W1", 9, 1), Number(TLCDText::kHex, "B2", 15, 0)},
+         {{"B1", 5}, {"W1", 65535}, {"B2", 0x3C}}});
+}
+
+TEST_F(LcdGpasm, InvertedTriggerAndEmptyTextClear) {
+  Check({"inverted", 19, 4e6, 2, 2, 16,
+         {Text(0, 0, "XXXX"), Text(0, 0, ""), Text(3, 1, "ok")}, {}, true});
+}
+
+TEST_F(LcdGpasm, TimingHoldsForEveryClockAndDelayFactor) {
+  for (double hz : {4e6, 8e6, 20e6})
+    for (int delay : {0, 1, 2})
+      Check({"timing", 19, hz, delay, 2, 16, {Text(0, 1, "T")}, {}});
+}
+
+// Word counts on more devices and geometries, without gpsim.
+TEST_F(LcdGpasm, EveryKindAssemblesAtTheCountedAddresses) {
+  for (int device : {3, 19, 23, 40})
+    for (int rows : {1, 2, 4}) {
+      BlockWorkspace t;
+      Scenario s{"words", device, 20e6, rows == 2 ? 1 : 0, rows, 16, {}, {}};
+      for (std::uint8_t kind = 1; kind <= 3; ++kind)
+        for (int v : {0, 1}) {
+          s.outs.push_back(Number(kind, v ? "W1" : "B1", 1, 0, v, 1 - v, 2 + 2 * v));
+          s.outs.push_back(Number(kind, v ? "B1" : "W1", 1, 0, v, v, 3));
+        }
+      // The 16C56A's 25 bytes of RAM hold fewer edge memories.
+      if (device == 40) s.outs.resize(3);
+      s.outs.push_back(Text(0, 0, "abc"));
+      Build(t.ws, s);
+      t.ws.doc.Settings.WatchdogOn = rows == 4;
+      const Translation tr = GenerateSource(t.ws);
+      ASSERT_EQ(tr.status, TranslateStatus::Written)
+          << "device " << device << " rows " << rows << ": "
+          << (t.sink.shown.empty() ? std::string() : t.sink.shown.front().text);
+      EXPECT_TRUE(AssembledCleanly(oracle.assemble(tr.text, tr.instructionLines)))
+          << "device " << device << " rows " << rows;
+    }
+}
+
+}  // namespace
+}  // namespace vx
