@@ -256,7 +256,7 @@ bool TLCDText::ValueIsWide(Gen& g) {
 
 void TLCDText::LoadValue(Gen& g, bool high) {
   if (const auto n = NumericName(VAL.Name)) {
-    const std::string lit = NumericLiteral(VAL.Name, true);
+    const std::string lit = NumericLiteral(VAL.Name);
     g.Instr((high ? "MOVLW HIGH " : "MOVLW LOW ") + lit);
     return;
   }
