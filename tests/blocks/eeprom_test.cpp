@@ -363,7 +363,7 @@ TEST_F(EETest, EmptyListWritesRoutinesThatOnlyReturn) {
 TEST_F(EETest, TwoElementsShareTheRoutinesAndFollowEachOther) {
   auto* second = Place<TEE>(t.ws, 300, 200);
   second->PRG.Name = "RB.1";
-  ee->VarNames = {"A", "B", "VC"};
+  ee->VarNames = {"A", "VB", "VC"};
   ee->Checksum = 1;
   second->VarNames = {"D", "E"};
   second->Checksum = 1;
@@ -467,7 +467,7 @@ TEST_F(EETest, ExternalKindSendsTheBusAddressAndMovesEachVariableByName) {
   ee->SdaName = "RA.0";
   ee->SclName = "RA.1";
   ee->Checksum = 1;
-  ee->VarNames = {"A", "B"};
+  ee->VarNames = {"A", "VB"};
   const std::string s = Source();
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
   EXPECT_TRUE(Has(s, "\tMOVLW 6\t; set Busadress\r\n\tMOVWF SYS_TMP6\r\n"));

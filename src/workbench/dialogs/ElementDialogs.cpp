@@ -112,6 +112,7 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   });
   host.registerForm("Comment", [w](DialogData& data, QWidget* parent) {
     return ShowCommentDialog(static_cast<CommentDialogData&>(data), w->Language, parent);
+  });
   host.registerForm("LCDBase", [w](DialogData& data, QWidget* parent) {
     return ShowLCDBaseDialog(static_cast<LCDBaseDialogData&>(data), w->Language, parent);
   });
