@@ -15,9 +15,9 @@ namespace {
 
 std::vector<EditVerdict> CheckCounterEntries(const CounterDialogData& d,
                                              const std::string& defaultName,
-                                             CounterEntries& accepted) {
+                                             CounterEntries& accepted, const TBauteil* self) {
   std::vector<EditVerdict> out;
-  if (CheckElementName(d.name, defaultName, accepted.name) != 0)
+  if (CheckElementName(d.name, defaultName, accepted.name, self) != 0)
     out.push_back(EditVerdict::Reject(kMsgInvalidName, kCounterFieldName));
   if (const auto n = WholeNumberIn(d.count, 1, TZaehler::kOutputs))
     accepted.count = *n;
@@ -158,7 +158,7 @@ void TZaehler::Edit() {
   for (;;) {
     if (!ws().dialogs->showDialog(d)) return;
     CounterEntries accepted;
-    const std::vector<EditVerdict> verdicts = CheckCounterEntries(d, "ZR", accepted);
+    const std::vector<EditVerdict> verdicts = CheckCounterEntries(d, "ZR", accepted, this);
     if (verdicts.empty()) {
       Apply(accepted);
       return;

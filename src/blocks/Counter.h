@@ -30,9 +30,11 @@ enum CounterField : int { kCounterFieldName = 1, kCounterFieldCount = 2 };
 
 // The name (14) and the number of outputs, 1 to 8 (48), both looked at in
 // every pass; one verdict per rejected entry, in that order.
+// `self`: the element edited, so that a name another element carries is refused.
 std::vector<EditVerdict> CheckCounterEntries(const CounterDialogData& d,
                                              const std::string& defaultName,
-                                             CounterEntries& accepted);
+                                             CounterEntries& accepted,
+                                             const TBauteil* self = nullptr);
 
 // The element height for a number of outputs: 20 per output and 10, at least 60.
 int CounterHeight(int outputs);

@@ -11,8 +11,9 @@ namespace {
 constexpr int kRowHeight = 20;
 }  // namespace
 
-EditVerdict CheckDistributorEntries(const DistributorDialogData& d, DistributorEntries& accepted) {
-  if (CheckElementName(d.name, "BV", accepted.name) != 0)
+EditVerdict CheckDistributorEntries(const DistributorDialogData& d, DistributorEntries& accepted,
+                                    const TBauteil* self) {
+  if (CheckElementName(d.name, "BV", accepted.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kDistributorFieldName);
   const int function = d.function == TBV::kByteToBit ? TBV::kByteToBit : TBV::kBitToByte;
   const auto count = WholeNumberIn(d.count, 1, TBV::kMaxBits);
@@ -127,7 +128,7 @@ void TBV::Edit() {
   d.function = ByteToBit;
   DistributorEntries accepted;
   const bool ok = RunEditCycle(
-      ws(), d, [&] { return CheckDistributorEntries(d, accepted); },
+      ws(), d, [&] { return CheckDistributorEntries(d, accepted, this); },
       [&](int field) {
         if (field == kDistributorFieldName) d.name = Name;
         if (field == kDistributorFieldCount) d.count = std::to_string(BitCount);

@@ -31,7 +31,9 @@ enum DistributorField : int { kDistributorFieldName = 1, kDistributorFieldCount 
 
 // Name first (14), then the count 1 to 16 (15 for Bit -> Byte, 16 for
 // Byte -> Bit).
-EditVerdict CheckDistributorEntries(const DistributorDialogData& d, DistributorEntries& accepted);
+// `self`: the element edited, so that a name another element carries is refused.
+EditVerdict CheckDistributorEntries(const DistributorDialogData& d, DistributorEntries& accepted,
+                                    const TBauteil* self = nullptr);
 
 class TBV : public TElement {
 public:

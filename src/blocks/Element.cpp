@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "blocks/Comment.h"
+#include "blocks/Data8.h"
+#include "blocks/Gnd.h"
+#include "blocks/Include.h"
+#include "blocks/Label.h"
+#include "blocks/TableCall.h"
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
@@ -212,15 +218,38 @@ int CheckElementName(const std::string& entry, const std::string& defaultName,
   std::string name = NormName(entry);
   if (name.empty()) name = defaultName;
   else if (name[0] < 'A' || name[0] > 'Z') return kMsgInvalidName;
-  if (self) {
-    // Two elements of one name would write the same labels.
-    for (const TBauteil* other : self->ws().doc.Bauteile) {
-      if (other == self || other->Owner || other->Kind == kKindKnoten) continue;
-      if (other->Name == name) return kMsgInvalidName;
-    }
-  }
+  if (self && NameTakenByAnother(*self, name)) return kMsgInvalidName;
   accepted = name;
   return 0;
+}
+
+namespace {
+// Types whose name is not theirs: a data element's is the variable or number
+// it reads, a lookup's the table it reads, a label's the net it joins; a
+// comment, an include and a GND/VCC level write nothing under theirs.
+bool NameIsBorrowed(std::uint8_t kind) {
+  switch (kind) {
+    case TData8::kKind:
+    case TText::kKind:
+    case TInc::kKind:
+    case TCall::kKind:
+    case TGnd::kKind:
+    case TSpl::kKind:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+bool NameTakenByAnother(const TBauteil& self, const std::string& name) {
+  // Two elements of one name would write the same labels.
+  for (const TBauteil* other : self.ws().doc.Bauteile) {
+    if (other == &self || other->Owner || other->Kind == kKindKnoten) continue;
+    if (NameIsBorrowed(other->Kind)) continue;
+    if (other->Name == name) return true;
+  }
+  return false;
 }
 
 std::optional<int> WholeNumberIn(const std::string& text, int lo, int hi) {

@@ -167,6 +167,9 @@ struct EditVerdict {
 // leave it out.
 int CheckElementName(const std::string& entry, const std::string& defaultName,
                      std::string& accepted, const TBauteil* self = nullptr);
+// True when an element other than `self` already carries `name` as its own
+// (a data element, a lookup or a label only borrows the name it carries).
+bool NameTakenByAnother(const TBauteil& self, const std::string& name);
 // A text that converts as a whole to an integer from lo to hi.
 std::optional<int> WholeNumberIn(const std::string& text, int lo, int hi);
 

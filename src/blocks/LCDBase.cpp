@@ -100,8 +100,18 @@ void TLCDBase::Edit() {
   d.rows = std::to_string(Rows);
   d.chars = std::to_string(CharsPerLine);
   d.delay = DelayFactor;
-  if (!ws().dialogs->showDialog(d)) return;
-  const LCDBaseEntries e = AcceptLCDBaseEntries(d);
+  LCDBaseEntries e;
+  // The output elements find the module by its name, and its driver routines
+  // carry it: a name another element has is the one entry refused.
+  const bool ok = RunEditCycle(
+      ws(), d,
+      [&] {
+        e = AcceptLCDBaseEntries(d);
+        return NameTakenByAnother(*this, e.name) ? EditVerdict::Reject(kMsgInvalidName, 1)
+                                                 : EditVerdict{};
+      },
+      [&](int) { d.name = Name; });
+  if (!ok) return;
   Name = e.name;
   EnablePin = e.enable;
   PortName = e.port;

@@ -76,8 +76,9 @@ void LoadHigh(Gen& g, const Limit& l) {
 
 }  // namespace
 
-EditVerdict CheckLimitEntries(const LimitDialogData& d, LimitEntries& accepted) {
-  if (CheckElementName(d.name, "LM", accepted.name) != 0)
+EditVerdict CheckLimitEntries(const LimitDialogData& d, LimitEntries& accepted,
+                              const TBauteil* self) {
+  if (CheckElementName(d.name, "LM", accepted.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kLimitFieldName);
   const bool wide = d.resolution == 1;
   const std::string upper = UpperAscii(Cut(d.upper, kLimitLength));
@@ -174,7 +175,7 @@ void TLimit::Edit() {
   // Nothing is stored before every entry is valid: Cancel after a rejected
   // entry leaves the limiter as it was.
   const bool ok = RunEditCycle(
-      ws(), d, [&] { return CheckLimitEntries(d, accepted); },
+      ws(), d, [&] { return CheckLimitEntries(d, accepted, this); },
       [&](int field) {
         if (field == kLimitFieldName) d.name = Name;
         if (field == kLimitFieldUpper) d.upper = UpperLimit;

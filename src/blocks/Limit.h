@@ -33,7 +33,9 @@ enum LimitField : int { kLimitFieldName = 1, kLimitFieldUpper = 2, kLimitFieldLo
 // Checks every entry before anything is stored: the name (14); each limit a
 // number within the chosen width (20) or a variable name (23 upper, 24
 // lower); two numbers with the upper below the lower (42).
-EditVerdict CheckLimitEntries(const LimitDialogData& d, LimitEntries& accepted);
+// `self`: the element edited, so that a name another element carries is refused.
+EditVerdict CheckLimitEntries(const LimitDialogData& d, LimitEntries& accepted,
+                              const TBauteil* self = nullptr);
 
 class TLimit : public TElement {
 public:

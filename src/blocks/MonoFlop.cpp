@@ -53,9 +53,9 @@ std::string LengthBound(int value) {
 }
 
 std::vector<EditVerdict> CheckMonoFlopEntries(const MonoFlopDialogData& d, double f,
-                                              MonoFlopEntries& accepted) {
+                                              MonoFlopEntries& accepted, const TBauteil* self) {
   std::vector<EditVerdict> out;
-  if (CheckElementName(d.name, "MF", accepted.name) != 0)
+  if (CheckElementName(d.name, "MF", accepted.name, self) != 0)
     out.push_back(EditVerdict::Reject(kMsgInvalidName, kMonoFlopFieldName));
   const std::string text = NormName(d.length);
   if (const auto l = ParseNumericName(text)) {
@@ -186,7 +186,7 @@ void TPuls::Edit() {
   for (;;) {
     if (!ws().dialogs->showDialog(d)) return;
     MonoFlopEntries accepted;
-    const std::vector<EditVerdict> verdicts = CheckMonoFlopEntries(d, f, accepted);
+    const std::vector<EditVerdict> verdicts = CheckMonoFlopEntries(d, f, accepted, this);
     if (verdicts.empty()) {
       Apply(accepted);
       return;

@@ -49,8 +49,10 @@ std::string LengthBound(int value);
 
 // The name (14) and the length: a number outside the limits 28 (with the
 // bounds), neither a number nor a name 29. One verdict per rejected entry.
+// `self`: the element edited, so that a name another element carries is refused.
 std::vector<EditVerdict> CheckMonoFlopEntries(const MonoFlopDialogData& d, double clockFrequency,
-                                              MonoFlopEntries& accepted);
+                                              MonoFlopEntries& accepted,
+                                              const TBauteil* self = nullptr);
 
 class TPuls : public TElement {
 public:

@@ -12,8 +12,9 @@ namespace {
 constexpr int kRowHeight = 20;
 }  // namespace
 
-EditVerdict CheckMuxEntries(const MuxDialogData& d, MuxEntries& accepted) {
-  if (CheckElementName(d.name, "MX", accepted.name) != 0)
+EditVerdict CheckMuxEntries(const MuxDialogData& d, MuxEntries& accepted,
+                            const TBauteil* self) {
+  if (CheckElementName(d.name, "MX", accepted.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kMuxFieldName);
   const auto ways = WholeNumberIn(d.count, 2, TMux::kMaxWays);
   if (!ways)
@@ -120,7 +121,7 @@ void TMux::Edit() {
   d.wide = Resolution;
   MuxEntries accepted;
   const bool ok = RunEditCycle(
-      ws(), d, [&] { return CheckMuxEntries(d, accepted); },
+      ws(), d, [&] { return CheckMuxEntries(d, accepted, this); },
       [&](int field) {
         if (field == kMuxFieldName) d.name = Name;
         if (field == kMuxFieldCount) d.count = std::to_string(Ways);

@@ -32,7 +32,9 @@ struct MuxEntries {
 enum MuxField : int { kMuxFieldName = 1, kMuxFieldCount = 2 };
 
 // Name first (14), then the count (25 for n to 1, 26 for 1 to n).
-EditVerdict CheckMuxEntries(const MuxDialogData& d, MuxEntries& accepted);
+// `self`: the element edited, so that a name another element carries is refused.
+EditVerdict CheckMuxEntries(const MuxDialogData& d, MuxEntries& accepted,
+                            const TBauteil* self = nullptr);
 
 class TMux : public TElement {
 public:

@@ -5,11 +5,14 @@
 
 namespace vx {
 
-EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& acceptedName) {
+EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& acceptedName,
+                                const TBauteil* self) {
   std::string name = NormName(d.name);
   if (name.empty()) name = "OS";
   const char first = name[0];
   if (!((first >= 'A' && first <= 'Z') || first == '_'))
+    return EditVerdict::Reject(kMsgInvalidName, kOneShotFieldName);
+  if (self && NameTakenByAnother(*self, name))
     return EditVerdict::Reject(kMsgInvalidName, kOneShotFieldName);
   acceptedName = name;
   return {};
@@ -46,7 +49,8 @@ void TShot::Edit() {
   d.name = Name;
   std::string accepted;
   const bool ok = RunEditCycle(
-      ws(), d, [&] { return CheckOneShotEntries(d, accepted); }, [&](int) { d.name = Name; });
+      ws(), d, [&] { return CheckOneShotEntries(d, accepted, this); },
+      [&](int) { d.name = Name; });
   if (ok) SetName(accepted);
 }
 

@@ -22,7 +22,9 @@ enum OneShotField : int { kOneShotFieldName = 1 };
 
 // An empty name gives "OS"; the first character must be "A" to "Z" or "_"
 // (14): the name becomes a label and a variable of the program.
-EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& acceptedName);
+// `self`: the element edited, so that a name another element carries is refused.
+EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& acceptedName,
+                                const TBauteil* self = nullptr);
 
 class TShot : public TElement {
 public:

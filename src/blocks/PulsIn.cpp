@@ -6,8 +6,9 @@
 
 namespace vx {
 
-EditVerdict CheckPulsInEntries(const PulsInDialogData& d, std::string& acceptedName) {
-  if (CheckElementName(d.name, "PI", acceptedName) != 0)
+EditVerdict CheckPulsInEntries(const PulsInDialogData& d, std::string& acceptedName,
+                               const TBauteil* self) {
+  if (CheckElementName(d.name, "PI", acceptedName, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kPulsInFieldName);
   return {};
 }
@@ -108,7 +109,7 @@ void TPulsIn::Edit() {
   d.falling = FallingEdge != 0;
   std::string accepted;
   const bool ok = RunEditCycle(
-      ws(), d, [&] { return CheckPulsInEntries(d, accepted); },
+      ws(), d, [&] { return CheckPulsInEntries(d, accepted, this); },
       [&](int) { d.name = Name; });
   if (!ok) return;
   InputIndex = static_cast<std::uint8_t>(d.input >= 0 && d.input < 4 ? d.input : 0);

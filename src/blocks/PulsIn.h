@@ -23,7 +23,9 @@ struct PulsInDialogData : DialogData {
 enum PulsInField : int { kPulsInFieldName = 1 };
 
 // The accepted name (14 for a bad one), "PI" for an empty entry.
-EditVerdict CheckPulsInEntries(const PulsInDialogData& d, std::string& acceptedName);
+// `self`: the element edited, so that a name another element carries is refused.
+EditVerdict CheckPulsInEntries(const PulsInDialogData& d, std::string& acceptedName,
+                               const TBauteil* self = nullptr);
 
 class TPulsIn : public TElement {
 public:

@@ -15,8 +15,9 @@ const std::string kStars48 = ";" + std::string(48, '*');
 
 }  // namespace
 
-EditVerdict CheckPulsOutEntries(const PulsOutDialogData& d, PulsOutEntries& accepted) {
-  if (CheckElementName(d.name, "PO", accepted.name) != 0)
+EditVerdict CheckPulsOutEntries(const PulsOutDialogData& d, PulsOutEntries& accepted,
+                                const TBauteil* self) {
+  if (CheckElementName(d.name, "PO", accepted.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kPulsOutFieldName);
   accepted.kind = d.ccpUnits > 0 && d.kind == 1 ? 1 : 0;
   accepted.ccpUnit = d.ccpUnits >= 2 && d.output == 0 ? 2 : 1;
@@ -133,7 +134,7 @@ void TPulsOut::Edit() {
   d.output = CcpUnit == 2 ? 0 : 1;
   PulsOutEntries accepted;
   const bool ok = RunEditCycle(
-      ws(), d, [&] { return CheckPulsOutEntries(d, accepted); }, [&](int) { d.name = Name; });
+      ws(), d, [&] { return CheckPulsOutEntries(d, accepted, this); }, [&](int) { d.name = Name; });
   if (ok) Apply(accepted);
 }
 

@@ -35,7 +35,9 @@ struct PulsOutEntries {
 
 // Checks the name (14); the kind falls back to the pulse where the device
 // has no capture/compare unit, and the unit is one the device has.
-EditVerdict CheckPulsOutEntries(const PulsOutDialogData& d, PulsOutEntries& accepted);
+// `self`: the element edited, so that a name another element carries is refused.
+EditVerdict CheckPulsOutEntries(const PulsOutDialogData& d, PulsOutEntries& accepted,
+                                const TBauteil* self = nullptr);
 
 class TPulsOut : public TElement {
 public:

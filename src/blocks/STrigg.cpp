@@ -65,7 +65,7 @@ void TSTrigg8::Edit() {
   const bool ok = RunEditCycle(
       ws(), d,
       [&] {
-        if (CheckElementName(d.name, "ST", accepted) != 0) {
+        if (CheckElementName(d.name, "ST", accepted, this) != 0) {
           EditVerdict v = EditVerdict::Reject(kMsgInvalidName, kRSFFFieldName);
           v.text1 = Name;
           v.text2 = "!";

@@ -74,7 +74,7 @@ void TSRegist::Edit() {
   for (;;) {
     if (!ws().dialogs->showDialog(d)) return;
     CounterEntries accepted;
-    const std::vector<EditVerdict> verdicts = CheckCounterEntries(d, "SR", accepted);
+    const std::vector<EditVerdict> verdicts = CheckCounterEntries(d, "SR", accepted, this);
     if (verdicts.empty()) {
       Apply(accepted);
       return;

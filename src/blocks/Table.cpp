@@ -308,7 +308,7 @@ void TTabelle::Edit() {
       ws(), d,
       [&] {
         // The name is the table's label in the program: it must be one.
-        if (CheckElementName(d.name, "TAB", name) != 0)
+        if (CheckElementName(d.name, "TAB", name, this) != 0)
           return EditVerdict::Reject(kMsgInvalidName, 1);
         return EditVerdict{};
       },

@@ -49,8 +49,9 @@ BaudSetting BaudFor(double clock, int baud) {
   return s;
 }
 
-EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e) {
-  if (CheckElementName(d.name, "UA", e.name) != 0)
+EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e,
+                             const TBauteil* self) {
+  if (CheckElementName(d.name, "UA", e.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kUartFieldName);
   e.txPin = NormName(d.txPin);
   e.rxPin = NormName(d.rxPin);
@@ -137,7 +138,7 @@ void TUart::Edit() {
   d.clock = ws().doc.Settings.ClockFrequency;
   UartEntries accepted;
   const bool ok = RunEditCycle(
-      ws(), d, [&] { return CheckUartEntries(d, accepted); },
+      ws(), d, [&] { return CheckUartEntries(d, accepted, this); },
       [&](int field) {
         if (field == kUartFieldName) d.name = Name;
         if (field == kUartFieldSpbrg) d.spbrg = std::to_string(Spbrg);

@@ -41,7 +41,9 @@ enum UartField : int { kUartFieldName = 1, kUartFieldSpbrg = 2, kUartFieldDirPin
 // Every entry is checked before anything is stored: the name (14), SPBRG a
 // whole number 0 to 255 with the own rate (43), a direction pin with RS485
 // (37).
-EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& accepted);
+// `self`: the element edited, so that a name another element carries is refused.
+EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& accepted,
+                             const TBauteil* self = nullptr);
 
 // The baud-rate generator's setting for a clock: SPBRG, BRGH and the rate it
 // gives. Presets take the high-speed mode where SPBRG fits.

@@ -13,9 +13,10 @@ namespace vx {
 namespace {
 }  // namespace
 
-std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEntries& accepted) {
+std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEntries& accepted,
+                                            const TBauteil* self) {
   std::vector<EditVerdict> out;
-  if (CheckElementName(d.name, "ZV", accepted.name) != 0)
+  if (CheckElementName(d.name, "ZV", accepted.name, self) != 0)
     out.push_back(EditVerdict::Reject(kMsgInvalidName, kUpDownFieldName));
   accepted.resolution = d.resolution == 1 ? 1 : 0;
   const auto n = ParseNumericName(d.outputs);
@@ -117,7 +118,7 @@ void TVRZaehl::Edit() {
   for (;;) {
     if (!ws().dialogs->showDialog(d)) break;
     UpDownEntries accepted;
-    const std::vector<EditVerdict> verdicts = CheckUpDownEntries(d, accepted);
+    const std::vector<EditVerdict> verdicts = CheckUpDownEntries(d, accepted, this);
     if (verdicts.empty()) {
       Apply(accepted);
       break;

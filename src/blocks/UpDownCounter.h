@@ -32,7 +32,9 @@ enum UpDownField : int { kUpDownFieldName = 1, kUpDownFieldOutputs = 2 };
 // The name (14) and the number of outputs: not a number 51, more than 8 in
 // 8-bit mode 49, more than 16 in 16-bit mode 50. Nothing is stored before
 // every entry passes.
-std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEntries& accepted);
+// `self`: the element edited, so that a name another element carries is refused.
+std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEntries& accepted,
+                                            const TBauteil* self = nullptr);
 
 class TVRZaehl : public TElement {
 public:

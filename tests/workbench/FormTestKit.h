@@ -1,0 +1,66 @@
+// What the property-form tests share: a workspace whose dialogs are the real
+// Qt forms, typing into a box, the messages shown, the help window, and the
+// caption rows of the three languages.
+#pragma once
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+
+#include "WbTestSupport.h"
+#include "model/Workspace.h"
+#include "workbench/QtSeams.h"
+
+class QListWidget;
+class QTextBrowser;
+
+namespace vx::wbtest {
+
+// Element types registered, the Qt forms as the dialog host, messages
+// recorded.
+struct FormRig {
+  FormRig();
+  Workspace ws;
+  wb::QtDialogHost host;
+  ScriptedSink sink;
+};
+
+// The modal window as the form a step expects; null, with a warning naming
+// what came instead, for any other.
+template <typename Form>
+Form* As(QWidget* w) {
+  auto* f = qobject_cast<Form*>(w);
+  if (!f) qWarning("unexpected modal window %s", w ? w->metaObject()->className() : "none");
+  return f;
+}
+
+// Replaces the box's text by typing, so the form's input rules apply.
+void SetText(QLineEdit* e, const QString& text);
+
+// The i-th message shown, or empty; whether it carries `number`.
+QString Msg(const ScriptedSink& s, std::size_t i);
+bool Mentions(const ScriptedSink& s, std::size_t i, const char* number);
+
+// The help window (null before it first opened) and its text.
+QTextBrowser* HelpWindow();
+QString HelpText();
+
+// The texts of a list box, top to bottom.
+QStringList Items(const QListWidget* l);
+
+// A form's OK and Cancel buttons, whatever the form names them.
+QPushButton* OkButton(QWidget* form);
+QPushButton* CancelButton(QWidget* form);
+
+// The data columns "language" and "texts" of a caption test, one row per
+// language.
+void AddCaptionRows(const QStringList& german, const QStringList& english,
+                    const QStringList& italian);
+
+// The title a form shows: its language's, whatever was set before.
+QString TitleWhenShown(QDialog& form);
+
+}  // namespace vx::wbtest
