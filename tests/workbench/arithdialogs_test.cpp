@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "WbTestSupport.h"
+#include "FormTestKit.h"
 #include "blocks/Blocks.h"
 #include "blocks/Limit.h"
 #include "blocks/Mathe.h"
@@ -26,43 +26,7 @@
 
 using namespace vx;
 using namespace vx::wb;
-using vx::wbtest::ModalScript;
-using vx::wbtest::ScriptedSink;
-using vx::wbtest::TempHome;
-
-namespace {
-
-struct FormRig {
-  FormRig() : host(ws) {
-    RegisterBlockTypes(ws.factory);
-    ws.dialogs = &host;
-    ws.messages = &sink;
-  }
-  Workspace ws;
-  QtDialogHost host;
-  ScriptedSink sink;
-};
-
-template <typename Form>
-Form* As(QWidget* w) {
-  auto* f = qobject_cast<Form*>(w);
-  if (!f) qWarning("unexpected modal window %s", w ? w->metaObject()->className() : "none");
-  return f;
-}
-
-void SetText(QLineEdit* e, const QString& text) {
-  e->clear();
-  QTest::keyClicks(e, text);
-}
-
-QString HelpText() {
-  for (QWidget* w : QApplication::allWidgets())
-    if (w->objectName() == "VorlixHelp")
-      if (auto* b = qobject_cast<QTextBrowser*>(w)) return b->toPlainText();
-  return {};
-}
-
-}  // namespace
+using namespace vx::wbtest;
 
 class ArithDialogsTest : public QObject {
   Q_OBJECT
@@ -86,22 +50,14 @@ private:
 };
 
 void ArithDialogsTest::matheCaptions_data() {
-  QTest::addColumn<int>("language");
-  QTest::addColumn<QStringList>("texts");  // title, group 1, items, group 2, OK, Cancel, Help
-  QTest::newRow("German") << 1
-                          << QStringList{"Arithmetik Info", "Funktion", " Addition",
-                                         " Subtraktion", " Multiplikation", " Division",
-                                         QStringLiteral(u"Aufl\u00F6sung"), "&OK", "&Abbruch",
-                                         "Hilfe"};
-  QTest::newRow("English") << 2
-                           << QStringList{"Arithmetic info", "Function", "Addition",
-                                          "Subtraction", "Multiplication", "Division",
-                                          "Resolution", "&OK", "&Cancel", "&Help"};
-  QTest::newRow("Italian") << 3
-                           << QStringList{"Gestione funzioni matematiche", "Funzione",
-                                          "Addizione", "Sottrazione", "Moltiplicazione",
-                                          "Divisione", "Risoluzione", "&OK", "&Annulla",
-                                          "Ai&uto"};
+  // title, group 1, items, group 2, OK, Cancel, Help
+  AddCaptionRows(
+      QStringList{"Arithmetik Info", "Funktion", " Addition", " Subtraktion", " Multiplikation",
+                  " Division", QStringLiteral(u"Aufl\u00F6sung"), "&OK", "&Abbruch", "Hilfe"},
+      QStringList{"Arithmetic info", "Function", "Addition", "Subtraction", "Multiplication",
+                  "Division", "Resolution", "&OK", "&Cancel", "&Help"},
+      QStringList{"Gestione funzioni matematiche", "Funzione", "Addizione", "Sottrazione",
+                  "Moltiplicazione", "Divisione", "Risoluzione", "&OK", "&Annulla", "Ai&uto"});
 }
 
 void ArithDialogsTest::matheCaptions() {
@@ -120,21 +76,14 @@ void ArithDialogsTest::matheCaptions() {
 }
 
 void ArithDialogsTest::limitCaptions_data() {
-  QTest::addColumn<int>("language");
-  QTest::addColumn<QStringList>("texts");  // title, labels 1-3, group, OK, Cancel, Help
-  QTest::newRow("German") << 1
-                          << QStringList{"Limiter - Info", "Name", "Oberes Limit (0 - 65535)",
-                                         "Unteres Limit (0 - 65535)", "Typ", "&Ok",
-                                         "&Abbrechen", "Hilfe"};
-  QTest::newRow("English") << 2
-                           << QStringList{"Limiter - Info", "Name", "Upper Limit (0 - 65535)",
-                                          "Lower Limit (0 - 65535)", "Type", "&Ok", "&Cancel",
-                                          "&Help"};
-  QTest::newRow("Italian") << 3
-                           << QStringList{"Gestione filtro digitale (limiter)", "Nome",
-                                          "Limite superiore (0....65535)",
-                                          "Limite inferiore ( 0....65535)", "Risoluzione", "&Ok",
-                                          "&Annulla", "Ai&uto"};
+  // title, labels 1-3, group, OK, Cancel, Help
+  AddCaptionRows(
+      QStringList{"Limiter - Info", "Name", "Oberes Limit (0 - 65535)", "Unteres Limit (0 - 65535)",
+                  "Typ", "&Ok", "&Abbrechen", "Hilfe"},
+      QStringList{"Limiter - Info", "Name", "Upper Limit (0 - 65535)", "Lower Limit (0 - 65535)",
+                  "Type", "&Ok", "&Cancel", "&Help"},
+      QStringList{"Gestione filtro digitale (limiter)", "Nome", "Limite superiore (0....65535)",
+                  "Limite inferiore ( 0....65535)", "Risoluzione", "&Ok", "&Annulla", "Ai&uto"});
 }
 
 void ArithDialogsTest::limitCaptions() {

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "WbTestSupport.h"
+#include "FormTestKit.h"
 #include "blocks/Blocks.h"
 #include "blocks/Comment.h"
 #include "blocks/Data8.h"
@@ -28,40 +28,7 @@
 
 using namespace vx;
 using namespace vx::wb;
-using vx::wbtest::ModalScript;
-using vx::wbtest::ScriptedSink;
-using vx::wbtest::TempHome;
-
-namespace {
-
-struct FormRig {
-  FormRig() : host(ws) {
-    RegisterBlockTypes(ws.factory);
-    ws.dialogs = &host;
-    ws.messages = &sink;
-  }
-  Workspace ws;
-  QtDialogHost host;
-  ScriptedSink sink;
-};
-
-template <typename Form>
-Form* As(QWidget* w) {
-  auto* f = qobject_cast<Form*>(w);
-  if (!f) qWarning("unexpected modal window %s", w ? w->metaObject()->className() : "none");
-  return f;
-}
-
-void SetText(QLineEdit* e, const QString& text) {
-  e->clear();
-  QTest::keyClicks(e, text);
-}
-
-QString Msg(const ScriptedSink& s, std::size_t i) {
-  return i < s.shown.size() ? QString::fromLatin1(s.shown[i].c_str()) : QString();
-}
-
-}  // namespace
+using namespace vx::wbtest;
 
 class ByteDialogsTest : public QObject {
   Q_OBJECT
@@ -84,25 +51,16 @@ private:
 };
 
 void ByteDialogsTest::captions_data() {
-  QTest::addColumn<int>("language");
-  QTest::addColumn<QStringList>("texts");
-  const QString ae = QStringLiteral(u"\u00E4");
-  QTest::newRow("German") << 1
-                          << QStringList{"Daten Info", "Name", "Typ", "&OK", "&Abbruch", "Hilfe",
-                                         "Verteiler Info", "Name:", "Funktion", "Bit -> Byte",
-                                         "GND und Vcc", "Ausrichtung", "Links", "Kommentar",
-                                         "&Font..."};
-  QTest::newRow("English") << 2
-                           << QStringList{"Data Info", "Name", "Type", "&Ok", "&Cancel", "&Help",
-                                          "Dispatcher Info", "Name", "Function", "Bit -> Byte",
-                                          "GND and Vcc", "Alignment", "Left", "Comment",
-                                          "&Font..."};
-  QTest::newRow("Italian") << 3
-                           << QStringList{"Blocco gestione costanti ed A/D converter", "Nome",
-                                          "Risoluzione", "&Ok", "&Annulla", "Ai&uto", "Imposta",
-                                          "Nome", "Funzione", "Codifica", "Pull UP & Down",
-                                          "Allinea", "Orienta a sinistra",
-                                          "Inserisci un commento", "&Font..."};
+  AddCaptionRows(
+      QStringList{"Daten Info", "Name", "Typ", "&OK", "&Abbruch", "Hilfe", "Verteiler Info",
+                  "Name:", "Funktion", "Bit -> Byte", "GND und Vcc", "Ausrichtung", "Links",
+                  "Kommentar", "&Font..."},
+      QStringList{"Data Info", "Name", "Type", "&Ok", "&Cancel", "&Help", "Dispatcher Info", "Name",
+                  "Function", "Bit -> Byte", "GND and Vcc", "Alignment", "Left", "Comment",
+                  "&Font..."},
+      QStringList{"Blocco gestione costanti ed A/D converter", "Nome", "Risoluzione", "&Ok",
+                  "&Annulla", "Ai&uto", "Imposta", "Nome", "Funzione", "Codifica", "Pull UP & Down",
+                  "Allinea", "Orienta a sinistra", "Inserisci un commento", "&Font..."});
 }
 
 void ByteDialogsTest::captions() {

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "WbTestSupport.h"
+#include "FormTestKit.h"
 #include "blocks/Blocks.h"
 #include "blocks/EEPROM.h"
 #include "model/DeviceState.h"
@@ -29,34 +29,9 @@
 
 using namespace vx;
 using namespace vx::wb;
-using vx::wbtest::ModalScript;
-using vx::wbtest::ScriptedSink;
-using vx::wbtest::TempHome;
+using namespace vx::wbtest;
 
 namespace {
-
-struct FormRig {
-  FormRig() : host(ws) {
-    RegisterBlockTypes(ws.factory);
-    ws.dialogs = &host;
-    ws.messages = &sink;
-  }
-  Workspace ws;
-  QtDialogHost host;
-  ScriptedSink sink;
-};
-
-EEDialog* AsForm(QWidget* w) {
-  auto* f = qobject_cast<EEDialog*>(w);
-  if (!f) qWarning("unexpected modal window %s", w ? w->metaObject()->className() : "none");
-  return f;
-}
-
-QStringList Items(const QListWidget* l) {
-  QStringList out;
-  for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
-  return out;
-}
 
 void Select(QListWidget* l, const QStringList& names) {
   l->clearSelection();
@@ -101,18 +76,13 @@ private:
 };
 
 void EEDialogTest::captions_data() {
-  QTest::addColumn<int>("language");
-  QTest::addColumn<QStringList>("texts");
-  QTest::newRow("German") << 1
-                          << QStringList{"EE-Prom Info", "Optionen",
-                                         QStringLiteral(u" mit Pr\u00FCfsumme speichern"), "frei:",
-                                         " externes EE-Prom", "&Abbruch", "Hilfe"};
-  QTest::newRow("English") << 2
-                           << QStringList{"EE-Prom Info", "Option", "Store with checksum", "free:",
-                                          "external EE-Prom", "&Cancel", "&Help"};
-  QTest::newRow("Italian") << 3
-                           << QStringList{"Modulo gestione EE-Prom", "Opzioni", "Salva con checksum",
-                                          "liberi:", "EE-Prom esterna", "&Annulla", "Ai&uto"};
+  AddCaptionRows(
+      QStringList{"EE-Prom Info", "Optionen", QStringLiteral(u" mit Pr\u00FCfsumme speichern"),
+                  "frei:", " externes EE-Prom", "&Abbruch", "Hilfe"},
+      QStringList{"EE-Prom Info", "Option", "Store with checksum", "free:", "external EE-Prom",
+                  "&Cancel", "&Help"},
+      QStringList{"Modulo gestione EE-Prom", "Opzioni", "Salva con checksum",
+                  "liberi:", "EE-Prom esterna", "&Annulla", "Ai&uto"});
 }
 
 void EEDialogTest::captions() {
@@ -128,10 +98,7 @@ void EEDialogTest::captions() {
   QCOMPARE(f.Button3->text(), QString("<"));
   QCOMPARE(f.ComboBox1->itemText(0), QString("EEINTF.1"));
   QCOMPARE(f.ComboBox2->itemText(1), QString("GPIO.7"));
-  f.setWindowTitle("x");
-  f.show();
-  QCOMPARE(f.windowTitle(), texts[0]);
-  f.hide();
+  QCOMPARE(TitleWhenShown(f), texts[0]);
 }
 
 void EEDialogTest::listsMoveAndTheFreeBytesFollow() {
@@ -206,7 +173,7 @@ void EEDialogTest::editCycleRefusesAListThatDoesNotFitAndCancelKeepsAll() {
   QCOMPARE(ee->Name, std::string("EE1"));
   // They do not fit into 64 bytes: refused, shown again, then cancelled.
   ModalScript refused({[](QWidget* w) {
-                         auto* f = AsForm(w);
+                         auto* f = As<EEDialog>(w);
                          QVERIFY(f);
                          // The 66 variables and the element's edge byte.
                          QCOMPARE(f->ListBox1->count(), 67);
@@ -216,7 +183,7 @@ void EEDialogTest::editCycleRefusesAListThatDoesNotFitAndCancelKeepsAll() {
                          f->OKBtn->click();
                        },
                        [](QWidget* w) {
-                         auto* f = AsForm(w);
+                         auto* f = As<EEDialog>(w);
                          QVERIFY(f);
                          QCOMPARE(f->ListBox2->count(), 67);
                          f->CancelBtn->click();
@@ -228,7 +195,7 @@ void EEDialogTest::editCycleRefusesAListThatDoesNotFitAndCancelKeepsAll() {
   QVERIFY(ee->VarNames.empty());
 
   ModalScript ok({[](QWidget* w) {
-    auto* f = AsForm(w);
+    auto* f = As<EEDialog>(w);
     QVERIFY(f);
     Select(f->ListBox1, {"V10", "V2", "V1"});
     f->Button2->click();
@@ -248,9 +215,7 @@ void EEDialogTest::helpAndToolButton() {
     EEDialog f(language, 64);
     f.show();
     f.HelpBtn->click();
-    QTextBrowser* help = nullptr;
-    for (QWidget* w : QApplication::allWidgets())
-      if (w->objectName() == "VorlixHelp") help = qobject_cast<QTextBrowser*>(w);
+    QTextBrowser* help = HelpWindow();
     QVERIFY(help);
     QVERIFY(help->toPlainText().contains("EEPROM"));
     help->close();

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QFile>
 
-#include "WbTestSupport.h"
+#include "FormTestKit.h"
 #include "blocks/Blocks.h"
 #include "blocks/Gatter.h"
 #include "blocks/RSFF.h"
@@ -25,42 +25,7 @@
 
 using namespace vx;
 using namespace vx::wb;
-using vx::wbtest::ModalScript;
-using vx::wbtest::ScriptedSink;
-using vx::wbtest::TempHome;
-
-namespace {
-
-// A workspace whose dialogs are the real Qt forms and whose messages are
-// recorded.
-struct FormRig {
-  FormRig() : host(ws) {
-    RegisterBlockTypes(ws.factory);
-    ws.dialogs = &host;
-    ws.messages = &sink;
-  }
-  Workspace ws;
-  QtDialogHost host;
-  ScriptedSink sink;
-};
-
-template <typename Form>
-Form* As(QWidget* w) {
-  auto* f = qobject_cast<Form*>(w);
-  if (!f) qWarning("unexpected modal window %s", w ? w->metaObject()->className() : "none");
-  return f;
-}
-
-void SetText(QLineEdit* e, const QString& text) {
-  e->clear();
-  QTest::keyClicks(e, text);
-}
-
-QString Msg(const ScriptedSink& s, std::size_t i) {
-  return i < s.shown.size() ? QString::fromLatin1(s.shown[i].c_str()) : QString();
-}
-
-}  // namespace
+using namespace vx::wbtest;
 
 class ElementDialogsTest : public QObject {
   Q_OBJECT
@@ -88,22 +53,16 @@ private:
 };
 
 void ElementDialogsTest::gatterCaptions_data() {
-  QTest::addColumn<int>("language");
-  QTest::addColumn<QStringList>("texts");  // title, labels, group, items, OK, Cancel, Help
-  QTest::newRow("German") << 1
-                          << QStringList{"Gatter Info", "Name:",
-                                         QStringLiteral(u"Anzahl der Eing\u00E4nge (1 - 16)"),
-                                         "Typ", " &UND-Gatter", " &Oder-Gatter",
-                                         " E&xklusiv-Oder-Gatter", "&OK", "&Abbruch", "Hilfe"};
-  QTest::newRow("English") << 2
-                           << QStringList{"Gatter Info", "Name", "Number of inputs (1 - 16)",
-                                          "Type", " &AND-Gate", " &OR-Gate", " E&xOR-Gate", "&OK",
-                                          "&Cancel", "&Help"};
-  QTest::newRow("Italian") << 3
-                           << QStringList{"Operatori Booleani", "Nome",
-                                          "Specificare gli imputs (1- 16 )", "Operatore",
-                                          " &AND-gate", " &OR-gate", " E&XOR-gate (esclusivo)",
-                                          "&OK", "&Annulla", "Ai&uto"};
+  // title, labels, group, items, OK, Cancel, Help
+  AddCaptionRows(
+      QStringList{"Gatter Info", "Name:", QStringLiteral(u"Anzahl der Eing\u00E4nge (1 - 16)"),
+                  "Typ", " &UND-Gatter", " &Oder-Gatter", " E&xklusiv-Oder-Gatter", "&OK",
+                  "&Abbruch", "Hilfe"},
+      QStringList{"Gatter Info", "Name", "Number of inputs (1 - 16)", "Type", " &AND-Gate",
+                  " &OR-Gate", " E&xOR-Gate", "&OK", "&Cancel", "&Help"},
+      QStringList{"Operatori Booleani", "Nome", "Specificare gli imputs (1- 16 )", "Operatore",
+                  " &AND-gate", " &OR-gate", " E&XOR-gate (esclusivo)", "&OK", "&Annulla",
+                  "Ai&uto"});
 }
 
 void ElementDialogsTest::gatterCaptions() {
@@ -123,17 +82,12 @@ void ElementDialogsTest::gatterCaptions() {
 }
 
 void ElementDialogsTest::rsffCaptions_data() {
-  QTest::addColumn<int>("language");
-  QTest::addColumn<QStringList>("texts");  // title, label, group, OK, Cancel, Help
-  QTest::newRow("German") << 1
-                          << QStringList{"Flip-Flop-Info", "Name:", QStringLiteral(u"Eing\u00E4nge"),
-                                         "&OK", "&Abbruch", "Hilfe"};
-  QTest::newRow("English") << 2
-                           << QStringList{"Flip-Flop Info", "Name", "Inputs", "&Ok", "&Cancel",
-                                          "&Help"};
-  QTest::newRow("Italian") << 3
-                           << QStringList{"Modulo memoria Flip-Flop", "Nome", "Ingressi", "&Ok",
-                                          "&Annulla", "Ai&uto"};
+  // title, label, group, OK, Cancel, Help
+  AddCaptionRows(
+      QStringList{"Flip-Flop-Info", "Name:", QStringLiteral(u"Eing\u00E4nge"), "&OK", "&Abbruch",
+                  "Hilfe"},
+      QStringList{"Flip-Flop Info", "Name", "Inputs", "&Ok", "&Cancel", "&Help"},
+      QStringList{"Modulo memoria Flip-Flop", "Nome", "Ingressi", "&Ok", "&Annulla", "Ai&uto"});
 }
 
 void ElementDialogsTest::rsffCaptions() {
@@ -371,8 +325,7 @@ void ElementDialogsTest::helpButtonsOpenHelp() {
   g.show();
   g.HelpBtn->click();
   QTextBrowser* help = nullptr;
-  for (QWidget* w : QApplication::allWidgets())
-    if (w->objectName() == "VorlixHelp") help = qobject_cast<QTextBrowser*>(w);
+  help = HelpWindow();
   QVERIFY(help);
   QVERIFY(help->isVisible());
   QVERIFY(g.isVisible());  // the form stays open
@@ -383,8 +336,7 @@ void ElementDialogsTest::helpButtonsOpenHelp() {
   rs.show();
   rs.HelpBtn->click();
   help = nullptr;
-  for (QWidget* w : QApplication::allWidgets())
-    if (w->objectName() == "VorlixHelp") help = qobject_cast<QTextBrowser*>(w);
+  help = HelpWindow();
   QVERIFY(help);
   QVERIFY(help->toPlainText().contains("Flip-Flop"));
 }
@@ -398,8 +350,7 @@ void ElementDialogsTest::helpFromARunningFormIsUsableAndEnterStaysOnOk() {
     bool insideForm = false;
     QTimer::singleShot(0, [&] {
       f.HelpBtn->click();
-      for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == "VorlixHelp") help = qobject_cast<QTextBrowser*>(w);
+      help = HelpWindow();
       if (help)
         for (QWidget* p = help->parentWidget(); p; p = p->parentWidget())
           if (p == &f) insideForm = true;

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "WbTestSupport.h"
+#include "FormTestKit.h"
 #include "blocks/Blocks.h"
 #include "blocks/LCDBase.h"
 #include "blocks/LCDText.h"
@@ -29,15 +29,7 @@
 
 using namespace vx;
 using namespace vx::wb;
-using vx::wbtest::TempHome;
-
-namespace {
-QTextBrowser* HelpWindow() {
-  for (QWidget* w : QApplication::allWidgets())
-    if (w->objectName() == "VorlixHelp") return qobject_cast<QTextBrowser*>(w);
-  return nullptr;
-}
-}  // namespace
+using namespace vx::wbtest;
 
 class LcdDialogsTest : public QObject {
   Q_OBJECT

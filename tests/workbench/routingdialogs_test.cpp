@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "WbTestSupport.h"
+#include "FormTestKit.h"
 #include "blocks/Blocks.h"
 #include "blocks/Label.h"
 #include "blocks/Mux.h"
@@ -29,38 +29,7 @@
 
 using namespace vx;
 using namespace vx::wb;
-using vx::wbtest::ModalScript;
-using vx::wbtest::ScriptedSink;
-using vx::wbtest::TempHome;
-
-namespace {
-
-struct FormRig {
-  FormRig() : host(ws) {
-    RegisterBlockTypes(ws.factory);
-    ws.dialogs = &host;
-    ws.messages = &sink;
-  }
-  Workspace ws;
-  QtDialogHost host;
-  ScriptedSink sink;
-};
-
-template <typename Form>
-Form* As(QWidget* w) {
-  return qobject_cast<Form*>(w);
-}
-
-void SetText(QLineEdit* e, const QString& text) {
-  e->clear();
-  QTest::keyClicks(e, text);
-}
-
-bool Mentions(const ScriptedSink& s, std::size_t i, const char* number) {
-  return i < s.shown.size() && s.shown[i].find(number) != std::string::npos;
-}
-
-}  // namespace
+using namespace vx::wbtest;
 
 class RoutingDialogsTest : public QObject {
   Q_OBJECT

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "WbTestSupport.h"
+#include "FormTestKit.h"
 #include "blocks/Blocks.h"
 #include "blocks/Counter.h"
 #include "blocks/MonoFlop.h"
@@ -28,27 +28,9 @@
 
 using namespace vx;
 using namespace vx::wb;
-using vx::wbtest::ModalScript;
-using vx::wbtest::ScriptedSink;
-using vx::wbtest::TempHome;
+using namespace vx::wbtest;
 
 namespace {
-
-struct FormRig {
-  FormRig() : host(ws) {
-    RegisterBlockTypes(ws.factory);
-    ws.dialogs = &host;
-    ws.messages = &sink;
-  }
-  Workspace ws;
-  QtDialogHost host;
-  ScriptedSink sink;
-};
-
-void SetText(QLineEdit* e, const QString& text) {
-  e->clear();
-  QTest::keyClicks(e, text);
-}
 
 const QString ae = QStringLiteral(u"\u00E4");
 const QString oe = QStringLiteral(u"\u00F6");

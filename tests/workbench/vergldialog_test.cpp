@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "WbTestSupport.h"
+#include "FormTestKit.h"
 #include "blocks/Blocks.h"
 #include "blocks/Vergl.h"
 #include "model/Factory.h"
@@ -21,36 +21,7 @@
 
 using namespace vx;
 using namespace vx::wb;
-using vx::wbtest::ModalScript;
-using vx::wbtest::ScriptedSink;
-using vx::wbtest::TempHome;
-
-namespace {
-
-struct FormRig {
-  FormRig() : host(ws) {
-    RegisterBlockTypes(ws.factory);
-    ws.dialogs = &host;
-    ws.messages = &sink;
-  }
-  Workspace ws;
-  QtDialogHost host;
-  ScriptedSink sink;
-};
-
-VerglDialog* AsForm(QWidget* w) {
-  auto* f = qobject_cast<VerglDialog*>(w);
-  if (!f) qWarning("unexpected modal window %s", w ? w->metaObject()->className() : "none");
-  return f;
-}
-
-QTextBrowser* HelpWindow() {
-  for (QWidget* w : QApplication::allWidgets())
-    if (w->objectName() == "VorlixHelp") return qobject_cast<QTextBrowser*>(w);
-  return nullptr;
-}
-
-}  // namespace
+using namespace vx::wbtest;
 
 class VerglDialogTest : public QObject {
   Q_OBJECT
@@ -70,18 +41,12 @@ private:
 };
 
 void VerglDialogTest::captions_data() {
-  QTest::addColumn<int>("language");
-  QTest::addColumn<QStringList>("texts");  // title, groups, OK, Cancel, Help
-  QTest::newRow("German") << 1
-                          << QStringList{"Vergleich Info", "Vergleichen",
-                                         QStringLiteral(u"Eing\u00E4nge"), "&OK", "&Abbruch",
-                                         "Hilfe"};
-  QTest::newRow("English") << 2
-                           << QStringList{"Compare Info", "Compare", "Inputs", "&OK", "&Cancel",
-                                          "&Help"};
-  QTest::newRow("Italian") << 3
-                           << QStringList{"Modulo comparatori", QStringLiteral(u"Modalit\u00A0"),
-                                          "Risoluzione", "&OK", "&Annulla", "Ai&uto"};
+  // title, groups, OK, Cancel, Help
+  AddCaptionRows(QStringList{"Vergleich Info", "Vergleichen", QStringLiteral(u"Eing\u00E4nge"),
+                             "&OK", "&Abbruch", "Hilfe"},
+                 QStringList{"Compare Info", "Compare", "Inputs", "&OK", "&Cancel", "&Help"},
+                 QStringList{"Modulo comparatori", QStringLiteral(u"Modalit\u00A0"), "Risoluzione",
+                             "&OK", "&Annulla", "Ai&uto"});
 }
 
 void VerglDialogTest::captions() {
@@ -101,10 +66,7 @@ void VerglDialogTest::captions() {
   for (const char* name : {"OKBtn", "CancelBtn", "HelpBtn"})
     QVERIFY(f.findChild<QPushButton*>(name));
   // Shown, the form takes its language's title again.
-  f.setWindowTitle("x");
-  f.show();
-  QCOMPARE(f.windowTitle(), texts[0]);
-  f.hide();
+  QCOMPARE(TitleWhenShown(f), texts[0]);
 }
 
 void VerglDialogTest::formIsRegisteredAndReturnsBothChoices() {
@@ -115,7 +77,7 @@ void VerglDialogTest::formIsRegisteredAndReturnsBothChoices() {
   d.resolution = 1;
   QList<int> seen;
   ModalScript script({[&](QWidget* w) {
-    auto* f = AsForm(w);
+    auto* f = As<VerglDialog>(w);
     QVERIFY(f);
     seen << f->ModeIndex() << f->WidthIndex();
     f->Modes[2]->setChecked(true);
@@ -130,7 +92,7 @@ void VerglDialogTest::formIsRegisteredAndReturnsBothChoices() {
   // A value from a damaged file checks nothing and comes back unchanged.
   d.mode = 9;
   ModalScript unchecked({[&](QWidget* w) {
-    auto* f = AsForm(w);
+    auto* f = As<VerglDialog>(w);
     QVERIFY(f);
     QCOMPARE(f->ModeIndex(), -1);
     f->OKBtn->click();
@@ -138,7 +100,7 @@ void VerglDialogTest::formIsRegisteredAndReturnsBothChoices() {
   QVERIFY(r.host.showDialog(d));
   QCOMPARE(d.mode, 9);
   ModalScript cancel({[](QWidget* w) {
-    auto* f = AsForm(w);
+    auto* f = As<VerglDialog>(w);
     QVERIFY(f);
     f->Modes[5]->setChecked(true);
     f->CancelBtn->click();
@@ -152,7 +114,7 @@ void VerglDialogTest::editCycleStoresOnOkOnly() {
   auto* cmp = static_cast<TVergl*>(CreateBauteil(r.ws, TVergl::kKind, 100, 100));
   QCOMPARE(cmp->Name, std::string("IF1"));
   ModalScript cancel({[](QWidget* w) {
-    auto* f = AsForm(w);
+    auto* f = As<VerglDialog>(w);
     QVERIFY(f);
     f->Modes[3]->setChecked(true);
     f->Widths[1]->setChecked(true);
@@ -163,7 +125,7 @@ void VerglDialogTest::editCycleStoresOnOkOnly() {
   QCOMPARE(int(cmp->Mode), 0);
   QCOMPARE(int(cmp->Resolution), 0);
   ModalScript ok({[](QWidget* w) {
-    auto* f = AsForm(w);
+    auto* f = As<VerglDialog>(w);
     QVERIFY(f);
     f->Modes[3]->setChecked(true);
     f->Widths[1]->setChecked(true);

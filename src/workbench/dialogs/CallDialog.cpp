@@ -19,36 +19,17 @@
 namespace vx::wb {
 
 CallDialog::CallDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogCall");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
-  ICall = new QLineEdit(this);
-  ICall->setObjectName("ICall");
-  ICall->setMaxLength(32);
-  ICall->setMinimumWidth(160);
-  Label1->setBuddy(ICall);
+  InitForm(this, "TDialogCall");
+  Label1 = MakeLabel(this, "Label1");
+  ICall = MakeEntry(this, "ICall", Label1, 32, EntryWidth::Wide);
   UpperCaseWhileTyping(ICall);
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", types_, TypeItems);
 
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  types_ = new QButtonGroup(this);
-  auto* items = new QVBoxLayout(RadioGroup1);
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(RadioGroup1);
-    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-    types_->addButton(b, i);
-    items->addWidget(b);
-    TypeItems[static_cast<std::size_t>(i)] = b;
-  }
-
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, CallDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, CallDialogData::kHelpContext, this); });
 
   auto* root = new QVBoxLayout(this);
   root->addWidget(Label1);
@@ -70,9 +51,7 @@ void CallDialog::ApplyLanguage(int lang) {
   RadioGroup1->setTitle(Tr3(lang, "Typ", "Type", "Risoluzione"));
   TypeItems[0]->setText(QStringLiteral(" 8-Bit"));
   TypeItems[1]->setText(QStringLiteral(" 16-Bit"));
-  OKBtn->setText(QStringLiteral("&OK"));
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }
 
 void CallDialog::showEvent(QShowEvent* e) {

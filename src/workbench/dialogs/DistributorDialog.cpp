@@ -20,44 +20,21 @@ namespace vx::wb {
 
 DistributorDialog::DistributorDialog(int language, QWidget* parent)
     : QDialog(parent), language_(language) {
-  setObjectName("TDialogBV");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
+  InitForm(this, "TDialogBV");
+  Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
-
-  Label2 = new QLabel(this);
-  Label2->setObjectName("Label2");
-  IAnzahl = new QLineEdit(this);
-  IAnzahl->setObjectName("IAnzahl");
-  IAnzahl->setMaxLength(255);
-  IAnzahl->setMaximumWidth(60);
-  Label2->setBuddy(IAnzahl);
-
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  functions_ = MakeRadioGroup(RadioGroup1, "RadioGroup1", 2, Items.data());
+  Label2 = MakeLabel(this, "Label2");
+  IAnzahl = MakeEntry(this, "IAnzahl", Label2, 255, EntryWidth::Narrow);
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", functions_, Items);
   connect(functions_, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, DistributorDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, DistributorDialogData::kHelpContext, this); });
-
-  auto* fields = new QGridLayout;
-  fields->addWidget(Label1, 0, 0);
-  fields->addWidget(IName, 0, 1);
-  fields->addWidget(Label2, 1, 0);
-  fields->addWidget(IAnzahl, 1, 1, Qt::AlignLeft);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(fields);
-  root->addWidget(RadioGroup1);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {{Label1, IName}, {Label2, IAnzahl, Qt::AlignLeft}}, {RadioGroup1},
+             buttons.box);
 
   ApplyLanguage(language);
   IName->setFocus();
@@ -73,9 +50,7 @@ void DistributorDialog::ApplyLanguage(int lang) {
   RadioGroup1->setTitle(Tr3(lang, "Funktion", "Function", "Funzione"));
   Items[0]->setText(Tr3(lang, "Bit -> Byte", "Bit -> Byte", "Codifica"));
   Items[1]->setText(Tr3(lang, "Byte -> Bit", "Byte -> Bit", "Decodifica"));
-  OKBtn->setText(QStringLiteral("&OK"));
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }
 
 void DistributorDialog::RadioGroup1Click() {

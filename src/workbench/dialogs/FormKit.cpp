@@ -1,16 +1,21 @@
 #include "workbench/dialogs/FormKit.h"
 
-
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <vector>
+
+#include "workbench/Texts.h"
 
 namespace vx::wb {
 
@@ -42,6 +47,93 @@ FormButtons MakeFormButtons(QDialog* form) {
   QObject::connect(b.box, &QDialogButtonBox::accepted, form, &QDialog::accept);
   QObject::connect(b.box, &QDialogButtonBox::rejected, form, &QDialog::reject);
   return b;
+}
+
+FormButtons MakeFormButtons(QDialog* form, std::function<void()> help) {
+  FormButtons b = MakeFormButtons(form);
+  QObject::connect(b.box, &QDialogButtonBox::helpRequested, form, std::move(help));
+  return b;
+}
+
+void UseBitBtnNames(const FormButtons& b) {
+  b.ok->setObjectName("BitBtn1");
+  b.cancel->setObjectName("BitBtn2");
+  b.help->setObjectName("BitBtn3");
+}
+
+void ApplyButtonCaptions(QPushButton* ok, QPushButton* cancel, QPushButton* help, int lang) {
+  ok->setText(QStringLiteral("&OK"));
+  cancel->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
+  help->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+}
+
+void ApplyButtonCaptions(const FormButtons& b, int lang) {
+  ApplyButtonCaptions(b.ok, b.cancel, b.help, lang);
+}
+
+void InitForm(QDialog* form, const char* objectName) {
+  form->setObjectName(QLatin1String(objectName));
+  form->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* objectName) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QLatin1String(objectName));
+  return label;
+}
+
+QLineEdit* MakeEntry(QWidget* parent, const char* objectName, QLabel* label, int maxLength,
+                     EntryWidth width) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QLatin1String(objectName));
+  edit->setMaxLength(maxLength);
+  if (width == EntryWidth::Narrow) edit->setMaximumWidth(60);
+  if (width == EntryWidth::Wide) edit->setMinimumWidth(160);
+  if (label) label->setBuddy(edit);
+  return edit;
+}
+
+QGroupBox* MakeRadioBox(QWidget* parent, const char* name, int count, QButtonGroup*& group,
+                        QRadioButton** items) {
+  auto* box = new QGroupBox(parent);
+  box->setObjectName(QLatin1String(name));
+  std::vector<QAbstractButton*> made(static_cast<std::size_t>(count));
+  group = MakeRadioGroup(box, name, count, made.data());
+  for (int i = 0; i < count; ++i)
+    items[i] = static_cast<QRadioButton*>(made[static_cast<std::size_t>(i)]);
+  return box;
+}
+
+void SetButtonTexts(QRadioButton** items, int count, std::initializer_list<const char*> texts) {
+  int i = 0;
+  for (const char* t : texts)
+    if (i < count) items[i++]->setText(QString::fromLatin1(t));
+}
+
+void LayOutForm(QDialog* form, std::initializer_list<FormRow> rows,
+                std::initializer_list<FormGroup> groups, QDialogButtonBox* buttons,
+                GroupLayout groupLayout) {
+  auto* root = new QVBoxLayout(form);
+  if (rows.size() > 0) {
+    auto* fields = new QGridLayout;
+    int row = 0;
+    for (const FormRow& r : rows) {
+      fields->addWidget(r.label, row, 0);
+      fields->addWidget(r.field, row, 1, r.alignment);
+      ++row;
+    }
+    root->addLayout(fields);
+  }
+  if (groupLayout == GroupLayout::SideBySide && groups.size() > 1) {
+    auto* row = new QHBoxLayout;
+    for (const FormGroup& g : groups) row->addWidget(g.widget, 0, g.alignment);
+    root->addLayout(row);
+  } else {
+    for (const FormGroup& g : groups) root->addWidget(g.widget, 0, g.alignment);
+  }
+  root->addSpacing(6);
+  root->addWidget(buttons);
+  root->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void SetCheckedIndex(QButtonGroup* group, int index) {

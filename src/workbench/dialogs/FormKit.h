@@ -1,6 +1,13 @@
 // Pieces the element property forms share.
 #pragma once
 
+#include <QRadioButton>
+#include <Qt>
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+
 class QLineEdit;
 class QLabel;
 class QWidget;
@@ -9,6 +16,7 @@ class QDialogButtonBox;
 class QPushButton;
 class QButtonGroup;
 class QAbstractButton;
+class QGroupBox;
 
 namespace vx::wb {
 
@@ -30,6 +38,63 @@ struct FormButtons {
   QPushButton* help = nullptr;
 };
 FormButtons MakeFormButtons(QDialog* form);
+// The same with the Help button calling `help`.
+FormButtons MakeFormButtons(QDialog* form, std::function<void()> help);
+
+// Forms whose buttons go by BitBtn1 (OK), BitBtn2 (Cancel), BitBtn3 (Help).
+void UseBitBtnNames(const FormButtons& b);
+
+// Captions most forms give their buttons: "&OK", and Cancel and Help in the
+// language.
+void ApplyButtonCaptions(const FormButtons& b, int lang);
+void ApplyButtonCaptions(QPushButton* ok, QPushButton* cancel, QPushButton* help, int lang);
+
+// A form's object name; its title bar has no "?" (Help is a button).
+void InitForm(QDialog* form, const char* objectName);
+
+// A caption with its object name.
+QLabel* MakeLabel(QWidget* parent, const char* objectName);
+
+// An entry box with its object name, `label` as its buddy and at most
+// `maxLength` characters; a count box is narrow.
+enum class EntryWidth { Natural, Wide, Narrow };
+QLineEdit* MakeEntry(QWidget* parent, const char* objectName, QLabel* label, int maxLength,
+                     EntryWidth width);
+
+// A group box named `name` holding `count` radio buttons with the ids 0, 1,
+// ... named <name>Item<i>; `group` gets their button group.
+QGroupBox* MakeRadioBox(QWidget* parent, const char* name, int count, QButtonGroup*& group,
+                        QRadioButton** items);
+void SetButtonTexts(QRadioButton** items, int count, std::initializer_list<const char*> texts);
+// With `texts`, the buttons' captions (those that no language changes).
+template <typename Button, std::size_t N>
+QGroupBox* MakeRadioBox(QWidget* parent, const char* name, QButtonGroup*& group,
+                        std::array<Button*, N>& items,
+                        std::initializer_list<const char*> texts = {}) {
+  std::array<QRadioButton*, N> made{};
+  QGroupBox* box = MakeRadioBox(parent, name, static_cast<int>(N), group, made.data());
+  for (std::size_t i = 0; i < N; ++i) items[i] = made[i];
+  SetButtonTexts(made.data(), static_cast<int>(N), texts);
+  return box;
+}
+
+// The usual body of a form: the rows of caption and box in a grid, the group
+// boxes below them (side by side or one under the other), then the buttons;
+// the form keeps the size of its contents.
+struct FormRow {
+  QLabel* label;
+  QWidget* field;
+  Qt::Alignment alignment = {};
+};
+struct FormGroup {
+  FormGroup(QWidget* w, Qt::Alignment a = {}) : widget(w), alignment(a) {}
+  QWidget* widget;
+  Qt::Alignment alignment;
+};
+enum class GroupLayout { Stacked, SideBySide };
+void LayOutForm(QDialog* form, std::initializer_list<FormRow> rows,
+                std::initializer_list<FormGroup> groups, QDialogButtonBox* buttons,
+                GroupLayout groupLayout = GroupLayout::Stacked);
 
 // Limits what is typed into the box to `max` characters without cutting a
 // longer text that the form was filled with (setMaxLength would). Call it

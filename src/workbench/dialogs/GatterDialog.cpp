@@ -20,51 +20,20 @@ namespace vx::wb {
 
 GatterDialog::GatterDialog(int language, QWidget* parent)
     : QDialog(parent), language_(language) {
-  setObjectName("TDialogGatter");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
+  InitForm(this, "TDialogGatter");
+  Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
+  Label2 = MakeLabel(this, "Label2");
+  IAnzahl = MakeEntry(this, "IAnzahl", Label2, 255, EntryWidth::Narrow);
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", kinds_, Items);
 
-  Label2 = new QLabel(this);
-  Label2->setObjectName("Label2");
-  IAnzahl = new QLineEdit(this);
-  IAnzahl->setObjectName("IAnzahl");
-  IAnzahl->setMaxLength(255);
-  IAnzahl->setMaximumWidth(60);
-  Label2->setBuddy(IAnzahl);
-
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  kinds_ = new QButtonGroup(this);
-  auto* items = new QVBoxLayout(RadioGroup1);
-  for (int i = 0; i < 3; ++i) {
-    auto* b = new QRadioButton(RadioGroup1);
-    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-    kinds_->addButton(b, i);
-    items->addWidget(b);
-    Items[static_cast<std::size_t>(i)] = b;
-  }
-
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, GatterDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, GatterDialogData::kHelpContext, this); });
-
-  auto* fields = new QGridLayout;
-  fields->addWidget(Label1, 0, 0);
-  fields->addWidget(IName, 0, 1);
-  fields->addWidget(Label2, 1, 0);
-  fields->addWidget(IAnzahl, 1, 1, Qt::AlignLeft);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(fields);
-  root->addWidget(RadioGroup1);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {{Label1, IName}, {Label2, IAnzahl, Qt::AlignLeft}}, {RadioGroup1},
+             buttons.box);
 
   ApplyLanguage(language);
   IName->setFocus();
@@ -82,9 +51,7 @@ void GatterDialog::ApplyLanguage(int lang) {
   Items[1]->setText(Tr3(lang, " &Oder-Gatter", " &OR-Gate", " &OR-gate"));
   Items[2]->setText(
       Tr3(lang, " E&xklusiv-Oder-Gatter", " E&xOR-Gate", " E&XOR-gate (esclusivo)"));
-  OKBtn->setText(QStringLiteral("&OK"));
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }
 
 void GatterDialog::showEvent(QShowEvent* e) {

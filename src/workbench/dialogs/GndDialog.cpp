@@ -16,34 +16,19 @@
 namespace vx::wb {
 
 GndDialog::GndDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogGND");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  InitForm(this, "TDialogGND");
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", levels_, LevelItems);
+  RadioGroup2 = MakeRadioBox(this, "RadioGroup2", sides_, AlignItems);
 
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  levels_ = MakeRadioGroup(RadioGroup1, "RadioGroup1", 2, LevelItems.data());
-  RadioGroup2 = new QGroupBox(this);
-  RadioGroup2->setObjectName("RadioGroup2");
-  sides_ = MakeRadioGroup(RadioGroup2, "RadioGroup2", 2, AlignItems.data());
-
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, GndDialogData::kHelpContext, this); });
   BitBtn1 = buttons.ok;
   BitBtn1->setObjectName("BitBtn1");
   BitBtn2 = buttons.cancel;
   BitBtn2->setObjectName("BitBtn2");
   BitBtn3 = buttons.help;
   BitBtn3->setObjectName("BitBtn3");
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, GndDialogData::kHelpContext, this); });
-
-  auto* groups = new QHBoxLayout;
-  groups->addWidget(RadioGroup1);
-  groups->addWidget(RadioGroup2);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(groups);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {}, {RadioGroup1, RadioGroup2}, buttons.box, GroupLayout::SideBySide);
 
   ApplyLanguage(language);
 }
@@ -57,9 +42,7 @@ void GndDialog::ApplyLanguage(int lang) {
   RadioGroup2->setTitle(Tr3(lang, "Ausrichtung", "Alignment", "Allinea"));
   AlignItems[0]->setText(Tr3(lang, "Rechts", "Right", "Orienta a destra"));
   AlignItems[1]->setText(Tr3(lang, "Links", "Left", "Orienta a sinistra"));
-  BitBtn1->setText(QStringLiteral("&OK"));
-  BitBtn2->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  BitBtn3->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(BitBtn1, BitBtn2, BitBtn3, lang);
 }
 
 void GndDialog::showEvent(QShowEvent* e) {

@@ -24,20 +24,8 @@ constexpr int kNameLength = 30;
 }
 
 LabelDialog::LabelDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogSPL");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  types_ = new QButtonGroup(this);
-  auto* items = new QVBoxLayout(RadioGroup1);
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(RadioGroup1);
-    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-    types_->addButton(b, i);
-    items->addWidget(b);
-    Items[static_cast<std::size_t>(i)] = b;
-  }
+  InitForm(this, "TDialogSPL");
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", types_, Items);
   connect(types_, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
 
   GroupBox1 = new QGroupBox(this);
@@ -54,34 +42,21 @@ LabelDialog::LabelDialog(int language, QWidget* parent) : QDialog(parent), langu
 
   GroupBox2 = new QGroupBox(this);
   GroupBox2->setObjectName("GroupBox2");
-  Edit1 = new QLineEdit(GroupBox2);
-  Edit1->setObjectName("Edit1");
-  Edit1->setMaxLength(kNameLength);
+  Edit1 = MakeEntry(GroupBox2, "Edit1", nullptr, kNameLength, EntryWidth::Natural);
   Edit1->setMinimumWidth(180);
   UpperCaseWhileTyping(Edit1);
-  Label1 = new QLabel(GroupBox2);
-  Label1->setObjectName("Label1");
+  Label1 = MakeLabel(GroupBox2, "Label1");
   auto* nameBox = new QVBoxLayout(GroupBox2);
   nameBox->addWidget(Edit1);
   nameBox->addWidget(Label1);
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, LabelDialogData::kHelpContext, this); });
+  UseBitBtnNames(buttons);
   BitBtn1 = buttons.ok;
   BitBtn2 = buttons.cancel;
   BitBtn3 = buttons.help;
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn2->setObjectName("BitBtn2");
-  BitBtn3->setObjectName("BitBtn3");
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, LabelDialogData::kHelpContext, this); });
-
-  auto* root = new QVBoxLayout(this);
-  root->addWidget(RadioGroup1);
-  root->addWidget(GroupBox1);
-  root->addWidget(GroupBox2);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {}, {RadioGroup1, GroupBox1, GroupBox2}, buttons.box);
 
   ApplyLanguage(language);
   RadioGroup1Click();

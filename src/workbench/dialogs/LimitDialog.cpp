@@ -24,11 +24,7 @@ namespace {
 constexpr int kTypedLength = 30;
 
 QLineEdit* LimitEdit(QWidget* form, QLabel* label, const char* name) {
-  auto* e = new QLineEdit(form);
-  e->setObjectName(name);
-  e->setMaxLength(kTypedLength);
-  e->setMinimumWidth(160);
-  label->setBuddy(e);
+  QLineEdit* e = MakeEntry(form, name, label, kTypedLength, EntryWidth::Wide);
   UpperCaseWhileTyping(e);
   return e;
 }
@@ -41,57 +37,25 @@ void SetWhole(QLineEdit* e, const QString& text) {
 }  // namespace
 
 LimitDialog::LimitDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogLimit");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
+  InitForm(this, "TDialogLimit");
+  Label1 = MakeLabel(this, "Label1");
   Edit1 = MakeNameEdit(this, Label1);
   Edit1->setObjectName("Edit1");
   Edit1->setMaxLength(kTypedLength);
-  Label2 = new QLabel(this);
-  Label2->setObjectName("Label2");
+  Label2 = MakeLabel(this, "Label2");
   Edit2 = LimitEdit(this, Label2, "Edit2");
-  Label3 = new QLabel(this);
-  Label3->setObjectName("Label3");
+  Label3 = MakeLabel(this, "Label3");
   Edit3 = LimitEdit(this, Label3, "Edit3");
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", widths_, Widths, {" 8-Bit", " 16-Bit"});
 
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  widths_ = new QButtonGroup(this);
-  auto* items = new QVBoxLayout(RadioGroup1);
-  const char* const kItems[] = {" 8-Bit", " 16-Bit"};
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(QString::fromLatin1(kItems[i]), RadioGroup1);
-    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-    widths_->addButton(b, i);
-    items->addWidget(b);
-    Widths[static_cast<std::size_t>(i)] = b;
-  }
-
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, LimitDialogData::kHelpContext, this); });
+  UseBitBtnNames(buttons);
   BitBtn1 = buttons.ok;
   BitBtn2 = buttons.cancel;
   BitBtn3 = buttons.help;
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn2->setObjectName("BitBtn2");
-  BitBtn3->setObjectName("BitBtn3");
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, LimitDialogData::kHelpContext, this); });
-
-  auto* fields = new QGridLayout;
-  fields->addWidget(Label1, 0, 0);
-  fields->addWidget(Edit1, 0, 1);
-  fields->addWidget(Label2, 1, 0);
-  fields->addWidget(Edit2, 1, 1);
-  fields->addWidget(Label3, 2, 0);
-  fields->addWidget(Edit3, 2, 1);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(fields);
-  root->addWidget(RadioGroup1);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {{Label1, Edit1}, {Label2, Edit2}, {Label3, Edit3}}, {RadioGroup1},
+             buttons.box);
 
   ApplyLanguage(language);
   Edit1->setFocus();

@@ -16,50 +16,17 @@
 namespace vx::wb {
 
 MatheDialog::MatheDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogMathe");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  InitForm(this, "TDialogMathe");
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", operations_, Operations);
+  RadioGroup2 = MakeRadioBox(this, "RadioGroup2", widths_, Widths, {"8-Bit", "16-Bit"});
+  static_cast<QBoxLayout*>(RadioGroup2->layout())->addStretch();
 
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  operations_ = new QButtonGroup(this);
-  auto* ops = new QVBoxLayout(RadioGroup1);
-  for (int i = 0; i < 4; ++i) {
-    auto* b = new QRadioButton(RadioGroup1);
-    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-    operations_->addButton(b, i);
-    ops->addWidget(b);
-    Operations[static_cast<std::size_t>(i)] = b;
-  }
-
-  RadioGroup2 = new QGroupBox(this);
-  RadioGroup2->setObjectName("RadioGroup2");
-  widths_ = new QButtonGroup(this);
-  auto* ws = new QVBoxLayout(RadioGroup2);
-  const char* const kWidths[] = {"8-Bit", "16-Bit"};
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(QString::fromLatin1(kWidths[i]), RadioGroup2);
-    b->setObjectName(QStringLiteral("RadioGroup2Item%1").arg(i));
-    widths_->addButton(b, i);
-    ws->addWidget(b);
-    Widths[static_cast<std::size_t>(i)] = b;
-  }
-  ws->addStretch();
-
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, MatheDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, MatheDialogData::kHelpContext, this); });
-
-  auto* groups = new QHBoxLayout;
-  groups->addWidget(RadioGroup1);
-  groups->addWidget(RadioGroup2);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(groups);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {}, {RadioGroup1, RadioGroup2}, buttons.box, GroupLayout::SideBySide);
 
   ApplyLanguage(language);
 }
@@ -74,9 +41,7 @@ void MatheDialog::ApplyLanguage(int lang) {
   Operations[3]->setText(Tr3(lang, " Division", "Division", "Divisione"));
   RadioGroup2->setTitle(
       Tr3(lang, QStringLiteral(u"Aufl\u00F6sung"), "Resolution", "Risoluzione"));
-  OKBtn->setText(QStringLiteral("&OK"));
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }
 
 void MatheDialog::showEvent(QShowEvent* e) {

@@ -23,44 +23,20 @@ namespace vx::wb {
 
 namespace {
 constexpr int kNameBox = 30;
-
-QGroupBox* RadioGroup(QWidget* parent, const char* name, QButtonGroup*& group,
-                      std::array<QRadioButton*, 2>& items) {
-  auto* box = new QGroupBox(parent);
-  box->setObjectName(name);
-  group = new QButtonGroup(box);
-  auto* layout = new QVBoxLayout(box);
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(box);
-    b->setObjectName(QStringLiteral("%1Item%2").arg(QLatin1String(name)).arg(i));
-    group->addButton(b, i);
-    layout->addWidget(b);
-    items[static_cast<std::size_t>(i)] = b;
-  }
-  return box;
-}
 }  // namespace
 
 MonoFlopDialog::MonoFlopDialog(int language, QWidget* parent)
     : QDialog(parent), language_(language) {
-  setObjectName("TDialogPuls");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
+  InitForm(this, "TDialogPuls");
+  Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
   IName->setMaxLength(kNameBox);
-
-  Label2 = new QLabel(this);
-  Label2->setObjectName("Label2");
-  ILaenge = new QLineEdit(this);
-  ILaenge->setObjectName("ILaenge");
-  ILaenge->setMaxLength(255);
-  Label2->setBuddy(ILaenge);
+  Label2 = MakeLabel(this, "Label2");
+  ILaenge = MakeEntry(this, "ILaenge", Label2, 255, EntryWidth::Natural);
   UpperCaseWhileTyping(ILaenge);
 
-  RadioGroup2 = RadioGroup(this, "RadioGroup2", functions_, FunctionItems);
-  RadioGroup1 = RadioGroup(this, "RadioGroup1", kinds_, DelayItems);
+  RadioGroup2 = MakeRadioBox(this, "RadioGroup2", functions_, FunctionItems);
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", kinds_, DelayItems);
   connect(functions_, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName("GroupBox1");
@@ -68,28 +44,13 @@ MonoFlopDialog::MonoFlopDialog(int language, QWidget* parent)
   IRetrigger->setObjectName("IRetrigger");
   (new QVBoxLayout(GroupBox1))->addWidget(IRetrigger);
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, MonoFlopDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, MonoFlopDialogData::kHelpContext, this); });
-
-  auto* fields = new QGridLayout;
-  fields->addWidget(Label1, 0, 0);
-  fields->addWidget(IName, 0, 1);
-  fields->addWidget(Label2, 1, 0);
-  fields->addWidget(ILaenge, 1, 1);
-  auto* choices = new QHBoxLayout;
-  choices->addWidget(RadioGroup2);
-  choices->addWidget(RadioGroup1);
-  choices->addWidget(GroupBox1);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(fields);
-  root->addLayout(choices);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {{Label1, IName}, {Label2, ILaenge}}, {RadioGroup2, RadioGroup1, GroupBox1},
+             buttons.box, GroupLayout::SideBySide);
 
   ApplyLanguage(language);
   SetFunction(0);
@@ -131,9 +92,7 @@ void MonoFlopDialog::ApplyLanguage(int lang) {
   FunctionItems[1]->setText(Tr3(lang, " Verz" + oe + "gerung", "Delay", "Ritardo"));
   DelayItems[0]->setText(Tr3(lang, " Anzug", "Pre", "Pre"));
   DelayItems[1]->setText(Tr3(lang, " Abfall", "Slope", "Slope"));
-  OKBtn->setText(QStringLiteral("&OK"));
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }
 
 void MonoFlopDialog::showEvent(QShowEvent* e) {

@@ -19,66 +19,23 @@
 
 namespace vx::wb {
 
-namespace {
-
-QGroupBox* RadioGroup(QWidget* form, const char* name, QButtonGroup*& group,
-                      std::array<QRadioButton*, 2>& items) {
-  auto* box = new QGroupBox(form);
-  box->setObjectName(name);
-  group = new QButtonGroup(form);
-  auto* layout = new QVBoxLayout(box);
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(box);
-    b->setObjectName(QStringLiteral("%1Item%2").arg(QLatin1String(name)).arg(i));
-    group->addButton(b, i);
-    layout->addWidget(b);
-    items[static_cast<std::size_t>(i)] = b;
-  }
-  return box;
-}
-
-}  // namespace
-
 MuxDialog::MuxDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogMux");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
+  InitForm(this, "TDialogMux");
+  Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
-  Label2 = new QLabel(this);
-  Label2->setObjectName("Label2");
-  IAnzahl = new QLineEdit(this);
-  IAnzahl->setObjectName("IAnzahl");
-  IAnzahl->setMaxLength(3);
-  IAnzahl->setMaximumWidth(60);
-  Label2->setBuddy(IAnzahl);
-
-  RadioGroup1 = RadioGroup(this, "RadioGroup1", functions_, FunctionItems);
-  RadioGroup2 = RadioGroup(this, "RadioGroup2", types_, TypeItems);
+  Label2 = MakeLabel(this, "Label2");
+  IAnzahl = MakeEntry(this, "IAnzahl", Label2, 3, EntryWidth::Narrow);
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", functions_, FunctionItems);
+  RadioGroup2 = MakeRadioBox(this, "RadioGroup2", types_, TypeItems);
   connect(functions_, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, MuxDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, MuxDialogData::kHelpContext, this); });
-
-  auto* fields = new QGridLayout;
-  fields->addWidget(Label1, 0, 0);
-  fields->addWidget(IName, 0, 1);
-  fields->addWidget(Label2, 1, 0);
-  fields->addWidget(IAnzahl, 1, 1, Qt::AlignLeft);
-  auto* groups = new QHBoxLayout;
-  groups->addWidget(RadioGroup1);
-  groups->addWidget(RadioGroup2);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(fields);
-  root->addLayout(groups);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {{Label1, IName}, {Label2, IAnzahl, Qt::AlignLeft}},
+             {RadioGroup1, RadioGroup2}, buttons.box, GroupLayout::SideBySide);
 
   ApplyLanguage(language);
   IName->setFocus();

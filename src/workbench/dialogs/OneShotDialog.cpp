@@ -24,38 +24,20 @@ constexpr int kNameBox = 30;
 
 OneShotDialog::OneShotDialog(int language, QWidget* parent)
     : QDialog(parent), language_(language) {
-  setObjectName("TDialogOShot");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName("Edit1");
-  Edit1->setMaxLength(kNameBox);
-  Edit1->setMinimumWidth(160);
+  InitForm(this, "TDialogOShot");
+  Label1 = MakeLabel(this, "Label1");
+  Edit1 = MakeEntry(this, "Edit1", Label1, kNameBox, EntryWidth::Wide);
   Edit1->setValidator(new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("([A-Za-z_].*)?")), Edit1));
-  Label1->setBuddy(Edit1);
   UpperCaseWhileTyping(Edit1);
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, OneShotDialogData::kHelpContext, this); });
+  UseBitBtnNames(buttons);
   BitBtn1 = buttons.ok;
   BitBtn2 = buttons.cancel;
   BitBtn3 = buttons.help;
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn2->setObjectName("BitBtn2");
-  BitBtn3->setObjectName("BitBtn3");
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, OneShotDialogData::kHelpContext, this); });
-
-  auto* fields = new QGridLayout;
-  fields->addWidget(Label1, 0, 0);
-  fields->addWidget(Edit1, 0, 1);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(fields);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {{Label1, Edit1}}, {}, buttons.box);
 
   ApplyLanguage(language);
   Edit1->setFocus();
@@ -70,9 +52,7 @@ void OneShotDialog::ApplyLanguage(int lang) {
   language_ = lang;
   setWindowTitle(Tr3(lang, "One-Shot Info", "One-Shot Info", "Gestione modulo One-Shot"));
   Label1->setText(Tr3(lang, "Name", "Name", "Nome"));
-  BitBtn1->setText(QStringLiteral("&OK"));
-  BitBtn2->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  BitBtn3->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(BitBtn1, BitBtn2, BitBtn3, lang);
 }
 
 void OneShotDialog::showEvent(QShowEvent* e) {

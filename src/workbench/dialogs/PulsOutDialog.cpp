@@ -21,68 +21,26 @@ namespace vx::wb {
 
 PulsOutDialog::PulsOutDialog(int language, QWidget* parent)
     : QDialog(parent), language_(language) {
-  setObjectName("TDialogPulsOut");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
+  InitForm(this, "TDialogPulsOut");
+  Label1 = MakeLabel(this, "Label1");
   Edit1 = MakeNameEdit(this, Label1);
   Edit1->setObjectName("Edit1");
   Edit1->setMaxLength(30);
-
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  kinds_ = new QButtonGroup(this);
-  auto* kindItems = new QVBoxLayout(RadioGroup1);
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(RadioGroup1);
-    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-    kinds_->addButton(b, i);
-    kindItems->addWidget(b);
-    Kinds[static_cast<std::size_t>(i)] = b;
-  }
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", kinds_, Kinds);
   connect(kinds_, &QButtonGroup::idClicked, this, [this] { UpdateEnabled(); });
-
-  RadioGroup2 = new QGroupBox(this);
-  RadioGroup2->setObjectName("RadioGroup2");
-  outputs_ = new QButtonGroup(this);
-  auto* outItems = new QVBoxLayout(RadioGroup2);
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(i == 0 ? QStringLiteral("RC.1") : QStringLiteral("RC.2"),
-                               RadioGroup2);
-    b->setObjectName(QStringLiteral("RadioGroup2Item%1").arg(i));
-    outputs_->addButton(b, i);
-    outItems->addWidget(b);
-    Outputs[static_cast<std::size_t>(i)] = b;
-  }
-
+  RadioGroup2 = MakeRadioBox(this, "RadioGroup2", outputs_, Outputs, {"RC.1", "RC.2"});
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName("GroupBox1");
-  Label2 = new QLabel(GroupBox1);
-  Label2->setObjectName("Label2");
-  auto* pinBox = new QVBoxLayout(GroupBox1);
-  pinBox->addWidget(Label2);
+  Label2 = MakeLabel(GroupBox1, "Label2");
+  (new QVBoxLayout(GroupBox1))->addWidget(Label2);
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, PulsOutDialogData::kHelpContext, this); });
   BitBtn1 = buttons.ok;
   BitBtn2 = buttons.cancel;
   BitBtn3 = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, PulsOutDialogData::kHelpContext, this); });
-
-  auto* fields = new QGridLayout;
-  fields->addWidget(Label1, 0, 0);
-  fields->addWidget(Edit1, 0, 1);
-  auto* choices = new QHBoxLayout;
-  choices->addWidget(RadioGroup1);
-  choices->addWidget(RadioGroup2);
-  choices->addWidget(GroupBox1);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(fields);
-  root->addLayout(choices);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {{Label1, Edit1}}, {RadioGroup1, RadioGroup2, GroupBox1}, buttons.box,
+             GroupLayout::SideBySide);
 
   SetUnits(0, QString());
   ApplyLanguage(language);

@@ -19,42 +19,17 @@
 namespace vx::wb {
 
 RSFFDialog::RSFFDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogRSFF");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
+  InitForm(this, "TDialogRSFF");
+  Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", widths_, Items, {" 8-Bit", " 16-Bit"});
 
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  widths_ = new QButtonGroup(this);
-  auto* items = new QVBoxLayout(RadioGroup1);
-  const char* const kItems[] = {" 8-Bit", " 16-Bit"};
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(QString::fromLatin1(kItems[i]), RadioGroup1);
-    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-    widths_->addButton(b, i);
-    items->addWidget(b);
-    Items[static_cast<std::size_t>(i)] = b;
-  }
-
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons =
+      MakeFormButtons(this, [this] { ShowHelp(language_, helpContext_, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, helpContext_, this); });
-
-  auto* fields = new QGridLayout;
-  fields->addWidget(Label1, 0, 0);
-  fields->addWidget(IName, 0, 1);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(fields);
-  root->addWidget(RadioGroup1);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {{Label1, IName}}, {RadioGroup1}, buttons.box);
 
   ApplyLanguage(language);
   IName->setFocus();

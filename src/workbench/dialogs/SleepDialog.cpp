@@ -14,8 +14,7 @@
 namespace vx::wb {
 
 SleepDialog::SleepDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogSleep");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  InitForm(this, "TDialogSleep");
 
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName("GroupBox1");
@@ -27,18 +26,12 @@ SleepDialog::SleepDialog(int language, QWidget* parent) : QDialog(parent), langu
   boxes->addWidget(CheckBox1);
   boxes->addWidget(CheckBox2);
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, SleepDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, SleepDialogData::kHelpContext, this); });
-
-  auto* root = new QVBoxLayout(this);
-  root->addWidget(GroupBox1);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {}, {GroupBox1}, buttons.box);
   ApplyLanguage(language);
 }
 

@@ -31,46 +31,22 @@ namespace {
 
 constexpr int kRowLength = 17;
 
-template <std::size_t N>
-QGroupBox* RadioGroup(QWidget* form, const char* name, QButtonGroup*& group,
-                      std::array<QRadioButton*, N>& items) {
-  auto* box = new QGroupBox(form);
-  box->setObjectName(name);
-  group = new QButtonGroup(form);
-  auto* layout = new QVBoxLayout(box);
-  for (std::size_t i = 0; i < N; ++i) {
-    auto* b = new QRadioButton(box);
-    b->setObjectName(QStringLiteral("%1Item%2").arg(QLatin1String(name)).arg(i));
-    group->addButton(b, static_cast<int>(i));
-    layout->addWidget(b);
-    items[i] = b;
-  }
-  return box;
-}
-
 }  // namespace
 
 TableDialog::TableDialog(const TableDialogData& data, Workspace& ws, QWidget* parent)
     : QDialog(parent), ws_(ws), language_(ws.Language) {
-  setObjectName("TDialogTabelle");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  InitForm(this, "TDialogTabelle");
   editor_ = std::make_unique<TableEditor>(
       data, [this](int message, const std::string& text) {
         ShowError(ws_, message, kMsgError, text);
       });
 
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
+  Label1 = MakeLabel(this, "Label1");
   Edit17 = MakeNameEdit(this, Label1);
   Edit17->setObjectName("Edit17");
-  Label2 = new QLabel(this);
-  Label2->setObjectName("Label2");
-  Edit18 = new QLineEdit(this);
-  Edit18->setObjectName("Edit18");
-  Edit18->setMaxLength(3);
+  Label2 = MakeLabel(this, "Label2");
+  Edit18 = MakeEntry(this, "Edit18", Label2, 3, EntryWidth::Narrow);
   Edit18->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), Edit18));
-  Edit18->setMaximumWidth(60);
-  Label2->setBuddy(Edit18);
   connect(Edit18, &QLineEdit::textEdited, this, &TableDialog::LengthEdited);
 
   auto* grid = new QGridLayout;
@@ -99,8 +75,8 @@ TableDialog::TableDialog(const TableDialogData& data, Workspace& ws, QWidget* pa
   grid->addWidget(ScrollBar1, 0, 2, kTableRows, 1);
   connect(ScrollBar1, &QScrollBar::valueChanged, this, &TableDialog::Scrolled);
 
-  RadioGroup1 = RadioGroup(this, "RadioGroup1", display_, DisplayItems);
-  RadioGroup2 = RadioGroup(this, "RadioGroup2", type_, TypeItems);
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", display_, DisplayItems);
+  RadioGroup2 = MakeRadioBox(this, "RadioGroup2", type_, TypeItems);
   connect(display_, &QButtonGroup::idClicked, this, &TableDialog::DisplayChanged);
   connect(type_, &QButtonGroup::idClicked, this, &TableDialog::TypeChanged);
   Button1 = new QPushButton(this);
@@ -110,18 +86,15 @@ TableDialog::TableDialog(const TableDialogData& data, Workspace& ws, QWidget* pa
   connect(Button1, &QPushButton::clicked, this, &TableDialog::LoadClicked);
   connect(Button2, &QPushButton::clicked, this, &TableDialog::SaveClicked);
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, TableDialogData::kHelpContext, this); });
+  UseBitBtnNames(buttons);
   BitBtn1 = buttons.ok;
   BitBtn2 = buttons.cancel;
   BitBtn3 = buttons.help;
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn2->setObjectName("BitBtn2");
-  BitBtn3->setObjectName("BitBtn3");
   // OK takes the rows over first.
   disconnect(buttons.box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons.box, &QDialogButtonBox::accepted, this, &TableDialog::OkClicked);
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, TableDialogData::kHelpContext, this); });
 
   auto* fields = new QGridLayout;
   fields->addWidget(Label1, 0, 0);

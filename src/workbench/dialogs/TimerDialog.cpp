@@ -18,39 +18,19 @@
 namespace vx::wb {
 
 TimerDialog::TimerDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogTimer");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label2 = new QLabel(this);
-  Label2->setObjectName("Label2");
+  InitForm(this, "TDialogTimer");
+  Label2 = MakeLabel(this, "Label2");
   IName = MakeNameEdit(this, Label2);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
-  IPDauer = new QLineEdit(this);
-  IPDauer->setObjectName("IPDauer");
-  IPDauer->setMaxLength(255);
-  IPDauer->setMinimumWidth(160);
-  Label1->setBuddy(IPDauer);
+  Label1 = MakeLabel(this, "Label1");
+  IPDauer = MakeEntry(this, "IPDauer", Label1, 255, EntryWidth::Wide);
   UpperCaseWhileTyping(IPDauer);
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, TimerDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, TimerDialogData::kHelpContext, this); });
-
-  auto* fields = new QGridLayout;
-  fields->addWidget(Label2, 0, 0);
-  fields->addWidget(IName, 0, 1);
-  fields->addWidget(Label1, 1, 0);
-  fields->addWidget(IPDauer, 1, 1);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(fields);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {{Label2, IName}, {Label1, IPDauer}}, {}, buttons.box);
 
   ApplyLanguage(language);
   IName->setFocus();
@@ -62,9 +42,7 @@ void TimerDialog::ApplyLanguage(int lang) {
   Label1->setText(
       Tr3(lang, "Periodendauer (ms):", "Period-duration (ms):", "Durata periodo (ms)"));
   Label2->setText(Tr3(lang, "Name", "Name", "Nome"));
-  OKBtn->setText(QStringLiteral("&OK"));
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }
 
 void TimerDialog::showEvent(QShowEvent* e) {

@@ -25,60 +25,23 @@ constexpr int kNameBox = 30;
 }
 
 UpDownDialog::UpDownDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogVRZaehler");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName("Edit1");
-  Edit1->setMaxLength(kNameBox);
-  Edit1->setMinimumWidth(160);
-  Label1->setBuddy(Edit1);
+  InitForm(this, "TDialogVRZaehler");
+  Label1 = MakeLabel(this, "Label1");
+  Edit1 = MakeEntry(this, "Edit1", Label1, kNameBox, EntryWidth::Wide);
   UpperCaseWhileTyping(Edit1);
-
-  Label2 = new QLabel(this);
-  Label2->setObjectName("Label2");
-  Edit2 = new QLineEdit(this);
-  Edit2->setObjectName("Edit2");
-  Edit2->setMaxLength(255);
-  Edit2->setMaximumWidth(60);
-  Label2->setBuddy(Edit2);
-
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  widths_ = new QButtonGroup(this);
-  auto* items = new QVBoxLayout(RadioGroup1);
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(RadioGroup1);
-    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-    widths_->addButton(b, i);
-    items->addWidget(b);
-    Items[static_cast<std::size_t>(i)] = b;
-  }
+  Label2 = MakeLabel(this, "Label2");
+  Edit2 = MakeEntry(this, "Edit2", Label2, 255, EntryWidth::Narrow);
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", widths_, Items);
   connect(widths_, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, UpDownDialogData::kHelpContext, this); });
+  UseBitBtnNames(buttons);
   BitBtn1 = buttons.ok;
   BitBtn2 = buttons.cancel;
   BitBtn3 = buttons.help;
-  BitBtn1->setObjectName("BitBtn1");
-  BitBtn2->setObjectName("BitBtn2");
-  BitBtn3->setObjectName("BitBtn3");
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, UpDownDialogData::kHelpContext, this); });
-
-  auto* fields = new QGridLayout;
-  fields->addWidget(Label1, 0, 0);
-  fields->addWidget(Edit1, 0, 1);
-  fields->addWidget(Label2, 1, 0);
-  fields->addWidget(Edit2, 1, 1, Qt::AlignLeft);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(fields);
-  root->addWidget(RadioGroup1);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {{Label1, Edit1}, {Label2, Edit2, Qt::AlignLeft}}, {RadioGroup1},
+             buttons.box);
 
   ApplyLanguage(language);
   Edit1->setFocus();
@@ -111,9 +74,7 @@ void UpDownDialog::ApplyLanguage(int lang) {
   RadioGroup1->setTitle(Tr3(lang, "Typ", "Type", "Risoluzione"));
   Items[0]->setText(Tr3(lang, "8-Bit Z" + ae + "hler", "8-Bit counter", "8-Bit Counter"));
   Items[1]->setText(Tr3(lang, "16-Bit Z" + ae + "hler", "16-Bit counter", "16-Bit Counter"));
-  BitBtn1->setText(QStringLiteral("&OK"));
-  BitBtn2->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  BitBtn3->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(BitBtn1, BitBtn2, BitBtn3, lang);
 }
 
 void UpDownDialog::showEvent(QShowEvent* e) {

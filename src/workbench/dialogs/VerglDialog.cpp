@@ -15,53 +15,19 @@
 
 namespace vx::wb {
 
-namespace {
-
-template <std::size_t N>
-QButtonGroup* MakeItems(QGroupBox* box, const char* const (&texts)[N],
-                        std::array<QRadioButton*, N>& items) {
-  auto* group = new QButtonGroup(box);
-  auto* layout = new QVBoxLayout(box);
-  for (std::size_t i = 0; i < N; ++i) {
-    auto* b = new QRadioButton(QString::fromLatin1(texts[i]), box);
-    b->setObjectName(box->objectName() + QStringLiteral("Item%1").arg(i));
-    group->addButton(b, static_cast<int>(i));
-    layout->addWidget(b);
-    items[i] = b;
-  }
-  return group;
-}
-
-}  // namespace
-
 VerglDialog::VerglDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogVergleich");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  InitForm(this, "TDialogVergleich");
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", modes_, Modes,
+                             {" >", " >=", " =", " <=", " <", " <>"});
+  RadioGroup2 = MakeRadioBox(this, "RadioGroup2", widths_, Widths, {" 8-Bit", " 16-Bit"});
 
-  static const char* const kModes[] = {" >", " >=", " =", " <=", " <", " <>"};
-  static const char* const kWidths[] = {" 8-Bit", " 16-Bit"};
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  modes_ = MakeItems(RadioGroup1, kModes, Modes);
-  RadioGroup2 = new QGroupBox(this);
-  RadioGroup2->setObjectName("RadioGroup2");
-  widths_ = MakeItems(RadioGroup2, kWidths, Widths);
-
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, VerglDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, VerglDialogData::kHelpContext, this); });
-
-  auto* groups = new QHBoxLayout;
-  groups->addWidget(RadioGroup1);
-  groups->addWidget(RadioGroup2, 0, Qt::AlignTop);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(groups);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {}, {RadioGroup1, {RadioGroup2, Qt::AlignTop}}, buttons.box,
+             GroupLayout::SideBySide);
 
   ApplyLanguage(language);
 }
@@ -72,9 +38,7 @@ void VerglDialog::ApplyLanguage(int lang) {
   RadioGroup1->setTitle(Tr3(lang, "Vergleichen", "Compare", QStringLiteral(u"Modalit\u00A0")));
   RadioGroup2->setTitle(
       Tr3(lang, QStringLiteral(u"Eing\u00E4nge"), "Inputs", "Risoluzione"));
-  OKBtn->setText(QStringLiteral("&OK"));
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }
 
 void VerglDialog::showEvent(QShowEvent* e) {
