@@ -14,6 +14,7 @@
 #include "workbench/Cp1252.h"
 #include "workbench/QtCanvas.h"
 #include "workbench/Texts.h"
+#include "workbench/dialogs/FormKit.h"
 
 namespace vx::wb {
 
@@ -42,8 +43,7 @@ FontSpec FromQFont(const QFont& q) {
 
 CommentDialog::CommentDialog(int language, QWidget* parent)
     : QDialog(parent), language_(language) {
-  setObjectName("TDialogKommentar");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  InitForm(this, "TDialogKommentar");
   chooseFont = [](QFont& f, QWidget* near) {
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, f, near);

@@ -25,20 +25,6 @@ namespace vx::wb {
 
 namespace {
 
-template <std::size_t N>
-QButtonGroup* MakeItems(QGroupBox* box, std::array<QRadioButton*, N>& items) {
-  auto* group = new QButtonGroup(box);
-  auto* layout = new QVBoxLayout(box);
-  for (std::size_t i = 0; i < N; ++i) {
-    auto* b = new QRadioButton(box);
-    b->setObjectName(box->objectName() + QStringLiteral("Item%1").arg(i));
-    group->addButton(b, static_cast<int>(i));
-    layout->addWidget(b);
-    items[i] = b;
-  }
-  return group;
-}
-
 QLineEdit* MakeEdit(QWidget* parent, const char* name, bool upper) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
@@ -58,8 +44,7 @@ void SetLimited(QLineEdit* e, const std::string& text, int limit) {
 // ------------------------------------------------------------ LCD module
 
 LCDBaseDialog::LCDBaseDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogLCDBase");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  InitForm(this, "TDialogLCDBase");
   Label1 = new QLabel(this);
   Edit1 = MakeEdit(this, "Edit1", true);
   Label2 = new QLabel(this);
@@ -74,21 +59,18 @@ LCDBaseDialog::LCDBaseDialog(int language, QWidget* parent) : QDialog(parent), l
   auto* g2 = new QFormLayout(GroupBox2);
   g2->addRow(Label9, Edit4);
   g2->addRow(Label10, Edit5);
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  delays_ = MakeItems(RadioGroup1, Delays);
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", delays_, Delays);
   GroupBox1 = new QGroupBox(this);
   auto* g1 = new QVBoxLayout(GroupBox1);
   for (const char* t : {"Rx.0 = D4", "Rx.1 = D5", "Rx.2 = D6", "Rx.3 = D7",
                         "Rx.4 = RS = RegisterSelect"})
     g1->addWidget(new QLabel(QString::fromLatin1(t), GroupBox1));
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, LCDBaseDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, LCDBaseDialogData::kHelpContext, this); });
 
   auto* form = new QFormLayout;
   form->addRow(Label1, Edit1);
@@ -161,15 +143,12 @@ bool ShowLCDBaseDialog(LCDBaseDialogData& data, int language, QWidget* parent) {
 // ------------------------------------------------------------ LCD output
 
 LCDTextDialog::LCDTextDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogLCDText");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  InitForm(this, "TDialogLCDText");
   Label1 = new QLabel(this);
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName("ComboBox1");
   ComboBox1->setEditable(true);
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  kinds_ = MakeItems(RadioGroup1, Kinds);
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", kinds_, Kinds);
   Label2 = new QLabel(this);
   Edit1 = MakeEdit(this, "Edit1", false);
   PreviewLabel = new QLabel(this);
@@ -182,20 +161,17 @@ LCDTextDialog::LCDTextDialog(int language, QWidget* parent) : QDialog(parent), l
   auto* pos = new QFormLayout(GroupBox1);
   pos->addRow(Label3, Edit2);
   pos->addRow(Label4, Edit3);
-  RadioGroup2 = new QGroupBox(this);
-  RadioGroup2->setObjectName("RadioGroup2");
-  zeros_ = MakeItems(RadioGroup2, Zeros);
+  RadioGroup2 = MakeRadioBox(this, "RadioGroup2", zeros_, Zeros);
   CheckBox1 = new QCheckBox(this);
   CheckBox1->setObjectName("CheckBox1");
   Edit4 = MakeEdit(this, "Edit4", false);
   Edit4->setMaxLength(2);
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, LCDTextDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, LCDTextDialogData::kHelpContext, this); });
 
   connect(kinds_, &QButtonGroup::idClicked, this, [this] { KindChanged(); });
   connect(CheckBox1, &QCheckBox::toggled, this, [this] { KindChanged(); });
@@ -234,9 +210,7 @@ LCDTextDialog::LCDTextDialog(int language, QWidget* parent) : QDialog(parent), l
 void LCDTextDialog::ApplyLanguage(int lang) {
   language_ = lang;
   setWindowTitle(Tr3(lang, "LCD-Ausgabe Info", "LCD-Output Info", "Blocco gestione messaggi LCD"));
-  OKBtn->setText("&OK");
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
   CheckBox1->setText(Tr3(lang, QStringLiteral(u" konstante L\u00E4nge"), "constant length",
                          "Lunghezza costante"));
   GroupBox1->setTitle(Tr3(lang, "Position", "Position", "Posizione"));
