@@ -1,5 +1,6 @@
 #include "FormTestKit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QListWidget>
@@ -7,6 +8,7 @@
 #include <QTextBrowser>
 
 #include "blocks/Blocks.h"
+#include "workbench/ToolBars.h"
 
 namespace vx::wbtest {
 
@@ -15,6 +17,13 @@ FormRig::FormRig() : host(ws) {
   ws.dialogs = &host;
   ws.messages = &sink;
 }
+
+ToolRig::ToolRig() {
+  RegisterBlockTypes(ws.factory);
+  new wb::ToolBars(main, ws);
+}
+
+QAction* ToolRig::button(const char* name) { return main.findChild<QAction*>(name); }
 
 void SetText(QLineEdit* e, const QString& text) {
   e->clear();

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"
 
+class QAction;
 class QListWidget;
 class QTextBrowser;
 
@@ -50,6 +52,15 @@ QString HelpText();
 
 // The texts of a list box, top to bottom.
 QStringList Items(const QListWidget* l);
+
+// A main window with the tool bars of every registered element type.
+struct ToolRig {
+  ToolRig();
+  Workspace ws;
+  QMainWindow main;
+  // The tool button's action of that object name, or null.
+  QAction* button(const char* name);
+};
 
 // A form's OK and Cancel buttons, whatever the form names them.
 QPushButton* OkButton(QWidget* form);

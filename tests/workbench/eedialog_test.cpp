@@ -220,12 +220,9 @@ void EEDialogTest::helpAndToolButton() {
     QVERIFY(help->toPlainText().contains("EEPROM"));
     help->close();
   }
-  Workspace ws;
-  RegisterBlockTypes(ws.factory);
-  QCOMPARE(ws.factory.prefix(TEE::kKind), std::string("EE"));
-  QMainWindow main;
-  new ToolBars(main, ws);
-  QAction* a = main.findChild<QAction*>("SpeedButton29");
+  ToolRig t;
+  QCOMPARE(t.ws.factory.prefix(TEE::kKind), std::string("EE"));
+  QAction* a = t.button("SpeedButton29");
   QVERIFY(a);
   QVERIFY(a->isEnabled());
 }

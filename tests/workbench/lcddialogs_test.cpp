@@ -199,14 +199,11 @@ void LcdDialogsTest::helpAndToolButtons() {
                                                          : "Uscita LCD"));
     help->close();
   }
-  Workspace ws;
-  RegisterBlockTypes(ws.factory);
-  QCOMPARE(ws.factory.prefix(TLCDBase::kKind), std::string("LB"));
-  QCOMPARE(ws.factory.prefix(TLCDText::kKind), std::string("LT"));
-  QMainWindow main;
-  new ToolBars(main, ws);
+  ToolRig t;
+  QCOMPARE(t.ws.factory.prefix(TLCDBase::kKind), std::string("LB"));
+  QCOMPARE(t.ws.factory.prefix(TLCDText::kKind), std::string("LT"));
   for (const char* name : {"SpeedButton38", "SpeedButton39"}) {
-    QAction* a = main.findChild<QAction*>(name);
+    QAction* a = t.button(name);
     QVERIFY(a);
     QVERIFY(a->isEnabled());
   }

@@ -156,12 +156,9 @@ void VerglDialogTest::helpOpensTheComparatorSection() {
 }
 
 void VerglDialogTest::toolButtonIsThere() {
-  Workspace ws;
-  RegisterBlockTypes(ws.factory);
-  QCOMPARE(ws.factory.prefix(TVergl::kKind), std::string("IF"));
-  QMainWindow main;
-  new ToolBars(main, ws);
-  QAction* a = main.findChild<QAction*>("SpeedButton26");
+  ToolRig t;
+  QCOMPARE(t.ws.factory.prefix(TVergl::kKind), std::string("IF"));
+  QAction* a = t.button("SpeedButton26");
   QVERIFY(a);
   QVERIFY(a->isEnabled());
   QVERIFY(!a->icon().isNull());
