@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <cstddef>
 
 #include "WbTestSupport.h"
@@ -37,6 +38,17 @@ Form* As(QWidget* w) {
   auto* f = qobject_cast<Form*>(w);
   if (!f) qWarning("unexpected modal window %s", w ? w->metaObject()->className() : "none");
   return f;
+}
+
+// A modal-script step for a form of type Form; meeting any other window
+// fails the test.
+template <typename Form, typename Body>
+ModalScript::Step OnForm(Body body) {
+  return [body](QWidget* w) {
+    Form* f = As<Form>(w);
+    QVERIFY(f);
+    body(f);
+  };
 }
 
 // Replaces the box's text by typing, so the form's input rules apply.

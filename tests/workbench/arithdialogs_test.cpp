@@ -113,20 +113,16 @@ void ArithDialogsTest::matheEditThroughTheForm() {
   m->Operation = 1;
   QList<int> seen;
   ModalScript script({
-      [&](QWidget* w) {
-        auto* f = As<MatheDialog>(w);
-        QVERIFY(f);
+      OnForm<MatheDialog>([&](MatheDialog* f) {
         seen << f->Operation() << f->Resolution();
         f->Operations[3]->setChecked(true);
         f->Widths[1]->setChecked(true);
         f->OKBtn->click();
-      },
-      [&](QWidget* w) {
-        auto* f = As<MatheDialog>(w);
-        QVERIFY(f);
+      }),
+      OnForm<MatheDialog>([&](MatheDialog* f) {
         f->Operations[0]->setChecked(true);
         f->CancelBtn->click();
-      },
+      }),
   });
   m->Edit();
   QCOMPARE(seen, (QList<int>{1, 0}));
@@ -142,28 +138,22 @@ void ArithDialogsTest::limitEditCycleStoresNothingBeforeAllIsValid() {
   auto* l = static_cast<TLimit*>(CreateBauteil(r.ws, TLimit::kKind, 100, 100));
   QStringList shown;
   ModalScript script({
-      [&](QWidget* w) {
-        auto* f = As<LimitDialog>(w);
-        QVERIFY(f);
+      OnForm<LimitDialog>([&](LimitDialog* f) {
         shown << f->Edit1->text() + "|" + f->Edit2->text() + "|" + f->Edit3->text();
         SetText(f->Edit2, "10");
         SetText(f->Edit3, "20");
         f->BitBtn1->click();
-      },
-      [&](QWidget* w) {
-        auto* f = As<LimitDialog>(w);
-        QVERIFY(f);
+      }),
+      OnForm<LimitDialog>([&](LimitDialog* f) {
         // The rejected lower limit came back; the element is unchanged.
         shown << f->Edit2->text() + "|" + f->Edit3->text();
         SetText(f->Edit2, "-5");
         f->BitBtn1->click();
-      },
-      [&](QWidget* w) {
-        auto* f = As<LimitDialog>(w);
-        QVERIFY(f);
+      }),
+      OnForm<LimitDialog>([&](LimitDialog* f) {
         shown << f->Edit2->text() + "|" + f->Edit3->text();
         f->BitBtn2->click();
-      },
+      }),
   });
   l->Edit();
   QVERIFY(script.done());
@@ -173,15 +163,13 @@ void ArithDialogsTest::limitEditCycleStoresNothingBeforeAllIsValid() {
   QVERIFY(QString::fromLatin1(r.sink.shown[1].c_str()).contains("20 :"));
   QCOMPARE(l->UpperLimit, std::string("255"));
   QCOMPARE(l->LowerLimit, std::string("0"));
-  ModalScript ok({[](QWidget* w) {
-    auto* f = As<LimitDialog>(w);
-    QVERIFY(f);
+  ModalScript ok({OnForm<LimitDialog>([](LimitDialog* f) {
     SetText(f->Edit1, "clamp");
     SetText(f->Edit2, "top");
     SetText(f->Edit3, "300");
     f->Widths[1]->setChecked(true);
     f->BitBtn1->click();
-  }});
+  })});
   l->Edit();
   QCOMPARE(l->Name, std::string("CLAMP"));
   QCOMPARE(l->UpperLimit, std::string("TOP"));
@@ -204,16 +192,14 @@ void ArithDialogsTest::schmittTriggerUsesTheFlipFlopFormWithWidths() {
   auto* s = static_cast<TSTrigg8*>(CreateBauteil(r.ws, TSTrigg8::kKind, 100, 100));
   bool visible = false;
   int help = 0;
-  ModalScript script({[&](QWidget* w) {
-    auto* f = As<RSFFDialog>(w);
-    QVERIFY(f);
+  ModalScript script({OnForm<RSFFDialog>([&](RSFFDialog* f) {
     visible = f->RadioGroup1->isVisible();
     help = f->HelpContext();
     QCOMPARE(f->IName->text(), QString("ST1"));
     f->Items[1]->setChecked(true);
     f->IName->clear();
     f->OKBtn->click();
-  }});
+  })});
   s->Edit();
   QVERIFY(script.done());
   QVERIFY(visible);

@@ -97,21 +97,17 @@ void ByteDialogsTest::dataEditCycle() {
   auto* d = static_cast<TData8*>(CreateBauteil(r.ws, TData8::kKind, 100, 100));
   QStringList shown;
   ModalScript script({
-      [&](QWidget* w) {
-        auto* f = As<Data8Dialog>(w);
-        QVERIFY(f);
+      OnForm<Data8Dialog>([&](Data8Dialog* f) {
         shown << f->IName->text() + "|" + QString::number(f->ItemIndex());
         SetText(f->IName, "70000");
         f->Items[1]->setChecked(true);
         f->OKBtn->click();
-      },
-      [&](QWidget* w) {
-        auto* f = As<Data8Dialog>(w);
-        QVERIFY(f);
+      }),
+      OnForm<Data8Dialog>([&](Data8Dialog* f) {
         shown << f->IName->text() + "|" + QString::number(f->ItemIndex());
         SetText(f->IName, "adc3");
         f->OKBtn->click();
-      },
+      }),
   });
   d->Edit();
   QVERIFY(script.done());
@@ -144,24 +140,20 @@ void ByteDialogsTest::distributorEditCycleAndCountLabel() {
   auto* bv = static_cast<TBV*>(CreateBauteil(r.ws, TBV::kKind, 100, 100));
   QStringList labels;
   ModalScript script({
-      [&](QWidget* w) {
-        auto* f = As<DistributorDialog>(w);
-        QVERIFY(f);
+      OnForm<DistributorDialog>([&](DistributorDialog* f) {
         labels << f->Label2->text();
         f->Items[1]->click();
         labels << f->Label2->text();
         SetText(f->IAnzahl, "17");
         f->OKBtn->click();
-      },
-      [&](QWidget* w) {
-        auto* f = As<DistributorDialog>(w);
-        QVERIFY(f);
+      }),
+      OnForm<DistributorDialog>([&](DistributorDialog* f) {
         QCOMPARE(f->IAnzahl->text(), QString("2"));
         QCOMPARE(f->ItemIndex(), 1);
         labels << f->Label2->text();
         SetText(f->IAnzahl, "12");
         f->OKBtn->click();
-      },
+      }),
   });
   bv->Edit();
   QVERIFY(script.done());
@@ -179,15 +171,13 @@ void ByteDialogsTest::distributorEditCycleAndCountLabel() {
 void ByteDialogsTest::gndFormReturnsLevelAndAlignment() {
   FormRig r;
   auto* g = static_cast<TGnd*>(CreateBauteil(r.ws, TGnd::kKind, 100, 100));
-  ModalScript script({[](QWidget* w) {
-    auto* f = As<GndDialog>(w);
-    QVERIFY(f);
+  ModalScript script({OnForm<GndDialog>([](GndDialog* f) {
     QCOMPARE(f->LevelIndex(), 0);
     QCOMPARE(f->AlignmentIndex(), 0);
     f->LevelItems[1]->click();
     f->AlignItems[1]->click();
     f->BitBtn1->click();
-  }});
+  })});
   g->Edit();
   QVERIFY(script.done());
   QCOMPARE(g->Name, std::string("VCC"));
@@ -210,26 +200,22 @@ void ByteDialogsTest::commentFormKeepsTheOldFontOnCancel() {
       return true;
     };
   };
-  ModalScript cancel({[&](QWidget* w) {
-    auto* f = As<CommentDialog>(w);
-    QVERIFY(f);
+  ModalScript cancel({OnForm<CommentDialog>([&](CommentDialog* f) {
     QCOMPARE(f->IText->text(), QString("Kommentar"));
     pickCourier(f);
     f->Button1->click();
     f->CancelBtn->click();
-  }});
+  })});
   t->Edit();
   QVERIFY(cancel.done());
   QCOMPARE(t->CommentFont.name, std::string("ARIAL"));
-  ModalScript ok({[&](QWidget* w) {
-    auto* f = As<CommentDialog>(w);
-    QVERIFY(f);
+  ModalScript ok({OnForm<CommentDialog>([&](CommentDialog* f) {
     pickCourier(f);
     SetText(f->IText, "Pumpe");
     f->Button1->click();
     f->Button2->click();
     f->OKBtn->click();
-  }});
+  })});
   t->Edit();
   QVERIFY(ok.done());
   QCOMPARE(t->CommentText, std::string("Pumpe"));

@@ -172,36 +172,30 @@ void EEDialogTest::editCycleRefusesAListThatDoesNotFitAndCancelKeepsAll() {
   RecalculateProject(r.ws, false);
   QCOMPARE(ee->Name, std::string("EE1"));
   // They do not fit into 64 bytes: refused, shown again, then cancelled.
-  ModalScript refused({[](QWidget* w) {
-                         auto* f = As<EEDialog>(w);
-                         QVERIFY(f);
+  ModalScript refused({OnForm<EEDialog>([](EEDialog* f) {
                          // The 66 variables and the element's edge byte.
                          QCOMPARE(f->ListBox1->count(), 67);
                          f->ListBox1->selectAll();
                          f->Button2->click();
                          QCOMPARE(f->Label7->text(), QString("-3"));
                          f->OKBtn->click();
-                       },
-                       [](QWidget* w) {
-                         auto* f = As<EEDialog>(w);
-                         QVERIFY(f);
+                       }),
+                       OnForm<EEDialog>([](EEDialog* f) {
                          QCOMPARE(f->ListBox2->count(), 67);
                          f->CancelBtn->click();
-                       }});
+                       })});
   ee->Edit();
   QVERIFY(refused.done());
   QCOMPARE(r.sink.shown.size(), std::size_t(1));
   QVERIFY2(QString::fromStdString(r.sink.shown[0]).contains("21 :"), r.sink.shown[0].c_str());
   QVERIFY(ee->VarNames.empty());
 
-  ModalScript ok({[](QWidget* w) {
-    auto* f = As<EEDialog>(w);
-    QVERIFY(f);
+  ModalScript ok({OnForm<EEDialog>([](EEDialog* f) {
     Select(f->ListBox1, {"V10", "V2", "V1"});
     f->Button2->click();
     f->CheckBox2->setChecked(true);
     f->OKBtn->click();
-  }});
+  })});
   ee->Edit();
   QVERIFY(ok.done());
   // Stored in register order, not alphabetically (V10 would come first).

@@ -117,15 +117,13 @@ void ElementDialogsTest::gatterFormFillsAndReturnsEveryEntry() {
   d.count = "5";
   d.kind = 2;
   QStringList seen;
-  ModalScript script({[&](QWidget* w) {
-    auto* f = As<GatterDialog>(w);
-    QVERIFY(f);
+  ModalScript script({OnForm<GatterDialog>([&](GatterDialog* f) {
     seen << f->IName->text() << f->IAnzahl->text() << QString::number(f->ItemIndex());
     SetText(f->IName, "xor1");
     SetText(f->IAnzahl, "7");
     f->Items[1]->setChecked(true);
     f->OKBtn->click();
-  }});
+  })});
   QVERIFY(r.host.showDialog(d));
   QVERIFY(script.done());
   QCOMPARE(seen, (QStringList{"LG7", "5", "2"}));
@@ -133,12 +131,10 @@ void ElementDialogsTest::gatterFormFillsAndReturnsEveryEntry() {
   QCOMPARE(d.count, std::string("7"));
   QCOMPARE(d.kind, 1);
   // Cancel leaves the data as it was.
-  ModalScript cancel({[](QWidget* w) {
-    auto* f = As<GatterDialog>(w);
-    QVERIFY(f);
+  ModalScript cancel({OnForm<GatterDialog>([](GatterDialog* f) {
     SetText(f->IAnzahl, "9");
     f->CancelBtn->click();
-  }});
+  })});
   QVERIFY(!r.host.showDialog(d));
   QCOMPARE(d.count, std::string("7"));
 }
@@ -149,30 +145,24 @@ void ElementDialogsTest::gatterEditCycleRejectsAndShowsAgain() {
   QCOMPARE(g->Name, std::string("LG1"));
   QStringList shown;  // name and count as each form came up
   ModalScript script({
-      [&](QWidget* w) {
-        auto* f = As<GatterDialog>(w);
-        QVERIFY(f);
+      OnForm<GatterDialog>([&](GatterDialog* f) {
         shown << f->IName->text() + "|" + f->IAnzahl->text();
         SetText(f->IName, "1AB");
         SetText(f->IAnzahl, "99");
         f->OKBtn->click();
-      },
-      [&](QWidget* w) {
-        auto* f = As<GatterDialog>(w);
-        QVERIFY(f);
+      }),
+      OnForm<GatterDialog>([&](GatterDialog* f) {
         // The name went back; the count is as typed, not yet checked.
         shown << f->IName->text() + "|" + f->IAnzahl->text();
         SetText(f->IName, "INV");
         f->OKBtn->click();
-      },
-      [&](QWidget* w) {
-        auto* f = As<GatterDialog>(w);
-        QVERIFY(f);
+      }),
+      OnForm<GatterDialog>([&](GatterDialog* f) {
         shown << f->IName->text() + "|" + f->IAnzahl->text();
         SetText(f->IAnzahl, "1");
         f->Items[1]->setChecked(true);
         f->OKBtn->click();
-      },
+      }),
   });
   g->Edit();
   QVERIFY(script.done());
@@ -192,21 +182,17 @@ void ElementDialogsTest::gatterCancelAfterARejectionKeepsTheGate() {
   FormRig r;
   auto* g = static_cast<TGatter*>(CreateBauteil(r.ws, TGatter::kKind, 100, 100));
   ModalScript script({
-      [](QWidget* w) {
-        auto* f = As<GatterDialog>(w);
-        QVERIFY(f);
+      OnForm<GatterDialog>([](GatterDialog* f) {
         SetText(f->IName, "NEU");
         SetText(f->IAnzahl, "0");
         f->Items[2]->setChecked(true);
         f->OKBtn->click();
-      },
-      [](QWidget* w) {
-        auto* f = As<GatterDialog>(w);
-        QVERIFY(f);
+      }),
+      OnForm<GatterDialog>([](GatterDialog* f) {
         QCOMPARE(f->IAnzahl->text(), QString("2"));
         QCOMPARE(f->IName->text(), QString("NEU"));
         f->CancelBtn->click();
-      },
+      }),
   });
   g->Edit();
   QVERIFY(script.done());
@@ -214,12 +200,10 @@ void ElementDialogsTest::gatterCancelAfterARejectionKeepsTheGate() {
   QCOMPARE(int(g->InputCount), 2);
   QCOMPARE(int(g->GateKind), 0);
   // An empty name box gives the default name.
-  ModalScript empty({[](QWidget* w) {
-    auto* f = As<GatterDialog>(w);
-    QVERIFY(f);
+  ModalScript empty({OnForm<GatterDialog>([](GatterDialog* f) {
     f->IName->clear();
     f->OKBtn->click();
-  }});
+  })});
   g->SetName("MINE");
   g->Edit();
   QCOMPARE(g->Name, std::string("LG"));
@@ -241,22 +225,18 @@ void ElementDialogsTest::rsffEditCycle() {
   QStringList names;
   bool groupVisible = true;
   ModalScript script({
-      [&](QWidget* w) {
-        auto* f = As<RSFFDialog>(w);
-        QVERIFY(f);
+      OnForm<RSFFDialog>([&](RSFFDialog* f) {
         names << f->IName->text();
         groupVisible = f->RadioGroup1->isVisible();
         QCOMPARE(f->HelpContext(), 15);
         SetText(f->IName, "_X");
         f->OKBtn->click();
-      },
-      [&](QWidget* w) {
-        auto* f = As<RSFFDialog>(w);
-        QVERIFY(f);
+      }),
+      OnForm<RSFFDialog>([&](RSFFDialog* f) {
         names << f->IName->text();
         SetText(f->IName, "motor_an_und_aus_mit_einem_langen_namen");
         f->OKBtn->click();
-      },
+      }),
   });
   rs->Edit();
   QVERIFY(script.done());
@@ -265,12 +245,10 @@ void ElementDialogsTest::rsffEditCycle() {
   QCOMPARE(r.sink.shown.size(), std::size_t(1));
   QVERIFY(Msg(r.sink, 0).contains("14 :"));
   QCOMPARE(rs->Name, std::string("MOTOR_AN_UND_AUS_MIT_EINEM_LANGE"));
-  ModalScript empty({[](QWidget* w) {
-    auto* f = As<RSFFDialog>(w);
-    QVERIFY(f);
+  ModalScript empty({OnForm<RSFFDialog>([](RSFFDialog* f) {
     f->IName->clear();
     f->OKBtn->click();
-  }});
+  })});
   rs->Edit();
   QCOMPARE(rs->Name, std::string("RS1"));
 }
@@ -284,15 +262,13 @@ void ElementDialogsTest::rsffInputsChoiceOnlyWhenAsked() {
   d.inputs = 1;
   bool visible = false;
   int help = 0;
-  ModalScript script({[&](QWidget* w) {
-    auto* f = As<RSFFDialog>(w);
-    QVERIFY(f);
+  ModalScript script({OnForm<RSFFDialog>([&](RSFFDialog* f) {
     visible = f->RadioGroup1->isVisible();
     help = f->HelpContext();
     QCOMPARE(f->ItemIndex(), 1);
     f->Items[0]->setChecked(true);
     f->OKBtn->click();
-  }});
+  })});
   QVERIFY(r.host.showDialog(d));
   QVERIFY(visible);
   QCOMPARE(help, 19);

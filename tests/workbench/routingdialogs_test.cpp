@@ -129,9 +129,7 @@ void RoutingDialogsTest::labelFormShowsTheRoleAndKeepsALongName() {
   d.sources = {"ALPHA", "BETA"};
   QString seenName;
   bool comboHidden = false;
-  ModalScript script({[&](QWidget* w) {
-    auto* f = As<LabelDialog>(w);
-    QVERIFY(f);
+  ModalScript script({OnForm<LabelDialog>([&](LabelDialog* f) {
     seenName = f->Edit1->text();
     comboHidden = !f->GroupBox1->isVisible() && f->GroupBox2->isVisible();
     QCOMPARE(f->ComboBox1->count(), 2);
@@ -140,7 +138,7 @@ void RoutingDialogsTest::labelFormShowsTheRoleAndKeepsALongName() {
     QVERIFY(!f->GroupBox2->isVisible());
     f->ComboBox1->setEditText("beta");
     f->BitBtn1->click();
-  }});
+  })});
   QVERIFY(r.host.showDialog(d));
   QVERIFY(script.done());
   QCOMPARE(seenName.size(), 32);
@@ -153,22 +151,18 @@ void RoutingDialogsTest::muxEditCycleRejectsTheCountAndShowsAgain() {
   FormRig r;
   auto* mux = static_cast<TMux*>(CreateBauteil(r.ws, TMux::kKind, 100, 100));
   QStringList shown;
-  ModalScript script({[&](QWidget* w) {
-                        auto* f = As<MuxDialog>(w);
-                        QVERIFY(f);
+  ModalScript script({OnForm<MuxDialog>([&](MuxDialog* f) {
                         shown << f->IAnzahl->text();
                         SetText(f->IAnzahl, "9");
                         f->FunctionItems[1]->click();
                         f->OKBtn->click();
-                      },
-                      [&](QWidget* w) {
-                        auto* f = As<MuxDialog>(w);
-                        QVERIFY(f);
+                      }),
+                      OnForm<MuxDialog>([&](MuxDialog* f) {
                         shown << f->IAnzahl->text();
                         SetText(f->IAnzahl, "4");
                         f->TypeItems[1]->click();
                         f->OKBtn->click();
-                      }});
+                      })});
   mux->Edit();
   QVERIFY(script.done());
   QCOMPARE(shown, (QStringList{"2", "2"}));
@@ -183,21 +177,17 @@ void RoutingDialogsTest::callFormRefusesTheUnnamedTable() {
   FormRig r;
   CreateBauteil(r.ws, TTabelle::kKind, 100, 100);
   auto* call = static_cast<TCall*>(CreateBauteil(r.ws, TCall::kKind, 300, 100));
-  ModalScript script({[&](QWidget* w) {
-                        auto* f = As<CallDialog>(w);
-                        QVERIFY(f);
+  ModalScript script({OnForm<CallDialog>([&](CallDialog* f) {
                         QCOMPARE(f->ICall->text(), QString("?????"));
                         QVERIFY(f->ICall->completer());
                         f->OKBtn->click();
-                      },
-                      [&](QWidget* w) {
-                        auto* f = As<CallDialog>(w);
-                        QVERIFY(f);
+                      }),
+                      OnForm<CallDialog>([&](CallDialog* f) {
                         SetText(f->ICall, "tab");
                         QCOMPARE(f->ICall->text(), QString("TAB"));
                         f->TypeItems[1]->click();
                         f->OKBtn->click();
-                      }});
+                      })});
   call->Edit();
   QVERIFY(script.done());
   QVERIFY(Mentions(r.sink, 0, "14"));
@@ -313,24 +303,20 @@ void RoutingDialogsTest::tableEditorLoadsAndSavesTextFiles() {
 void RoutingDialogsTest::tableEditCycleStoresOnOkOnly() {
   FormRig r;
   auto* table = static_cast<TTabelle*>(CreateBauteil(r.ws, TTabelle::kKind, 100, 100));
-  ModalScript cancel({[&](QWidget* w) {
-    auto* f = As<TableDialog>(w);
-    QVERIFY(f);
+  ModalScript cancel({OnForm<TableDialog>([&](TableDialog* f) {
     SetText(f->Rows[0], "99");
     SetText(f->Edit17, "OTHER");
     f->BitBtn2->click();
-  }});
+  })});
   table->Edit();
   QVERIFY(cancel.done());
   QCOMPARE(table->Entries[0], std::uint16_t(0));
   QCOMPARE(table->Name, std::string("TAB"));
-  ModalScript ok({[&](QWidget* w) {
-    auto* f = As<TableDialog>(w);
-    QVERIFY(f);
+  ModalScript ok({OnForm<TableDialog>([&](TableDialog* f) {
     SetText(f->Rows[0], "99");
     SetText(f->Edit17, "sine");
     f->BitBtn1->click();
-  }});
+  })});
   table->Edit();
   QVERIFY(ok.done());
   QCOMPARE(table->Entries[0], std::uint16_t(99));

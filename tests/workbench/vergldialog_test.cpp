@@ -76,14 +76,12 @@ void VerglDialogTest::formIsRegisteredAndReturnsBothChoices() {
   d.mode = 4;
   d.resolution = 1;
   QList<int> seen;
-  ModalScript script({[&](QWidget* w) {
-    auto* f = As<VerglDialog>(w);
-    QVERIFY(f);
+  ModalScript script({OnForm<VerglDialog>([&](VerglDialog* f) {
     seen << f->ModeIndex() << f->WidthIndex();
     f->Modes[2]->setChecked(true);
     f->Widths[0]->setChecked(true);
     f->OKBtn->click();
-  }});
+  })});
   QVERIFY(r.host.showDialog(d));
   QVERIFY(script.done());
   QCOMPARE(seen, (QList<int>{4, 1}));
@@ -91,20 +89,16 @@ void VerglDialogTest::formIsRegisteredAndReturnsBothChoices() {
   QCOMPARE(d.resolution, 0);
   // A value from a damaged file checks nothing and comes back unchanged.
   d.mode = 9;
-  ModalScript unchecked({[&](QWidget* w) {
-    auto* f = As<VerglDialog>(w);
-    QVERIFY(f);
+  ModalScript unchecked({OnForm<VerglDialog>([&](VerglDialog* f) {
     QCOMPARE(f->ModeIndex(), -1);
     f->OKBtn->click();
-  }});
+  })});
   QVERIFY(r.host.showDialog(d));
   QCOMPARE(d.mode, 9);
-  ModalScript cancel({[](QWidget* w) {
-    auto* f = As<VerglDialog>(w);
-    QVERIFY(f);
+  ModalScript cancel({OnForm<VerglDialog>([](VerglDialog* f) {
     f->Modes[5]->setChecked(true);
     f->CancelBtn->click();
-  }});
+  })});
   QVERIFY(!r.host.showDialog(d));
   QCOMPARE(d.mode, 9);
 }
@@ -113,24 +107,20 @@ void VerglDialogTest::editCycleStoresOnOkOnly() {
   FormRig r;
   auto* cmp = static_cast<TVergl*>(CreateBauteil(r.ws, TVergl::kKind, 100, 100));
   QCOMPARE(cmp->Name, std::string("IF1"));
-  ModalScript cancel({[](QWidget* w) {
-    auto* f = As<VerglDialog>(w);
-    QVERIFY(f);
+  ModalScript cancel({OnForm<VerglDialog>([](VerglDialog* f) {
     f->Modes[3]->setChecked(true);
     f->Widths[1]->setChecked(true);
     f->CancelBtn->click();
-  }});
+  })});
   cmp->Edit();
   QVERIFY(cancel.done());
   QCOMPARE(int(cmp->Mode), 0);
   QCOMPARE(int(cmp->Resolution), 0);
-  ModalScript ok({[](QWidget* w) {
-    auto* f = As<VerglDialog>(w);
-    QVERIFY(f);
+  ModalScript ok({OnForm<VerglDialog>([](VerglDialog* f) {
     f->Modes[3]->setChecked(true);
     f->Widths[1]->setChecked(true);
     f->OKBtn->click();
-  }});
+  })});
   cmp->Edit();
   QVERIFY(ok.done());
   QCOMPARE(int(cmp->Mode), 3);
