@@ -18,7 +18,7 @@
 
 namespace vx::wb {
 
-CallDialog::CallDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+CallDialog::CallDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogCall");
   Label1 = MakeLabel(this, "Label1");
   ICall = MakeEntry(this, "ICall", Label1, 32, EntryWidth::Wide);
@@ -52,11 +52,6 @@ void CallDialog::ApplyLanguage(int lang) {
   TypeItems[0]->setText(QStringLiteral(" 8-Bit"));
   TypeItems[1]->setText(QStringLiteral(" 16-Bit"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
-}
-
-void CallDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 int CallDialog::Type() const { return types_->checkedId(); }

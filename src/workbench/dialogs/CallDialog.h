@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -20,12 +22,12 @@ struct CallDialogData;
 
 namespace vx::wb {
 
-class CallDialog : public QDialog {
+class CallDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit CallDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
+  void ApplyLanguage(int language) override;
   int Type() const;
   void SetType(int index);
   // Offers these names while the table's name is typed.
@@ -39,11 +41,7 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   QButtonGroup* types_ = nullptr;
 };
 

@@ -42,7 +42,7 @@ FontSpec FromQFont(const QFont& q) {
 }
 
 CommentDialog::CommentDialog(int language, QWidget* parent)
-    : QDialog(parent), language_(language) {
+    : LanguageForm(language, parent) {
   InitForm(this, "TDialogKommentar");
   chooseFont = [](QFont& f, QWidget* near) {
     bool ok = false;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "model/Seams.h"
+#include "workbench/dialogs/LanguageForm.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,12 +20,12 @@ struct CommentDialogData;
 
 namespace vx::wb {
 
-class CommentDialog : public QDialog {
+class CommentDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit CommentDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
+  void ApplyLanguage(int language) override;
   // The font dialog with the working font; a confirmed choice replaces it.
   void Button1Click();
   // The colour dialog with the working colour.
@@ -50,7 +51,6 @@ protected:
 
 private:
   void ShowSample();
-  int language_;
 };
 
 // A font spec as a QFont for the font dialog, and a dialog's font back as a

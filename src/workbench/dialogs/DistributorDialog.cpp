@@ -19,7 +19,7 @@
 namespace vx::wb {
 
 DistributorDialog::DistributorDialog(int language, QWidget* parent)
-    : QDialog(parent), language_(language) {
+    : LanguageForm(language, parent) {
   InitForm(this, "TDialogBV");
   Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);

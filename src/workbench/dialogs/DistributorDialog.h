@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
@@ -19,12 +21,12 @@ struct DistributorDialogData;
 
 namespace vx::wb {
 
-class DistributorDialog : public QDialog {
+class DistributorDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit DistributorDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
+  void ApplyLanguage(int language) override;
   // Label2 names inputs or outputs for the chosen function (German and
   // English; the Italian caption stays).
   void RadioGroup1Click();
@@ -45,7 +47,6 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
-  int language_;
   QButtonGroup* functions_ = nullptr;
 };
 

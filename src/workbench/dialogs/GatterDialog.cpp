@@ -19,7 +19,7 @@
 namespace vx::wb {
 
 GatterDialog::GatterDialog(int language, QWidget* parent)
-    : QDialog(parent), language_(language) {
+    : LanguageForm(language, parent) {
   InitForm(this, "TDialogGatter");
   Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
@@ -52,11 +52,6 @@ void GatterDialog::ApplyLanguage(int lang) {
   Items[2]->setText(
       Tr3(lang, " E&xklusiv-Oder-Gatter", " E&xOR-Gate", " E&XOR-gate (esclusivo)"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
-}
-
-void GatterDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 int GatterDialog::ItemIndex() const { return kinds_->checkedId(); }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -18,14 +20,13 @@ struct GatterDialogData;
 
 namespace vx::wb {
 
-class GatterDialog : public QDialog {
+class GatterDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit GatterDialog(int language, QWidget* parent = nullptr);
 
   // Every caption for `language` (1 German, 2 English, 3 Italian).
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  void ApplyLanguage(int language) override;
   // The checked kind, -1 when none is.
   int ItemIndex() const;
   void SetItemIndex(int index);
@@ -40,12 +41,7 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  // The captions follow the language each time the form shows.
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   QButtonGroup* kinds_ = nullptr;
 };
 

@@ -15,7 +15,7 @@
 
 namespace vx::wb {
 
-GndDialog::GndDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+GndDialog::GndDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogGND");
   RadioGroup1 = MakeRadioBox(this, "RadioGroup1", levels_, LevelItems);
   RadioGroup2 = MakeRadioBox(this, "RadioGroup2", sides_, AlignItems);
@@ -43,11 +43,6 @@ void GndDialog::ApplyLanguage(int lang) {
   AlignItems[0]->setText(Tr3(lang, "Rechts", "Right", "Orienta a destra"));
   AlignItems[1]->setText(Tr3(lang, "Links", "Left", "Orienta a sinistra"));
   ApplyButtonCaptions(BitBtn1, BitBtn2, BitBtn3, lang);
-}
-
-void GndDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 int GndDialog::LevelIndex() const { return levels_->checkedId(); }

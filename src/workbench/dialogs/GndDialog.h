@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
@@ -15,12 +17,12 @@ struct GndDialogData;
 
 namespace vx::wb {
 
-class GndDialog : public QDialog {
+class GndDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit GndDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
+  void ApplyLanguage(int language) override;
   int LevelIndex() const;
   int AlignmentIndex() const;
   void SetIndexes(int level, int alignment);
@@ -33,11 +35,7 @@ public:
   QPushButton* BitBtn2 = nullptr;  // Cancel
   QPushButton* BitBtn3 = nullptr;  // Help
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   QButtonGroup* levels_ = nullptr;
   QButtonGroup* sides_ = nullptr;
 };

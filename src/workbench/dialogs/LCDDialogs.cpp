@@ -43,7 +43,7 @@ void SetLimited(QLineEdit* e, const std::string& text, int limit) {
 
 // ------------------------------------------------------------ LCD module
 
-LCDBaseDialog::LCDBaseDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+LCDBaseDialog::LCDBaseDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogLCDBase");
   Label1 = new QLabel(this);
   Edit1 = MakeEdit(this, "Edit1", true);
@@ -109,11 +109,6 @@ void LCDBaseDialog::ApplyLanguage(int lang) {
   Delays[2]->setText(" x3");
 }
 
-void LCDBaseDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
-}
-
 void LCDBaseDialog::Fill(const LCDBaseDialogData& d) {
   SetLimited(Edit1, d.name, 30);
   SetLimited(Edit2, d.port, 32);
@@ -142,7 +137,7 @@ bool ShowLCDBaseDialog(LCDBaseDialogData& data, int language, QWidget* parent) {
 
 // ------------------------------------------------------------ LCD output
 
-LCDTextDialog::LCDTextDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+LCDTextDialog::LCDTextDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogLCDText");
   Label1 = new QLabel(this);
   ComboBox1 = new QComboBox(this);
@@ -226,11 +221,6 @@ void LCDTextDialog::ApplyLanguage(int lang) {
       Tr3(lang, QStringLiteral(u"f\u00FChrende Nullen"), "leading zeros", "Gestione spazio"));
   Zeros[0]->setText(Tr3(lang, " Leerzeichen", "spaces", "Incrementa automatico"));
   Zeros[1]->setText(Tr3(lang, " Nullen anzeigen", "show zeros", "Visualizza zero"));
-}
-
-void LCDTextDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 QString LCDTextDialog::Preview() const {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -22,11 +24,11 @@ struct LCDTextDialogData;
 
 namespace vx::wb {
 
-class LCDBaseDialog : public QDialog {
+class LCDBaseDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit LCDBaseDialog(int language, QWidget* parent = nullptr);
-  void ApplyLanguage(int language);
+  void ApplyLanguage(int language) override;
   void Fill(const LCDBaseDialogData& d);
   void Store(LCDBaseDialogData& d) const;
 
@@ -48,19 +50,15 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   QButtonGroup* delays_ = nullptr;
 };
 
-class LCDTextDialog : public QDialog {
+class LCDTextDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit LCDTextDialog(int language, QWidget* parent = nullptr);
-  void ApplyLanguage(int language);
+  void ApplyLanguage(int language) override;
   void Fill(const LCDTextDialogData& d);
   void Store(LCDTextDialogData& d) const;
   // The enabled states of the kind (RadioGroup1Click).
@@ -90,11 +88,7 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   QButtonGroup* kinds_ = nullptr;
   QButtonGroup* zeros_ = nullptr;
   std::vector<std::string> names_;

@@ -23,7 +23,7 @@ namespace {
 constexpr int kNameLength = 30;
 }
 
-LabelDialog::LabelDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+LabelDialog::LabelDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogSPL");
   RadioGroup1 = MakeRadioBox(this, "RadioGroup1", types_, Items);
   connect(types_, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
@@ -81,11 +81,6 @@ void LabelDialog::RadioGroup1Click() {
   GroupBox1->setVisible(!source);
   GroupBox2->setVisible(source);
   (source ? static_cast<QWidget*>(Edit1) : ComboBox1)->setFocus();
-}
-
-void LabelDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 int LabelDialog::Type() const { return types_->checkedId(); }

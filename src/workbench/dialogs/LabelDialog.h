@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -19,12 +21,12 @@ struct LabelDialogData;
 
 namespace vx::wb {
 
-class LabelDialog : public QDialog {
+class LabelDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit LabelDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
+  void ApplyLanguage(int language) override;
   int Type() const;
   void SetType(int index);
 
@@ -39,14 +41,10 @@ public:
   QPushButton* BitBtn2 = nullptr;
   QPushButton* BitBtn3 = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
   // A destination shows the source choice, a source its name.
   void RadioGroup1Click();
 
-  int language_;
   QButtonGroup* types_ = nullptr;
 };
 

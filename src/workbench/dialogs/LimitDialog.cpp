@@ -36,7 +36,7 @@ void SetWhole(QLineEdit* e, const QString& text) {
 
 }  // namespace
 
-LimitDialog::LimitDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+LimitDialog::LimitDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogLimit");
   Label1 = MakeLabel(this, "Label1");
   Edit1 = MakeNameEdit(this, Label1);
@@ -74,11 +74,6 @@ void LimitDialog::ApplyLanguage(int lang) {
   BitBtn1->setText(QStringLiteral("&Ok"));
   BitBtn2->setText(Tr3(lang, "&Abbrechen", "&Cancel", "&Annulla"));
   BitBtn3->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
-}
-
-void LimitDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 int LimitDialog::Resolution() const { return widths_->checkedId(); }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -19,13 +21,12 @@ struct LimitDialogData;
 
 namespace vx::wb {
 
-class LimitDialog : public QDialog {
+class LimitDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit LimitDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  void ApplyLanguage(int language) override;
   int Resolution() const;
   void SetResolution(int index);
   // The three boxes take 30 characters as typed, more only where a stored
@@ -44,11 +45,7 @@ public:
   QPushButton* BitBtn2 = nullptr;  // Cancel
   QPushButton* BitBtn3 = nullptr;  // Help
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   QButtonGroup* widths_ = nullptr;
 };
 

@@ -15,7 +15,7 @@
 
 namespace vx::wb {
 
-MatheDialog::MatheDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+MatheDialog::MatheDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogMathe");
   RadioGroup1 = MakeRadioBox(this, "RadioGroup1", operations_, Operations);
   RadioGroup2 = MakeRadioBox(this, "RadioGroup2", widths_, Widths, {"8-Bit", "16-Bit"});
@@ -42,11 +42,6 @@ void MatheDialog::ApplyLanguage(int lang) {
   RadioGroup2->setTitle(
       Tr3(lang, QStringLiteral(u"Aufl\u00F6sung"), "Resolution", "Risoluzione"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
-}
-
-void MatheDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 int MatheDialog::Operation() const { return operations_->checkedId(); }

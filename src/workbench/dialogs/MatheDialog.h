@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QGroupBox;
 class QPushButton;
@@ -18,13 +20,12 @@ namespace vx::wb {
 
 class QtDialogHost;
 
-class MatheDialog : public QDialog {
+class MatheDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit MatheDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  void ApplyLanguage(int language) override;
   int Operation() const;
   int Resolution() const;
   void SetOperation(int index);
@@ -38,11 +39,7 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   QButtonGroup* operations_ = nullptr;
   QButtonGroup* widths_ = nullptr;
 };

@@ -26,7 +26,7 @@ constexpr int kNameBox = 30;
 }  // namespace
 
 MonoFlopDialog::MonoFlopDialog(int language, QWidget* parent)
-    : QDialog(parent), language_(language) {
+    : LanguageForm(language, parent) {
   InitForm(this, "TDialogPuls");
   Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
@@ -93,11 +93,6 @@ void MonoFlopDialog::ApplyLanguage(int lang) {
   DelayItems[0]->setText(Tr3(lang, " Anzug", "Pre", "Pre"));
   DelayItems[1]->setText(Tr3(lang, " Abfall", "Slope", "Slope"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
-}
-
-void MonoFlopDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 bool ShowMonoFlopDialog(MonoFlopDialogData& data, int language, QWidget* parent) {

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -23,13 +25,12 @@ namespace vx::wb {
 
 class QtDialogHost;
 
-class MonoFlopDialog : public QDialog {
+class MonoFlopDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit MonoFlopDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  void ApplyLanguage(int language) override;
   void SetName(const QString& name);
   int Function() const;
   void SetFunction(int index);
@@ -50,15 +51,11 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
   // RadioGroup2Click: the retrigger box for the mono-flop, the delay kind
   // for the delay.
   void RadioGroup2Click();
 
-  int language_;
   QButtonGroup* functions_ = nullptr;
   QButtonGroup* kinds_ = nullptr;
 };

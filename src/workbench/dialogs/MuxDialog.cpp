@@ -19,7 +19,7 @@
 
 namespace vx::wb {
 
-MuxDialog::MuxDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+MuxDialog::MuxDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogMux");
   Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
@@ -65,11 +65,6 @@ void MuxDialog::RadioGroup1Click() {
   const QString ae = QStringLiteral(u"\u00E4");
   Label2->setText(Function() == 1 ? "Anzahl der Ausg" + ae + "nge (2-8)"
                                   : "Anzahl der Eing" + ae + "nge (2-8)");
-}
-
-void MuxDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 int MuxDialog::Function() const { return functions_->checkedId(); }

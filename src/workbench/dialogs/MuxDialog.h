@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -19,12 +21,12 @@ struct MuxDialogData;
 
 namespace vx::wb {
 
-class MuxDialog : public QDialog {
+class MuxDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit MuxDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
+  void ApplyLanguage(int language) override;
   int Function() const;
   void SetFunction(int index);
   int Type() const;
@@ -42,14 +44,10 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
   // The German count caption follows the function.
   void RadioGroup1Click();
 
-  int language_;
   QButtonGroup* functions_ = nullptr;
   QButtonGroup* types_ = nullptr;
 };

@@ -23,7 +23,7 @@ constexpr int kNameBox = 30;
 }
 
 OneShotDialog::OneShotDialog(int language, QWidget* parent)
-    : QDialog(parent), language_(language) {
+    : LanguageForm(language, parent) {
   InitForm(this, "TDialogOShot");
   Label1 = MakeLabel(this, "Label1");
   Edit1 = MakeEntry(this, "Edit1", Label1, kNameBox, EntryWidth::Wide);
@@ -53,11 +53,6 @@ void OneShotDialog::ApplyLanguage(int lang) {
   setWindowTitle(Tr3(lang, "One-Shot Info", "One-Shot Info", "Gestione modulo One-Shot"));
   Label1->setText(Tr3(lang, "Name", "Name", "Nome"));
   ApplyButtonCaptions(BitBtn1, BitBtn2, BitBtn3, lang);
-}
-
-void OneShotDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 bool ShowOneShotDialog(OneShotDialogData& data, int language, QWidget* parent) {

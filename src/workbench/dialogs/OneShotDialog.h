@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,13 +19,12 @@ namespace vx::wb {
 
 class QtDialogHost;
 
-class OneShotDialog : public QDialog {
+class OneShotDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit OneShotDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  void ApplyLanguage(int language) override;
   // Fills the name box; a stored name longer than the box's 30 characters
   // is shown whole.
   void SetName(const QString& name);
@@ -34,11 +35,7 @@ public:
   QPushButton* BitBtn2 = nullptr;  // Cancel
   QPushButton* BitBtn3 = nullptr;  // Help
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
 };
 
 bool ShowOneShotDialog(OneShotDialogData& data, int language, QWidget* parent);

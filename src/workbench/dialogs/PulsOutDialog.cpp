@@ -20,7 +20,7 @@
 namespace vx::wb {
 
 PulsOutDialog::PulsOutDialog(int language, QWidget* parent)
-    : QDialog(parent), language_(language) {
+    : LanguageForm(language, parent) {
   InitForm(this, "TDialogPulsOut");
   Label1 = MakeLabel(this, "Label1");
   Edit1 = MakeNameEdit(this, Label1);
@@ -83,11 +83,6 @@ void PulsOutDialog::UpdateEnabled() {
   const bool pwm = KindIndex() == 1;
   RadioGroup2->setEnabled(pwm);
   Label2->setEnabled(pwm || units_ == 0);
-}
-
-void PulsOutDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 int PulsOutDialog::KindIndex() const { return kinds_->checkedId(); }

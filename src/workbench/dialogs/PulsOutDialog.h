@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -18,13 +20,12 @@ struct PulsOutDialogData;
 
 namespace vx::wb {
 
-class PulsOutDialog : public QDialog {
+class PulsOutDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit PulsOutDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  void ApplyLanguage(int language) override;
   // What the device offers: two units (a choice), one (a fixed pin) or none.
   void SetUnits(int units, const QString& fixedPin);
   int KindIndex() const;
@@ -44,13 +45,9 @@ public:
   QPushButton* BitBtn2 = nullptr;          // Cancel
   QPushButton* BitBtn3 = nullptr;          // Help
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
   void UpdateEnabled();
 
-  int language_;
   int units_ = 0;
   QString fixedPin_;
   QButtonGroup* kinds_ = nullptr;

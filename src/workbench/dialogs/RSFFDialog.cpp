@@ -18,7 +18,7 @@
 
 namespace vx::wb {
 
-RSFFDialog::RSFFDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+RSFFDialog::RSFFDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogRSFF");
   Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
@@ -44,11 +44,6 @@ void RSFFDialog::ApplyLanguage(int lang) {
   OKBtn->setText(Tr3(lang, "&OK", "&Ok", "&Ok"));
   CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
   HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
-}
-
-void RSFFDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 int RSFFDialog::ItemIndex() const { return widths_->checkedId(); }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -18,14 +20,13 @@ struct RSFFDialogData;
 
 namespace vx::wb {
 
-class RSFFDialog : public QDialog {
+class RSFFDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit RSFFDialog(int language, QWidget* parent = nullptr);
 
   // Every caption for `language`, the title included.
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  void ApplyLanguage(int language) override;
   // The form's help context, used by its Help button.
   void SetHelpContext(int context) { helpContext_ = context; }
   int HelpContext() const { return helpContext_; }
@@ -40,12 +41,7 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  // Replaces any title set before showing.
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   int helpContext_ = 15;
   QButtonGroup* widths_ = nullptr;
 };

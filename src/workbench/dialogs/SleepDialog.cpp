@@ -13,7 +13,7 @@
 
 namespace vx::wb {
 
-SleepDialog::SleepDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+SleepDialog::SleepDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogSleep");
 
   GroupBox1 = new QGroupBox(this);
@@ -52,11 +52,6 @@ void SleepDialog::SetEightPin(bool eightPin) {
     CheckBox1->setChecked(false);
     CheckBox2->setChecked(true);
   }
-}
-
-void SleepDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 bool ShowSleepDialog(SleepDialogData& data, int language, QWidget* parent) {

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
@@ -14,13 +16,12 @@ struct SleepDialogData;
 
 namespace vx::wb {
 
-class SleepDialog : public QDialog {
+class SleepDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit SleepDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  void ApplyLanguage(int language) override;
   // Fixes both boxes for the eight-pin parts.
   void SetEightPin(bool eightPin);
 
@@ -31,11 +32,7 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
 };
 
 bool ShowSleepDialog(SleepDialogData& data, int language, QWidget* parent);

@@ -34,7 +34,7 @@ constexpr int kRowLength = 17;
 }  // namespace
 
 TableDialog::TableDialog(const TableDialogData& data, Workspace& ws, QWidget* parent)
-    : QDialog(parent), ws_(ws), language_(ws.Language) {
+    : LanguageForm(ws.Language, parent), ws_(ws) {
   InitForm(this, "TDialogTabelle");
   editor_ = std::make_unique<TableEditor>(
       data, [this](int message, const std::string& text) {
@@ -152,11 +152,6 @@ void TableDialog::ApplyLanguage(int lang) {
   RadioGroup2->setTitle(Tr3(lang, "Typ", "type", "Scrivi"));
   TypeItems[0]->setText(QStringLiteral(" 8-Bit"));
   TypeItems[1]->setText(QStringLiteral(" 16-Bit"));
-}
-
-void TableDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 QString TableDialog::FileFilter() const {

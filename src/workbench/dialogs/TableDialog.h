@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "blocks/Table.h"
+#include "workbench/dialogs/LanguageForm.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -25,14 +26,14 @@ struct Workspace;
 
 namespace vx::wb {
 
-class TableDialog : public QDialog {
+class TableDialog : public LanguageForm {
   Q_OBJECT
 public:
   // Messages go through the workspace's message sink.
   TableDialog(const TableDialogData& data, Workspace& ws, QWidget* parent = nullptr);
   ~TableDialog() override;
 
-  void ApplyLanguage(int language);
+  void ApplyLanguage(int language) override;
   // The working copy, with the rows as typed taken over.
   void Store(TableDialogData& data);
 
@@ -61,7 +62,6 @@ public:
   QPushButton* BitBtn3 = nullptr;
 
 protected:
-  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -78,7 +78,6 @@ private:
   QString FileFilter() const;
 
   Workspace& ws_;
-  int language_;
   std::unique_ptr<TableEditor> editor_;
   QButtonGroup* display_ = nullptr;
   QButtonGroup* type_ = nullptr;

@@ -17,7 +17,7 @@
 
 namespace vx::wb {
 
-TimerDialog::TimerDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+TimerDialog::TimerDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogTimer");
   Label2 = MakeLabel(this, "Label2");
   IName = MakeNameEdit(this, Label2);
@@ -43,11 +43,6 @@ void TimerDialog::ApplyLanguage(int lang) {
       Tr3(lang, "Periodendauer (ms):", "Period-duration (ms):", "Durata periodo (ms)"));
   Label2->setText(Tr3(lang, "Name", "Name", "Nome"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
-}
-
-void TimerDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 bool ShowTimerDialog(TimerDialogData& data, int language, QWidget* parent) {

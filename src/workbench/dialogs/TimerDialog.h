@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,14 +20,13 @@ namespace vx::wb {
 
 class QtDialogHost;
 
-class TimerDialog : public QDialog {
+class TimerDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit TimerDialog(int language, QWidget* parent = nullptr);
 
   // Every caption for `language` (1 German, 2 English, 3 Italian).
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  void ApplyLanguage(int language) override;
 
   QLabel* Label1 = nullptr;  // the period
   QLineEdit* IPDauer = nullptr;
@@ -35,11 +36,7 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
 };
 
 // Fills the form from `data`, shows it modally and stores both entries back

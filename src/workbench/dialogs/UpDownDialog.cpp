@@ -24,7 +24,7 @@ namespace {
 constexpr int kNameBox = 30;
 }
 
-UpDownDialog::UpDownDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+UpDownDialog::UpDownDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogVRZaehler");
   Label1 = MakeLabel(this, "Label1");
   Edit1 = MakeEntry(this, "Edit1", Label1, kNameBox, EntryWidth::Wide);

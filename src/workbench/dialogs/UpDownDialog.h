@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -21,13 +23,12 @@ namespace vx::wb {
 
 class QtDialogHost;
 
-class UpDownDialog : public QDialog {
+class UpDownDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit UpDownDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  void ApplyLanguage(int language) override;
   void SetName(const QString& name);
   int Resolution() const;
   void SetResolution(int index);
@@ -49,7 +50,6 @@ private:
   // RadioGroup1Click: the German caption names the range of the width.
   void RadioGroup1Click();
 
-  int language_;
   QButtonGroup* widths_ = nullptr;
 };
 

@@ -15,7 +15,7 @@
 
 namespace vx::wb {
 
-VerglDialog::VerglDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
+VerglDialog::VerglDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogVergleich");
   RadioGroup1 = MakeRadioBox(this, "RadioGroup1", modes_, Modes,
                              {" >", " >=", " =", " <=", " <", " <>"});
@@ -39,11 +39,6 @@ void VerglDialog::ApplyLanguage(int lang) {
   RadioGroup2->setTitle(
       Tr3(lang, QStringLiteral(u"Eing\u00E4nge"), "Inputs", "Risoluzione"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
-}
-
-void VerglDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 int VerglDialog::ModeIndex() const { return modes_->checkedId(); }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QGroupBox;
 class QPushButton;
@@ -16,15 +18,14 @@ struct VerglDialogData;
 
 namespace vx::wb {
 
-class VerglDialog : public QDialog {
+class VerglDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit VerglDialog(int language, QWidget* parent = nullptr);
 
   // Every caption for `language` (1 German, 2 English, 3 Italian); the items
   // keep their texts.
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  void ApplyLanguage(int language) override;
   int ModeIndex() const;
   void SetModeIndex(int index);
   int WidthIndex() const;
@@ -38,11 +39,7 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   QButtonGroup* modes_ = nullptr;
   QButtonGroup* widths_ = nullptr;
 };
