@@ -43,6 +43,15 @@ std::string RecordBytes(TBauteil& e) {
   return w.data();
 }
 
+// OK on the element's form as it opens; false when the form came back (it is
+// cancelled then).
+bool EditAndAccept(TBauteil& e) {
+  ModalScript script({[](QWidget* w) { OkButton(w)->click(); },
+                      [](QWidget* w) { CancelButton(w)->click(); }});
+  e.Edit();
+  return script.handled() == 1;
+}
+
 }  // namespace
 
 class NameClashTest : public QObject {
@@ -122,11 +131,8 @@ void NameClashTest::aNameAnotherElementCarriesIsRefused() {
   QCOMPARE(second->Name, std::string("MINE"));
   QVERIFY(RecordBytes(*second) == before);
 
-  // Its own name, unchanged, passes (a form shown again is cancelled).
-  ModalScript keep({[](QWidget* w) { OkButton(w)->click(); },
-                    [](QWidget* w) { CancelButton(w)->click(); }});
-  second->Edit();
-  QCOMPARE(keep.handled(), 1);
+  // Its own name, unchanged, passes.
+  QVERIFY(EditAndAccept(*second));
   QCOMPARE(r.sink.shown.size(), std::size_t(1));
   QCOMPARE(second->Name, std::string("MINE"));
 }
@@ -142,12 +148,7 @@ void NameClashTest::borrowedNamesDoNotBlock() {
   CreateBauteil(r.ws, TData8::kKind, 100, 300)->SetName("SPEED");
   CreateBauteil(r.ws, TCall::kKind, 300, 300)->SetName("CURVE");
   CreateBauteil(r.ws, TSpl::kKind, 500, 300)->SetName("SPEED");
-  for (TBauteil* e : {counter, table}) {
-    ModalScript keep({[](QWidget* w) { OkButton(w)->click(); },
-                      [](QWidget* w) { CancelButton(w)->click(); }});
-    e->Edit();
-    QCOMPARE(keep.handled(), 1);
-  }
+  for (TBauteil* e : {counter, table}) QVERIFY(EditAndAccept(*e));
   QCOMPARE(r.sink.shown.size(), std::size_t(0));
   QCOMPARE(counter->Name, std::string("SPEED"));
   QCOMPARE(table->Name, std::string("CURVE"));
