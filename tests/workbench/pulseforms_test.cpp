@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "WbTestSupport.h"
+#include "FormTestKit.h"
 #include "blocks/Blocks.h"
 #include "blocks/PulsIn.h"
 #include "blocks/PulsOut.h"
@@ -23,24 +23,7 @@
 
 using namespace vx;
 using namespace vx::wb;
-using vx::wbtest::ModalScript;
-using vx::wbtest::TempHome;
-
-namespace {
-
-template <typename Form>
-Form* As(QWidget* w) {
-  auto* f = qobject_cast<Form*>(w);
-  if (!f) qWarning("unexpected modal window %s", w ? w->metaObject()->className() : "none");
-  return f;
-}
-
-void SetText(QLineEdit* e, const QString& text) {
-  e->clear();
-  QTest::keyClicks(e, text);
-}
-
-}  // namespace
+using namespace vx::wbtest;
 
 class PulseFormsTest : public QObject {
   Q_OBJECT

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "WbTestSupport.h"
+#include "FormTestKit.h"
 #include "blocks/Blocks.h"
 #include "blocks/UData.h"
 #include "blocks/Uart.h"
@@ -29,30 +29,7 @@
 
 using namespace vx;
 using namespace vx::wb;
-using vx::wbtest::ModalScript;
-using vx::wbtest::ScriptedSink;
-using vx::wbtest::TempHome;
-
-namespace {
-
-struct FormRig {
-  FormRig() : host(ws) {
-    RegisterBlockTypes(ws.factory);
-    ws.dialogs = &host;
-    ws.messages = &sink;
-  }
-  Workspace ws;
-  QtDialogHost host;
-  ScriptedSink sink;
-};
-
-QStringList Texts(QListWidget* l) {
-  QStringList out;
-  for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
-  return out;
-}
-
-}  // namespace
+using namespace vx::wbtest;
 
 class UartDialogsTest : public QObject {
   Q_OBJECT
@@ -155,16 +132,16 @@ void UartDialogsTest::dataFormMovesNamesBetweenTheLists() {
   UDataDialog f(2);
   for (const char* n : {"DELTA", "ALPHA", "CHARLIE"}) f.ListBox1->addItem(n);
   f.ListBox2->addItem("BRAVO");
-  QCOMPARE(Texts(f.ListBox1), (QStringList{"ALPHA", "CHARLIE", "DELTA"}));
+  QCOMPARE(Items(f.ListBox1), (QStringList{"ALPHA", "CHARLIE", "DELTA"}));
   f.ListBox1->item(2)->setSelected(true);  // DELTA
   f.ListBox1->item(0)->setSelected(true);  // ALPHA
   f.Button1->click();
-  QCOMPARE(Texts(f.ListBox2), (QStringList{"BRAVO", "ALPHA", "DELTA"}));
-  QCOMPARE(Texts(f.ListBox1), (QStringList{"CHARLIE"}));
+  QCOMPARE(Items(f.ListBox2), (QStringList{"BRAVO", "ALPHA", "DELTA"}));
+  QCOMPARE(Items(f.ListBox1), (QStringList{"CHARLIE"}));
   f.ListBox2->item(0)->setSelected(true);
   f.Button2->click();
-  QCOMPARE(Texts(f.ListBox1), (QStringList{"BRAVO", "CHARLIE"}));
-  QCOMPARE(Texts(f.ListBox2), (QStringList{"ALPHA", "DELTA"}));
+  QCOMPARE(Items(f.ListBox1), (QStringList{"BRAVO", "CHARLIE"}));
+  QCOMPARE(Items(f.ListBox2), (QStringList{"ALPHA", "DELTA"}));
 
   FormRig r;
   QVERIFY(r.host.hasForm("UData"));
