@@ -333,15 +333,30 @@ TEE* SharedExternalOwner(Workspace& ws) {
   return nullptr;
 }
 
-void CallAt(Gen& g, std::int32_t address, const std::string& label) {
-  if (address >= 0)
-    g.EmitPageSelect(address, "");
-  else
-    g.EmitPageSelect(0, label);
-  g.Instr("CALL " + label);
-  ForgetBank(g);
-  // Back to the page of the calling routine for its own jumps.
-  g.EmitPageSelect(g.InstructionCounter, "");
+// One bus serves every external element: the routines drive the first
+// element's pins. A later element naming other lines is reported rather than
+// left to store on lines it does not name.
+bool OnTheSharedBus(TEE& e, TEE& owner, Gen& g) {
+  const bool quiet = g.TemporarySource;
+  bool ok = true;
+  const Pin sda = ResolvePin(e, g, e.SdaName, ok);
+  const Pin scl = ok ? ResolvePin(e, g, e.SclName, ok) : Pin{};
+  if (!ok) {
+    if (!quiet) ShowError(e.ws(), kMsgUnresolvedBit, kMsgError, e.Name, "SDA/SCL");
+    return false;
+  }
+  bool ownerOk = true;
+  const Pin busSda = ResolvePin(owner, g, owner.SdaName, ownerOk);
+  const Pin busScl = ResolvePin(owner, g, owner.SclName, ownerOk);
+  if (sda.operand != busSda.operand) {
+    if (!quiet) ShowError(e.ws(), msg::FixedConnection, kMsgError, e.Name, "SDA = " + owner.SdaName);
+    return false;
+  }
+  if (scl.operand != busScl.operand) {
+    if (!quiet) ShowError(e.ws(), msg::FixedConnection, kMsgError, e.Name, "SCL = " + owner.SclName);
+    return false;
+  }
+  return true;
 }
 
 void LoadBusAddress(Gen& g, int busAddress) {
@@ -362,10 +377,42 @@ void LoadAddress(Gen& g, int address) {
   EmitOnRegister(g, "MOVWF ", "SYS_TMP4");
 }
 
-// Leaves the routine when the device never answered.
-void ReturnOnError(Gen& g) {
+// W := from, then into `to`.
+void Copy(Gen& g, const std::string& from, const std::string& to, const std::string& comment = "") {
+  EmitOnRegister(g, "MOVF ", from + ",W", comment);
+  EmitOnRegister(g, "MOVWF ", to);
+}
+
+// One byte over the bus through the shared routine at `at`; the element's
+// routine ends when the device never answered.
+void Transfer(Gen& g, std::int32_t at, const std::string& routine) {
+  EECallAt(g, at, routine);
   EmitOnRegister(g, "BTFSC ", "SYS_TMP3,7", "; no answer");
   g.Instr("RETURN");
+}
+
+// The part of a routine every element writes alike: its banner and entry,
+// the device's bus address, the body, RETURN. A routine without names only
+// returns.
+template <class Body>
+void EmitBusRoutine(Gen& g, const std::string& banner, const std::string& label,
+                    std::int32_t& address, bool empty, int busAddress, Body&& body) {
+  EmitBanner(g, "; EE-Modul -> ", banner);
+  g.Label(label);
+  address = g.InstructionCounter;
+  g.SetPageState(g.InstructionCounter);
+  ForgetBank(g);
+  if (empty) {
+    g.Instr("RETURN");
+    g.Blank();
+    return;
+  }
+  LoadBusAddress(g, busAddress);
+  g.Blank();
+  body();
+  g.Blank();
+  g.Instr("RETURN");
+  g.Blank();
 }
 
 }  // namespace
@@ -374,14 +421,9 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
   Workspace& w = ws();
   if (!w.doc.Resources.EeExtRoutinesDone) {
     bool ok = true;
-    {
-      Gen probe(g.ws);
-      probe.InstructionCounter = g.InstructionCounter;
-      probe.PortDirectionBits = g.PortDirectionBits;
-      probe.TemporarySource = true;
-      EmitExternalShared(probe, ok);
-      if (ok) EEKeepOnOnePage(g, probe.InstructionCounter - g.InstructionCounter + 4);
-    }
+    const int words = EEMeasureWords(g, [&](Gen& p) { EmitExternalShared(p, ok); });
+    // Both entries within a CALL's reach.
+    if (ok) EEKeepOnOnePage(g, words, SharedReadAddress - g.InstructionCounter + 1);
     if (!ok) {
       if (!g.TemporarySource) ShowError(w, kMsgUnresolvedBit, kMsgError, Name, "SDA/SCL");
       EmitEmptyRoutines(g);
@@ -391,6 +433,10 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
     w.doc.Resources.EeExtRoutinesDone = true;
   }
   TEE* owner = SharedExternalOwner(w);
+  if (owner && owner != this && !OnTheSharedBus(*this, *owner, g)) {
+    EmitEmptyRoutines(g);
+    return;
+  }
   const std::int32_t writeAt = owner ? owner->SharedWriteAddress : -1;
   const std::int32_t readAt = owner ? owner->SharedReadAddress : -1;
   CheckCallTarget(*this, g, writeAt, "EEEXT_WRITE");
@@ -406,20 +452,12 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
   const int start = g.EepromNextAddress;
   const std::uint8_t seed = EEChecksumSeed(total);
   const int first = start + (Checksum ? 1 : 0);
+  const std::string writeLabel = "WRITE_" + Name;
+  const std::string readLabel = "READ_" + Name;
 
-  auto write = [&](Gen& o) {
-    EmitBanner(o, "; EE-Modul -> ", Name);
-    o.Label("WRITE_" + Name);
-    WriteAddress = o.InstructionCounter;
-    o.SetPageState(o.InstructionCounter);
-    ForgetBank(o);
-    if (names.empty()) {
-      o.Instr("RETURN");
-      o.Blank();
-      return;
-    }
-    LoadBusAddress(o, BusAddress);
-    o.Blank();
+  // Each name: into SYS_TMP5 and out, read back until equal (at most four
+  // writes), then into the sum.
+  auto writeBody = [&](Gen& o) {
     LoadAddress(o, first);
     if (Checksum) {
       o.Instr("MOVLW " + std::to_string(seed), "; checksum start");
@@ -427,8 +465,8 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
     }
     int j = 0;
     for (const std::string& n : names) {
-      const std::string again = "WRITE_" + Name + "_LABEL" + std::to_string(j);
-      const std::string done = "WRITE_" + Name + "_OK" + std::to_string(j);
+      const std::string again = writeLabel + "_LABEL" + std::to_string(j);
+      const std::string done = writeLabel + "_OK" + std::to_string(j);
       ++j;
       o.Blank();
       if (Verify) {
@@ -437,13 +475,10 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
       }
       o.Label(again);
       ForgetBank(o);
-      EmitOnRegister(o, "MOVF ", n + ",W");
-      EmitOnRegister(o, "MOVWF ", "SYS_TMP5");
-      CallAt(o, writeAt, "EEEXT_WRITE");
-      ReturnOnError(o);
+      Copy(o, n, "SYS_TMP5");
+      Transfer(o, writeAt, "EEEXT_WRITE");
       if (Verify) {
-        CallAt(o, readAt, "EEEXT_READ");
-        ReturnOnError(o);
+        Transfer(o, readAt, "EEEXT_READ");
         EmitOnRegister(o, "MOVF ", n + ",W", "; verify");
         EmitOnRegister(o, "SUBWF ", "SYS_TMP5,W");
         o.Instr("BTFSC STATUS,ZERO");
@@ -462,31 +497,15 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
     if (Checksum) {
       o.Blank();
       LoadAddress(o, start);
-      EmitOnRegister(o, "MOVF ", "SYS_TMP8,W", "; write checksum");
-      EmitOnRegister(o, "MOVWF ", "SYS_TMP5");
-      CallAt(o, writeAt, "EEEXT_WRITE");
+      Copy(o, "SYS_TMP8", "SYS_TMP5", "; write checksum");
+      EECallAt(o, writeAt, "EEEXT_WRITE");
     }
-    o.Blank();
-    o.Instr("RETURN");
-    o.Blank();
   };
 
-  auto read = [&](Gen& o) {
-    EmitBanner(o, "; EE-Modul -> ", Name);
-    o.Label("READ_" + Name);
-    ReadAddress = o.InstructionCounter;
-    o.SetPageState(o.InstructionCounter);
-    ForgetBank(o);
-    if (names.empty()) {
-      o.Instr("RETURN");
-      o.Blank();
-      return;
-    }
-    LoadBusAddress(o, BusAddress);
-    o.Blank();
+  // With a sum, the variables change only when the whole block sums right.
+  auto readBody = [&](Gen& o) {
     if (Checksum) {
-      // The variables change only when the whole block sums right.
-      const std::string check = "READ_" + Name + "CHECK";
+      const std::string check = readLabel + "CHECK";
       LoadAddress(o, first);
       o.Instr("MOVLW " + std::to_string(names.size()), "; counter");
       EmitOnRegister(o, "MOVWF ", "SYS_TMP7");
@@ -494,8 +513,7 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
       EmitOnRegister(o, "MOVWF ", "SYS_TMP8");
       o.Label(check);
       ForgetBank(o);
-      CallAt(o, readAt, "EEEXT_READ");
-      ReturnOnError(o);
+      Transfer(o, readAt, "EEEXT_READ");
       EmitOnRegister(o, "INCF ", "SYS_TMP4,F");
       EmitOnRegister(o, "MOVF ", "SYS_TMP5,W");
       EmitOnRegister(o, "ADDWF ", "SYS_TMP8,F");
@@ -503,8 +521,7 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
       o.Instr("GOTO " + check);
       o.Blank();
       LoadAddress(o, start);
-      CallAt(o, readAt, "EEEXT_READ");
-      ReturnOnError(o);
+      Transfer(o, readAt, "EEEXT_READ");
       EmitOnRegister(o, "MOVF ", "SYS_TMP5,W");
       EmitOnRegister(o, "SUBWF ", "SYS_TMP8,W");
       o.Instr("BTFSS STATUS,ZERO");
@@ -514,30 +531,23 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
     LoadAddress(o, first);
     for (const std::string& n : names) {
       o.Blank();
-      CallAt(o, readAt, "EEEXT_READ");
-      ReturnOnError(o);
-      EmitOnRegister(o, "MOVF ", "SYS_TMP5,W");
-      EmitOnRegister(o, "MOVWF ", n);
+      Transfer(o, readAt, "EEEXT_READ");
+      Copy(o, "SYS_TMP5", n);
       EmitOnRegister(o, "INCF ", "SYS_TMP4,F", "; next adress");
     }
-    o.Blank();
-    o.Instr("RETURN");
-    o.Blank();
   };
 
-  auto measured = [&](auto& emit) {
-    Gen probe(g.ws);
-    probe.InstructionCounter = g.InstructionCounter;
-    probe.TemporarySource = true;
-    emit(probe);
-    return probe.InstructionCounter - g.InstructionCounter + 4;
+  // Each routine on one page, its entry where a CALL reaches.
+  auto place = [&](const std::string& label, std::int32_t& address, auto& body) {
+    auto emit = [&](Gen& o) {
+      EmitBusRoutine(o, Name, label, address, names.empty(), BusAddress, [&] { body(o); });
+    };
+    EEKeepOnOnePage(g, EEMeasureWords(g, emit));
+    emit(g);
+    CheckCallTarget(*this, g, address, label);
   };
-  EEKeepOnOnePage(g, measured(write));
-  write(g);
-  CheckCallTarget(*this, g, WriteAddress, "WRITE_" + Name);
-  EEKeepOnOnePage(g, measured(read));
-  read(g);
-  CheckCallTarget(*this, g, ReadAddress, "READ_" + Name);
+  place(writeLabel, WriteAddress, writeBody);
+  place(readLabel, ReadAddress, readBody);
   if (!names.empty()) g.EepromNextAddress = start + total + (Checksum ? 1 : 0);
 }
 

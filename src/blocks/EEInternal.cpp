@@ -58,24 +58,19 @@ std::vector<TEE::Run> TEE::Runs(Gen& g) {
 }
 
 // Nothing falls into the subroutine section, so the padding never runs.
-void EEKeepOnOnePage(Gen& g, int words) {
+void EEKeepOnOnePage(Gen& g, int words, int entrySpan) {
   const DeviceParams& dev = g.ws.device;
   if (!dev.PagingNeeded || dev.PageSize <= 0) return;
   const std::int32_t used = g.InstructionCounter % dev.PageSize;
   // The 12-bit CALL reaches only the first half of a page.
-  const bool callable = !dev.Core12Bit || used < 256;
+  const bool callable = !dev.Core12Bit || used + std::max(entrySpan, 1) <= 256;
   if (callable && (used + words <= dev.PageSize || words > dev.PageSize)) return;
   const std::int32_t next = g.InstructionCounter - used + dev.PageSize;
   if (next >= dev.RomSize) return;
   while (g.InstructionCounter < next) g.Instr("NOP");
 }
 
-namespace {
-
-// The words an emitter writes from an unknown bank: at least what it writes
-// in place.
-template <class F>
-int MeasureWords(Gen& g, F&& emit) {
+int EEMeasureWords(Gen& g, const std::function<void(Gen&)>& emit) {
   Gen probe(g.ws);
   probe.AsmIndent = g.AsmIndent;
   probe.InstructionCounter = g.InstructionCounter;
@@ -86,7 +81,16 @@ int MeasureWords(Gen& g, F&& emit) {
   return probe.InstructionCounter - g.InstructionCounter + 4;
 }
 
-}  // namespace
+void EECallAt(Gen& g, std::int32_t address, const std::string& label) {
+  if (address >= 0)
+    g.EmitPageSelect(address, "");
+  else
+    g.EmitPageSelect(0, label);
+  g.Instr("CALL " + label);
+  ForgetBank(g);
+  // Back to the page of the calling routine for its own jumps.
+  g.EmitPageSelect(g.InstructionCounter, "");
+}
 
 void TEE::EmitEmptyRoutines(Gen& g) {
   EmitBanner(g, "; EE-Modul -> ", Name);
@@ -141,14 +145,14 @@ void TEE::EmitSubroutines(Gen& g) {
 void TEE::EmitInternal(Gen& g, const std::vector<Run>& runs, int total) {
   Workspace& w = ws();
   if (!w.doc.Resources.EeIntRoutinesDone) {
-    EEKeepOnOnePage(g, MeasureWords(g, [this](Gen& p) { EmitInternalShared(p); }));
+    EEKeepOnOnePage(g, EEMeasureWords(g, [this](Gen& p) { EmitInternalShared(p); }));
     EmitInternalShared(g);
     w.doc.Resources.EeIntRoutinesDone = true;
   }
   const int start = g.EepromNextAddress;
-  EEKeepOnOnePage(g, MeasureWords(g, [&](Gen& p) { EmitInternalWrite(p, runs, total, start); }));
+  EEKeepOnOnePage(g, EEMeasureWords(g, [&](Gen& p) { EmitInternalWrite(p, runs, total, start); }));
   EmitInternalWrite(g, runs, total, start);
-  EEKeepOnOnePage(g, MeasureWords(g, [&](Gen& p) { EmitInternalRead(p, runs, total, start); }));
+  EEKeepOnOnePage(g, EEMeasureWords(g, [&](Gen& p) { EmitInternalRead(p, runs, total, start); }));
   EmitInternalRead(g, runs, total, start);
   if (total > 0) g.EepromNextAddress = start + total + (Checksum ? 1 : 0);
 }
@@ -178,17 +182,17 @@ TEE* SharedInternalOwner(Workspace& ws) {
   return nullptr;
 }
 
-// Page select for a routine at a known address (nothing when the page is
-// already selected), then the CALL.
-void CallAt(Gen& g, std::int32_t address, const std::string& label) {
-  if (address >= 0)
-    g.EmitPageSelect(address, "");
-  else
-    g.EmitPageSelect(0, label);
-  g.Instr("CALL " + label);
-  ForgetBank(g);
-  // Back to the page of the calling routine for its own jumps.
-  g.EmitPageSelect(g.InstructionCounter, "");
+// One block of consecutive variables through FSR and the shared routine.
+void EmitRunBlock(Gen& g, const TEE::Run& r, std::int32_t at, const std::string& routine) {
+  g.Blank();
+  g.Instr(IrpLine(r.address), "; vars - located in Bank " + std::to_string(r.address >> 7));
+  g.Instr("MOVLW " + std::to_string(r.count));
+  EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
+  g.Instr("MOVLW LOW " + r.first);
+  g.Instr("MOVWF FSR");
+  g.Blank();
+  EECallAt(g, at, routine);
+  g.Blank();
 }
 
 }  // namespace
@@ -300,17 +304,7 @@ void TEE::EmitInternalWrite(Gen& g, const std::vector<Run>& runs, int total, int
       g.Instr("MOVLW " + std::to_string(EEChecksumSeed(total)), "; checksum start");
       EmitOnRegister(g, "MOVWF ", "SYS_TMP2");
     }
-    for (const Run& r : runs) {
-      g.Blank();
-      g.Instr(IrpLine(r.address), "; vars - located in Bank " + std::to_string(r.address >> 7));
-      g.Instr("MOVLW " + std::to_string(r.count));
-      EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
-      g.Instr("MOVLW LOW " + r.first);
-      g.Instr("MOVWF FSR");
-      g.Blank();
-      CallAt(g, writeAt, "EEINT_WRITE");
-      g.Blank();
-    }
+    for (const Run& r : runs) EmitRunBlock(g, r, writeAt, "EEINT_WRITE");
     if (Checksum) {
       // The sum goes through FSR too, so the verify can compare it: IRP for
       // its own bank, not the last block's.
@@ -323,7 +317,7 @@ void TEE::EmitInternalWrite(Gen& g, const std::vector<Run>& runs, int total, int
       g.Instr("MOVLW LOW SYS_TMP2");
       g.Instr("MOVWF FSR");
       g.Instr("MOVFW INDF");
-      CallAt(g, write0At, "EEINT_WRITE_0");
+      EECallAt(g, write0At, "EEINT_WRITE_0");
       g.Blank();
     }
   }
@@ -358,14 +352,12 @@ void TEE::EmitInternalRead(Gen& g, const std::vector<Run>& runs, int total, int 
       EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
       g.Blank();
       g.Label(loop);
-      const std::int32_t loopAt = g.InstructionCounter;
       ForgetBank(g);
       EmitOnRegister(g, "BSF ", "EECON1,RD");
       EmitOnRegister(g, "MOVFW ", "EEDATA");
       EmitOnRegister(g, "ADDWF ", "SYS_TMP2,F");
       EmitOnRegister(g, "INCF ", "EEADR,F");
       EmitOnRegister(g, "DECFSZ ", "SYS_TMP1,F");
-      g.EmitPageSelect(loopAt, "");
       g.Instr("GOTO " + loop);
       g.Blank();
       g.Instr("MOVLW " + std::to_string(start));
@@ -378,17 +370,7 @@ void TEE::EmitInternalRead(Gen& g, const std::vector<Run>& runs, int total, int 
       g.Blank();
       EmitOnRegister(g, "INCF ", "EEADR,F");
     }
-    for (const Run& r : runs) {
-      g.Blank();
-      g.Instr(IrpLine(r.address), "; vars - located in Bank " + std::to_string(r.address >> 7));
-      g.Instr("MOVLW " + std::to_string(r.count));
-      EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
-      g.Instr("MOVLW LOW " + r.first);
-      g.Instr("MOVWF FSR");
-      g.Blank();
-      CallAt(g, readAt, "EEINT_READ");
-      g.Blank();
-    }
+    for (const Run& r : runs) EmitRunBlock(g, r, readAt, "EEINT_READ");
   }
   g.Blank();
   g.Instr("RETURN");

@@ -4,6 +4,7 @@
 
 #include "codegen/Gen.h"
 #include "model/DeviceState.h"
+#include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
 
@@ -147,10 +148,21 @@ void TEE::Draw(Canvas& c, int dx, int dy) {
   PlaceForDraw(dx, dy);
   const int x = AbsX;
   const int y = AbsY;
-  DrawBody(c, x + 10, y, x + Width, y + Height);
-  DrawElementName(c, x + 10, y - 16);
-  // The body shows what it stores in: the chip or the two-wire bus.
-  DrawInnerText(c, x + 18, y + Height - 20, External ? "I2C" : "EE");
+  const DisplaySettings& d = ws().display;
+  c.setPenMode(PenMode::Copy);
+  c.setPenColor(Selected ? d.ObjectSelectedBorderColor : d.ObjectBorderColor);
+  c.setBrushColor(d.BackColor);
+  // An outline: the body and the name leave the sheet showing through.
+  c.setBrushStyle(BrushStyle::Clear);
+  if (d.Draw3D)
+    Draw3DBox(c, x + 10, y, x + Width, y + Height, Selected != 0);
+  else
+    c.rectangle(x + 10, y, x + Width, y + Height);
+  c.setFont(d.DrawFontName, d.DrawFontHeight);
+  c.setFontColor(d.ObjectIdentifierColor);
+  c.setBrushStyle(BrushStyle::Clear);
+  c.textOut(x + 10, y - 16, Name);
+  c.setBrushStyle(BrushStyle::Solid);
   PRG.Draw(c, dx, dy);
 }
 

@@ -128,8 +128,18 @@ private:
 std::string EEShadowName(Workspace& ws, const std::string& pinName);
 
 // Pads with NOPs to the next code page when `words` would not fit on this
-// one: the routines jump within themselves without page selects.
-void EEKeepOnOnePage(Gen& g, int words);
+// one: the routines jump within themselves without page selects. On the
+// 12-bit core the first `entrySpan` words hold entries that a CALL must
+// reach.
+void EEKeepOnOnePage(Gen& g, int words, int entrySpan = 1);
+
+// The words an emitter writes from an unknown bank, with some to spare: it
+// runs on a copy of the generator that writes nothing.
+int EEMeasureWords(Gen& g, const std::function<void(Gen&)>& emit);
+
+// CALL to a shared routine (at `address`, or by label when not yet written)
+// on its page, then the caller's page again for its own jumps.
+void EECallAt(Gen& g, std::int32_t address, const std::string& label);
 
 // The checksum's start value: never 0 and never what n erased bytes (0xFF)
 // sum to, so a fresh memory fails the test.

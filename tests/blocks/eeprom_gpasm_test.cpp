@@ -3,11 +3,13 @@
 // several elements sharing the routines and with names on the upper banks.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "blocks/BlockKit.h"
 #include "blocks/EEPROM.h"
+#include "codegen/Gen.h"
 #include "codegen/Translate.h"
 #include "devices/Device.h"
 #include "model/DeviceState.h"
@@ -35,6 +37,23 @@ public:
   void Draw(Canvas&, int, int) override {}
   void PrepareVariables(const std::string&) override {
     for (int i = 0; i < n_; ++i) TBauteil::RegisterBytes("F" + std::to_string(i));
+  }
+
+private:
+  int n_;
+};
+
+// Words in the subroutine section ahead of the EEPROM routines.
+class SubroutineFill : public TBauteil {
+public:
+  SubroutineFill(Workspace& ws, int n) : n_(n) {
+    Init(ws, 0, 0);
+    Kind = 11;
+    Name = "SUBFILL";
+  }
+  void Draw(Canvas&, int, int) override {}
+  void EmitSubroutines(Gen& g) override {
+    for (int i = 0; i < n_; ++i) g.Instr("NOP");
   }
 
 private:
@@ -132,6 +151,62 @@ TEST(EEPROMGpasm, TheBusRoutinesAssembleOnEveryKindOfPin) {
     EXPECT_EQ(tr.text.substr(from, to - from).find("INDF"), std::string::npos) << what;
     const GpasmResult r = oracle.assemble(tr.text, tr.instructionLines);
     EXPECT_TRUE(AssembledCleanly(r)) << what << "\n" << tr.text;
+  }
+}
+
+struct Sweep {
+  int type;
+  bool external;
+  int from, to;  // subroutine words ahead of the element
+};
+
+// Moved word by word over a page boundary (and, on the 12-bit core, over the
+// end of what a CALL reaches), the routines never straddle it: no entry out
+// of reach, no message, and the program assembles at the counted addresses.
+TEST(EEPROMGpasm, RoutinesMovedOverAPageBoundaryStayWhole) {
+  GpasmOracle oracle;
+  if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
+  const std::vector<Sweep> sweeps = {
+      {31, true, 20, 260},     // 12C509A: pages of 512, CALL reaches 256
+      {23, false, 1900, 2040}, // 16F877: pages of 2048
+      {23, true, 1800, 2040},
+  };
+  for (const Sweep& c : sweeps) {
+    std::set<std::string> layouts;
+    for (int n = c.from; n < c.to; ++n) {
+      BlockWorkspace t;
+      test::ChooseDevice(t.ws, c.type);
+      const bool core12 = t.ws.device.Core12Bit;
+      t.ws.doc.Bauteile.append(std::make_unique<Fill>(t.ws, core12 ? 22 : 0));
+      t.ws.doc.Bauteile.append(std::make_unique<SubroutineFill>(t.ws, n));
+      auto* ee = Place<TEE>(t.ws, 100, 100);
+      ee->PRG.Name = core12 ? "GP.3" : "RB.0";
+      ee->Checksum = ee->Verify = 1;
+      if (c.external) {
+        ee->External = 1;
+        ee->ExtSize = 256;
+        ee->SdaName = core12 ? "GP.0" : "RC.4";
+        ee->SclName = core12 ? "GP.1" : "RC.3";
+      }
+      ee->VarNames = {"VA", "VB", "VC"};
+      const Translation tr = GenerateSource(t.ws);
+      const std::string what = DeviceName(c.type) + " +" + std::to_string(n);
+      ASSERT_EQ(tr.status, TranslateStatus::Written) << what;
+      for (const auto& m : t.sink.shown) ADD_FAILURE() << what << ": " << m.text;
+      const int page = t.ws.device.PageSize;
+      const int reach = core12 ? 256 : page;
+      for (std::int32_t entry : {ee->SharedWriteAddress, ee->SharedReadAddress, ee->WriteAddress,
+                                 ee->ReadAddress})
+        EXPECT_LT(entry % page, reach) << what;
+      // Assembled once for every placement of the blocks on the pages.
+      const std::string layout = std::to_string(ee->SharedWriteAddress / page) + "/" +
+                                 std::to_string(ee->WriteAddress / page) + "/" +
+                                 std::to_string(ee->SharedReadAddress % page >= reach - 8);
+      if (!layouts.insert(layout).second && n % 16 != 0) continue;
+      const GpasmResult r = oracle.assemble(tr.text, tr.instructionLines);
+      EXPECT_TRUE(AssembledCleanly(r)) << what;
+    }
+    EXPECT_GE(layouts.size(), 2u) << DeviceName(c.type) << ": the sweep never crossed a page";
   }
 }
 

@@ -13,6 +13,7 @@
 #include "model/ProjectFile.h"
 #include "model/Variables.h"
 #include "support/Differential.h"
+#include "support/Fakes.h"
 
 namespace vx {
 namespace {
@@ -89,6 +90,40 @@ TEST_F(EETest, NewElementHasOnePrgInputAndNoList) {
   EXPECT_EQ(ee->Checksum, 0);
   EXPECT_EQ(ee->Verify, 0);
   EXPECT_EQ(Place<TEE>(t.ws, 300, 200)->Name, "EE2");
+}
+
+// The brush style in force at each recorded call.
+std::string BrushAt(const test::RecordingCanvas& c, const std::string& call) {
+  std::string style = "brushStyle solid";
+  for (const std::string& line : c.calls) {
+    if (line.rfind("brushStyle ", 0) == 0) style = line;
+    if (line == call) return style;
+  }
+  return "not drawn";
+}
+
+TEST_F(EETest, BodyIsAnOutlineWithTheNameAboveAndNothingInside) {
+  for (int external = 0; external <= 1; ++external) {
+    ee->External = static_cast<std::uint8_t>(external);
+    test::RecordingCanvas c;
+    ee->Draw(c, 0, 0);
+    EXPECT_EQ(BrushAt(c, "rectangle 110,200 160,260"), "brushStyle clear");
+    EXPECT_EQ(BrushAt(c, "textOut 110,184 EE1"), "brushStyle clear");
+    // Solid again for what follows (PRG draws itself), and no text in the
+    // body: the name is the only text before PRG's.
+    const auto name = std::find(c.calls.begin(), c.calls.end(), "textOut 110,184 EE1");
+    ASSERT_NE(name, c.calls.end());
+    ASSERT_NE(name + 1, c.calls.end());
+    EXPECT_EQ(*(name + 1), "brushStyle solid");
+    EXPECT_EQ(std::count_if(c.calls.begin(), name + 1,
+                            [](const std::string& l) { return l.rfind("textOut ", 0) == 0; }),
+              1);
+  }
+  // Selected: still hollow.
+  ee->Selected = 1;
+  test::RecordingCanvas s;
+  ee->Draw(s, 0, 0);
+  EXPECT_EQ(BrushAt(s, "rectangle 110,200 160,260"), "brushStyle clear");
 }
 
 // ------------------------------------------------------------------ record
@@ -491,7 +526,10 @@ TEST_F(EETest, ExternalKindSendsTheBusAddressAndMovesEachVariableByName) {
   second->External = 1;
   second->ExtSize = 256;
   second->VarNames = {"VC"};
+  second->SdaName = "RA.0";
+  second->SclName = "RA.1";
   const std::string two = Source();
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
   EXPECT_EQ(Count(two, "\nEEEXT_WRITE\r\n"), 1);
   EXPECT_TRUE(Has(two, "WRITE_EE2\r\n\tCLRF SYS_TMP6"));
 
@@ -501,6 +539,56 @@ TEST_F(EETest, ExternalKindSendsTheBusAddressAndMovesEachVariableByName) {
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("21 :"), std::string::npos);
   EXPECT_TRUE(Has(refused, "WRITE_EE2\r\n\tRETURN"));
+}
+
+TEST_F(EETest, OneBusServesAllExternalElementsAndOtherPinsAreReported) {
+  ee->External = 1;
+  ee->ExtSize = 256;
+  ee->SdaName = "RA.0";
+  ee->SclName = "RA.1";
+  ee->Checksum = 1;
+  ee->VarNames = {"A"};
+  auto* second = Place<TEE>(t.ws, 300, 200);
+  second->PRG.Name = "RB.1";
+  second->External = 1;
+  second->ExtSize = 256;
+  second->BusAddress = 1;
+  second->VarNames = {"VB"};
+  auto* third = Place<TEE>(t.ws, 500, 200);
+  third->PRG.Name = "RB.2";
+  third->External = 1;
+  third->ExtSize = 256;
+  third->SdaName = "RA.0";
+  third->SclName = "RA.1";
+  third->VarNames = {"VC"};
+  struct Case {
+    const char* sda;
+    const char* scl;
+    const char* message;  // "" when the second element shares the bus
+  };
+  for (const Case& c : {Case{"RA.0", "RA.1", ""}, Case{"RA.2", "RA.1", "47 :"},
+                        Case{"RA.0", "RB.7", "47 :"}, Case{"RA.1", "RA.0", "47 :"},
+                        Case{"", "", "1 :"}}) {
+    t.sink.shown.clear();
+    second->SdaName = c.sda;
+    second->SclName = c.scl;
+    const std::string s = Source();
+    const std::string what = std::string(c.sda) + "/" + c.scl;
+    if (!*c.message) {
+      EXPECT_TRUE(Messages().empty()) << what << ": " << Messages()[0];
+      EXPECT_TRUE(Has(s, "CALL READ_EE2"));
+      continue;
+    }
+    ASSERT_FALSE(Messages().empty()) << what;
+    EXPECT_EQ(Messages()[0].find(c.message), Messages()[0].find_first_of("0123456789")) << what;
+    EXPECT_NE(Messages()[0].find("EE2"), std::string::npos) << Messages()[0];
+    EXPECT_TRUE(Has(s, "WRITE_EE2\r\n\tRETURN")) << what;
+    EXPECT_TRUE(Has(s, "READ_EE2\r\n\tRETURN")) << what;
+    // The refused element takes no bytes: the third follows the first.
+    const std::size_t third = s.find("\nWRITE_EE3\r\n");
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_TRUE(Has(s.substr(third, 60), "\tMOVLW 2\r\n")) << s.substr(third, 60);
+  }
 }
 
 TEST_F(EETest, On12BitPartsTheDirectionsComeFromARamCopy) {

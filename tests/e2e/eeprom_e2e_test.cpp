@@ -15,6 +15,7 @@
 
 #include "blocks/Blocks.h"
 #include "blocks/EEPROM.h"
+#include "codegen/Gen.h"
 #include "codegen/Translate.h"
 #include "devices/Device.h"
 #include "model/DeviceState.h"
@@ -56,6 +57,22 @@ public:
 private:
   std::vector<std::pair<std::string, int>> vars_;
   Strings fill_;
+};
+
+// Words in the subroutine section ahead of the EEPROM routines, never run:
+// they move the routines up to a code-page boundary.
+class SubroutineFill : public TBauteil {
+public:
+  explicit SubroutineFill(Workspace& ws) {
+    Init(ws, 0, 0);
+    Kind = 11;
+    Name = "SUBFILL";
+  }
+  void Draw(Canvas&, int, int) override {}
+  void EmitSubroutines(Gen& g) override {
+    for (int i = 0; i < words; ++i) g.Instr("NOP");
+  }
+  int words = 0;
 };
 
 // A gpsim script with its questions: RAM bytes and the EEPROM dump.
@@ -156,7 +173,7 @@ struct ChipDevice {
 std::ostream& operator<<(std::ostream& os, const ChipDevice& d) { return os << d.name; }
 
 class EEPROMChip : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
     if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
@@ -165,13 +182,19 @@ protected:
 
   // The plan: an element storing the names at the rising edge of RB.0, the
   // variables with their initial values, and a counter of main-loop passes.
+  // With `paged`, words in the subroutine section and a long main loop ahead
+  // of the element (see SplitAcrossPages).
   TEE* Build(const ChipDevice& d, const Strings& names, bool checksum, bool verify,
-             const std::vector<std::pair<std::string, int>>& initial) {
+             const std::vector<std::pair<std::string, int>>& initial, int mainWords = 0) {
     ChooseDevice(t.ws, d.type);
     Strings fill;
     for (int i = 0; i < d.fill; ++i) fill.push_back("F" + std::to_string(i));
     // The filler takes its registers first: it comes first in the list.
     t.ws.doc.Bauteile.append(std::make_unique<InitVars>(t.ws, initial, fill));
+    auto sub = std::make_unique<SubroutineFill>(t.ws);
+    subFill = sub.get();
+    t.ws.doc.Bauteile.append(std::move(sub));
+    if (mainWords) mainFill = AddFiller(t.ws, mainWords);
     auto* ee = static_cast<TEE*>(CreateBauteil(t.ws, TEE::kKind, 100, 100));
     ee->VarNames = names;
     ee->Checksum = checksum ? 1 : 0;
@@ -193,6 +216,20 @@ protected:
     return r;
   }
 
+  // The fewest subroutine words that leave the shared routines at the end
+  // of one code page and put the element's own on the next; 0 if none does.
+  int SplitAcrossPages(TEE* ee, int from, int to) {
+    const int page = t.ws.device.PageSize;
+    for (int n = from; n < to; ++n) {
+      subFill->words = n;
+      GenerateSource(t.ws);
+      if (ee->SharedWriteAddress >= 0 && ee->WriteAddress / page != ee->SharedWriteAddress / page &&
+          ee->SharedWriteAddress % page >= page - 300)
+        return n;
+    }
+    return 0;
+  }
+
   int At(const std::string& name) {
     const int a = FindRegisterAddress(t.ws, name);
     EXPECT_GE(a, 0) << name;
@@ -201,6 +238,8 @@ protected:
 
   TestWorkspace t;
   GpasmOracle oracle;
+  SubroutineFill* subFill = nullptr;
+  FillerElement* mainFill = nullptr;  // the long main loop ahead of the element
 };
 
 // The data EEPROM block with the given first bytes, the rest as `rest`.
@@ -222,12 +261,12 @@ constexpr std::uint64_t kStarted = 20000;
 
 class EEPROMStoreRestore : public EEPROMChip, public ::testing::WithParamInterface<ChipDevice> {};
 
-TEST_P(EEPROMStoreRestore, StoredAtTheEdgeAndReadBackAfterReset) {
-  const ChipDevice d = GetParam();
-  Build(d, {"VA", "VB", "VC"}, true, true, {{"VA", kA}, {"VB", kB}});
-  const GpasmResult r = Assemble();
+// Values poked at run time are stored at the PRG edge (sum first, then the
+// names in storage order) and read back after a reset; the programmed image
+// holds zeros, so before the first store the initial values stay.
+void ExpectStoredAndRestored(EEPROMChip& chip, const ChipDevice& d, const GpasmResult& r) {
   ASSERT_TRUE(r.ok) << r.describe();
-  const int a = At("VA"), b = At("VB"), c = At("VC");
+  const int a = chip.At("VA"), b = chip.At("VB"), c = chip.At("VC");
   if (d.fill > 0) {
     // The names straddle banks 2 and 3: two blocks with IRP set.
     EXPECT_GE(a, 0x100);
@@ -267,6 +306,27 @@ TEST_P(EEPROMStoreRestore, StoredAtTheEdgeAndReadBackAfterReset) {
   EXPECT_EQ(s.answers[a1], std::vector<int>{0x12});
   EXPECT_EQ(s.answers[b1], std::vector<int>{0x34});
   EXPECT_EQ(s.answers[c1], std::vector<int>{0x56});
+}
+
+TEST_P(EEPROMStoreRestore, StoredAtTheEdgeAndReadBackAfterReset) {
+  const ChipDevice d = GetParam();
+  Build(d, {"VA", "VB", "VC"}, true, true, {{"VA", kA}, {"VB", kB}});
+  ExpectStoredAndRestored(*this, d, Assemble());
+}
+
+// The shared routines at the end of page 0, the element's on page 1, its
+// main-loop code on page 2: every CALL and jump selects its page.
+TEST_F(EEPROMChip, RoutinesOnSeveralCodePagesStillStoreAndRestore) {
+  const ChipDevice d{23, "PIC16F877", 257};
+  TEE* ee = Build(d, {"VA", "VB", "VC"}, true, true, {{"VA", kA}, {"VB", kB}}, 2100);
+  ASSERT_GT(SplitAcrossPages(ee, 1700, 2100), 0);
+  const GpasmResult r = Assemble();
+  const int page = t.ws.device.PageSize;
+  EXPECT_EQ(ee->SharedWriteAddress / page, 0);
+  EXPECT_EQ(ee->WriteAddress / page, 1);
+  EXPECT_EQ(ee->ReadAddress / page, 1);
+  EXPECT_EQ((mainFill->lastAddress + 1) / page, 2);
+  ExpectStoredAndRestored(*this, d, r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, EEPROMStoreRestore,
@@ -405,58 +465,82 @@ TEST_F(EEPROMBus, AnAbsentDeviceDoesNotStopTheProgram) {
 
 // The 12-bit core: TRIS with the directions kept in RAM, a stack of two,
 // and the variables on both banks (PIC12C509A, run as gpsim's 12C509).
-TEST_F(EEPROMBus, OnThe12BitCoreWithTheDirectionsInRam) {
-  TEE* ee = Build({31, "PIC12C509A", 24}, {"VA", "VB"}, true, true, {{"VA", kA}, {"VB", kB}});
-  ee->External = 1;
-  ee->ExtSize = 256;
-  ee->SdaName = "GP.0";
-  ee->SclName = "GP.1";
-  ee->PRG.Name = "GP.3";
-  RecalculateProject(t.ws, false);
-  const GpasmResult own = Assemble();
-  ASSERT_TRUE(own.ok) << own.describe();
-  const GpasmResult r = Assemble([](std::string src) {
-    for (auto [from, to] : {std::pair<std::string, std::string>{"PROCESSOR 12C509A", "PROCESSOR 12C509"},
-                            {"INCLUDE P12C509A.INC", "INCLUDE P12C509.INC"}}) {
-      const std::size_t at = src.find(from);
-      if (at != std::string::npos) src.replace(at, from.size(), to);
-    }
-    return src;
-  });
-  ASSERT_TRUE(AssembledCleanly(r));
-  const int a = At("VA"), b = At("VB");
-  EXPECT_GE(b, 0x20);  // the second one on bank 1
-  ChipScript s;
-  s.Setup("module library libgpsim_modules");
-  s.Setup("module load I2C-EEPROM2k ee1");
-  s.Setup("module load pullup R1");
-  s.Setup("module load pullup R2");
-  s.Setup("node sda");
-  s.Setup("node scl");
-  s.Setup("attach sda gpio0 ee1.SDA R1.pin");
-  s.Setup("attach scl gpio1 ee1.SCL R2.pin");
-  s.Drive("gpio", 3, {{kStarted + 1000, 1}, {kStarted + 400000, 0}});
-  s.RunTo(kStarted);
-  const int a0 = s.Ram(a);
-  s.Poke(a, 0x12);
-  s.Poke(b, 0x34);
-  s.RunTo(kStarted + 500000);
-  const int stored = s.Ask("ee1.eeData");
-  s.Poke(a, 0);
-  s.Poke(b, 0);
-  s.Reset();
-  s.RunTo(kStarted + 500000 + 200000);
-  const int a1 = s.Ram(a), b1 = s.Ram(b);
-  std::string failure;
-  ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure << "\n" << s.output;
-  EXPECT_EQ(s.answers[a0], std::vector<int>{kA}) << s.output;
-  ASSERT_GE(s.answers[stored].size(), 3u) << s.output;
-  const int sum = (EEChecksumSeed(2) + 0x12 + 0x34) & 0xFF;
-  EXPECT_EQ(std::vector<int>(s.answers[stored].begin(), s.answers[stored].begin() + 3),
-            (std::vector<int>{sum, 0x12, 0x34}))
-      << s.output;
-  EXPECT_EQ(s.answers[a1], std::vector<int>{0x12}) << s.output;
-  EXPECT_EQ(s.answers[b1], std::vector<int>{0x34});
+class EEPROMBus12 : public EEPROMBus {
+protected:
+  TEE* Build12() {
+    TEE* ee = Build({31, "PIC12C509A", 24}, {"VA", "VB"}, true, true, {{"VA", kA}, {"VB", kB}});
+    ee->External = 1;
+    ee->ExtSize = 256;
+    ee->SdaName = "GP.0";
+    ee->SclName = "GP.1";
+    ee->PRG.Name = "GP.3";
+    RecalculateProject(t.ws, false);
+    return ee;
+  }
+
+  void ExpectStoredAndRestored() {
+    const GpasmResult own = Assemble();
+    ASSERT_TRUE(own.ok) << own.describe();
+    const GpasmResult r = Assemble([](std::string src) {
+      for (auto [from, to] : {std::pair<std::string, std::string>{"PROCESSOR 12C509A", "PROCESSOR 12C509"},
+                              {"INCLUDE P12C509A.INC", "INCLUDE P12C509.INC"}}) {
+        const std::size_t at = src.find(from);
+        if (at != std::string::npos) src.replace(at, from.size(), to);
+      }
+      return src;
+    });
+    ASSERT_TRUE(AssembledCleanly(r));
+    const int a = At("VA"), b = At("VB");
+    EXPECT_GE(b, 0x20);  // the second one on bank 1
+    ChipScript s;
+    s.Setup("module library libgpsim_modules");
+    s.Setup("module load I2C-EEPROM2k ee1");
+    s.Setup("module load pullup R1");
+    s.Setup("module load pullup R2");
+    s.Setup("node sda");
+    s.Setup("node scl");
+    s.Setup("attach sda gpio0 ee1.SDA R1.pin");
+    s.Setup("attach scl gpio1 ee1.SCL R2.pin");
+    s.Drive("gpio", 3, {{kStarted + 1000, 1}, {kStarted + 400000, 0}});
+    s.RunTo(kStarted);
+    const int a0 = s.Ram(a);
+    s.Poke(a, 0x12);
+    s.Poke(b, 0x34);
+    s.RunTo(kStarted + 500000);
+    const int stored = s.Ask("ee1.eeData");
+    s.Poke(a, 0);
+    s.Poke(b, 0);
+    s.Reset();
+    s.RunTo(kStarted + 500000 + 200000);
+    const int a1 = s.Ram(a), b1 = s.Ram(b);
+    std::string failure;
+    ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure << "\n" << s.output;
+    EXPECT_EQ(s.answers[a0], std::vector<int>{kA}) << s.output;
+    ASSERT_GE(s.answers[stored].size(), 3u) << s.output;
+    const int sum = (EEChecksumSeed(2) + 0x12 + 0x34) & 0xFF;
+    EXPECT_EQ(std::vector<int>(s.answers[stored].begin(), s.answers[stored].begin() + 3),
+              (std::vector<int>{sum, 0x12, 0x34}))
+        << s.output;
+    EXPECT_EQ(s.answers[a1], std::vector<int>{0x12}) << s.output;
+    EXPECT_EQ(s.answers[b1], std::vector<int>{0x34});
+  }
+};
+
+TEST_F(EEPROMBus12, OnThe12BitCoreWithTheDirectionsInRam) {
+  Build12();
+  ExpectStoredAndRestored();
+}
+
+// The bus routines at the end of the first half of page 0 (as far as a CALL
+// reaches), the element's on page 1: each CALL selects the page and returns
+// to its own.
+TEST_F(EEPROMBus12, OnTwoCodePagesOfThe12BitCore) {
+  TEE* ee = Build12();
+  ASSERT_GT(SplitAcrossPages(ee, 1, 500), 0);
+  ExpectStoredAndRestored();
+  EXPECT_GE(ee->SharedReadAddress, 200);
+  EXPECT_LT(ee->SharedReadAddress, 256);
+  EXPECT_EQ(ee->WriteAddress / 512, 1);
 }
 
 }  // namespace
