@@ -158,22 +158,24 @@ struct Sweep {
   int type;
   bool external;
   int from, to;  // subroutine words ahead of the element
+  bool fullAtEnd;  // with `to` words the routines no longer fit where CALL reaches
 };
 
 // Moved word by word over a page boundary (and, on the 12-bit core, over the
 // end of what a CALL reaches), the routines never straddle it: no entry out
 // of reach, no message, and the program assembles at the counted addresses.
+// Where they no longer fit, that is reported.
 TEST(EEPROMGpasm, RoutinesMovedOverAPageBoundaryStayWhole) {
   GpasmOracle oracle;
   if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
   const std::vector<Sweep> sweeps = {
-      {31, true, 20, 260},     // 12C509A: pages of 512, CALL reaches 256
-      {23, false, 1900, 2040}, // 16F877: pages of 2048
-      {23, true, 1800, 2040},
+      {31, true, 20, 246, true},  // 12C509A: pages of 512, CALL reaches 256
+      {23, false, 1900, 2040, false},  // 16F877: pages of 2048
+      {23, true, 1800, 2040, false},
   };
   for (const Sweep& c : sweeps) {
     std::set<std::string> layouts;
-    for (int n = c.from; n < c.to; ++n) {
+    for (int n = c.from; n <= c.to; ++n) {
       BlockWorkspace t;
       test::ChooseDevice(t.ws, c.type);
       const bool core12 = t.ws.device.Core12Bit;
@@ -192,6 +194,11 @@ TEST(EEPROMGpasm, RoutinesMovedOverAPageBoundaryStayWhole) {
       const Translation tr = GenerateSource(t.ws);
       const std::string what = DeviceName(c.type) + " +" + std::to_string(n);
       ASSERT_EQ(tr.status, TranslateStatus::Written) << what;
+      if (n == c.to && c.fullAtEnd) {
+        ASSERT_FALSE(t.sink.shown.empty()) << what;
+        EXPECT_NE(t.sink.shown.front().text.find("21 :"), std::string::npos) << what;
+        continue;
+      }
       for (const auto& m : t.sink.shown) ADD_FAILURE() << what << ": " << m.text;
       const int page = t.ws.device.PageSize;
       const int reach = core12 ? 256 : page;
@@ -201,7 +208,7 @@ TEST(EEPROMGpasm, RoutinesMovedOverAPageBoundaryStayWhole) {
       // Assembled once for every placement of the blocks on the pages.
       const std::string layout = std::to_string(ee->SharedWriteAddress / page) + "/" +
                                  std::to_string(ee->WriteAddress / page) + "/" +
-                                 std::to_string(ee->SharedReadAddress % page >= reach - 8);
+                                 std::to_string(ee->ReadAddress / page);
       if (!layouts.insert(layout).second && n % 16 != 0) continue;
       const GpasmResult r = oracle.assemble(tr.text, tr.instructionLines);
       EXPECT_TRUE(AssembledCleanly(r)) << what;

@@ -318,7 +318,7 @@ TEST_P(EEPROMStoreRestore, StoredAtTheEdgeAndReadBackAfterReset) {
 // main-loop code on page 2: every CALL and jump selects its page.
 TEST_F(EEPROMChip, RoutinesOnSeveralCodePagesStillStoreAndRestore) {
   const ChipDevice d{23, "PIC16F877", 257};
-  TEE* ee = Build(d, {"VA", "VB", "VC"}, true, true, {{"VA", kA}, {"VB", kB}}, 2100);
+  TEE* ee = Build(d, {"VA", "VB", "VC"}, true, true, {{"VA", kA}, {"VB", kB}}, 1900);
   ASSERT_GT(SplitAcrossPages(ee, 1700, 2100), 0);
   const GpasmResult r = Assemble();
   const int page = t.ws.device.PageSize;
@@ -385,20 +385,21 @@ TEST_F(EEPROMChip, ACellThatNeverVerifiesIsGivenUpAndTheProgramGoesOn) {
 
 class EEPROMBus : public EEPROMChip {
 protected:
-  // SDA on RA.0, SCL on RA.1, each with a pull-up; the serial EEPROM when
-  // `device` is set.
-  void Wire(ChipScript& s, bool device) {
+  // SDA on bit 0 of `port`, SCL on bit 1, each with a pull-up; the serial
+  // EEPROM when `device` is set.
+  void Wire(ChipScript& s, bool device, const std::string& port = "porta") {
     s.Setup("module library libgpsim_modules");
     if (device) s.Setup("module load I2C-EEPROM2k ee1");
     s.Setup("module load pullup R1");
     s.Setup("module load pullup R2");
     s.Setup("node sda");
     s.Setup("node scl");
-    s.Setup(device ? "attach sda porta0 ee1.SDA R1.pin" : "attach sda porta0 R1.pin");
-    s.Setup(device ? "attach scl porta1 ee1.SCL R2.pin" : "attach scl porta1 R2.pin");
+    s.Setup("attach sda " + port + "0" + (device ? " ee1.SDA" : "") + " R1.pin");
+    s.Setup("attach scl " + port + "1" + (device ? " ee1.SCL" : "") + " R2.pin");
   }
-  TEE* BuildBus(const Strings& names, bool checksum, bool verify, int busAddress = 0) {
-    TEE* ee = Build({3, "PIC16F84", 0}, names, checksum, verify, {{"VA", kA}, {"VB", kB}});
+  TEE* BuildBus(const Strings& names, bool checksum, bool verify, int busAddress = 0,
+                const ChipDevice& d = {3, "PIC16F84", 0}, int mainWords = 0) {
+    TEE* ee = Build(d, names, checksum, verify, {{"VA", kA}, {"VB", kB}}, mainWords);
     ee->External = 1;
     ee->ExtSize = 256;
     ee->BusAddress = static_cast<std::uint8_t>(busAddress);
@@ -407,39 +408,59 @@ protected:
     RecalculateProject(t.ws, false);
     return ee;
   }
+
+  // VA and VB poked at run time are stored on the serial EEPROM at the PRG
+  // edge (`prg`, bit `prgBit`) and read back after a reset; before, the
+  // fresh device fails the sum and the initial values stay.
+  void ExpectStoredOnTheBus(const GpasmResult& r, const std::string& port, const std::string& prg,
+                            int prgBit) {
+    ASSERT_TRUE(r.ok) << r.describe();
+    const int a = At("VA"), b = At("VB");
+    ChipScript s;
+    Wire(s, true, port);
+    s.Drive(prg, prgBit, {{kStarted + 1000, 1}, {kStarted + 400000, 0}});
+    s.RunTo(kStarted);
+    const int a0 = s.Ram(a), b0 = s.Ram(b);
+    s.Poke(a, 0x12);
+    s.Poke(b, 0x34);
+    s.RunTo(kStarted + 500000);
+    const int stored = s.Ask("ee1.eeData");
+    s.Poke(a, 0);
+    s.Poke(b, 0);
+    s.Reset();
+    s.RunTo(kStarted + 500000 + 200000);
+    const int a1 = s.Ram(a), b1 = s.Ram(b);
+    std::string failure;
+    ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure << "\n" << s.output;
+    // A fresh device fails the sum: the initial values stay.
+    EXPECT_EQ(s.answers[a0], std::vector<int>{kA}) << s.output;
+    EXPECT_EQ(s.answers[b0], std::vector<int>{kB});
+    ASSERT_GE(s.answers[stored].size(), 3u) << s.output;
+    const int sum = (EEChecksumSeed(2) + 0x12 + 0x34) & 0xFF;
+    EXPECT_EQ(std::vector<int>(s.answers[stored].begin(), s.answers[stored].begin() + 3),
+              (std::vector<int>{sum, 0x12, 0x34}))
+        << s.output;
+    EXPECT_EQ(s.answers[a1], std::vector<int>{0x12}) << s.output;
+    EXPECT_EQ(s.answers[b1], std::vector<int>{0x34});
+  }
 };
 
 TEST_F(EEPROMBus, StoredOnTheSerialEepromAndReadBackAfterReset) {
   BuildBus({"VA", "VB"}, true, true);
+  ExpectStoredOnTheBus(Assemble(), "porta", "portb", 0);
+}
+
+// The bus routines at the end of page 0, the element's on page 1, its
+// main-loop code on page 2.
+TEST_F(EEPROMBus, OnSeveralCodePages) {
+  TEE* ee = BuildBus({"VA", "VB"}, true, true, 0, {23, "PIC16F877", 0}, 1900);
+  ASSERT_GT(SplitAcrossPages(ee, 1700, 2100), 0);
   const GpasmResult r = Assemble();
-  ASSERT_TRUE(r.ok) << r.describe();
-  const int a = At("VA"), b = At("VB");
-  ChipScript s;
-  Wire(s, true);
-  s.Drive("portb", 0, {{kStarted + 1000, 1}, {kStarted + 400000, 0}});
-  s.RunTo(kStarted);
-  const int a0 = s.Ram(a), b0 = s.Ram(b);
-  s.Poke(a, 0x12);
-  s.Poke(b, 0x34);
-  s.RunTo(kStarted + 500000);
-  const int stored = s.Ask("ee1.eeData");
-  s.Poke(a, 0);
-  s.Poke(b, 0);
-  s.Reset();
-  s.RunTo(kStarted + 500000 + 200000);
-  const int a1 = s.Ram(a), b1 = s.Ram(b);
-  std::string failure;
-  ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure << "\n" << s.output;
-  // A fresh device fails the sum: the initial values stay.
-  EXPECT_EQ(s.answers[a0], std::vector<int>{kA}) << s.output;
-  EXPECT_EQ(s.answers[b0], std::vector<int>{kB});
-  ASSERT_GE(s.answers[stored].size(), 3u) << s.output;
-  const int sum = (EEChecksumSeed(2) + 0x12 + 0x34) & 0xFF;
-  EXPECT_EQ(std::vector<int>(s.answers[stored].begin(), s.answers[stored].begin() + 3),
-            (std::vector<int>{sum, 0x12, 0x34}))
-      << s.output;
-  EXPECT_EQ(s.answers[a1], std::vector<int>{0x12}) << s.output;
-  EXPECT_EQ(s.answers[b1], std::vector<int>{0x34});
+  const int page = t.ws.device.PageSize;
+  EXPECT_EQ(ee->SharedWriteAddress / page, 0);
+  EXPECT_EQ(ee->WriteAddress / page, 1);
+  EXPECT_EQ((mainFill->lastAddress + 1) / page, 2);
+  ExpectStoredOnTheBus(r, "porta", "portb", 0);
 }
 
 TEST_F(EEPROMBus, AnAbsentDeviceDoesNotStopTheProgram) {
@@ -490,39 +511,8 @@ protected:
       return src;
     });
     ASSERT_TRUE(AssembledCleanly(r));
-    const int a = At("VA"), b = At("VB");
-    EXPECT_GE(b, 0x20);  // the second one on bank 1
-    ChipScript s;
-    s.Setup("module library libgpsim_modules");
-    s.Setup("module load I2C-EEPROM2k ee1");
-    s.Setup("module load pullup R1");
-    s.Setup("module load pullup R2");
-    s.Setup("node sda");
-    s.Setup("node scl");
-    s.Setup("attach sda gpio0 ee1.SDA R1.pin");
-    s.Setup("attach scl gpio1 ee1.SCL R2.pin");
-    s.Drive("gpio", 3, {{kStarted + 1000, 1}, {kStarted + 400000, 0}});
-    s.RunTo(kStarted);
-    const int a0 = s.Ram(a);
-    s.Poke(a, 0x12);
-    s.Poke(b, 0x34);
-    s.RunTo(kStarted + 500000);
-    const int stored = s.Ask("ee1.eeData");
-    s.Poke(a, 0);
-    s.Poke(b, 0);
-    s.Reset();
-    s.RunTo(kStarted + 500000 + 200000);
-    const int a1 = s.Ram(a), b1 = s.Ram(b);
-    std::string failure;
-    ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure << "\n" << s.output;
-    EXPECT_EQ(s.answers[a0], std::vector<int>{kA}) << s.output;
-    ASSERT_GE(s.answers[stored].size(), 3u) << s.output;
-    const int sum = (EEChecksumSeed(2) + 0x12 + 0x34) & 0xFF;
-    EXPECT_EQ(std::vector<int>(s.answers[stored].begin(), s.answers[stored].begin() + 3),
-              (std::vector<int>{sum, 0x12, 0x34}))
-        << s.output;
-    EXPECT_EQ(s.answers[a1], std::vector<int>{0x12}) << s.output;
-    EXPECT_EQ(s.answers[b1], std::vector<int>{0x34});
+    EXPECT_GE(At("VB"), 0x20);  // the second one on bank 1
+    ExpectStoredOnTheBus(r, "gpio", "gpio", 3);
   }
 };
 
