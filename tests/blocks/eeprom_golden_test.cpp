@@ -15,6 +15,7 @@
 #include "model/DeviceState.h"
 #include "model/Variables.h"
 #include "support/Differential.h"
+#include "support/Filler.h"
 
 namespace vx {
 namespace {
@@ -22,23 +23,6 @@ namespace {
 using test::BlockWorkspace;
 using test::Place;
 using Strings = std::vector<std::string>;
-
-// Byte variables declared ahead of the elements, to move them up the banks.
-class Vars : public TBauteil {
-public:
-  Vars(Workspace& ws, int n) : n_(n) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void PrepareVariables(const std::string&) override {
-    for (int i = 0; i < n_; ++i) TBauteil::RegisterBytes("F" + std::to_string(i));
-  }
-
-private:
-  int n_;
-};
 
 struct Golden {
   const char* file;
@@ -121,7 +105,7 @@ TEST(EEPROMGolden, RoutinesAreByteForByteTheStoredOnes) {
   for (const Golden& c : Cases()) {
     BlockWorkspace t;
     test::ChooseDevice(t.ws, c.type);
-    if (c.fill) t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, c.fill));
+    if (c.fill) t.ws.doc.Bauteile.append(std::make_unique<test::SubroutineFiller>(t.ws, 0, c.fill));
     c.plan(t.ws);
     const Translation tr = GenerateSource(t.ws);
     ASSERT_EQ(tr.status, TranslateStatus::Written) << c.file;

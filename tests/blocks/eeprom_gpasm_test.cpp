@@ -15,6 +15,7 @@
 #include "model/DeviceState.h"
 #include "model/Variables.h"
 #include "support/Differential.h"
+#include "support/Filler.h"
 #include "support/GpasmOracle.h"
 
 namespace vx {
@@ -27,38 +28,7 @@ using test::GpasmResult;
 using test::Place;
 using Strings = std::vector<std::string>;
 
-class Fill : public TBauteil {
-public:
-  Fill(Workspace& ws, int n) : n_(n) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "FILL";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void PrepareVariables(const std::string&) override {
-    for (int i = 0; i < n_; ++i) TBauteil::RegisterBytes("F" + std::to_string(i));
-  }
-
-private:
-  int n_;
-};
-
-// Words in the subroutine section ahead of the EEPROM routines.
-class SubroutineFill : public TBauteil {
-public:
-  SubroutineFill(Workspace& ws, int n) : n_(n) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "SUBFILL";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void EmitSubroutines(Gen& g) override {
-    for (int i = 0; i < n_; ++i) g.Instr("NOP");
-  }
-
-private:
-  int n_;
-};
+using test::SubroutineFiller;
 
 struct Case {
   int type;
@@ -81,7 +51,7 @@ TEST(EEPROMGpasm, EveryDeviceAndOptionAssemblesAtTheCountedAddresses) {
     BlockWorkspace t;
     test::ChooseDevice(t.ws, c.type);
     t.ws.doc.Settings.WatchdogOn = c.watchdog;
-    if (c.fill) t.ws.doc.Bauteile.append(std::make_unique<Fill>(t.ws, c.fill));
+    if (c.fill) t.ws.doc.Bauteile.append(std::make_unique<SubroutineFiller>(t.ws, 0, c.fill));
     for (int k = 0; k < c.elements; ++k) {
       auto* ee = Place<TEE>(t.ws, 100, 100 + 100 * k);
       ee->PRG.Name = "RB." + std::to_string(k);
@@ -125,7 +95,7 @@ TEST(EEPROMGpasm, TheBusRoutinesAssembleOnEveryKindOfPin) {
     BlockWorkspace t;
     test::ChooseDevice(t.ws, c.type);
     t.ws.doc.Settings.WatchdogOn = c.watchdog;
-    if (c.fill) t.ws.doc.Bauteile.append(std::make_unique<Fill>(t.ws, c.fill));
+    if (c.fill) t.ws.doc.Bauteile.append(std::make_unique<SubroutineFiller>(t.ws, 0, c.fill));
     for (int k = 0; k < 2; ++k) {
       auto* ee = Place<TEE>(t.ws, 100, 100 + 100 * k);
       ee->PRG.Name = t.ws.device.Core12Bit || c.type >= 30 ? "GP.3" : "RB.0";
@@ -179,8 +149,7 @@ TEST(EEPROMGpasm, RoutinesMovedOverAPageBoundaryStayWhole) {
       BlockWorkspace t;
       test::ChooseDevice(t.ws, c.type);
       const bool core12 = t.ws.device.Core12Bit;
-      t.ws.doc.Bauteile.append(std::make_unique<Fill>(t.ws, core12 ? 22 : 0));
-      t.ws.doc.Bauteile.append(std::make_unique<SubroutineFill>(t.ws, n));
+      t.ws.doc.Bauteile.append(std::make_unique<SubroutineFiller>(t.ws, n, core12 ? 22 : 0));
       auto* ee = Place<TEE>(t.ws, 100, 100);
       ee->PRG.Name = core12 ? "GP.3" : "RB.0";
       ee->Checksum = ee->Verify = 1;

@@ -542,25 +542,19 @@ TEST_F(EETest, ExternalKindSendsTheBusAddressAndMovesEachVariableByName) {
 }
 
 TEST_F(EETest, OneBusServesAllExternalElementsAndOtherPinsAreReported) {
-  ee->External = 1;
-  ee->ExtSize = 256;
-  ee->SdaName = "RA.0";
-  ee->SclName = "RA.1";
-  ee->Checksum = 1;
-  ee->VarNames = {"A"};
-  auto* second = Place<TEE>(t.ws, 300, 200);
-  second->PRG.Name = "RB.1";
-  second->External = 1;
-  second->ExtSize = 256;
+  auto external = [&](TEE* e, const char* prg, const char* name) {
+    e->PRG.Name = prg;
+    e->External = 1;
+    e->ExtSize = 256;
+    e->SdaName = "RA.0";
+    e->SclName = "RA.1";
+    e->VarNames = {name};
+    return e;
+  };
+  external(ee, "RB.0", "A")->Checksum = 1;
+  TEE* second = external(Place<TEE>(t.ws, 300, 200), "RB.1", "VB");
   second->BusAddress = 1;
-  second->VarNames = {"VB"};
-  auto* third = Place<TEE>(t.ws, 500, 200);
-  third->PRG.Name = "RB.2";
-  third->External = 1;
-  third->ExtSize = 256;
-  third->SdaName = "RA.0";
-  third->SclName = "RA.1";
-  third->VarNames = {"VC"};
+  external(Place<TEE>(t.ws, 500, 200), "RB.2", "VC");
   struct Case {
     const char* sda;
     const char* scl;

@@ -59,22 +59,6 @@ private:
   Strings fill_;
 };
 
-// Words in the subroutine section ahead of the EEPROM routines, never run:
-// they move the routines up to a code-page boundary.
-class SubroutineFill : public TBauteil {
-public:
-  explicit SubroutineFill(Workspace& ws) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "SUBFILL";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void EmitSubroutines(Gen& g) override {
-    for (int i = 0; i < words; ++i) g.Instr("NOP");
-  }
-  int words = 0;
-};
-
 // A gpsim script with its questions: RAM bytes and the EEPROM dump.
 class ChipScript {
 public:
@@ -191,7 +175,7 @@ public:
     for (int i = 0; i < d.fill; ++i) fill.push_back("F" + std::to_string(i));
     // The filler takes its registers first: it comes first in the list.
     t.ws.doc.Bauteile.append(std::make_unique<InitVars>(t.ws, initial, fill));
-    auto sub = std::make_unique<SubroutineFill>(t.ws);
+    auto sub = std::make_unique<SubroutineFiller>(t.ws, 0);
     subFill = sub.get();
     t.ws.doc.Bauteile.append(std::move(sub));
     if (mainWords) mainFill = AddFiller(t.ws, mainWords);
@@ -238,7 +222,7 @@ public:
 
   TestWorkspace t;
   GpasmOracle oracle;
-  SubroutineFill* subFill = nullptr;
+  SubroutineFiller* subFill = nullptr;
   FillerElement* mainFill = nullptr;  // the long main loop ahead of the element
 };
 

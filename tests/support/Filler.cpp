@@ -29,6 +29,20 @@ void FillerElement::EmitMain(Gen& g) {
   lastAddress = g.InstructionCounter - 1;
 }
 
+SubroutineFiller::SubroutineFiller(Workspace& ws, int w, int b) : words(w), bytes(b) {
+  Init(ws, 0, 0);
+  Kind = 11;
+  Name = "SUBFILL";
+}
+
+void SubroutineFiller::PrepareVariables(const std::string&) {
+  for (int i = 0; i < bytes; ++i) TBauteil::RegisterBytes("F" + std::to_string(i));
+}
+
+void SubroutineFiller::EmitSubroutines(Gen& g) {
+  for (int i = 0; i < words; ++i) g.Instr("NOP");
+}
+
 FillerElement* AddFiller(Workspace& ws, int words, const std::string& counter, std::uint8_t kind) {
   auto f = std::make_unique<FillerElement>(ws, words, counter, kind);
   FillerElement* raw = f.get();

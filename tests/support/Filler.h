@@ -28,6 +28,22 @@ public:
   int emitCalls = 0;
 };
 
+// A test element that declares `bytes` byte variables F0, F1, ... (so the
+// names after it in the list take higher registers) and writes `words` NOPs
+// into the subroutine section, never run (so the subroutines after it move
+// towards a page boundary).
+class SubroutineFiller : public TBauteil {
+public:
+  SubroutineFiller(Workspace& ws, int words, int bytes = 0);
+
+  void Draw(Canvas&, int, int) override {}
+  void PrepareVariables(const std::string& text) override;
+  void EmitSubroutines(Gen& g) override;
+
+  int words;
+  int bytes;
+};
+
 // A filler appended to the document's list.
 FillerElement* AddFiller(Workspace& ws, int words, const std::string& counter = "",
                          std::uint8_t kind = 3);
