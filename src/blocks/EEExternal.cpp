@@ -168,24 +168,22 @@ void TEE::EmitExternalShared(Gen& g, bool& ok) {
   g.SetPageState(g.InstructionCounter);
   g.Comment(";" + std::string(25, '*'));
   g.Blank();
-  label("EEEXT_WRITE");
-  SharedWriteAddress = g.InstructionCounter;
-  if (wdt) g.Instr("CLRWDT");
-  g.Instr("MOVLW 0", "; at most 256 tries");
-  EmitOnRegister(g, "MOVWF ", "SYS_TMP9");
-  label("EEEXT_WRITE_AGAIN");
-  g.Instr("MOVLW B'00000000'");
+  // An entry: the try counter, then the first step (and the read flag).
+  auto entry = [&](const std::string& name, std::int32_t& address, const char* step) {
+    label(name);
+    address = g.InstructionCounter;
+    if (wdt) g.Instr("CLRWDT");
+    g.Instr("MOVLW 0", "; at most 256 tries");
+    EmitOnRegister(g, "MOVWF ", "SYS_TMP9");
+    label(name + "_AGAIN");
+    g.Instr(std::string("MOVLW B'") + step + "'");
+  };
+  entry("EEEXT_WRITE", SharedWriteAddress, "00000000");
   g.Instr("GOTO EEEXT0");
   g.Blank();
   g.Comment(";" + std::string(25, '*'));
   g.Blank();
-  label("EEEXT_READ");
-  SharedReadAddress = g.InstructionCounter;
-  if (wdt) g.Instr("CLRWDT");
-  g.Instr("MOVLW 0", "; at most 256 tries");
-  EmitOnRegister(g, "MOVWF ", "SYS_TMP9");
-  label("EEEXT_READ_AGAIN");
-  g.Instr("MOVLW B'00010011'");
+  entry("EEEXT_READ", SharedReadAddress, "00010011");
   g.Blank();
   label("EEEXT0");
   EmitOnRegister(g, "MOVWF ", "SYS_TMP3", "; step");
@@ -397,11 +395,7 @@ void Transfer(Gen& g, std::int32_t at, const std::string& routine) {
 template <class Body>
 void EmitBusRoutine(Gen& g, const std::string& banner, const std::string& label,
                     std::int32_t& address, bool empty, int busAddress, Body&& body) {
-  EmitBanner(g, "; EE-Modul -> ", banner);
-  g.Label(label);
-  address = g.InstructionCounter;
-  g.SetPageState(g.InstructionCounter);
-  ForgetBank(g);
+  EEBeginRoutine(g, banner, label, address);
   if (empty) {
     g.Instr("RETURN");
     g.Blank();

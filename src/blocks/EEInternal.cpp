@@ -81,6 +81,16 @@ int EEMeasureWords(Gen& g, const std::function<void(Gen&)>& emit) {
   return probe.InstructionCounter - g.InstructionCounter + 4;
 }
 
+void EEBeginRoutine(Gen& g, const std::string& name, const std::string& label,
+                    std::int32_t& address) {
+  EmitBanner(g, "; EE-Modul -> ", name);
+  g.Label(label);
+  address = g.InstructionCounter;
+  // Callers select this page before the CALL.
+  g.SetPageState(g.InstructionCounter);
+  ForgetBank(g);
+}
+
 void EECallAt(Gen& g, std::int32_t address, const std::string& label) {
   if (address >= 0)
     g.EmitPageSelect(address, "");
@@ -286,12 +296,8 @@ void TEE::EmitInternalWrite(Gen& g, const std::vector<Run>& runs, int total, int
   const std::int32_t write0At = owner ? owner->SharedWrite0Address : -1;
   const bool highAddress = FindRegisterAddress(ws(), "EEADRH") >= 0;
 
-  EmitBanner(g, "; EE-Modul -> ", Name);
-  g.Label("WRITE_" + Name);
-  WriteAddress = g.InstructionCounter;
-  g.SetPageState(g.InstructionCounter);
+  EEBeginRoutine(g, Name, "WRITE_" + Name, WriteAddress);
   if (total > 0) {
-    ForgetBank(g);
     if (highAddress) {
       EmitOnRegister(g, "BCF ", "EECON1,EEPGD");
       EmitOnRegister(g, "CLRF ", "EEADRH");
@@ -331,12 +337,8 @@ void TEE::EmitInternalRead(Gen& g, const std::vector<Run>& runs, int total, int 
   const std::int32_t readAt = owner ? owner->SharedReadAddress : -1;
   const bool highAddress = FindRegisterAddress(ws(), "EEADRH") >= 0;
 
-  EmitBanner(g, "; EE-Modul -> ", Name);
-  g.Label("READ_" + Name);
-  ReadAddress = g.InstructionCounter;
-  g.SetPageState(g.InstructionCounter);
+  EEBeginRoutine(g, Name, "READ_" + Name, ReadAddress);
   if (total > 0) {
-    ForgetBank(g);
     g.Instr("MOVLW " + std::to_string(start));
     EmitOnRegister(g, "MOVWF ", "EEADR");
     if (highAddress) {

@@ -137,6 +137,11 @@ void EEKeepOnOnePage(Gen& g, int words, int entrySpan = 1);
 // runs on a copy of the generator that writes nothing.
 int EEMeasureWords(Gen& g, const std::function<void(Gen&)>& emit);
 
+// An element's routine: banner, entry label (its address noted), on the
+// page its callers select, bank unknown.
+void EEBeginRoutine(Gen& g, const std::string& name, const std::string& label,
+                    std::int32_t& address);
+
 // CALL to a shared routine (at `address`, or by label when not yet written)
 // on its page, then the caller's page again for its own jumps.
 void EECallAt(Gen& g, std::int32_t address, const std::string& label);
