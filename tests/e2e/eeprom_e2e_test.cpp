@@ -166,8 +166,8 @@ public:
 
   // The plan: an element storing the names at the rising edge of RB.0, the
   // variables with their initial values, and a counter of main-loop passes.
-  // With `paged`, words in the subroutine section and a long main loop ahead
-  // of the element (see SplitAcrossPages).
+  // With `mainWords`, a main loop that long ahead of the element; subFill
+  // puts words into the subroutine section (see SplitAcrossPages).
   TEE* Build(const ChipDevice& d, const Strings& names, bool checksum, bool verify,
              const std::vector<std::pair<std::string, int>>& initial, int mainWords = 0) {
     ChooseDevice(t.ws, d.type);
