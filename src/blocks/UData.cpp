@@ -303,16 +303,98 @@ void TUData::EmitReceive(Gen& g, const std::string& act, bool actInv) {
 
 // -------------------------------------------------------------- simulation
 
-void TUData::SimStart() { Fired = 0; }
+void TUData::SimStart() {
+  Fired = 0;
+  SimActive = false;
+  SimLeftMs = 0;
+  SimUart = FindUart(ws(), UartName);
+}
 
+void TUData::SimStop() {
+  TElement::SimStop();
+  SimUart = nullptr;
+  SimActive = false;
+}
+
+// As the main loop runs it: a transfer in progress is served first, and
+// only a free element looks for the edge; an edge that finds the UART busy
+// in its direction waits while EN stays active.
 void TUData::SimStep(Canvas& c, int dx, int dy) {
-  if (Fired == 0 && EN.GetState() == 1) {
-    Fired = 1;
-    ACT.SetState(c, dx, dy, 1);
-  } else {
+  if (SimUart) SimUart->SimServe();
+  if (SimActive) {
+    SimProgress(c, dx, dy);
+  } else if (Fired == 0 && EN.GetState() == 1) {
+    const int busy = TransferFunction == 0 ? kUartFlagTxBusy : kUartFlagRxBusy;
+    if (!SimUart || VarList.empty()) {
+      // Nothing to transfer: the enable only shows for one step.
+      Fired = 1;
+      ACT.SetState(c, dx, dy, 1);
+    } else if (!SimUart->SimFlag(busy)) {
+      Fired = 1;
+      SimBegin(c, dx, dy);
+    }
+  } else if (!SimActive) {
     ACT.SetState(c, dx, dy, 0);
   }
   if (EN.GetState() == 0) Fired = 0;
+}
+
+void TUData::SimBegin(Canvas& c, int dx, int dy) {
+  TUart& u = *SimUart;
+  const bool chk = u.WithChecksum != 0;
+  SimActive = true;
+  ACT.SetState(c, dx, dy, 1);
+  if (TransferFunction == 0) {
+    u.SimSetFlag(kUartFlagSent, false);
+    u.SimSetFlag(kUartFlagTxBusy, true);
+    std::vector<std::uint8_t> frame;
+    int sum = 0xAA;
+    for (const std::string& v : VarList) {
+      const std::int32_t* cell = FindLastByteVar(ws(), v);
+      const auto b = static_cast<std::uint8_t>((cell ? *cell : 0) & 0xFF);
+      frame.push_back(b);
+      sum += b;
+    }
+    if (chk) frame.push_back(static_cast<std::uint8_t>(sum & 0xFF));
+    u.SimSend(frame);
+    // The step's time runs on from the edge: a frame shorter than a step
+    // ends at the next pass, so ACT is a pulse within the step.
+    SimLeftMs = u.SimByteMs() * static_cast<double>(frame.size()) - StepElapsedMs(ws());
+  } else {
+    u.SimSetFlag(kUartFlagReceived, false);
+    u.SimSetFlag(kUartFlagError, false);
+    u.SimSetFlag(kUartFlagRxBusy, true);
+    u.SimArm(static_cast<int>(VarList.size()) + (chk ? 1 : 0));
+  }
+}
+
+void TUData::SimProgress(Canvas& c, int dx, int dy) {
+  TUart& u = *SimUart;
+  if (TransferFunction == 0) {
+    SimLeftMs -= StepElapsedMs(ws());
+    if (SimLeftMs > 0) return;
+    u.SimSetFlag(kUartFlagSent, true);
+    u.SimSetFlag(kUartFlagTxBusy, false);
+    SimEnd(c, dx, dy);
+    return;
+  }
+  if (u.SimFlag(kUartFlagError)) return SimEnd(c, dx, dy);
+  if (!u.SimFlag(kUartFlagReceived)) return;
+  if (u.SimChecksumMatches()) {
+    const std::vector<std::uint8_t>& got = u.SimReceived();
+    for (std::size_t i = 0; i < VarList.size() && i < got.size(); ++i)
+      if (std::int32_t* cell = FindLastByteVar(ws(), VarList[i])) *cell = got[i];
+  }
+  SimEnd(c, dx, dy);
+}
+
+void TUData::SimEnd(Canvas& c, int dx, int dy) {
+  if (TransferFunction == 1) {
+    SimUart->SimDisarm();
+    SimUart->SimSetFlag(kUartFlagRxBusy, false);
+  }
+  SimActive = false;
+  ACT.SetState(c, dx, dy, 0);
 }
 
 }  // namespace vx

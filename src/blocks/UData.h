@@ -11,6 +11,8 @@
 
 namespace vx {
 
+class TUart;
+
 // The data element's property form.
 struct UDataDialogData : DialogData {
   std::vector<std::string> uartNames;  // ComboBox1's list
@@ -49,6 +51,7 @@ public:
   void PrepareVariables(const std::string& text) override;
   void SimStep(Canvas& canvas, int dx, int dy) override;
   void SimStart() override;
+  void SimStop() override;
   bool RecordValid() const override;
   int ZeroRunLength() const override { return 256; }
 
@@ -65,6 +68,16 @@ public:
   std::uint8_t Fired = 0;
 
 private:
+  // On screen the frame goes through the UART's simulated line: a transfer
+  // runs from the edge until the frame has left (for as long as its bytes
+  // take at the UART's rate) or has arrived.
+  TUart* SimUart = nullptr;
+  bool SimActive = false;
+  double SimLeftMs = 0;
+  void SimBegin(Canvas& c, int dx, int dy);
+  void SimProgress(Canvas& c, int dx, int dy);
+  void SimEnd(Canvas& c, int dx, int dy);
+
   static std::string Cut32(const std::string& s) { return s.substr(0, 32); }
   void EmitTransmit(Gen& g, const std::string& act, bool actInv);
   void EmitReceive(Gen& g, const std::string& act, bool actInv);

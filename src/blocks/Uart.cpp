@@ -1,5 +1,6 @@
 #include "blocks/Uart.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -47,6 +48,64 @@ BaudSetting BaudFor(double clock, int baud) {
   s.actual = BaudOf(clock, s.spbrg, s.brgh);
   s.error = (s.actual - baud) / baud;
   return s;
+}
+
+std::optional<std::vector<std::uint8_t>> ParseLineBytes(const std::string& text) {
+  std::vector<std::uint8_t> out;
+  std::size_t i = 0;
+  const auto gap = [&](char c) { return c == ' ' || c == ',' || c == '\t'; };
+  while (i < text.size()) {
+    if (gap(text[i])) {
+      ++i;
+      continue;
+    }
+    if (text[i] == '\'') {
+      const std::size_t end = text.find('\'', i + 1);
+      if (end == std::string::npos || end == i + 1) return std::nullopt;
+      for (std::size_t k = i + 1; k < end; ++k) out.push_back(static_cast<std::uint8_t>(text[k]));
+      i = end + 1;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && !gap(text[end])) ++end;
+    std::string token = text.substr(i, end - i);
+    i = end;
+    for (char& c : token) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    int base = 10;
+    if (token.size() > 2 && token.compare(0, 2, "0X") == 0) {
+      token = token.substr(2);
+      base = 16;
+    } else if (token.size() > 1 && token[0] == '$') {
+      token = token.substr(1);
+      base = 16;
+    } else if (token.size() > 3 && token.compare(0, 2, "H'") == 0 && token.back() == '\'') {
+      token = token.substr(2, token.size() - 3);
+      base = 16;
+    }
+    if (token.empty() || token.size() > 3) return std::nullopt;
+    int value = 0;
+    for (char c : token) {
+      int digit = -1;
+      if (c >= '0' && c <= '9') digit = c - '0';
+      else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+      if (digit < 0) return std::nullopt;
+      value = value * base + digit;
+    }
+    if (value > 255) return std::nullopt;
+    out.push_back(static_cast<std::uint8_t>(value));
+  }
+  return out;
+}
+
+std::string LineBytesText(const std::vector<std::uint8_t>& bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::uint8_t b : bytes) {
+    if (!out.empty()) out += ' ';
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
 }
 
 EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e,
@@ -234,6 +293,74 @@ void TUart::FinishVariables(const std::string&) {
   // must then give the interrupted program its FSR back: the save byte
   // tells the routine to.
   if (Directions != 0 && UartType == 0) TBauteil::RegisterBytes("SYS_FSAV");
+}
+
+// -------------------------------------------------------------- simulation
+
+void TUart::SimStart() {
+  SimLine.clear();
+  SimSent.clear();
+  SimInBuf.clear();
+  SimExpected = 0;
+  SimSum = 0;
+  // The status byte is a variable of the plan: what the screen shows for it
+  // is what the chip's register holds. The program starts with it cleared.
+  if (!SimFlags.TryBind(ws(), FlagName())) SimFlags.BindOwn(0);
+  SimFlags.set(0);
+}
+
+void TUart::SimStep(Canvas&, int, int) { SimServe(); }
+
+void TUart::SimStop() {
+  TElement::SimStop();
+  SimFlags.Release();
+  SimLine.clear();
+}
+
+void TUart::SimArrive(const std::vector<std::uint8_t>& bytes) {
+  SimLine.insert(SimLine.end(), bytes.begin(), bytes.end());
+}
+
+void TUart::SimServe() {
+  const bool chk = WithChecksum != 0;
+  while (!SimLine.empty()) {
+    const std::uint8_t b = SimLine.front();
+    SimLine.pop_front();
+    if (SimExpected <= 0) continue;  // read and dropped
+    SimInBuf.push_back(b);
+    if (chk) SimSum = (SimSum + b) & 0xFF;
+    if (--SimExpected > 0) continue;
+    // The last byte is the received checksum: out of the sum again.
+    if (chk) SimSum = (SimSum - b) & 0xFF;
+    SimSetFlag(kUartFlagReceived, true);
+  }
+}
+
+void TUart::SimArm(int count) {
+  SimInBuf.clear();
+  SimSum = 0xAA;
+  SimExpected = count;
+}
+
+bool TUart::SimChecksumMatches() const {
+  if (WithChecksum == 0) return true;
+  return !SimInBuf.empty() && SimInBuf.back() == SimSum;
+}
+
+void TUart::SimSend(const std::vector<std::uint8_t>& bytes) {
+  SimSent.insert(SimSent.end(), bytes.begin(), bytes.end());
+}
+
+bool TUart::SimFlag(int bit) const { return ((SimFlags.get() >> bit) & 1) != 0; }
+
+void TUart::SimSetFlag(int bit, bool on) {
+  const std::int32_t v = SimFlags.get();
+  SimFlags.set(on ? v | (1 << bit) : v & ~(1 << bit));
+}
+
+double TUart::SimByteMs() const {
+  const double baud = Setting().actual;
+  return baud > 0 ? 10.0 * 1000.0 / baud : 0.0;
 }
 
 // ----------------------------------------------------------- generated code

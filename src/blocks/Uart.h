@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "blocks/Element.h"
 
@@ -59,6 +62,13 @@ double BaudOf(double clock, int spbrg, bool brgh);
 // The preset's rate in baud (1200, 2400, 9600, 19200), 0 for another index.
 int PresetBaud(int rateIndex);
 
+// Bytes typed for the simulated line: numbers 0 to 255 (decimal, or hex as
+// 0x21, $21 or H'21') and texts in single quotes ('AB' is two bytes),
+// separated by blanks or commas. Nothing for a bad entry.
+std::optional<std::vector<std::uint8_t>> ParseLineBytes(const std::string& text);
+// Bytes as two hex digits each, separated by blanks.
+std::string LineBytesText(const std::vector<std::uint8_t>& bytes);
+
 // Bits of <U>RSFLAG.
 enum : int {
   kUartFlagReceived = 0,
@@ -83,8 +93,34 @@ public:
   void RegisterBytes(const std::string& name) override;
   void PrepareVariables(const std::string& text) override;
   void FinishVariables(const std::string& text) override;
+  void SimStart() override;
+  void SimStep(Canvas& canvas, int dx, int dy) override;
+  void SimStop() override;
   bool RecordValid() const override;
   int ZeroRunLength() const override { return 255; }
+
+  // ---- on-screen simulation: the line without a wire ----
+  // Bytes that reach the receive pin, as a terminal on the line sends them.
+  void SimArrive(const std::vector<std::uint8_t>& bytes);
+  // Every byte the UART has put on its transmit line since switch-on.
+  const std::vector<std::uint8_t>& SimSentBytes() const { return SimSent; }
+  // The receiver as the interrupt serves it: arrived bytes go into the
+  // armed buffer, with its running sum; bytes nobody waits for are dropped.
+  void SimServe();
+  // A data element arms the buffer for `count` bytes (checksum included).
+  void SimArm(int count);
+  void SimDisarm() { SimExpected = 0; }
+  // The frame of the last complete reception, and whether its checksum
+  // byte matches the sum of the bytes before it (always without checksum).
+  const std::vector<std::uint8_t>& SimReceived() const { return SimInBuf; }
+  bool SimChecksumMatches() const;
+  // A transmitting element's frame leaves the transmit line.
+  void SimSend(const std::vector<std::uint8_t>& bytes);
+  // The <U>RSFLAG bits as the chip keeps them.
+  bool SimFlag(int bit) const;
+  void SimSetFlag(int bit, bool on);
+  // Milliseconds one byte (start, eight data, stop bit) takes on the line.
+  double SimByteMs() const;
 
   void ReportTransmitSize(std::uint16_t n);
   void ReportReceiveSize(std::uint16_t n);
@@ -111,6 +147,13 @@ public:
   std::string DirPin;
 
 private:
+  std::deque<std::uint8_t> SimLine;
+  std::vector<std::uint8_t> SimSent;
+  std::vector<std::uint8_t> SimInBuf;
+  int SimExpected = 0;
+  int SimSum = 0;
+  SimBinding SimFlags;
+
   void EmitReceivePart(Gen& g);
   void EmitTransmitPart(Gen& g, bool afterReceive);
   void EmitBankIsel(Gen& g, const std::string& buffer, const std::string& comment);

@@ -7,11 +7,13 @@
 #include <functional>
 #include <vector>
 
+#include "blocks/Uart.h"
 #include "model/Bauteil.h"
 #include "model/Simulation.h"
 #include "model/Workspace.h"
 #include "workbench/MainWindow.h"
 #include "workbench/PageWindow.h"
+#include "workbench/SerialLineWindow.h"
 #include "workbench/SimulationValueWindow.h"
 #include "workbench/WbKit.h"
 
@@ -103,6 +105,9 @@ void SimulationRun::afterSwitchOff() {
     filtering_ = false;
   }
   enableMenus(true);
+  for (const QPointer<SerialLineWindow>& w : lines_)
+    if (w) w->close();
+  lines_.clear();
   value_->hide();
   value_->SetTarget(nullptr, 0, false, 255);
   main_.RefreshAllPages();
@@ -148,7 +153,28 @@ void SimulationRun::MouseDown(PageView& view, Qt::MouseButton button, int x, int
     view.drawOnPage([&](Canvas& c) {
       obj->SetState(c, dx, dy, static_cast<std::uint8_t>(obj->Selected ^ 1));
     });
+  } else if (obj->Kind == TUart::kKind) {
+    // The UART's line: what the program sends, and bytes to send it.
+    for (const QPointer<SerialLineWindow>& w : lines_)
+      if (w && w->uart() == obj) {
+        w->show();
+        w->raise();
+        return;
+      }
+    auto* w = new SerialLineWindow(ws_, *static_cast<TUart*>(obj), &main_);
+    int px = obj->AbsX, py = obj->AbsY + obj->Height;
+    view.LogicalToDevice(px, py);
+    w->move(view.viewport()->mapToGlobal(QPoint(px, py)));
+    lines_.push_back(w);
+    w->show();
   }
+}
+
+std::vector<SerialLineWindow*> SimulationRun::lineWindows() const {
+  std::vector<SerialLineWindow*> out;
+  for (const QPointer<SerialLineWindow>& w : lines_)
+    if (w) out.push_back(w);
+  return out;
 }
 
 void SimulationRun::MouseMove(PageView& view, int x, int y) {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <vector>
 
 namespace vx {
 struct Workspace;
@@ -16,6 +17,7 @@ namespace vx::wb {
 class MainWindow;
 class PageView;
 class PageWindow;
+class SerialLineWindow;
 class SimulationValueWindow;
 
 class SimulationRun : public QObject {
@@ -42,6 +44,8 @@ public:
   void MouseMove(PageView& view, int x, int y);
 
   SimulationValueWindow* valueWindow() const { return value_; }
+  // The line windows of the UARTs clicked in this run.
+  std::vector<SerialLineWindow*> lineWindows() const;
 
 signals:
   // The simulation went on or off (also when a fault stopped it): the
@@ -61,6 +65,7 @@ private:
   MainWindow& main_;
   Workspace& ws_;
   SimulationValueWindow* value_ = nullptr;
+  std::vector<QPointer<SerialLineWindow>> lines_;
   QPointer<PageWindow> clockWindow_;
   bool filtering_ = false;
 };

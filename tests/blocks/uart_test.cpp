@@ -2,6 +2,7 @@
 // at the project clock, buffer sizes and the code's structure.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,101 @@ TEST_F(UartTest, DataElementSimulationPulsesActOnEachRise) {
   EXPECT_EQ(d->ACT.Selected, 1);
   d->SimStep(c, 0, 0);
   EXPECT_EQ(d->ACT.Selected, 0);
+}
+
+TEST(UartLine, TypedBytesAreParsedOrRejectedWhole) {
+  using Bytes = std::vector<std::uint8_t>;
+  const struct {
+    const char* text;
+    std::optional<Bytes> bytes;
+  } kCases[] = {
+      {"", Bytes{}},
+      {"33 0x21,$21  H'21'", Bytes{33, 0x21, 0x21, 0x21}},
+      {"255,0", Bytes{255, 0}},
+      {"'AB' 13", Bytes{'A', 'B', 13}},
+      {"'a b'", Bytes{'a', ' ', 'b'}},
+      {"0xff h'0a'", Bytes{0xFF, 0x0A}},
+      {"256", std::nullopt},
+      {"0x100", std::nullopt},
+      {"12 x", std::nullopt},
+      {"-1", std::nullopt},
+      {"'open", std::nullopt},
+      {"''", std::nullopt},
+      {"0x", std::nullopt},
+      {"1F", std::nullopt},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ParseLineBytes(c.text), c.bytes) << c.text;
+  EXPECT_EQ(LineBytesText({0x12, 0x0A, 0xFF}), "12 0A FF");
+}
+
+// On screen the frame runs through the UART's line as the interrupt code
+// runs it on the chip: the checksum, the flags, bytes before arming dropped.
+TEST_F(UartTest, DataElementsTransferFramesThroughTheSimulatedLine) {
+  TUData* tx = Data(0, {"V3", "V4"});
+  TUData* rx = Data(1, {"V3", "V4"});
+  rx->EN.Name = "RB.5";
+  // Their ACT nets declare the frame's variables.
+  Data(0, {});
+  Data(0, {});
+  RecalculateProject(t.ws, false);
+  test::RecordingCanvas c;
+  const std::vector<TBauteil*> all{uart, tx, rx};
+  for (TBauteil* e : all) e->SimStart();
+  std::int32_t* v1 = FindLastByteVar(t.ws, "V3");
+  std::int32_t* v2 = FindLastByteVar(t.ws, "V4");
+  std::int32_t* flags = FindLastByteVar(t.ws, "UA1RSFLAG");
+  ASSERT_TRUE(v1 && v2 && flags);
+  *v1 = 0x12;
+  *v2 = 0x34;
+  tx->EN.Selected = 1;
+  test::Tick(t.ws, c, all);
+  EXPECT_EQ(uart->SimSentBytes(), (std::vector<std::uint8_t>{0x12, 0x34, 0xF0}));
+  EXPECT_EQ(*flags, 1 << kUartFlagSent);
+  EXPECT_EQ(tx->ACT.Selected, 0);
+
+  uart->SimArrive({0x77});  // nobody waits for it
+  rx->EN.Selected = 1;
+  test::Tick(t.ws, c, all);
+  EXPECT_EQ(rx->ACT.Selected, 1);
+  EXPECT_EQ(*flags, (1 << kUartFlagSent) | (1 << kUartFlagRxBusy));
+  uart->SimArrive({0x21, 0x43});
+  test::Tick(t.ws, c, all);
+  EXPECT_EQ(rx->ACT.Selected, 1) << "the checksum byte is still to come";
+  uart->SimArrive({(0xAA + 0x21 + 0x43) & 0xFF, 0x55});
+  test::Tick(t.ws, c, all);
+  EXPECT_EQ(rx->ACT.Selected, 0);
+  EXPECT_EQ(*v1, 0x21);
+  EXPECT_EQ(*v2, 0x43);
+  EXPECT_EQ(*flags, (1 << kUartFlagSent) | (1 << kUartFlagReceived));
+
+  // A wrong checksum releases ACT and changes nothing.
+  rx->EN.Selected = 0;
+  test::Tick(t.ws, c, all);
+  rx->EN.Selected = 1;
+  test::Tick(t.ws, c, all);
+  uart->SimArrive({0x01, 0x02, 0x03});
+  test::Tick(t.ws, c, all);
+  EXPECT_EQ(rx->ACT.Selected, 0);
+  EXPECT_EQ(*v1, 0x21);
+  EXPECT_EQ(*v2, 0x43);
+}
+
+// A long frame at a slow rate keeps ACT for as long as its bytes take.
+TEST_F(UartTest, SlowFramesKeepActForTheirTimeOnTheLine) {
+  uart->RateIndex = 0;  // 1200 baud: 8.3 ms a byte
+  TUData* tx = Data(0, std::vector<std::string>(30, "V1"));  // 31 bytes: 258 ms
+  RecalculateProject(t.ws, false);
+  test::RecordingCanvas c;
+  uart->SimStart();
+  tx->SimStart();
+  tx->EN.Selected = 1;
+  std::vector<int> act;
+  for (int k = 0; k < 4; ++k) {
+    test::Tick(t.ws, c, {uart, tx});
+    act.push_back(tx->ACT.Selected);
+  }
+  EXPECT_EQ(act, (std::vector<int>{1, 1, 0, 0}));
+  EXPECT_EQ(uart->SimSentBytes().size(), 31u);
 }
 
 }  // namespace

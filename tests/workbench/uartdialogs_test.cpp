@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include "model/Factory.h"
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"
+#include "workbench/SerialLineWindow.h"
 #include "workbench/ToolBars.h"
 #include "workbench/dialogs/UDataDialog.h"
 #include "workbench/dialogs/UartDialog.h"
@@ -42,6 +44,7 @@ private slots:
   void badSpbrgStoresNothingAndOkStoresAll();
   void dataFormMovesNamesBetweenTheLists();
   void helpAndToolButtons();
+  void lineWindowSendsAndShowsBytes();
 
 private:
   std::unique_ptr<TempHome> home_;
@@ -192,6 +195,49 @@ void UartDialogsTest::helpAndToolButtons() {
     QVERIFY(a);
     QVERIFY(a->isEnabled());
   }
+}
+
+// The line window of a running simulation: typed bytes reach the receive
+// pin (a bad entry stays, marked, and sends nothing), the bytes the program
+// sends are listed, and the window goes when the simulation stops.
+void UartDialogsTest::lineWindowSendsAndShowsBytes() {
+  Workspace ws;
+  RegisterBlockTypes(ws.factory);
+  auto* uart = static_cast<TUart*>(CreateBauteil(ws, TUart::kKind, 100, 100));
+  ws.sim.SimulationRunning = true;
+  uart->SimStart();
+  const QStringList sends{"&Senden", "&Send", "&Invia"};
+  for (int lang : {1, 2, 3}) {
+    ws.Language = static_cast<std::uint8_t>(lang);
+    SerialLineWindow w(ws, *uart);
+    QCOMPARE(w.sendButton()->text(), sends[lang - 1]);
+    QCOMPARE(w.windowTitle(), QString("UART UA1"));
+  }
+  auto* w = new SerialLineWindow(ws, *uart);
+  w->show();
+  QTest::keyClicks(w->entry(), "300 1");
+  w->sendButton()->click();
+  QCOMPARE(w->entry()->text(), QString("300 1"));
+  w->entry()->clear();
+  QTest::keyClicks(w->entry(), "0x21 'A'");
+  QTest::keyClick(w->entry(), Qt::Key_Return);
+  QVERIFY(w->entry()->text().isEmpty());
+  uart->SimArm(2);
+  uart->SimServe();
+  QCOMPARE(uart->SimReceived(), (std::vector<std::uint8_t>{0x21, 'A'}));
+
+  uart->SimSend({0x12, 0x34, 0xF0});
+  w->Refresh();
+  uart->SimSend({0x01});
+  w->Refresh();
+  QCOMPARE(w->sent()->toPlainText(), QString("12 34 F0\n01"));
+
+  QPointer<SerialLineWindow> gone(w);
+  ws.sim.SimulationRunning = false;
+  w->Refresh();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(!gone);
+  uart->SimStop();
 }
 
 QTEST_MAIN(UartDialogsTest)
