@@ -18,6 +18,7 @@
 #include "blocks/Blocks.h"
 #include "blocks/EEPROM.h"
 #include "blocks/PulsIn.h"
+#include "blocks/Timer.h"
 #include "blocks/UData.h"
 #include "blocks/Uart.h"
 #include "codegen/Translate.h"
@@ -251,6 +252,8 @@ protected:
     return r;
   }
 
+  void ReceiveAndSendBesideAPulseInput(bool timer);
+
   int At(const std::string& name) {
     const int a = FindRegisterAddress(t.ws, name);
     EXPECT_GE(a, 0) << name;
@@ -363,55 +366,11 @@ TEST_P(UartChip, ReceivingWhileTheEepromElementWrites) {
 // A pulse input alone makes the interrupt routine the port-change form: the
 // UART's part must be in it. A frame arrives and one leaves while RB4's pulse
 // is measured, and RB5's enable edges raise port-change interrupts as well.
-TEST_P(UartChip, ReceivesAndSendsBesideAPulseInput) {
-  const SerialDevice& dev = GetParam();
-  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"RV1", "RV2"}));
-  TUart* u = AddUart();
-  AddData(1, {"RV1", "RV2"}, "RB.5", "ACTS.0");
-  AddData(0, {"RV1", "RV2"}, "RB.6", "ACTS.1");
-  auto* pulse = static_cast<TPulsIn*>(CreateBauteil(t.ws, TPulsIn::kKind, 500, 100));
-  const GpasmResult r = Assemble();
-  ASSERT_TRUE(r.ok) << r.describe();
-  ASSERT_TRUE(t.ws.doc.Resources.RBChangeUsed);
-  ASSERT_FALSE(t.ws.doc.Resources.TimeBaseUsed);
-  EXPECT_NE(source.find("; UART -> UA1"), std::string::npos) << "no UART part in the interrupt routine";
-  EXPECT_EQ(pulse->Output.Name, "RB4TIME");
+TEST_P(UartChip, ReceivesAndSendsBesideAPulseInput) { ReceiveAndSendBesideAPulseInput(false); }
 
-  const double bit = Bit(*u);
-  const double base = kStarted + 2000;
-  const auto cycle = [&](double bits) { return static_cast<std::uint64_t>(base + bits * bit); };
-  const Bytes frame = WithSum({0x21, 0x43});
-  Changes line;
-  Frame(line, base + 5 * bit, bit, frame);
-  const std::uint64_t rise = cycle(10);
-  const std::uint64_t length = static_cast<std::uint64_t>(30 * bit);
-  ChipRun run;
-  run.Drive(dev.rx, 1, line);
-  run.Drive("portb4", 0, {{rise, 1}, {rise + length, 0}});
-  run.Drive("portb5", 0, {{cycle(0), 1}});
-  run.Drive("portb6", 0, {{cycle(100), 1}});
-  // gpsim works TMR0's count out only when it is read: a read right before
-  // each edge keeps the count true while the routine holds it.
-  for (std::uint64_t edge : {rise, rise + length}) {
-    run.RunTo(edge - 1);
-    run.Ask("tmr0");
-  }
-  run.RunTo(cycle(200));
-  const int r1 = run.Ram(At("RV1")), r2 = run.Ram(At("RV2"));
-  const int lo = run.Ram(At("RB4TIME")), hi = run.Ram(At("RB4TIME_HI"));
-  const int acts = run.Ram(At("ACTS")), flags = run.Ram(At("UA1RSFLAG"));
-  std::string failure;
-  ASSERT_TRUE(run.Execute(r.codPath, failure)) << failure << "\n" << run.output;
-
-  EXPECT_EQ(run.Value(r1), 0x21) << run.output;
-  EXPECT_EQ(run.Value(r2), 0x43);
-  EXPECT_EQ(run.SentUntil(cycle(200)), frame);
-  EXPECT_EQ(run.Value(acts) & 3, 0);
-  EXPECT_EQ(run.Value(flags) & 0x1F, 0x05) << "received, sent, both directions free";
-  // The UART's bytes delay the edge's routine by their part's run (and the
-  // routine holds TMR0 meanwhile): a few tens of cycles, never an overflow.
-  const int measured = run.Value(lo) + 256 * run.Value(hi);
-  EXPECT_NEAR(measured, static_cast<double>(length), 100.0);
+// The same beside a timer: the routine of port change and time base.
+TEST_P(UartChip, ReceivesAndSendsBesideAPulseInputAndATimer) {
+  ReceiveAndSendBesideAPulseInput(true);
 }
 
 // ------------------------------------------------------- chip and screen
@@ -508,6 +467,62 @@ TEST_P(UartChip, TheScreenShowsWhatTheChipDoes) {
   EXPECT_EQ(run.SentUntil(at(steps.size(), 0)).size(), 9u);
   EXPECT_EQ(run.Value(reads[6].vc), 0x9A);
   EXPECT_EQ(run.Value(reads[10].vc), 0x01);
+}
+
+void UartChip::ReceiveAndSendBesideAPulseInput(bool timer) {
+  const SerialDevice& dev = GetParam();
+  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"RV1", "RV2"}));
+  TUart* u = AddUart();
+  AddData(1, {"RV1", "RV2"}, "RB.5", "ACTS.0");
+  AddData(0, {"RV1", "RV2"}, "RB.6", "ACTS.1");
+  auto* pulse = static_cast<TPulsIn*>(CreateBauteil(t.ws, TPulsIn::kKind, 500, 100));
+  if (timer) {
+    auto* tm = static_cast<TTimerBauteil*>(CreateBauteil(t.ws, TTimerBauteil::kKind, 500, 300));
+    tm->Output.Name = "RA.1";
+    tm->HalfPeriod = 5;
+  }
+  const GpasmResult r = Assemble();
+  ASSERT_TRUE(r.ok) << r.describe();
+  ASSERT_TRUE(t.ws.doc.Resources.RBChangeUsed);
+  ASSERT_EQ(t.ws.doc.Resources.TimeBaseUsed, timer);
+  EXPECT_NE(source.find("; UART -> UA1"), std::string::npos) << "no UART part in the interrupt routine";
+  EXPECT_EQ(pulse->Output.Name, "RB4TIME");
+
+  const double bit = Bit(*u);
+  const double base = kStarted + 2000;
+  const auto cycle = [&](double bits) { return static_cast<std::uint64_t>(base + bits * bit); };
+  const Bytes frame = WithSum({0x21, 0x43});
+  Changes line;
+  Frame(line, base + 5 * bit, bit, frame);
+  const std::uint64_t rise = cycle(10);
+  const std::uint64_t length = static_cast<std::uint64_t>(30 * bit);
+  ChipRun run;
+  run.Drive(dev.rx, 1, line);
+  run.Drive("portb4", 0, {{rise, 1}, {rise + length, 0}});
+  run.Drive("portb5", 0, {{cycle(0), 1}});
+  run.Drive("portb6", 0, {{cycle(100), 1}});
+  // gpsim works TMR0's count out only when it is read: a read right before
+  // each edge keeps the count true while the routine holds it.
+  for (std::uint64_t edge : {rise, rise + length}) {
+    run.RunTo(edge - 1);
+    run.Ask("tmr0");
+  }
+  run.RunTo(cycle(200));
+  const int r1 = run.Ram(At("RV1")), r2 = run.Ram(At("RV2"));
+  const int lo = run.Ram(At("RB4TIME")), hi = run.Ram(At("RB4TIME_HI"));
+  const int acts = run.Ram(At("ACTS")), flags = run.Ram(At("UA1RSFLAG"));
+  std::string failure;
+  ASSERT_TRUE(run.Execute(r.codPath, failure)) << failure << "\n" << run.output;
+
+  EXPECT_EQ(run.Value(r1), 0x21) << run.output;
+  EXPECT_EQ(run.Value(r2), 0x43);
+  EXPECT_EQ(run.SentUntil(cycle(200)), frame);
+  EXPECT_EQ(run.Value(acts) & 3, 0);
+  EXPECT_EQ(run.Value(flags) & 0x1F, 0x05) << "received, sent, both directions free";
+  // The UART's bytes (and the timer's ticks) delay the edge's routine by
+  // their part's run: a few tens of cycles each, never an overflow.
+  const int measured = run.Value(lo) + 256 * run.Value(hi);
+  EXPECT_NEAR(measured, static_cast<double>(length), 100.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, UartChip, ::testing::ValuesIn(SerialDevices()),
