@@ -15,6 +15,7 @@
 #include "blocks/Blocks.h"
 #include "blocks/Gatter.h"
 #include "blocks/Timer.h"
+#include "blocks/Uart.h"
 #include "model/Factory.h"
 #include "model/Knoten.h"
 #include "model/Variables.h"
@@ -24,6 +25,7 @@
 #include "workbench/QtCanvas.h"
 #include "workbench/QtSeams.h"
 #include "workbench/SimulationRun.h"
+#include "workbench/SerialLineWindow.h"
 #include "workbench/SimulationValueWindow.h"
 #include "workbench/dialogs/TimerDialog.h"
 
@@ -149,6 +151,7 @@ private slots:
   void aFaultStopsAtTheNextTickWithMessage41();
   void holdingSkipsTicks();
   void clicksToggleConnectorsAndNodes();
+  void clickOnAUartOpensItsLine();
   void hoveringOverADataValueShowsTheValueWindow();
   void valueWindowEntries();
   void timerFormCaptions_data();
@@ -313,6 +316,29 @@ void SimulationTest::clicksToggleConnectorsAndNodes() {
   // Nothing was edited.
   QCOMPARE(s.ws.doc.Bauteile.size(), std::size_t(4));
   s.sim->SwitchOff();
+}
+
+// A click on a UART while the simulation runs opens its line window once;
+// switching off closes it.
+void SimulationTest::clickOnAUartOpensItsLine() {
+  Shell s;
+  s.main->ShowPage(0);
+  s.ws.doc.Settings.ProcessorType = 19;
+  auto* uart = static_cast<TUart*>(CreateBauteil(s.ws, TUart::kKind, 100, 100));
+  RecalculateProject(s.ws, false);
+  QVERIFY(s.sim->SwitchOn());
+  s.view()->renderPage();
+  const QPoint inside = s.Pixel(uart->AbsX + 20, uart->AbsY + 20);
+  s.Press(inside);
+  s.Press(inside);
+  QCOMPARE(s.sim->lineWindows().size(), std::size_t(1));
+  QPointer<SerialLineWindow> w = s.sim->lineWindows().front();
+  QVERIFY(w->isVisible());
+  QCOMPARE(w->uart(), uart);
+  s.sim->SwitchOff();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(!w);
+  QVERIFY(s.sim->lineWindows().empty());
 }
 
 void SimulationTest::hoveringOverADataValueShowsTheValueWindow() {
