@@ -253,6 +253,7 @@ protected:
   }
 
   void ReceiveAndSendBesideAPulseInput(bool timer);
+  void CompareWithTheScreen(bool checksum);
 
   int At(const std::string& name) {
     const int a = FindRegisterAddress(t.ws, name);
@@ -384,9 +385,17 @@ struct SerialStep {
   Bytes line;
 };
 
-TEST_P(UartChip, TheScreenShowsWhatTheChipDoes) {
+TEST_P(UartChip, TheScreenShowsWhatTheChipDoes) { CompareWithTheScreen(true); }
+
+TEST_P(UartChip, TheScreenShowsWhatTheChipDoesWithoutChecksum) { CompareWithTheScreen(false); }
+
+// Frames with the checksum, or plain: a wrong checksum is then just data,
+// and two bytes make a frame.
+void UartChip::CompareWithTheScreen(bool checksum) {
   t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"VA", "VB", "VC", "VD"}));
   TUart* u = AddUart();
+  u->WithChecksum = checksum ? 1 : 0;
+  const auto frame = [checksum](const Bytes& data) { return checksum ? WithSum(data) : data; };
   AddData(0, {"VA", "VB"}, "RB.4", "ACTS.0");
   AddData(1, {"VC", "VD"}, "RB.5", "ACTS.1");
   const GpasmResult r = Assemble();
@@ -395,11 +404,11 @@ TEST_P(UartChip, TheScreenShowsWhatTheChipDoes) {
   const std::vector<SerialStep> steps = {
       {"quiet", 0, 0, {}, {}},
       {"send", 1, 0, {{"VA", 0x12}, {"VB", 0x34}}, {}},
-      {"receive", 1, 1, {}, WithSum({0x21, 0x43})},
+      {"receive", 1, 1, {}, frame({0x21, 0x43})},
       {"byte while not armed", 1, 0, {}, {0x77}},
       {"wrong checksum", 1, 1, {}, {0x55, 0x66, 0x01}},
       {"both idle", 0, 0, {{"VA", 0x01}}, {}},
-      {"send and receive", 1, 1, {}, WithSum({0x9A, 0xBC})},
+      {"send and receive", 1, 1, {}, frame({0x9A, 0xBC})},
       {"bytes after the frame", 1, 1, {}, {0x11, 0x22, 0x33}},
       {"rearmed", 0, 0, {}, {}},
       {"part of a frame", 0, 1, {{"VB", 0xFE}}, {0x01, 0x02}},
@@ -464,7 +473,7 @@ TEST_P(UartChip, TheScreenShowsWhatTheChipDoes) {
   }
   screen.Stop();
   // The comparison saw something happen.
-  EXPECT_EQ(run.SentUntil(at(steps.size(), 0)).size(), 9u);
+  EXPECT_EQ(run.SentUntil(at(steps.size(), 0)).size(), checksum ? 9u : 6u);
   EXPECT_EQ(run.Value(reads[6].vc), 0x9A);
   EXPECT_EQ(run.Value(reads[10].vc), 0x01);
 }
