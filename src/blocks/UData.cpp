@@ -333,7 +333,7 @@ void TUData::SimStep(Canvas& c, int dx, int dy) {
       Fired = 1;
       SimBegin(c, dx, dy);
     }
-  } else if (!SimActive) {
+  } else {
     ACT.SetState(c, dx, dy, 0);
   }
   if (EN.GetState() == 0) Fired = 0;
@@ -378,7 +378,10 @@ void TUData::SimProgress(Canvas& c, int dx, int dy) {
     SimEnd(c, dx, dy);
     return;
   }
-  if (u.SimFlag(kUartFlagError)) return SimEnd(c, dx, dy);
+  if (u.SimFlag(kUartFlagError)) {
+    SimEnd(c, dx, dy);
+    return;
+  }
   if (!u.SimFlag(kUartFlagReceived)) return;
   if (u.SimChecksumMatches()) {
     const std::vector<std::uint8_t>& got = u.SimReceived();
