@@ -286,16 +286,15 @@ constexpr std::uint64_t kStarted = 20000;
 // tens of cycles).
 TEST_P(UartChip, ReceivingWhileTheEepromElementWrites) {
   const SerialDevice& dev = GetParam();
-  Strings names;
-  // On the four-bank part the stored variables lie in banks 2 and 3 (IRP
-  // set), the receive buffer in bank 3 as well.
-  const int fill = dev.type == 23 ? 240 : 0;
-  for (int i = 0; i < fill; ++i) names.push_back("F" + std::to_string(i));
+  // On the four-bank part the stored variables lie in bank 0 (IRP clear)
+  // and the receive buffer, behind the filler, in bank 3 (IRP set).
   Strings stored;
   for (int i = 1; i <= 30; ++i) stored.push_back("S" + std::to_string(i));
   const Strings received{"RV1", "RV2"};
-  names.insert(names.end(), stored.begin(), stored.end());
+  Strings names = stored;
   names.insert(names.end(), received.begin(), received.end());
+  const int fill = dev.type == 23 ? 220 : 0;
+  for (int i = 0; i < fill; ++i) names.push_back("F" + std::to_string(i));
   t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, names));
   TUart* u = AddUart();
   AddData(1, received, "RB.5", "ACTS.0");
@@ -307,8 +306,8 @@ TEST_P(UartChip, ReceivingWhileTheEepromElementWrites) {
   const GpasmResult r = Assemble();
   ASSERT_TRUE(r.ok) << r.describe();
   if (fill > 0) {
-    EXPECT_LT(At("S1"), 0x180);
-    EXPECT_GE(At("S30"), 0x180);
+    EXPECT_LT(At("S30"), 0x80);
+    EXPECT_GE(At("UA1INBUF"), 0x180);
   }
 
   const double bit = Bit(*u);
