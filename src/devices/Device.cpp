@@ -139,166 +139,194 @@ constexpr const char* DigF87x = "; all Digital";
 
 constexpr std::span<const RamRange> NoRam{};
 
+// What the rows share, named once: the data-memory map with the interrupt's
+// save slots, the clear-RAM routine's shape and the debugger's reservations;
+// the A/D routines with ADCON1's all-digital value; the USART pins.
+struct MemoryMap {
+  std::uint16_t FirstRamAddress;
+  std::uint8_t BankCount;
+  std::span<const RamRange> Ram;
+  std::uint16_t WsavAddress, Wsav2Address, SysSlotFirst, SysSlotLast;
+  std::uint16_t IcdRomSize;
+  std::span<const RamRange> IcdReserved;
+  std::uint8_t ClearRamShape;
+};
+
+// Columns: first RAM, banks, RAM, SYS_WSAV, SYS_WSAV2, first and last "SYS_"
+//          slot, ROM with ICD, ICD addresses, clear-RAM shape
+constexpr MemoryMap Map16c71{12, 2, kRam16c71, 0, 0, 0, 0, 0, NoRam, 1};
+constexpr MemoryMap Map16f84{12, 2, kRam16f84, 0, 0, 0, 0, 0, NoRam, 1};
+constexpr MemoryMap Map2BankBF{32, 2, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2};
+constexpr MemoryMap Map2BankFF{32, 2, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3};
+constexpr MemoryMap Map4Bank{32, 4, kRam4Bank, 0, 0, 0x76, 0x7F, 0, NoRam, 4};
+constexpr MemoryMap Map16f627{32, 4, kRam16f627, 0, 0, 0x70, 0x7B, 0, NoRam, 5};
+constexpr MemoryMap Map16f873{32, 4, kRam16f873, 0x20, 0xA0, 0x21, 0x2C, 3808, kIcd16f873, 6};
+constexpr MemoryMap Map16f876{32, 4, kRam4Bank, 0, 0, 0x73, 0x7F, 7936, kIcd16f876, 7};
+constexpr MemoryMap Map16c620{32, 2, kRam16c620, 0, 0, 0x70, 0x79, 0, NoRam, 8};
+constexpr MemoryMap Map16c622{32, 2, kRam16c622, 0, 0, 0x70, 0x79, 0, NoRam, 9};
+constexpr MemoryMap Map12c671{32, 2, kRam16c622, 0, 0, 0x70, 0x78, 0, NoRam, 9};
+constexpr MemoryMap Map12c508{7, 1, kRam12bit07, 0, 0, 0, 0, 0, NoRam, 10};
+constexpr MemoryMap Map12c509{7, 2, kRam12c509, 0, 0, 0, 0, 0, NoRam, 11};
+constexpr MemoryMap Map16c54{7, 1, kRam12bit07, 0, 0, 0, 0, 0, NoRam, 12};
+constexpr MemoryMap Map16c55{8, 1, kRam12bit08, 0, 0, 0, 0, 0, NoRam, 12};
+constexpr MemoryMap Map16c57{8, 4, kRam16c57, 0, 0, 0, 0, 0, NoRam, 13};
+constexpr MemoryMap Map16c58{7, 4, kRam16c58, 0, 0, 0, 0, 0, NoRam, 13};
+
+struct Analog {
+  char Family;               // 0: no A/D read routines
+  std::uint8_t Adcon1Digital;
+  const char* Comment;
+};
+constexpr Analog NoAdc{0, 0, ""};
+constexpr Analog AdcA{'A', 3, Dig};
+constexpr Analog AdcB{'B', 7, Dig};
+constexpr Analog AdcC{'C', 6, Dig};
+constexpr Analog AdcD{'D', 6, Dig};
+constexpr Analog AdcE{'E', 6, DigF87x};
+constexpr Analog AdcF{'F', 6, DigF87x};
+constexpr Analog AdcG{'G', 7, Dig};
+
+struct UsartPins {
+  const char* Tx;
+  const char* Rx;
+};
+constexpr UsartPins NoUsart{"", ""};
+constexpr UsartPins UsartRC{"RC.6", "RC.7"};
+constexpr UsartPins UsartRB{"RB.2", "RB.1"};
+
+struct Names {
+  int Type;
+  const char* Name;
+  const char* AsmName;
+  const char* IncludeName;
+  const char* MplabId;
+  DeviceFamily Family;
+};
+
+struct Sizes {
+  std::uint16_t Rom, Ram, Eeprom;
+  std::uint8_t Pages;
+  std::int32_t PageSize;
+};
+
+constexpr DeviceInfo Row(const Names& n, const Sizes& s, std::uint8_t flags, const UsartPins& u,
+                         std::span<const SfrDef> sfrs, const MemoryMap& m, const Analog& a,
+                         PortSet ports, const char* codeProtect) {
+  return {n.Type, n.Name, n.AsmName, n.IncludeName, n.MplabId, n.Family,
+          s.Rom, s.Ram, s.Eeprom, m.FirstRamAddress, m.BankCount, s.Pages, s.PageSize,
+          flags, u.Tx, u.Rx, sfrs, m.Ram, m.WsavAddress, m.Wsav2Address, m.SysSlotFirst,
+          m.SysSlotLast, m.IcdRomSize, m.IcdReserved, m.ClearRamShape, a.Family, ports,
+          a.Adcon1Digital, a.Comment, codeProtect};
+}
+
 // The PIC16C620A, 621A, CE623 and CE624 keep their general-purpose RAM in
 // bank 0 (0x70-0x7F mirrored in bank 1), so their variables need bank selects
 // like those of every other multi-bank part: V is set on them.
 //
-// Columns: type, name, PROCESSOR operand, INCLUDE operand, MPLAB id, unit,
-//          ROM, RAM, EEPROM, first RAM, banks, pages, page size, flags, USART TX, RX,
-//          SFRs, RAM, SYS_WSAV, SYS_WSAV2, first and last "SYS_" slot,
-//          ROM with ICD, ICD addresses, clear-RAM shape, A/D family, ports,
-//          ADCON1 digital value and comment, code-protection term
+// Columns: type, name, PROCESSOR operand, INCLUDE operand, MPLAB id, unit;
+//          ROM, RAM, EEPROM, pages, page size; flags, USART pins, SFRs,
+//          memory map, A/D, ports, code-protection term
 const DeviceInfo kDevices[kDeviceTypeCount] = {
-    {0, "PIC16C71", "16C71", "P16C71.INC", "0x6c71", F71x,
-     1024, 36, 0, 12, 2, 1, 1024, A | W | I, "", "",
-     kSfr16c71, kRam16c71, 0, 0, 0, 0, 0, NoRam, 1, 'A', AB, 3, Dig, CpOn},
-    {1, "PIC16C711", "16C711", "P16C711.INC", "0x6711", F71x,
-     1024, 68, 0, 12, 2, 1, 1024, B | A | W | I, "", "",
-     kSfr16c711, kRam16f84, 0, 0, 0, 0, 0, NoRam, 1, 'A', AB, 3, Dig, CpOn},
-    {2, "PIC16C84", "16C84", "P16C84.INC", "0x6c84", F71x,
-     1024, 36, 64, 12, 2, 1, 1024, W | I, "", "",
-     kSfr16c84, kRam16c71, 0, 0, 0, 0, 0, NoRam, 1, 0, AB, 0, "", CpOn},
-    {3, "PIC16F84", "16F84", "P16F84.INC", "0x684a", F71x,
-     1024, 68, 64, 12, 2, 1, 1024, W | I, "", "",
-     kSfr16c84, kRam16f84, 0, 0, 0, 0, 0, NoRam, 1, 0, AB, 0, "", CpOn},
-    {4, "PIC16F84A", "16F84A", "P16F84A.INC", "0x6f84", F71x,
-     1024, 68, 64, 12, 2, 1, 1024, W | I, "", "",
-     kSfr16c84, kRam16f84, 0, 0, 0, 0, 0, NoRam, 1, 0, AB, 0, "", CpOn},
-    {5, "PIC16C712", "16C712", "P16C712.INC", "0x6712", F71x,
-     1024, 128, 0, 32, 2, 1, 1024, V | B | A | W | I, "", "",
-     kSfr16c712, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 'B', AB, 7, Dig, CpAll},
-    {6, "PIC16C715", "16C715", "P16C715.INC", "0x6715", F71x,
-     2048, 128, 0, 32, 2, 1, 2048, V | B | A | W | I, "", "",
-     kSfr16c715, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 'A', AB, 3, Dig, CpAll},
-    {7, "PIC16C716", "16C716", "P16C716.INC", "0x6716", F71x,
-     2048, 128, 0, 32, 2, 1, 2048, V | B | A | W | I, "", "",
-     kSfr16c712, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 'B', AB, 7, Dig, CpAll},
-    {8, "PIC16C72", "16C72", "P16C72.INC", "0x6c72", F7x,
-     2048, 128, 0, 32, 2, 1, 2048, V | B | A | W | I, "", "",
-     kSfr16c72, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 'C', ABC, 6, Dig, CpAll},
-    {9, "PIC16C72A", "16C72A", "P16C72A.INC", "0x672a", F7x,
-     2048, 128, 0, 32, 2, 1, 2048, V | B | A | W | I, "", "",
-     kSfr16c72, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 'C', ABC, 6, Dig, CpAll},
-    {10, "PIC16C73", "16C73", "P16C73.INC", "0x6c73", F7x,
-     4096, 192, 0, 32, 2, 2, 2048, V | A | W | I | U, "RC.6", "RC.7",
-     kSfr16c73, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 'C', ABC, 6, Dig, CpAll},
-    {11, "PIC16C73A", "16C73A", "P16C73A.INC", "0x673a", F7x,
-     4096, 192, 0, 32, 2, 2, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
-     kSfr16c73, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 'C', ABC, 6, Dig, CpAll},
-    {12, "PIC16C73B", "16C73B", "P16C73B.INC", "0x673b", F7x,
-     4096, 192, 0, 32, 2, 2, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
-     kSfr16c73, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 'C', ABC, 6, Dig, CpAll},
-    {13, "PIC16C74", "16C74", "P16C74.INC", "0x6c74", F7x,
-     4096, 192, 0, 32, 2, 2, 2048, V | A | W | I | U, "RC.6", "RC.7",
-     kSfr16c74, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 'D', ABCDE, 6, Dig, CpAll},
-    {14, "PIC16C74A", "16C74A", "P16C74A.INC", "0x674a", F7x,
-     4096, 192, 0, 32, 2, 2, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
-     kSfr16c74, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 'D', ABCDE, 6, Dig, CpAll},
-    {15, "PIC16C74B", "16C74B", "P16C74B.INC", "0x674b", F7x,
-     4096, 192, 0, 32, 2, 2, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
-     kSfr16c74, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 'D', ABCDE, 6, Dig, CpAll},
-    {16, "PIC16C76", "16C76", "P16C76.INC", "0x6c76", F7x,
-     8192, 368, 0, 32, 4, 4, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
-     kSfr16c73, kRam4Bank, 0, 0, 0x76, 0x7F, 0, NoRam, 4, 'C', ABC, 6, Dig, CpAll},
-    {17, "PIC16C77", "16C77", "P16C77.INC", "0x6c77", F7x,
-     8192, 368, 0, 32, 4, 4, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
-     kSfr16c74, kRam4Bank, 0, 0, 0x76, 0x7F, 0, NoRam, 4, 'D', ABCDE, 6, Dig, CpAll},
-    {18, "PIC16F627", "16F627", "P16F627.INC", "0x6627", F87x,
-     1024, 224, 128, 32, 4, 1, 1024, V | B | W | I | U, "RB.2", "RB.1",
-     kSfr16f627, kRam16f627, 0, 0, 0x70, 0x7B, 0, NoRam, 5, 0, AB, 0, "", CpAll},
-    {19, "PIC16F628", "16F628", "P16F628.INC", "0x6628", F87x,
-     2048, 224, 128, 32, 4, 1, 2048, V | B | W | I | U, "RB.2", "RB.1",
-     kSfr16f627, kRam16f627, 0, 0, 0x70, 0x7B, 0, NoRam, 5, 0, AB, 0, "", CpAll},
-    {20, "PIC16F873", "16F873", "P16F873.INC", "0x873f", F87x,
-     4096, 192, 128, 32, 4, 2, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
-     kSfr16f873, kRam16f873, 0x20, 0xA0, 0x21, 0x2C, 3808, kIcd16f873, 6, 'E', ABC, 6, DigF87x, CpAll},
-    {21, "PIC16F874", "16F874", "P16F874.INC", "0x874f", F87x,
-     4096, 192, 128, 32, 4, 2, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
-     kSfr16f874, kRam16f873, 0x20, 0xA0, 0x21, 0x2C, 3808, kIcd16f873, 6, 'F', ABCDE, 6, DigF87x, CpAll},
-    {22, "PIC16F876", "16F876", "P16F876.INC", "0x876f", F87x,
-     8192, 368, 256, 32, 4, 4, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
-     kSfr16f873, kRam4Bank, 0, 0, 0x73, 0x7F, 7936, kIcd16f876, 7, 'E', ABC, 6, DigF87x, CpAll},
-    {23, "PIC16F877", "16F877", "P16F877.INC", "0x877f", F87x,
-     8192, 368, 256, 32, 4, 4, 2048, V | B | A | W | I | U, "RC.6", "RC.7",
-     kSfr16f874, kRam4Bank, 0, 0, 0x73, 0x7F, 7936, kIcd16f876, 7, 'F', ABCDE, 6, DigF87x, CpAll},
-    {24, "PIC16C620A", "16C620a", "P16C620A.INC", "0x620a", F62x,
-     512, 96, 16, 32, 2, 1, 512, V | B | W | I, "", "",
-     kSfr16c620, kRam16c620, 0, 0, 0x70, 0x79, 0, NoRam, 8, 0, AB, 0, "", CpOn},
-    {25, "PIC16C621A", "16C621a", "P16C621A.INC", "0x621a", F62x,
-     1024, 96, 16, 32, 2, 1, 1024, V | B | W | I, "", "",
-     kSfr16c620, kRam16c620, 0, 0, 0x70, 0x79, 0, NoRam, 8, 0, AB, 0, "", CpAll},
-    {26, "PIC16C622A", "16C622a", "P16C622A.INC", "0x622a", F62x,
-     2048, 128, 16, 32, 2, 1, 2048, V | B | I, "", "",
-     kSfr16c620, kRam16c622, 0, 0, 0x70, 0x79, 0, NoRam, 9, 0, AB, 0, "", CpAll},
-    {27, "PIC16CE623", "16CE623", "P16CE623.INC", "0x6623", F62x,
-     512, 96, 16, 32, 2, 1, 512, V | B | W | I, "", "",
-     kSfr16ce623, kRam16c620, 0, 0, 0x70, 0x79, 0, NoRam, 8, 0, AB, 0, "", CpOn},
-    {28, "PIC16CE624", "16CE624", "P16CE624.INC", "0x6624", F62x,
-     1024, 96, 16, 32, 2, 1, 1024, V | B | W | I, "", "",
-     kSfr16ce623, kRam16c620, 0, 0, 0x70, 0x79, 0, NoRam, 8, 0, AB, 0, "", CpAll},
-    {29, "PIC16CE625", "16CE625", "P16CE625.INC", "0x6625", F62x,
-     2048, 128, 16, 32, 2, 1, 2048, V | B | I, "", "",
-     kSfr16ce623, kRam16c622, 0, 0, 0x70, 0x79, 0, NoRam, 9, 0, AB, 0, "", CpAll},
-    {30, "PIC12C508A", "12C508A", "P12C508A.INC", "0x508a", F12c5,
-     511, 24, 0, 7, 1, 1, 512, C12, "", "",
-     kSfr12c508, kRam12bit07, 0, 0, 0, 0, 0, NoRam, 10, 0, GP, 0, "", CpOn},
-    {31, "PIC12C509A", "12C509A", "P12C509A.INC", "0x509a", F12c5,
-     1023, 40, 0, 7, 2, 2, 512, V | C12, "", "",
-     kSfr12c508, kRam12c509, 0, 0, 0, 0, 0, NoRam, 11, 0, GP, 0, "", CpOn},
-    {32, "PIC12CE518", "12CE518", "P12CE518.INC", "0x2518", F12c5,
-     511, 24, 16, 7, 1, 1, 512, C12, "", "",
-     kSfr12c508, kRam12bit07, 0, 0, 0, 0, 0, NoRam, 10, 0, GP, 0, "", CpOn},
-    {33, "PIC12CE519", "12CE519", "P12CE519.INC", "0x2519", F12c5,
-     1023, 40, 16, 7, 2, 2, 512, V | C12, "", "",
-     kSfr12c508, kRam12c509, 0, 0, 0, 0, 0, NoRam, 11, 0, GP, 0, "", CpOn},
-    {34, "PIC12C671", "12C671", "P12C671.INC", "0x2671", F12c5,
-     1023, 128, 0, 32, 2, 1, 1024, V | A | W | I, "", "",
-     kSfr12c671, kRam16c622, 0, 0, 0x70, 0x78, 0, NoRam, 9, 'G', GP, 7, Dig, CpAll},
-    {35, "PIC12C672", "12C672", "P12C672.INC", "0x2672", F12c5,
-     2047, 128, 0, 32, 2, 1, 2048, V | A | W | I, "", "",
-     kSfr12c671, kRam16c622, 0, 0, 0x70, 0x78, 0, NoRam, 9, 'G', GP, 7, Dig, CpAll},
-    {36, "PIC12CE673", "12CE673", "P12CE673.INC", "0x2673", F12c5,
-     1023, 128, 16, 32, 2, 1, 1024, V | A | W | I, "", "",
-     kSfr12c671, kRam16c622, 0, 0, 0x70, 0x78, 0, NoRam, 9, 'G', GP, 7, Dig, CpAll},
-    {37, "PIC12CE674", "12CE674", "P12CE674.INC", "0x2674", F12c5,
-     2047, 128, 16, 32, 2, 1, 2048, V | A | W | I, "", "",
-     kSfr12c671, kRam16c622, 0, 0, 0x70, 0x78, 0, NoRam, 9, 'G', GP, 7, Dig, CpAll},
-    {38, "PIC16C54C", "16C54C", "P16C5X.INC", "0x654c", F16c5,
-     511, 25, 0, 7, 1, 1, 512, C12, "", "",
-     kSfr16c54, kRam12bit07, 0, 0, 0, 0, 0, NoRam, 12, 0, AB, 0, "", CpOn},
-    {39, "PIC16C55A", "16C55A", "P16C5X.INC", "0x655a", F16c5,
-     511, 24, 0, 8, 1, 1, 512, C12, "", "",
-     kSfr16c55, kRam12bit08, 0, 0, 0, 0, 0, NoRam, 12, 0, ABC, 0, "", CpOn},
-    {40, "PIC16C56A", "16C56A", "P16C5X.INC", "0x656a", F16c5,
-     1023, 25, 0, 7, 1, 2, 512, C12, "", "",
-     kSfr16c54, kRam12bit07, 0, 0, 0, 0, 0, NoRam, 12, 0, AB, 0, "", CpOn},
-    {41, "PIC16C57C", "16C57C", "P16C5X.INC", "0x657c", F16c5,
-     2047, 72, 0, 8, 4, 4, 512, V | C12, "", "",
-     kSfr16c55, kRam16c57, 0, 0, 0, 0, 0, NoRam, 13, 0, ABC, 0, "", CpOn},
-    {42, "PIC16C58B", "16C58B", "P16C5X.INC", "0x658b", F16c5,
-     2047, 73, 0, 7, 4, 4, 512, V | C12, "", "",
-     kSfr16c54, kRam16c58, 0, 0, 0, 0, 0, NoRam, 13, 0, AB, 0, "", CpOn},
-    {43, "PIC16C61", "16C61", "P16C61.INC", "0x6c61", F6x,
-     1024, 36, 0, 12, 2, 1, 1024, W | I, "", "",
-     kSfr16c61, kRam16c71, 0, 0, 0, 0, 0, NoRam, 1, 0, AB, 0, "", CpOn},
-    {44, "PIC16C62B", "16C62B", "P16C62B.INC", "0x662B", F6x,
-     2048, 128, 0, 32, 2, 1, 2048, V | B | W | I, "", "",
-     kSfr16c62, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 0, ABC, 0, "", CpAll},
-    {45, "PIC16C63A", "16C63A", "P16C63A.INC", "0x663A", F6x,
-     4096, 192, 0, 32, 2, 2, 2048, V | B | W | I | U, "RC.6", "RC.7",
-     kSfr16c63, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 0, ABC, 0, "", CpAll},
-    {46, "PIC16C64A", "16C64A", "P16C64A.INC", "0x664A", F6x,
-     2048, 128, 0, 32, 2, 1, 2048, V | B | W | I, "", "",
-     kSfr16c64, kRam2BankBF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 2, 0, ABCDE, 0, "", CpAll},
-    {47, "PIC16C65B", "16C65B", "P16C65B.INC", "0x665B", F6x,
-     4096, 192, 0, 32, 2, 2, 2048, V | B | W | I | U, "RC.6", "RC.7",
-     kSfr16c65, kRam2BankFF, 0x20, 0xA0, 0x21, 0x2A, 0, NoRam, 3, 0, ABCDE, 0, "", CpAll},
-    {48, "PIC16C66", "16C66", "P16C66.INC", "0x6c66", F6x,
-     8192, 368, 0, 32, 4, 4, 2048, V | B | W | I | U, "RC.6", "RC.7",
-     kSfr16c63, kRam4Bank, 0, 0, 0x76, 0x7F, 0, NoRam, 4, 0, ABC, 0, "", CpAll},
-    {49, "PIC16C67", "16C67", "P16C67.INC", "0x6c67", F6x,
-     8192, 368, 0, 32, 4, 4, 2048, V | B | W | I | U, "RC.6", "RC.7",
-     kSfr16c65, kRam4Bank, 0, 0, 0x76, 0x7F, 0, NoRam, 4, 0, ABCDE, 0, "", CpAll},
+    Row({0, "PIC16C71", "16C71", "P16C71.INC", "0x6c71", F71x}, {1024, 36, 0, 1, 1024},
+        A | W | I, NoUsart, kSfr16c71, Map16c71, AdcA, AB, CpOn),
+    Row({1, "PIC16C711", "16C711", "P16C711.INC", "0x6711", F71x}, {1024, 68, 0, 1, 1024},
+        B | A | W | I, NoUsart, kSfr16c711, Map16f84, AdcA, AB, CpOn),
+    Row({2, "PIC16C84", "16C84", "P16C84.INC", "0x6c84", F71x}, {1024, 36, 64, 1, 1024},
+        W | I, NoUsart, kSfr16c84, Map16c71, NoAdc, AB, CpOn),
+    Row({3, "PIC16F84", "16F84", "P16F84.INC", "0x684a", F71x}, {1024, 68, 64, 1, 1024},
+        W | I, NoUsart, kSfr16c84, Map16f84, NoAdc, AB, CpOn),
+    Row({4, "PIC16F84A", "16F84A", "P16F84A.INC", "0x6f84", F71x}, {1024, 68, 64, 1, 1024},
+        W | I, NoUsart, kSfr16c84, Map16f84, NoAdc, AB, CpOn),
+    Row({5, "PIC16C712", "16C712", "P16C712.INC", "0x6712", F71x}, {1024, 128, 0, 1, 1024},
+        V | B | A | W | I, NoUsart, kSfr16c712, Map2BankBF, AdcB, AB, CpAll),
+    Row({6, "PIC16C715", "16C715", "P16C715.INC", "0x6715", F71x}, {2048, 128, 0, 1, 2048},
+        V | B | A | W | I, NoUsart, kSfr16c715, Map2BankBF, AdcA, AB, CpAll),
+    Row({7, "PIC16C716", "16C716", "P16C716.INC", "0x6716", F71x}, {2048, 128, 0, 1, 2048},
+        V | B | A | W | I, NoUsart, kSfr16c712, Map2BankBF, AdcB, AB, CpAll),
+    Row({8, "PIC16C72", "16C72", "P16C72.INC", "0x6c72", F7x}, {2048, 128, 0, 1, 2048},
+        V | B | A | W | I, NoUsart, kSfr16c72, Map2BankBF, AdcC, ABC, CpAll),
+    Row({9, "PIC16C72A", "16C72A", "P16C72A.INC", "0x672a", F7x}, {2048, 128, 0, 1, 2048},
+        V | B | A | W | I, NoUsart, kSfr16c72, Map2BankBF, AdcC, ABC, CpAll),
+    Row({10, "PIC16C73", "16C73", "P16C73.INC", "0x6c73", F7x}, {4096, 192, 0, 2, 2048},
+        V | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, ABC, CpAll),
+    Row({11, "PIC16C73A", "16C73A", "P16C73A.INC", "0x673a", F7x}, {4096, 192, 0, 2, 2048},
+        V | B | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, ABC, CpAll),
+    Row({12, "PIC16C73B", "16C73B", "P16C73B.INC", "0x673b", F7x}, {4096, 192, 0, 2, 2048},
+        V | B | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, ABC, CpAll),
+    Row({13, "PIC16C74", "16C74", "P16C74.INC", "0x6c74", F7x}, {4096, 192, 0, 2, 2048},
+        V | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, ABCDE, CpAll),
+    Row({14, "PIC16C74A", "16C74A", "P16C74A.INC", "0x674a", F7x}, {4096, 192, 0, 2, 2048},
+        V | B | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, ABCDE, CpAll),
+    Row({15, "PIC16C74B", "16C74B", "P16C74B.INC", "0x674b", F7x}, {4096, 192, 0, 2, 2048},
+        V | B | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, ABCDE, CpAll),
+    Row({16, "PIC16C76", "16C76", "P16C76.INC", "0x6c76", F7x}, {8192, 368, 0, 4, 2048},
+        V | B | A | W | I | U, UsartRC, kSfr16c73, Map4Bank, AdcC, ABC, CpAll),
+    Row({17, "PIC16C77", "16C77", "P16C77.INC", "0x6c77", F7x}, {8192, 368, 0, 4, 2048},
+        V | B | A | W | I | U, UsartRC, kSfr16c74, Map4Bank, AdcD, ABCDE, CpAll),
+    Row({18, "PIC16F627", "16F627", "P16F627.INC", "0x6627", F87x}, {1024, 224, 128, 1, 1024},
+        V | B | W | I | U, UsartRB, kSfr16f627, Map16f627, NoAdc, AB, CpAll),
+    Row({19, "PIC16F628", "16F628", "P16F628.INC", "0x6628", F87x}, {2048, 224, 128, 1, 2048},
+        V | B | W | I | U, UsartRB, kSfr16f627, Map16f627, NoAdc, AB, CpAll),
+    Row({20, "PIC16F873", "16F873", "P16F873.INC", "0x873f", F87x}, {4096, 192, 128, 2, 2048},
+        V | B | A | W | I | U, UsartRC, kSfr16f873, Map16f873, AdcE, ABC, CpAll),
+    Row({21, "PIC16F874", "16F874", "P16F874.INC", "0x874f", F87x}, {4096, 192, 128, 2, 2048},
+        V | B | A | W | I | U, UsartRC, kSfr16f874, Map16f873, AdcF, ABCDE, CpAll),
+    Row({22, "PIC16F876", "16F876", "P16F876.INC", "0x876f", F87x}, {8192, 368, 256, 4, 2048},
+        V | B | A | W | I | U, UsartRC, kSfr16f873, Map16f876, AdcE, ABC, CpAll),
+    Row({23, "PIC16F877", "16F877", "P16F877.INC", "0x877f", F87x}, {8192, 368, 256, 4, 2048},
+        V | B | A | W | I | U, UsartRC, kSfr16f874, Map16f876, AdcF, ABCDE, CpAll),
+    Row({24, "PIC16C620A", "16C620a", "P16C620A.INC", "0x620a", F62x}, {512, 96, 16, 1, 512},
+        V | B | W | I, NoUsart, kSfr16c620, Map16c620, NoAdc, AB, CpOn),
+    Row({25, "PIC16C621A", "16C621a", "P16C621A.INC", "0x621a", F62x}, {1024, 96, 16, 1, 1024},
+        V | B | W | I, NoUsart, kSfr16c620, Map16c620, NoAdc, AB, CpAll),
+    Row({26, "PIC16C622A", "16C622a", "P16C622A.INC", "0x622a", F62x}, {2048, 128, 16, 1, 2048},
+        V | B | I, NoUsart, kSfr16c620, Map16c622, NoAdc, AB, CpAll),
+    Row({27, "PIC16CE623", "16CE623", "P16CE623.INC", "0x6623", F62x}, {512, 96, 16, 1, 512},
+        V | B | W | I, NoUsart, kSfr16ce623, Map16c620, NoAdc, AB, CpOn),
+    Row({28, "PIC16CE624", "16CE624", "P16CE624.INC", "0x6624", F62x}, {1024, 96, 16, 1, 1024},
+        V | B | W | I, NoUsart, kSfr16ce623, Map16c620, NoAdc, AB, CpAll),
+    Row({29, "PIC16CE625", "16CE625", "P16CE625.INC", "0x6625", F62x}, {2048, 128, 16, 1, 2048},
+        V | B | I, NoUsart, kSfr16ce623, Map16c622, NoAdc, AB, CpAll),
+    Row({30, "PIC12C508A", "12C508A", "P12C508A.INC", "0x508a", F12c5}, {511, 24, 0, 1, 512},
+        C12, NoUsart, kSfr12c508, Map12c508, NoAdc, GP, CpOn),
+    Row({31, "PIC12C509A", "12C509A", "P12C509A.INC", "0x509a", F12c5}, {1023, 40, 0, 2, 512},
+        V | C12, NoUsart, kSfr12c508, Map12c509, NoAdc, GP, CpOn),
+    Row({32, "PIC12CE518", "12CE518", "P12CE518.INC", "0x2518", F12c5}, {511, 24, 16, 1, 512},
+        C12, NoUsart, kSfr12c508, Map12c508, NoAdc, GP, CpOn),
+    Row({33, "PIC12CE519", "12CE519", "P12CE519.INC", "0x2519", F12c5}, {1023, 40, 16, 2, 512},
+        V | C12, NoUsart, kSfr12c508, Map12c509, NoAdc, GP, CpOn),
+    Row({34, "PIC12C671", "12C671", "P12C671.INC", "0x2671", F12c5}, {1023, 128, 0, 1, 1024},
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, GP, CpAll),
+    Row({35, "PIC12C672", "12C672", "P12C672.INC", "0x2672", F12c5}, {2047, 128, 0, 1, 2048},
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, GP, CpAll),
+    Row({36, "PIC12CE673", "12CE673", "P12CE673.INC", "0x2673", F12c5}, {1023, 128, 16, 1, 1024},
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, GP, CpAll),
+    Row({37, "PIC12CE674", "12CE674", "P12CE674.INC", "0x2674", F12c5}, {2047, 128, 16, 1, 2048},
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, GP, CpAll),
+    Row({38, "PIC16C54C", "16C54C", "P16C5X.INC", "0x654c", F16c5}, {511, 25, 0, 1, 512},
+        C12, NoUsart, kSfr16c54, Map16c54, NoAdc, AB, CpOn),
+    Row({39, "PIC16C55A", "16C55A", "P16C5X.INC", "0x655a", F16c5}, {511, 24, 0, 1, 512},
+        C12, NoUsart, kSfr16c55, Map16c55, NoAdc, ABC, CpOn),
+    Row({40, "PIC16C56A", "16C56A", "P16C5X.INC", "0x656a", F16c5}, {1023, 25, 0, 2, 512},
+        C12, NoUsart, kSfr16c54, Map16c54, NoAdc, AB, CpOn),
+    Row({41, "PIC16C57C", "16C57C", "P16C5X.INC", "0x657c", F16c5}, {2047, 72, 0, 4, 512},
+        V | C12, NoUsart, kSfr16c55, Map16c57, NoAdc, ABC, CpOn),
+    Row({42, "PIC16C58B", "16C58B", "P16C5X.INC", "0x658b", F16c5}, {2047, 73, 0, 4, 512},
+        V | C12, NoUsart, kSfr16c54, Map16c58, NoAdc, AB, CpOn),
+    Row({43, "PIC16C61", "16C61", "P16C61.INC", "0x6c61", F6x}, {1024, 36, 0, 1, 1024},
+        W | I, NoUsart, kSfr16c61, Map16c71, NoAdc, AB, CpOn),
+    Row({44, "PIC16C62B", "16C62B", "P16C62B.INC", "0x662B", F6x}, {2048, 128, 0, 1, 2048},
+        V | B | W | I, NoUsart, kSfr16c62, Map2BankBF, NoAdc, ABC, CpAll),
+    Row({45, "PIC16C63A", "16C63A", "P16C63A.INC", "0x663A", F6x}, {4096, 192, 0, 2, 2048},
+        V | B | W | I | U, UsartRC, kSfr16c63, Map2BankFF, NoAdc, ABC, CpAll),
+    Row({46, "PIC16C64A", "16C64A", "P16C64A.INC", "0x664A", F6x}, {2048, 128, 0, 1, 2048},
+        V | B | W | I, NoUsart, kSfr16c64, Map2BankBF, NoAdc, ABCDE, CpAll),
+    Row({47, "PIC16C65B", "16C65B", "P16C65B.INC", "0x665B", F6x}, {4096, 192, 0, 2, 2048},
+        V | B | W | I | U, UsartRC, kSfr16c65, Map2BankFF, NoAdc, ABCDE, CpAll),
+    Row({48, "PIC16C66", "16C66", "P16C66.INC", "0x6c66", F6x}, {8192, 368, 0, 4, 2048},
+        V | B | W | I | U, UsartRC, kSfr16c63, Map4Bank, NoAdc, ABC, CpAll),
+    Row({49, "PIC16C67", "16C67", "P16C67.INC", "0x6c67", F6x}, {8192, 368, 0, 4, 2048},
+        V | B | W | I | U, UsartRC, kSfr16c65, Map4Bank, NoAdc, ABCDE, CpAll),
 };
 
 // ---- register map writers --------------------------------------------------
