@@ -93,72 +93,63 @@ void EmitClockStore(Gen& g, const std::string& name, const std::string& clk) {
   ForgetBank(g);
 }
 
-// -------------------------------------------------------------- element
+// -------------------------------------------------- counter and shift register
 
-TZaehler::TZaehler(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 80, 60, "ZR");
+void TClockedByte::InitClockedByte(Workspace& ws, int x, int y, std::uint8_t kind, int width,
+                                   int height, const char* defaultName, int helpContext) {
+  InitElement(ws, x, y, kind, width, height, defaultName);
+  defaultName_ = defaultName;
+  helpContext_ = helpContext;
   OutputCount = 1;
-  Res.Init(this, 10, 10, 0, kKindInput, "RES");
-  Clk.Init(this, 10, 30, 0, kKindInput, "CLK");
   for (int i = 0; i < kOutputs; ++i)
     Q[static_cast<std::size_t>(i)].Init(this, Width - 10, 10 + 20 * i, 1, kKindOutput,
                                          "Q" + std::to_string(i));
   for (TAnschluss& q : Q) AddConnector(q);
-  AddConnector(Res);
-  AddConnector(Clk);
 }
 
-int TZaehler::UsedOutputs() const { return std::clamp<int>(OutputCount, 1, kOutputs); }
+int TClockedByte::UsedOutputs() const { return std::clamp<int>(OutputCount, 1, kOutputs); }
 
-void TZaehler::Apply(const CounterEntries& e) {
+std::vector<TAnschluss*> TClockedByte::UsedOutputList() {
+  std::vector<TAnschluss*> out;
+  for (int i = 0; i < UsedOutputs(); ++i) out.push_back(&Q[static_cast<std::size_t>(i)]);
+  return out;
+}
+
+void TClockedByte::Apply(const CounterEntries& e) {
   SetName(e.name);
   OutputCount = static_cast<std::uint8_t>(e.count);
   Height = CounterHeight(e.count);
 }
 
-void TZaehler::RecordSettings(RecordIO& io) { io.u8(OutputCount); }
+void TClockedByte::RecordSettings(RecordIO& io) { io.u8(OutputCount); }
 
-std::vector<TAnschluss*> TZaehler::RecordOrder() {
-  std::vector<TAnschluss*> order{&Res, &Clk};
-  for (TAnschluss& q : Q) order.push_back(&q);
-  return order;
-}
-
-std::vector<TAnschluss*> TZaehler::HitTestOrder() {
-  std::vector<TAnschluss*> order{&Clk, &Res};
-  for (int i = 0; i < UsedOutputs(); ++i) order.push_back(&Q[static_cast<std::size_t>(i)]);
-  return order;
-}
-
-bool TZaehler::RecordValid() const {
+bool TClockedByte::OutputsValid() const {
   if (OutputCount < 1 || OutputCount > kOutputs) return false;
-  if (Res.Kind != kKindInput || Clk.Kind != kKindInput) return false;
   for (const TAnschluss& q : Q)
     if (q.Kind != kKindOutput) return false;
   return true;
 }
 
-void TZaehler::Draw(Canvas& c, int dx, int dy) {
+void TClockedByte::Draw(Canvas& c, int dx, int dy) {
   PlaceForDraw(dx, dy);
   const int x = AbsX;
   const int y = AbsY;
   DrawBody(c, x + 10, y, x + Width - 10, y + Height);
   DrawElementName(c, x + 10, y - 16);
-  for (int i = 0; i < UsedOutputs(); ++i) Q[static_cast<std::size_t>(i)].Draw(c, dx, dy);
-  Res.Draw(c, dx, dy);
-  Clk.Draw(c, dx, dy);
+  for (TAnschluss* q : UsedOutputList()) q->Draw(c, dx, dy);
+  for (TAnschluss* in : DrawnInputs()) in->Draw(c, dx, dy);
 }
 
-void TZaehler::Edit() {
+void TClockedByte::Edit() {
   if (!ws().dialogs) return;
   CounterDialogData d;
   d.name = Name;
   d.count = std::to_string(OutputCount);
-  d.helpContext = 17;
+  d.helpContext = helpContext_;
   for (;;) {
     if (!ws().dialogs->showDialog(d)) return;
     CounterEntries accepted;
-    const std::vector<EditVerdict> verdicts = CheckCounterEntries(d, "ZR", accepted, this);
+    const std::vector<EditVerdict> verdicts = CheckCounterEntries(d, defaultName_, accepted, this);
     if (verdicts.empty()) {
       Apply(accepted);
       return;
@@ -171,80 +162,113 @@ void TZaehler::Edit() {
   }
 }
 
-// ----------------------------------------------------------- generated code
-
-void TZaehler::EmitMain(Gen& g) {
-  const std::string res = BitOperand(*this, Res);
-  const std::string clk = BitOperand(*this, Clk);
-  std::vector<TAnschluss*> outputs;
-  for (int i = 0; i < UsedOutputs(); ++i) outputs.push_back(&Q[static_cast<std::size_t>(i)]);
-
-  EmitBanner(g, "; Z\xE4hler -> ", Name);
-  EmitOnRegister(g, SkipIfSet(Res.Inverted != 0), res, "; Reset ?");
-  g.Instr("GOTO " + ElementLabel(Name, "COUNT"));
-  EmitOnRegister(g, "CLRF ", Name);
-  g.Instr("GOTO " + ElementLabel(Name, "SETOUT"));
-  g.Blank();
-  g.Label(ElementLabel(Name, "COUNT"));
-  ForgetBank(g);
-  g.Blank();
-  EmitClockEdgeTest(g, Name, clk, Clk.Inverted != 0);
-  g.Blank();
-  EmitOnRegister(g, "INCF ", Name + ",F");
-  g.Blank();
-  g.Label(ElementLabel(Name, "SETOUT"));
-  g.Blank();
-  EmitCountOutputs(g, *this, Name, outputs);
-  EmitClockStore(g, Name, clk);
-}
-
-// --------------------------------------------------------------- variables
-
-void TZaehler::RegisterBytes(const std::string& name) {
+void TClockedByte::RegisterBytes(const std::string& name) {
   TBauteil::RegisterBytes(Name);
   TBauteil::RegisterBytes(Name + "_FD");
-  for (int i = 0; i < UsedOutputs(); ++i) Q[static_cast<std::size_t>(i)].RegisterBytes(name);
+  for (TAnschluss* q : UsedOutputList()) q->RegisterBytes(name);
 }
 
-void TZaehler::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
-  TBauteil::RegisterBits(Name + "_FD.0", kKind, 0);
-  for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(Name + "." + std::to_string(b), kKind, 0);
-  for (int i = 0; i < UsedOutputs(); ++i)
-    Q[static_cast<std::size_t>(i)].RegisterBits(name, kind, flag);
+void TClockedByte::RegisterOwnBits(bool memoryFirst) {
+  if (memoryFirst) TBauteil::RegisterBits(Name + "_FD.0", Kind, 0);
+  for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(Name + "." + std::to_string(b), Kind, 0);
+  if (!memoryFirst) TBauteil::RegisterBits(Name + "_FD.0", Kind, 0);
 }
 
-// -------------------------------------------------------------- simulation
-
-void TZaehler::SimStart() {
-  // The count byte is declared by every analysis pass; a name the lists
-  // skip has none, and the count then lives in an own cell.
+void TClockedByte::SimStart() {
+  // The byte is declared by every analysis pass; a name the lists skip has
+  // none, and the byte then lives in an own cell.
   if (!SimCountRef.TryBind(ws(), Name)) SimCountRef.BindOwn(0);
   SimCountRef.set(0);
   SimLastClock = Clk.Inverted;
 }
 
-void TZaehler::SimStep(Canvas& c, int dx, int dy) {
-  std::int32_t count = SimCountRef.get();
+void TClockedByte::SimStep(Canvas& c, int dx, int dy) {
+  std::int32_t value = SimCountRef.get();
   const std::uint8_t clock = Clk.GetState();
   if (Res.GetState() == 1) {
-    count = 0;
+    value = 0;
     // The chip keeps the clock's level while reset: a clock that rose
     // meanwhile is no edge afterwards.
     SimLastClock = clock;
   } else if (clock == 1 && SimLastClock == 0) {
     SimLastClock = 1;
-    count = (count + 1) & 0xFF;
+    value = AfterEdge(value);
   }
-  SimCountRef.set(count);
+  SimCountRef.set(value);
   for (int i = 0; i < UsedOutputs(); ++i)
-    Q[static_cast<std::size_t>(i)].SetState(c, dx, dy, static_cast<std::uint8_t>((count >> i) & 1));
+    Q[static_cast<std::size_t>(i)].SetState(c, dx, dy, static_cast<std::uint8_t>((value >> i) & 1));
   if (clock == 0) SimLastClock = 0;
-  DrawLabelBox(c, ws(), AbsX + 10, AbsY + Height + 5, std::to_string(count & 0xFF));
+  DrawLabelBox(c, ws(), AbsX + 10, AbsY + Height + 5, std::to_string(value & 0xFF));
 }
 
-void TZaehler::SimStop() {
+void TClockedByte::SimStop() {
   TElement::SimStop();
   SimCountRef.Release();
+}
+
+// -------------------------------------------------------------- counter
+
+TZaehler::TZaehler(Workspace& ws, int x, int y) {
+  InitClockedByte(ws, x, y, kKind, 80, 60, "ZR", 17);
+  Res.Init(this, 10, 10, 0, kKindInput, "RES");
+  Clk.Init(this, 10, 30, 0, kKindInput, "CLK");
+  AddConnector(Res);
+  AddConnector(Clk);
+}
+
+std::vector<TAnschluss*> TZaehler::RecordOrder() {
+  std::vector<TAnschluss*> order{&Res, &Clk};
+  for (TAnschluss& q : Q) order.push_back(&q);
+  return order;
+}
+
+std::vector<TAnschluss*> TZaehler::HitTestOrder() {
+  std::vector<TAnschluss*> order{&Clk, &Res};
+  for (TAnschluss* q : UsedOutputList()) order.push_back(q);
+  return order;
+}
+
+bool TZaehler::RecordValid() const {
+  return OutputsValid() && Res.Kind == kKindInput && Clk.Kind == kKindInput;
+}
+
+// ----------------------------------------------------------- generated code
+
+// Reset clears the byte and jumps to the outputs; otherwise an edge on CLK
+// changes it (the type's part), then the outputs and the clock's memory.
+void TClockedByte::EmitMain(Gen& g) {
+  const std::string res = BitOperand(*this, Res);
+  const std::string clk = BitOperand(*this, Clk);
+  const std::string step = ElementLabel(Name, StepLabel());
+
+  EmitBanner(g, Banner(), Name);
+  EmitOnRegister(g, SkipIfSet(Res.Inverted != 0), res, "; Reset ?");
+  g.Instr("GOTO " + step);
+  EmitOnRegister(g, "CLRF ", Name);
+  g.Instr("GOTO " + ElementLabel(Name, "SETOUT"));
+  g.Blank();
+  g.Label(step);
+  ForgetBank(g);
+  g.Blank();
+  EmitClockEdgeTest(g, Name, clk, Clk.Inverted != 0);
+  EmitEdge(g);
+  g.Blank();
+  g.Label(ElementLabel(Name, "SETOUT"));
+  g.Blank();
+  EmitCountOutputs(g, *this, Name, UsedOutputList());
+  EmitClockStore(g, Name, clk);
+}
+
+void TZaehler::EmitEdge(Gen& g) {
+  g.Blank();
+  EmitOnRegister(g, "INCF ", Name + ",F");
+}
+
+// --------------------------------------------------------------- variables
+
+void TZaehler::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
+  RegisterOwnBits(true);
+  for (TAnschluss* q : UsedOutputList()) q->RegisterBits(name, kind, flag);
 }
 
 }  // namespace vx

@@ -1,7 +1,7 @@
 // The 8-bit up-counter: a rising edge on CLK adds one to its count byte, RES
 // clears it, up to eight outputs show the count's bits. The count byte is a
-// variable named like the element. The shift register shares its form, its
-// edge test, its output refresh and its edge memory.
+// variable named like the element. The shift register is built on the same
+// clocked byte and shares its form, edge test, output refresh and edge memory.
 #pragma once
 
 #include <array>
@@ -60,22 +60,21 @@ struct TrackedBank {
 TrackedBank SaveBank(const Gen& g);
 void RestoreBank(Gen& g, const TrackedBank& b);
 
-class TZaehler : public TElement {
+// What the counter and the shift register share: the byte named like the
+// element that clock edges advance, RES clearing it, up to eight outputs
+// showing its bits, the drawing, the form and the simulation. The types
+// differ in their inputs, help page, default name and what an edge does.
+class TClockedByte : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 6;
   static constexpr int kOutputs = 8;
-
-  TZaehler(Workspace& ws, int x, int y);
 
   void Draw(Canvas& canvas, int dx, int dy) override;
   void Edit() override;
   void EmitMain(Gen& g) override;
-  void RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) override;
   void RegisterBytes(const std::string& name) override;
   void SimStep(Canvas& canvas, int dx, int dy) override;
   void SimStart() override;
   void SimStop() override;
-  bool RecordValid() const override;
   int ZeroRunLength() const override { return 255; }
 
   void Apply(const CounterEntries& e);
@@ -83,16 +82,55 @@ public:
   int UsedOutputs() const;
 
   std::uint8_t OutputCount = 1;
-  TAnschluss Res;
   TAnschluss Clk;
+  TAnschluss Res;
   std::array<TAnschluss, kOutputs> Q;
-  std::uint8_t SimLastClock = 0;
   SimBinding SimCountRef;
+  std::uint8_t SimLastClock = 0;
 
 protected:
+  // Sets up the element and its outputs, numbered first; the type then adds
+  // its inputs in its own order.
+  void InitClockedByte(Workspace& ws, int x, int y, std::uint8_t kind, int width, int height,
+                       const char* defaultName, int helpContext);
+  // The inputs in the order they are drawn.
+  virtual std::vector<TAnschluss*> DrawnInputs() = 0;
+  // The byte after a clock edge.
+  virtual std::int32_t AfterEdge(std::int32_t value) = 0;
+  // The main-loop code's banner and the label after the reset test.
+  virtual const char* Banner() const = 0;
+  virtual const char* StepLabel() const = 0;
+  // The code that changes the byte at an edge.
+  virtual void EmitEdge(Gen& g) = 0;
+  // The byte's bits and the edge memory's, in the type's order.
+  void RegisterOwnBits(bool memoryFirst);
+  // The outputs in use.
+  std::vector<TAnschluss*> UsedOutputList();
+  bool OutputsValid() const;
   void RecordSettings(RecordIO& io) override;
+
+private:
+  const char* defaultName_ = "";
+  int helpContext_ = 0;
+};
+
+class TZaehler : public TClockedByte {
+public:
+  static constexpr std::uint8_t kKind = 6;
+
+  TZaehler(Workspace& ws, int x, int y);
+
+  void RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) override;
+  bool RecordValid() const override;
+
+protected:
   std::vector<TAnschluss*> RecordOrder() override;
   std::vector<TAnschluss*> HitTestOrder() override;
+  std::vector<TAnschluss*> DrawnInputs() override { return {&Res, &Clk}; }
+  std::int32_t AfterEdge(std::int32_t value) override { return (value + 1) & 0xFF; }
+  const char* Banner() const override { return "; Z\xE4hler -> "; }
+  const char* StepLabel() const override { return "COUNT"; }
+  void EmitEdge(Gen& g) override;
 };
 
 }  // namespace vx

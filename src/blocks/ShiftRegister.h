@@ -4,7 +4,6 @@
 // edges put any value into a plan.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,39 +12,25 @@
 
 namespace vx {
 
-class TSRegist : public TElement {
+class TSRegist : public TClockedByte {
 public:
   static constexpr std::uint8_t kKind = 10;
-  static constexpr int kOutputs = 8;
 
   TSRegist(Workspace& ws, int x, int y);
 
-  void Draw(Canvas& canvas, int dx, int dy) override;
-  void Edit() override;
-  void EmitMain(Gen& g) override;
   void RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) override;
-  void RegisterBytes(const std::string& name) override;
-  void SimStep(Canvas& canvas, int dx, int dy) override;
-  void SimStart() override;
-  void SimStop() override;
   bool RecordValid() const override;
-  int ZeroRunLength() const override { return 255; }
 
-  void Apply(const CounterEntries& e);
-  int UsedOutputs() const;
-
-  std::uint8_t OutputCount = 1;
   TAnschluss D;
-  TAnschluss Clk;
-  TAnschluss Res;
-  std::array<TAnschluss, kOutputs> Q;
-  SimBinding SimCountRef;
-  std::uint8_t SimLastClock = 0;
 
 protected:
-  void RecordSettings(RecordIO& io) override;
   std::vector<TAnschluss*> RecordOrder() override;
   std::vector<TAnschluss*> HitTestOrder() override;
+  std::vector<TAnschluss*> DrawnInputs() override { return {&D, &Clk, &Res}; }
+  std::int32_t AfterEdge(std::int32_t value) override;
+  const char* Banner() const override { return "; Schieberegister -> "; }
+  const char* StepLabel() const override { return "SHIFT"; }
+  void EmitEdge(Gen& g) override;
 };
 
 }  // namespace vx
