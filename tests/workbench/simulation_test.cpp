@@ -14,6 +14,7 @@
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
 #include "blocks/Gatter.h"
+#include "blocks/PulsIn.h"
 #include "blocks/Timer.h"
 #include "blocks/Uart.h"
 #include "model/Factory.h"
@@ -154,6 +155,7 @@ private slots:
   void clickOnAUartOpensItsLine();
   void hoveringOverADataValueShowsTheValueWindow();
   void valueWindowEntries();
+  void hoveringOverAPulseInputEntersItsLength();
   void timerFormCaptions_data();
   void timerFormCaptions();
   void timerEditThroughTheForm();
@@ -440,6 +442,37 @@ void SimulationTest::valueWindowEntries() {
   w.SetTarget(nullptr, 0, false, 255);
   w.ScrollBar1->setValue(3);  // nothing to write to
   QCOMPARE(v, 1000);
+}
+
+// The pulse input's length is entered as the chip measures it, in
+// instruction cycles: the value window writes RB<n>TIME itself, and the
+// length stays with the element after the run.
+void SimulationTest::hoveringOverAPulseInputEntersItsLength() {
+  Shell s;
+  s.main->ShowPage(0);
+  s.ws.doc.Settings.ProcessorType = 3;
+  auto* in = static_cast<TPulsIn*>(CreateBauteil(s.ws, TPulsIn::kKind, 100, 100));
+  in->InputIndex = 2;
+  in->Length = 1234;
+  RecalculateProject(s.ws, false);
+  QVERIFY(s.sim->SwitchOn());
+  s.view()->renderPage();
+  SimulationValueWindow* w = s.sim->valueWindow();
+  s.Move(s.Pixel(in->AbsX + 20, in->AbsY + 20));
+  QVERIFY(w->isVisible());
+  std::int32_t* cell = FindLastByteVar(s.ws, "RB6TIME");
+  QVERIFY(cell);
+  QCOMPARE(w->Target, cell);
+  QCOMPARE(int(w->Mode), 1);
+  QVERIFY(!w->Unscaled);
+  QCOMPARE(w->Edit1->text(), QString("1234"));
+  QCOMPARE(w->ScrollBar1->value(), 617);
+  w->Edit1->setText("40000");
+  QCOMPARE(*cell, 40000);
+  w->ScrollBar1->setValue(1000);
+  QCOMPARE(*cell, 2000);
+  s.sim->SwitchOff();
+  QCOMPARE(in->Length, 2000);
 }
 
 void SimulationTest::timerFormCaptions_data() {
