@@ -205,8 +205,11 @@ void SimulationRun::MouseMove(PageView& view, int x, int y) {
     place = {px, py};
   } else {
     value_->SetTarget(target, 1, false, 0x7FFF);
-    // The pulse input's window goes to its sheet position as it is.
-    place = {obj->AbsX, obj->AbsY};
+    // At the element on screen, as for a data value: its sheet position
+    // taken as pixels would put the window elsewhere on a zoomed page.
+    int px = obj->AbsX, py = obj->AbsY;
+    view.LogicalToDevice(px, py);
+    place = {px, py};
   }
   value_->move(view.viewport()->mapToGlobal(place));
   value_->ApplyLanguage(ws_.Language);

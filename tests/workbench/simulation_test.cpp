@@ -455,6 +455,7 @@ void SimulationTest::hoveringOverAPulseInputEntersItsLength() {
   in->InputIndex = 2;
   in->Length = 1234;
   RecalculateProject(s.ws, false);
+  s.view()->SetZoom(3750);  // sheet units are no longer pixels
   QVERIFY(s.sim->SwitchOn());
   s.view()->renderPage();
   SimulationValueWindow* w = s.sim->valueWindow();
@@ -467,6 +468,8 @@ void SimulationTest::hoveringOverAPulseInputEntersItsLength() {
   QVERIFY(!w->Unscaled);
   QCOMPARE(w->Edit1->text(), QString("1234"));
   QCOMPARE(w->ScrollBar1->value(), 617);
+  // Beside the element on screen, as a data value's window.
+  QCOMPARE(w->pos(), s.view()->viewport()->mapToGlobal(s.Pixel(in->AbsX, in->AbsY)));
   w->Edit1->setText("40000");
   QCOMPARE(*cell, 40000);
   w->ScrollBar1->setValue(1000);
