@@ -17,8 +17,14 @@ void TBauteil::RegisterBits(const std::string& rawName, std::uint8_t kind, std::
     bitNo = static_cast<std::uint8_t>(name.back() - '0');
   }
   VarList& list = ws().doc.BitVarList;
-  for (const TVarEntry& e : list)
-    if (e.Name == byteName && e.BitNo == bitNo) return;
+  if (VarListIndex* index = ws().doc.VarIndex) {
+    std::bitset<256>& listed = index->bits[byteName];
+    if (listed.test(bitNo)) return;
+    listed.set(bitNo);
+  } else {
+    for (const TVarEntry& e : list)
+      if (e.Name == byteName && e.BitNo == bitNo) return;
+  }
   TVarEntry entry;
   entry.Name = byteName;
   entry.BitNo = bitNo;
@@ -49,8 +55,12 @@ void TBauteil::RegisterBytes(const std::string& rawName) {
     w.doc.Resources.AnalogChannelWide[name[3] - '0'] = true;
   }
   VarList& list = w.doc.ByteVarList;
-  for (const TVarEntry& e : list)
-    if (e.Name == name) return;
+  if (VarListIndex* index = w.doc.VarIndex) {
+    if (!index->bytes.insert(name).second) return;
+  } else {
+    for (const TVarEntry& e : list)
+      if (e.Name == name) return;
+  }
   TVarEntry entry;
   entry.Name = name;
   list.push_back(entry);
@@ -64,6 +74,48 @@ namespace vx {
 namespace {
 constexpr std::uint8_t kTimerKind = 5;
 constexpr std::uint8_t kMonoFlopKind = 7;
+
+// The document's index for the time of one pass, whatever way it ends.
+class IndexScope {
+public:
+  IndexScope(Document& doc, VarListIndex& index) : doc_(doc), previous_(doc.VarIndex) {
+    doc.VarIndex = &index;
+  }
+  ~IndexScope() { doc_.VarIndex = previous_; }
+  IndexScope(const IndexScope&) = delete;
+  IndexScope& operator=(const IndexScope&) = delete;
+
+private:
+  Document& doc_;
+  VarListIndex* previous_;
+};
+
+// Every element declares its variables, the index of the lists at hand.
+void RegisterAll(Workspace& ws, bool bits) {
+  Document& doc = ws.doc;
+  VarListIndex index(ws.regs);
+  IndexScope scope(doc, index);
+  for (TBauteil* obj : doc.Bauteile) obj->PrepareVariables("");
+  for (TBauteil* obj : doc.Bauteile) {
+    obj->RegisterBytes("");
+    if (bits) obj->RegisterBits("", 0, 0);
+    int pin = 0;
+    bool falling = false;
+    if (obj->PulseInputInfo(pin, falling) && pin >= 0 && pin < 4) {
+      doc.Resources.RBChangeUsed = true;
+      doc.Resources.PulseInUsed[static_cast<std::size_t>(pin)] = true;
+      doc.Resources.PulseInFalling[static_cast<std::size_t>(pin)] = falling;
+    }
+  }
+  for (TBauteil* obj : doc.Bauteile) obj->FinishVariables("");
+  // Timers and mono-flops declare their time-base variables after all others.
+  for (TBauteil* obj : doc.Bauteile) {
+    if (obj->Kind != kTimerKind && obj->Kind != kMonoFlopKind) continue;
+    obj->RegisterBytes("");
+    if (bits) obj->RegisterBits("", 0, 0);
+  }
+}
+
 }  // namespace
 
 void RecalculateProject(Workspace& ws, bool withBits) {
@@ -76,27 +128,7 @@ void RecalculateProject(Workspace& ws, bool withBits) {
   doc.Resources = ResourceFlags{};
 
   const bool varViewOpen = ws.hooks.VarViewOpen && ws.hooks.VarViewOpen();
-  const bool bits = withBits || varViewOpen;
-
-  for (TBauteil* obj : doc.Bauteile) obj->PrepareVariables("");
-  for (TBauteil* obj : doc.Bauteile) {
-    obj->RegisterBytes("");
-    if (bits) obj->RegisterBits("", 0, 0);
-    int index = 0;
-    bool falling = false;
-    if (obj->PulseInputInfo(index, falling) && index >= 0 && index < 4) {
-      doc.Resources.RBChangeUsed = true;
-      doc.Resources.PulseInUsed[static_cast<std::size_t>(index)] = true;
-      doc.Resources.PulseInFalling[static_cast<std::size_t>(index)] = falling;
-    }
-  }
-  for (TBauteil* obj : doc.Bauteile) obj->FinishVariables("");
-  // Timers and mono-flops declare their time-base variables after all others.
-  for (TBauteil* obj : doc.Bauteile) {
-    if (obj->Kind != kTimerKind && obj->Kind != kMonoFlopKind) continue;
-    obj->RegisterBytes("");
-    if (bits) obj->RegisterBits("", 0, 0);
-  }
+  RegisterAll(ws, withBits || varViewOpen);
   doc.ByteVarCount = static_cast<std::uint16_t>(doc.ByteVarList.size());
   AllocateRegister(ws, "RAM");
   if (varViewOpen && ws.hooks.RefreshVarView) ws.hooks.RefreshVarView();
