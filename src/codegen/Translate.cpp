@@ -137,6 +137,9 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak) {
   // size is needed before it. While a simulation runs the lists and the
   // register table stay those of the last pass.
   if (!ws.sim.SimulationRunning) ResetDevice(ws);
+  // Register and variable lookups by name for the whole pass. The header's
+  // analysis pass indexes its lists, unless a simulation keeps the old ones.
+  VarIndexScope index(ws, ws.sim.SimulationRunning);
   std::int32_t nextBoundary = ws.device.PageSize;
 
   WriteHeaderComments(g);

@@ -1,5 +1,7 @@
 #include "model/Variables.h"
 
+#include <utility>
+
 #include "model/DeviceState.h"
 #include "model/Bauteil.h"
 #include "model/Text.h"
@@ -90,10 +92,27 @@ private:
   VarListIndex* previous_;
 };
 
+}  // namespace
+
+VarListIndex::VarListIndex(const Document& doc, const RegisterTable& table) : registers(table) {
+  for (const TVarEntry& e : doc.ByteVarList) bytes.insert(e.Name);
+  for (const TVarEntry& e : doc.BitVarList) bits[e.Name].set(e.BitNo);
+}
+
+VarIndexScope::VarIndexScope(Workspace& ws, bool withLists)
+    : ws_(ws),
+      index_(withLists ? VarListIndex(ws.doc, ws.regs) : VarListIndex(ws.regs)),
+      previous_(ws.doc.VarIndex) {
+  ws.doc.VarIndex = &index_;
+}
+
+VarIndexScope::~VarIndexScope() { ws_.doc.VarIndex = previous_; }
+
+namespace {
+
 // Every element declares its variables, the index of the lists at hand.
-void RegisterAll(Workspace& ws, bool bits) {
+void RegisterAll(Workspace& ws, bool bits, VarListIndex& index) {
   Document& doc = ws.doc;
-  VarListIndex index(ws.regs);
   IndexScope scope(doc, index);
   for (TBauteil* obj : doc.Bauteile) obj->PrepareVariables("");
   for (TBauteil* obj : doc.Bauteile) {
@@ -121,6 +140,9 @@ void RegisterAll(Workspace& ws, bool bits) {
 void RecalculateProject(Workspace& ws, bool withBits) {
   if (ws.sim.SimulationRunning) return;
   Document& doc = ws.doc;
+  // A caller's index is replaced by this pass's at the end.
+  VarListIndex* const kept = doc.VarIndex;
+  doc.VarIndex = nullptr;
   doc.ByteVarList.clear();
   doc.BitVarList.clear();
   ResetDevice(ws);
@@ -128,7 +150,12 @@ void RecalculateProject(Workspace& ws, bool withBits) {
   doc.Resources = ResourceFlags{};
 
   const bool varViewOpen = ws.hooks.VarViewOpen && ws.hooks.VarViewOpen();
-  RegisterAll(ws, withBits || varViewOpen);
+  VarListIndex index(ws.regs);
+  RegisterAll(ws, withBits || varViewOpen, index);
+  if (kept) {
+    *kept = std::move(index);
+    doc.VarIndex = kept;
+  }
   doc.ByteVarCount = static_cast<std::uint16_t>(doc.ByteVarList.size());
   AllocateRegister(ws, "RAM");
   if (varViewOpen && ws.hooks.RefreshVarView) ws.hooks.RefreshVarView();

@@ -12,10 +12,16 @@ namespace vx {
 
 struct Workspace;
 
-// The names the analysis pass has put into the variable lists so far, so
-// that each registration is one lookup instead of a walk through the list.
+struct Document;
+
+// The names in the variable lists and the register table, so that each
+// registration or register lookup is one lookup instead of a walk. The
+// analysis pass keeps one while it fills the lists; a translation pass keeps
+// one over what its analysis pass left.
 struct VarListIndex {
   explicit VarListIndex(const RegisterTable& table) : registers(table) {}
+  // Over the lists and the table as they stand.
+  VarListIndex(const Document& doc, const RegisterTable& table);
   std::unordered_set<std::string> bytes;
   // Per byte name, the bit numbers listed (8 stands for the whole byte).
   std::unordered_map<std::string, std::bitset<256>> bits;
@@ -24,7 +30,26 @@ struct VarListIndex {
 };
 
 // Rebuilds BitVarList and ByteVarList from the element list (nothing while a
-// simulation runs). withBits: also collect the bit list.
+// simulation runs). withBits: also collect the bit list. An index the caller
+// keeps (VarIndexScope) is brought up to date.
 void RecalculateProject(Workspace& ws, bool withBits);
+
+// Keeps an index of the lists and the register table in ws.doc.VarIndex for
+// as long as it lives. Every change to them must go through the registration
+// and allocation calls meanwhile. withLists false: the lists are not indexed
+// yet, for a caller whose next step is an analysis pass (which fills them and
+// the index anew).
+class VarIndexScope {
+public:
+  explicit VarIndexScope(Workspace& ws, bool withLists = true);
+  ~VarIndexScope();
+  VarIndexScope(const VarIndexScope&) = delete;
+  VarIndexScope& operator=(const VarIndexScope&) = delete;
+
+private:
+  Workspace& ws_;
+  VarListIndex index_;
+  VarListIndex* previous_;
+};
 
 }  // namespace vx
