@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "model/Bauteil.h"
+#include "model/DeviceState.h"
 #include "model/Messages.h"
 
 namespace vx {
@@ -87,14 +88,9 @@ void Gen::EmitBankSelect(const std::string& operand) {
   // Unused table entries have empty names; an empty operand must not find one.
   if (name.empty()) return;
 
-  const TRegisterEntry* entry = nullptr;
-  for (const TRegisterEntry& e : ws.regs) {
-    if (e.Name == name) {
-      entry = &e;
-      break;
-    }
-  }
-  if (!entry) return;
+  const int address = FindRegisterAddress(ws, name);
+  if (address < 0) return;
+  const TRegisterEntry* entry = &ws.regs[static_cast<std::size_t>(address)];
   if (!dev.VarsNeedBankSelect && entry->Reserved == 0) return;
 
   const std::uint8_t mask = entry->BankMask;
@@ -231,6 +227,8 @@ void Gen::SetPageState(std::int32_t address) {
 
 bool Gen::IsWordVariable(const std::string& name) const {
   const std::string hi = cut(name, kNameMax) + "_HI";
+  if (hi.size() <= kNameMax) return FindRegisterAddress(ws, hi) >= 0;
+  // Longer than any allocated name: only an entry written as such matches.
   for (const TRegisterEntry& e : ws.regs)
     if (e.Name == hi) return true;
   return false;

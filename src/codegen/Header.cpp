@@ -1,6 +1,7 @@
 #include "codegen/Header.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "codegen/ClearRam.h"
 #include "model/DeviceState.h"
@@ -226,11 +227,16 @@ void WriteDirections(Gen& g, const DeviceInfo& info) {
 // list gets them loaded after the RAM is cleared.
 void WriteInitialValues(Gen& g) {
   const Document& doc = g.ws.doc;
+  // The set bits of every byte, from one walk through the bit list.
+  std::unordered_map<std::string, unsigned> setBits;
+  for (const TVarEntry& bit : doc.BitVarList)
+    if (bit.BitNo < 8 && bit.Flag != 0) setBits[bit.Name] |= 1u << bit.BitNo;
   for (const TVarEntry& byte : doc.ByteVarList) {
+    const auto found = setBits.find(byte.Name);
+    if (found == setBits.end()) continue;
     std::string bits = "00000000";
-    for (const TVarEntry& bit : doc.BitVarList)
-      if (bit.Name == byte.Name && bit.BitNo < 8 && bit.Flag != 0) bits[7u - bit.BitNo] = '1';
-    if (bits == "00000000") continue;
+    for (unsigned b = 0; b < 8; ++b)
+      if (found->second & (1u << b)) bits[7u - b] = '1';
     g.Instr("MOVLW B'" + bits + "'");
     g.EmitBankSelect(byte.Name);
     g.Instr("MOVWF " + byte.Name);

@@ -137,6 +137,9 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak) {
   // size is needed before it. While a simulation runs the lists and the
   // register table stay those of the last pass.
   if (!ws.sim.SimulationRunning) ResetDevice(ws);
+  // Register and variable lookups by name for the whole pass. The header's
+  // analysis pass indexes its lists, unless a simulation keeps the old ones.
+  VarIndexScope index(ws, ws.sim.SimulationRunning);
   std::int32_t nextBoundary = ws.device.PageSize;
 
   WriteHeaderComments(g);
@@ -206,26 +209,37 @@ struct Outcome {
   bool outOfMemory = false;
 };
 
+void ReportVariablesNamedLikeLabels(Workspace& ws, const Gen& g, std::set<std::string>& reported) {
+  for (const TVarEntry& v : ws.doc.ByteVarList)
+    if (g.labels().count(v.Name) != 0 && reported.insert(v.Name).second)
+      ShowError(ws, msg::InvalidName, kMsgError, v.Name, "LABEL");
+}
+
 // Names the assembler would find defined twice, reported before it runs:
 // two elements of one name write the same labels, and a variable named like a
 // label of the program (MAIN, an element's label) is defined twice too.
 void ReportNameClashes(Workspace& ws, const Gen& g) {
   std::set<std::string> reported;
+  std::set<std::string> names;
+  if (!g.repeatedLabels().empty())
+    for (const TBauteil* e : ws.doc.Bauteile)
+      if (!e->Name.empty()) names.insert(e->Name);
+  const std::string kLabelPrefix = "LABEL_";
   for (const std::string& label : g.repeatedLabels()) {
-    // The element whose labels these are: the longest name that prefixes it.
+    // The element whose labels these are: the longest name that prefixes it
+    // (element labels are "LABEL_" + name + "_" + suffix).
     std::string owner;
-    for (const TBauteil* e : ws.doc.Bauteile) {
-      // Element labels are "LABEL_" + name + "_" + suffix.
-      const std::string prefix = "LABEL_" + e->Name + "_";
-      if (e->Name.size() > owner.size() && label.compare(0, prefix.size(), prefix) == 0)
-        owner = e->Name;
+    if (label.compare(0, kLabelPrefix.size(), kLabelPrefix) == 0) {
+      for (std::size_t end = label.find('_', kLabelPrefix.size()); end != std::string::npos;
+           end = label.find('_', end + 1)) {
+        std::string name = label.substr(kLabelPrefix.size(), end - kLabelPrefix.size());
+        if (name.size() > owner.size() && names.count(name) != 0) owner = std::move(name);
+      }
     }
     const std::string name = owner.empty() ? label : owner;
     if (reported.insert(name).second) ShowError(ws, msg::InvalidName, kMsgError, name, "(2x)");
   }
-  for (const TVarEntry& v : ws.doc.ByteVarList)
-    if (g.labels().count(v.Name) != 0 && reported.insert(v.Name).second)
-      ShowError(ws, msg::InvalidName, kMsgError, v.Name, "LABEL");
+  ReportVariablesNamedLikeLabels(ws, g, reported);
 }
 
 // All passes; no file, no message 39, no closing analysis pass.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "devices/Device.h"
 
@@ -20,5 +21,25 @@ bool AllocateRegisters(RegisterTable& regs, const std::string& name, std::uint16
 std::uint8_t FindRegisterBanks(const RegisterTable& regs, const std::string& name);
 // Address of the first entry with exactly that name, -1 when none.
 int FindRegisterAddress(const RegisterTable& regs, const std::string& name);
+
+// The same calls through an index of the table's names and its lowest free
+// and system addresses, so that each is one lookup. Valid while every change
+// to the table goes through it and no register is given back (one analysis
+// pass); built over the table as it stands.
+class RegisterIndex {
+public:
+  explicit RegisterIndex(const RegisterTable& regs);
+  void Allocate(RegisterTable& regs, const std::string& name);
+  bool Allocate(RegisterTable& regs, const std::string& name, std::uint16_t count);
+  int Find(const std::string& name) const;
+
+private:
+  void Note(const std::string& cutName, int address);
+  void Take(RegisterTable& regs, int address, const std::string& cutName);
+
+  std::unordered_map<std::string, int> first_;  // lowest address of each name
+  int free_ = 0;  // no free register below it
+  int sys_ = 0;   // no system slot below it
+};
 
 }  // namespace vx

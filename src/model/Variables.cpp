@@ -1,5 +1,7 @@
 #include "model/Variables.h"
 
+#include <utility>
+
 #include "model/DeviceState.h"
 #include "model/Bauteil.h"
 #include "model/Text.h"
@@ -17,8 +19,14 @@ void TBauteil::RegisterBits(const std::string& rawName, std::uint8_t kind, std::
     bitNo = static_cast<std::uint8_t>(name.back() - '0');
   }
   VarList& list = ws().doc.BitVarList;
-  for (const TVarEntry& e : list)
-    if (e.Name == byteName && e.BitNo == bitNo) return;
+  if (VarListIndex* index = ws().doc.VarIndex) {
+    std::bitset<256>& listed = index->bits[byteName];
+    if (listed.test(bitNo)) return;
+    listed.set(bitNo);
+  } else {
+    for (const TVarEntry& e : list)
+      if (e.Name == byteName && e.BitNo == bitNo) return;
+  }
   TVarEntry entry;
   entry.Name = byteName;
   entry.BitNo = bitNo;
@@ -49,8 +57,12 @@ void TBauteil::RegisterBytes(const std::string& rawName) {
     w.doc.Resources.AnalogChannelWide[name[3] - '0'] = true;
   }
   VarList& list = w.doc.ByteVarList;
-  for (const TVarEntry& e : list)
-    if (e.Name == name) return;
+  if (VarListIndex* index = w.doc.VarIndex) {
+    if (!index->bytes.insert(name).second) return;
+  } else {
+    for (const TVarEntry& e : list)
+      if (e.Name == name) return;
+  }
   TVarEntry entry;
   entry.Name = name;
   list.push_back(entry);
@@ -64,30 +76,54 @@ namespace vx {
 namespace {
 constexpr std::uint8_t kTimerKind = 5;
 constexpr std::uint8_t kMonoFlopKind = 7;
+
+// The document's index for the time of one pass, whatever way it ends.
+class IndexScope {
+public:
+  IndexScope(Document& doc, VarListIndex& index) : doc_(doc), previous_(doc.VarIndex) {
+    doc.VarIndex = &index;
+  }
+  ~IndexScope() { doc_.VarIndex = previous_; }
+  IndexScope(const IndexScope&) = delete;
+  IndexScope& operator=(const IndexScope&) = delete;
+
+private:
+  Document& doc_;
+  VarListIndex* previous_;
+};
+
 }  // namespace
 
-void RecalculateProject(Workspace& ws, bool withBits) {
-  if (ws.sim.SimulationRunning) return;
+VarListIndex::VarListIndex(const Document& doc, const RegisterTable& table) : registers(table) {
+  for (const TVarEntry& e : doc.ByteVarList) bytes.insert(e.Name);
+  for (const TVarEntry& e : doc.BitVarList) bits[e.Name].set(e.BitNo);
+}
+
+VarIndexScope::VarIndexScope(Workspace& ws, bool withLists)
+    : ws_(ws),
+      index_(withLists ? VarListIndex(ws.doc, ws.regs) : VarListIndex(ws.regs)),
+      previous_(ws.doc.VarIndex) {
+  ws.doc.VarIndex = &index_;
+}
+
+VarIndexScope::~VarIndexScope() { ws_.doc.VarIndex = previous_; }
+
+namespace {
+
+// Every element declares its variables, the index of the lists at hand.
+void RegisterAll(Workspace& ws, bool bits, VarListIndex& index) {
   Document& doc = ws.doc;
-  doc.ByteVarList.clear();
-  doc.BitVarList.clear();
-  ResetDevice(ws);
-  doc.ByteVarCount = 0;
-  doc.Resources = ResourceFlags{};
-
-  const bool varViewOpen = ws.hooks.VarViewOpen && ws.hooks.VarViewOpen();
-  const bool bits = withBits || varViewOpen;
-
+  IndexScope scope(doc, index);
   for (TBauteil* obj : doc.Bauteile) obj->PrepareVariables("");
   for (TBauteil* obj : doc.Bauteile) {
     obj->RegisterBytes("");
     if (bits) obj->RegisterBits("", 0, 0);
-    int index = 0;
+    int pin = 0;
     bool falling = false;
-    if (obj->PulseInputInfo(index, falling) && index >= 0 && index < 4) {
+    if (obj->PulseInputInfo(pin, falling) && pin >= 0 && pin < 4) {
       doc.Resources.RBChangeUsed = true;
-      doc.Resources.PulseInUsed[static_cast<std::size_t>(index)] = true;
-      doc.Resources.PulseInFalling[static_cast<std::size_t>(index)] = falling;
+      doc.Resources.PulseInUsed[static_cast<std::size_t>(pin)] = true;
+      doc.Resources.PulseInFalling[static_cast<std::size_t>(pin)] = falling;
     }
   }
   for (TBauteil* obj : doc.Bauteile) obj->FinishVariables("");
@@ -96,6 +132,29 @@ void RecalculateProject(Workspace& ws, bool withBits) {
     if (obj->Kind != kTimerKind && obj->Kind != kMonoFlopKind) continue;
     obj->RegisterBytes("");
     if (bits) obj->RegisterBits("", 0, 0);
+  }
+}
+
+}  // namespace
+
+void RecalculateProject(Workspace& ws, bool withBits) {
+  if (ws.sim.SimulationRunning) return;
+  Document& doc = ws.doc;
+  // A caller's index is replaced by this pass's at the end.
+  VarListIndex* const kept = doc.VarIndex;
+  doc.VarIndex = nullptr;
+  doc.ByteVarList.clear();
+  doc.BitVarList.clear();
+  ResetDevice(ws);
+  doc.ByteVarCount = 0;
+  doc.Resources = ResourceFlags{};
+
+  const bool varViewOpen = ws.hooks.VarViewOpen && ws.hooks.VarViewOpen();
+  VarListIndex index(ws.regs);
+  RegisterAll(ws, withBits || varViewOpen, index);
+  if (kept) {
+    *kept = std::move(index);
+    doc.VarIndex = kept;
   }
   doc.ByteVarCount = static_cast<std::uint16_t>(doc.ByteVarList.size());
   AllocateRegister(ws, "RAM");

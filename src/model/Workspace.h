@@ -21,6 +21,7 @@ namespace vx {
 class TBauteil;
 class Gen;
 class LcdScreen;
+struct VarListIndex;
 
 // Owner of every top-level object (elements and junction nodes) in list
 // order: numbering, saving, analysis, translation, simulation and painting.
@@ -136,6 +137,8 @@ struct Document {
   std::uint16_t LoadedFormatVersion = 0;
   VarList BitVarList;
   VarList ByteVarList;
+  // The names in both lists while an analysis pass fills them, else null.
+  VarListIndex* VarIndex = nullptr;
   ResourceFlags Resources;
   // Set while a translation walks the list: commands that change the
   // document must wait (the translation lets window messages through).

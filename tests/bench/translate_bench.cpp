@@ -1,101 +1,136 @@
-// Translation speed on a stress plan: ten drawing pages of 200 filler
-// elements each on a four-page PIC16F877 (the main loop crosses two code-page
-// boundaries, so the source is written three times). Measures the analysis pass,
-// the whole translation and gpasm assembling the result, and prints how they
-// compare.
+// Analysis and translation speed on the wired stress plan (ten pages of
+// timers, gates and RS flip-flops on a PIC16F877) at three sizes: 0.35 (the
+// most the program memory holds, so gpasm gets a complete program), 1 (200
+// elements a page) and 2.5 (about the most the object numbers hold). The
+// chip's memory ends the translation of the two larger plans at 8K words;
+// their analysis passes still see every element. Measures the analysis pass
+// of an edit, the analysis with bits, the whole translation and gpasm on the
+// same source, and prints them side by side with the growth from 1 to 2.5.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "codegen/Translate.h"
 #include "model/Variables.h"
 #include "support/Fakes.h"
-#include "support/Filler.h"
 #include "support/GpasmOracle.h"
+#include "support/StressPlan.h"
 
 namespace {
 
-constexpr int kPages = 10;
-constexpr int kPerPage = 200;
-constexpr int kType16F877 = 23;
+// Plan sizes as benchmark arguments: the scale in hundredths.
+constexpr int kSizes[] = {35, 100, 250};
 
-// Fillers of three words (bank select, INCF, NOP or two); their counters come
-// from a pool of 150 byte variables, so the analysis pass finds most names
-// already declared.
-struct StressPlan {
-  StressPlan() {
-    tw.ws.doc.Settings.ProcessorType = kType16F877;
-    for (int page = 0; page < kPages; ++page) {
-      tw.ws.doc.CurrentPage = page;
-      for (int i = 0; i < kPerPage; ++i)
-        vx::test::AddFiller(tw.ws, 3, "V" + std::to_string((page * kPerPage + i) % 150));
-    }
-  }
+struct Plan {
+  explicit Plan(int percent) { size = vx::test::BuildStressPlan(tw.ws, percent / 100.0); }
   vx::test::TestWorkspace tw;
+  vx::test::StressPlanSize size;
 };
 
-StressPlan& Plan() {
-  static StressPlan plan;
-  return plan;
+Plan& PlanAt(int percent) {
+  static std::map<int, std::unique_ptr<Plan>> plans;
+  std::unique_ptr<Plan>& p = plans[percent];
+  if (!p) p = std::make_unique<Plan>(percent);
+  return *p;
 }
 
+void Describe(benchmark::State& state, const Plan& plan) {
+  state.counters["elements"] = plan.size.elements;
+  state.counters["nodes"] = plan.size.nodes;
+}
+
+// The pass that follows every edit in a page window.
 void BM_AnalysisPass(benchmark::State& state) {
-  vx::Workspace& ws = Plan().tw.ws;
+  Plan& plan = PlanAt(static_cast<int>(state.range(0)));
+  vx::Workspace& ws = plan.tw.ws;
   for (auto _ : state) {
-    vx::RecalculateProject(ws, true);
+    vx::RecalculateProject(ws, false);
     benchmark::DoNotOptimize(ws.doc.ByteVarList.size());
   }
-  state.counters["elements"] = static_cast<double>(ws.doc.Bauteile.size());
+  Describe(state, plan);
+  state.counters["bytes"] = static_cast<double>(ws.doc.ByteVarList.size());
 }
-BENCHMARK(BM_AnalysisPass)->Unit(benchmark::kMillisecond);
+
+// The pass of every translation pass and of the open variable view.
+void BM_AnalysisWithBits(benchmark::State& state) {
+  Plan& plan = PlanAt(static_cast<int>(state.range(0)));
+  vx::Workspace& ws = plan.tw.ws;
+  for (auto _ : state) {
+    vx::RecalculateProject(ws, true);
+    benchmark::DoNotOptimize(ws.doc.BitVarList.size());
+  }
+  Describe(state, plan);
+  state.counters["bits"] = static_cast<double>(ws.doc.BitVarList.size());
+}
 
 void BM_Translation(benchmark::State& state) {
-  vx::Workspace& ws = Plan().tw.ws;
+  Plan& plan = PlanAt(static_cast<int>(state.range(0)));
+  vx::Workspace& ws = plan.tw.ws;
   int passes = 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
     const vx::Translation tr = vx::GenerateSource(ws);
     passes = tr.passes;
     bytes = tr.text.size();
-    if (tr.status != vx::TranslateStatus::Written) state.SkipWithError("translation failed");
+    if (tr.status != vx::TranslateStatus::Written && tr.status != vx::TranslateStatus::OutOfMemory)
+      state.SkipWithError("translation failed");
+    plan.tw.sink.shown.clear();  // the larger plans report the full memory
   }
+  Describe(state, plan);
   state.counters["passes"] = passes;
-  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["source"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_Translation)->Unit(benchmark::kMillisecond);
 
-void BM_GpasmAssemble(benchmark::State& state) {
+// gpasm on the source of that plan (with errors for the plans the memory
+// does not hold: it still reads and assembles the whole source).
+void BM_Gpasm(benchmark::State& state) {
   static vx::test::GpasmOracle oracle;  // header links for the upper-case INCLUDE
   if (!oracle.available()) {
     state.SkipWithError(oracle.unavailableReason().c_str());
     return;
   }
-  const std::string text = vx::GenerateSource(Plan().tw.ws).text;
-  const std::string folder = oracle.root() + "/bench";
+  const int percent = static_cast<int>(state.range(0));
+  Plan& plan = PlanAt(percent);
+  const std::string text = vx::GenerateSource(plan.tw.ws).text;
+  plan.tw.sink.shown.clear();
+  const std::string folder = oracle.root() + "/bench" + std::to_string(percent);
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/STRESS.ASM", std::ios::binary) << text;
+  int exitCode = 0;
   for (auto _ : state) {
     const vx::test::ProcessResult p = vx::test::RunProcess(
         {"gpasm", "-i", "-I", oracle.includeDir(), "STRESS.ASM"}, folder, 120000);
-    if (!p.failure.empty() || p.exitCode != 0) state.SkipWithError("gpasm failed");
+    if (!p.failure.empty()) state.SkipWithError("gpasm did not run");
+    exitCode = p.exitCode;
   }
+  Describe(state, plan);
+  state.counters["exit"] = exitCode;
 }
-BENCHMARK(BM_GpasmAssemble)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's time per iteration for the closing comparison.
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int s : kSizes) b->Arg(s);
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_AnalysisPass)->Apply(Sizes);
+BENCHMARK(BM_AnalysisWithBits)->Apply(Sizes);
+BENCHMARK(BM_Translation)->Apply(Sizes);
+BENCHMARK(BM_Gpasm)->Apply(Sizes)->UseRealTime();
+
+// Keeps each run's time per iteration (ms) for the closing comparison.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
   CollectingReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (!r.error_occurred) realMs[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> realMs;
+  std::map<std::string, double> ms;
 };
 
 }  // namespace
@@ -106,18 +141,46 @@ int main(int argc, char** argv) {
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const auto& t = reporter.realMs;
-  const auto get = [&](const char* name) {
-    const auto it = t.find(name);
-    return it == t.end() ? -1.0 : it->second;
+
+  const auto get = [&](const std::string& name, int size) {
+    std::string key = name + "/" + std::to_string(size);
+    auto it = reporter.ms.find(key);
+    if (it == reporter.ms.end()) it = reporter.ms.find(key + "/real_time");
+    return it == reporter.ms.end() ? -1.0 : it->second;
   };
-  const double analysis = get("BM_AnalysisPass");
-  const double translation = get("BM_Translation");
-  const double gpasm = get("BM_GpasmAssemble");
-  std::printf("\nanalysis pass %.3f ms (goal <= 2 ms)\n", analysis);
-  std::printf("translation   %.3f ms, gpasm %.3f ms", translation, gpasm);
-  if (translation > 0 && gpasm > 0)
-    std::printf(": %.1f %% of gpasm (goal <= 25 %%)", 100.0 * translation / gpasm);
-  std::printf("\n");
+  const auto cell = [](double v) {
+    if (v < 0) std::printf(" %10s", "-");
+    else std::printf(" %10.3f", v);
+  };
+  std::printf("\n%-28s %10s %10s %10s %8s\n", "ms per run", "0.35x", "1x", "2.5x", "growth");
+  const struct Row {
+    const char* label;
+    const char* name;
+    const char* goal;
+  } rows[] = {
+      {"analysis pass (edit)", "BM_AnalysisPass", "goal <= 2 ms at 1x"},
+      {"analysis with bits", "BM_AnalysisWithBits", ""},
+      {"translation", "BM_Translation", ""},
+      {"gpasm, same source", "BM_Gpasm", ""},
+  };
+  for (const Row& r : rows) {
+    std::printf("%-28s", r.label);
+    for (int s : kSizes) cell(get(r.name, s));
+    const double a = get(r.name, 100);
+    const double b = get(r.name, 250);
+    if (a > 0 && b > 0) std::printf(" %7.2fx", b / a);
+    else std::printf(" %8s", "-");
+    std::printf("  %s\n", r.goal);
+  }
+  std::printf("%-28s", "translation % of gpasm");
+  for (int s : kSizes) {
+    const double t = get("BM_Translation", s);
+    const double g = get("BM_Gpasm", s);
+    if (t > 0 && g > 0) std::printf(" %9.1f%%", 100.0 * t / g);
+    else std::printf(" %10s", "-");
+  }
+  std::printf(" %8s  goal <= 25 %%\n", "");
+  std::printf("growth 1x -> 2.5x: goal linear, at most 3x (the plan grows 2.5x; the\n"
+              "translation of both ends at the 8K words of program memory)\n");
   return 0;
 }

@@ -386,6 +386,28 @@ TEST_F(GatterTest, NameClashesAreReportedWhenTranslating) {
   for (const auto& m : t.sink.shown) EXPECT_EQ(m.text.find("14 : "), std::string::npos) << m.text;
 }
 
+// Labels of a repeated name are put down to the longest element name that
+// begins them, underscores and all.
+TEST_F(GatterTest, NameClashIsPutDownToTheLongestNameBeginningTheLabels) {
+  auto* second = Place<TGatter>(t.ws, 300, 200);
+  auto* third = Place<TGatter>(t.ws, 500, 200);
+  gate->SetName("MOTOR");
+  second->SetName("MOTOR_1");
+  third->SetName("MOTOR_1");
+  const char* outputs[] = {"RB.2", "RB.3", "RB.4"};
+  int k = 0;
+  for (TGatter* g : {gate, second, third}) {
+    g->Inputs[0].Name = "RB.0";
+    g->Inputs[1].Name = "RB.1";
+    g->Output.Name = outputs[k++];
+  }
+  GenerateSource(t.ws);
+  std::vector<std::string> clashes;
+  for (const auto& m : t.sink.shown)
+    if (m.text.find("14 : ") != std::string::npos) clashes.push_back(m.text);
+  EXPECT_EQ(clashes, (Strings{"Error 14 : invalid name ! MOTOR_1 (2x)"}));
+}
+
 TEST_F(GatterTest, BadEntriesGiveTheirMessages) {
   struct Case {
     const char* name;

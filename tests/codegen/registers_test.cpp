@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/DeviceState.h"
 #include "model/Workspace.h"
@@ -274,6 +275,59 @@ TEST_F(Registers, FindRegisterAddressUsesTheCutName) {
   AllocateRegister(ws, name);
   EXPECT_EQ(FindRegisterAddress(ws.regs, name + "TAIL"), 0x0C);
   EXPECT_EQ(FindRegisterBanks(ws, name + "TAIL"), 3);
+}
+
+// ---- RegisterIndex -------------------------------------------------------------
+
+// The index gives every device's table exactly what the plain calls give, step
+// by step: system slots and their overflow, a bare "SYS_", repeated and cut
+// names, runs, and a table that fills up.
+TEST(RegisterIndexTest, AllocatesAndFindsAsThePlainCallsOnEveryDevice) {
+  const std::string longName(40, 'L');
+  struct Step {
+    std::string name;
+    std::uint16_t run;  // 0: one register
+  };
+  std::vector<Step> steps = {{"SYS_TMP1", 0}, {"COUNT", 0}, {"SYS_", 0},     {"COUNT", 0},
+                             {"SYS_WSAV", 0}, {"BUF", 3},   {"BUF1", 0},     {longName, 0},
+                             {longName + "X", 0}, {"status", 0}, {"STATUS", 0}, {"", 0},
+                             {"ARR", 200},    {"SYS_TMP2", 0}, {"BUF", 2}};
+  for (int i = 0; i < 12; ++i) steps.push_back({"SYS_T" + std::to_string(i), 0});
+  for (int i = 0; i < 400; ++i) steps.push_back({"V" + std::to_string(i), static_cast<std::uint16_t>(i % 50 == 7 ? 4 : 0)});
+  std::vector<std::string> probes = {"SYS_", "SYS_TMP1", "COUNT", "BUF", "BUF1", "BUF2",
+                                     longName, "STATUS", "status", "ARR", "ARR199", "V399",
+                                     "NOSUCH", "", "PORTB", "SYS_T11"};
+
+  int devices = 0;
+  for (int type = 0; type < 64; ++type) {
+    if (!DeviceInfoFor(type)) continue;
+    ++devices;
+    for (bool icd : {false, true}) {
+      DeviceParams dev;
+      RegisterTable plain;
+      ResetDevice(dev, plain, type, icd);
+      RegisterTable indexed = plain;
+      RegisterIndex index(indexed);
+      for (std::size_t k = 0; k < steps.size(); ++k) {
+        const Step& st = steps[k];
+        if (st.run == 0) {
+          AllocateRegister(plain, st.name);
+          index.Allocate(indexed, st.name);
+        } else {
+          ASSERT_EQ(index.Allocate(indexed, st.name, st.run),
+                    AllocateRegisters(plain, st.name, st.run))
+              << "type " << type << " step " << k;
+        }
+        for (int a = 0; a < kRegisterCount; ++a)
+          ASSERT_EQ(indexed[a].Name, plain[a].Name)
+              << "type " << type << " step " << k << " address " << a;
+        for (const std::string& p : probes)
+          ASSERT_EQ(index.Find(p), FindRegisterAddress(plain, p))
+              << "type " << type << " step " << k << " name " << p;
+      }
+    }
+  }
+  EXPECT_GT(devices, 40);
 }
 
 }  // namespace
