@@ -40,6 +40,15 @@ long parseAddress(const std::string& s) {
   return v;
 }
 
+// A voltage as gpsim's parser reads it: always with a decimal point.
+std::string volts(double v) {
+  std::ostringstream os;
+  os.setf(std::ios::fixed);
+  os.precision(4);
+  os << v;
+  return os.str();
+}
+
 std::string hexAddr(int a) {
   std::ostringstream s;
   s << "0x" << std::hex << a;
@@ -247,6 +256,25 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
        << "attach " << node << " " << stim << " " << port << bit << "\n";
   }
 
+  // Each analogue pin hangs on a resistor module whose voltage the steps set.
+  std::map<std::string, std::string> analogModule;
+  if (!plan.analog.empty()) sc << "module library libgpsim_modules\n";
+  for (std::size_t i = 0; i < plan.analog.size(); ++i) {
+    const AnalogDrive& a = plan.analog[i];
+    std::string port;
+    int bit = 0;
+    if (!GpsimPinName(a.pin, port, bit)) {
+      r.failure = "not a pin name: '" + a.pin + "'";
+      return r;
+    }
+    const std::string module = "vx_a" + std::to_string(i);
+    analogModule[a.pin] = module;
+    sc << "module load pullup " << module << "\n"
+       << "node vx_an" << i << "\n"
+       << "attach vx_an" << i << " " << port << bit << " " << module << ".pin\n"
+       << module << ".voltage = " << volts(a.volts) << "\n";
+  }
+
   const std::string logName = "VXLOG.TXT";
   if (!plan.logWrites.empty()) {
     sc << "log on " << logName << "\n";
@@ -279,6 +307,14 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
         return r;
       }
       sc << "echo @@VXP " << i << "." << k << "\n" << lhs << " = " << value << "\n";
+    }
+    for (const auto& [pin, v] : st.volts) {
+      const auto m = analogModule.find(pin);
+      if (m == analogModule.end()) {
+        r.failure = "step " + std::to_string(i) + ": '" + pin + "' is no analogue input";
+        return r;
+      }
+      sc << m->second << ".voltage = " << volts(v) << "\n";
     }
     for (const std::string& name : st.readRegisters) {
       if (!isIdentifier(name)) {

@@ -1,0 +1,123 @@
+// Analogue inputs through a whole plan: data elements ADC<n> feed
+// comparators and distributors that drive output pins. gpsim holds the
+// analogue pins at stepped voltages and converts them; the on-screen
+// simulation gets the very value the chip converted, and both must show the
+// same pins. PIC16C71 (8-bit results in ADRES) and PIC16F877 (8 bits from
+// ADRESH, or 10 bits right-justified in ADC<n> and ADC<n>_HI).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "e2e/E2EKit.h"
+
+namespace vx::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// From 0 V to 5 V in steps, with points around the thresholds the plans use.
+std::vector<double> Sweep(std::vector<double> around) {
+  std::vector<double> v;
+  for (int i = 0; i <= 10; ++i) v.push_back(0.5 * i);
+  for (double t : around)
+    for (double d : {-0.03, -0.01, 0.0, 0.01, 0.03}) v.push_back(std::clamp(t + d, 0.0, 5.0));
+  v.push_back(0);
+  return v;
+}
+
+// A few values of another channel, repeated over the sweep's length.
+std::vector<double> Cycle(const std::vector<double>& values, std::size_t n) {
+  std::vector<double> v;
+  for (std::size_t i = 0; i < n; ++i) v.push_back(values[i % values.size()]);
+  return v;
+}
+
+class AnalogPlans : public E2ETest {
+protected:
+  // Runs the schedule over analogue inputs only and checks that each
+  // converted value took part on both sides of `threshold`.
+  void Run(Schedule& s, const std::vector<int>& thresholds) {
+    s.steps.assign(s.analog.front().volts.size(), 0);
+    s.cyclesPerStep = 6000;  // conversions wait in a called routine
+    const DifferentialResult r = Check(s);
+    ASSERT_TRUE(r.ran) << r.failure;
+    for (std::size_t i = 0; i < s.observed.size(); ++i) EXPECT_TRUE(SeenAtBothLevels(r, s, i));
+    for (std::size_t a = 0; a < thresholds.size() && a < s.analog.size(); ++a) {
+      int below = 0;
+      int above = 0;
+      for (const std::vector<int>& step : r.converted) {
+        below += step[a] < thresholds[a];
+        above += step[a] > thresholds[a];
+      }
+      EXPECT_GT(below, 0) << s.analog[a].variable;
+      EXPECT_GT(above, 0) << s.analog[a].variable;
+    }
+  }
+};
+
+using Analog8 = AnalogPlans;
+
+// PIC16C71: ADC0 against a number and against ADC1, and ADC0's upper six
+// bits spread onto port B.
+TEST_P(Analog8, ComparatorAndDistributorFollowTheConvertedByte) {
+  TData8* adc0 = plan.Data("ADC0", false);
+  TData8* adc1 = plan.Data("ADC1", false);
+  TVergl* above = plan.Comparator(TVergl::kGreater, false, "", "$64", "RB.0");
+  TVergl* versus = plan.Comparator(TVergl::kGreaterEqual, false, "", "", "RB.1", true);
+  TBV* bits =
+      plan.Distributor(TBV::kByteToBit, {"", "", "RB.2", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7"},
+                       0x10, "");
+  plan.Net({&adc0->Output, &above->A, &versus->A, &bits->Byte});
+  plan.Net({&adc1->Output, &versus->B});
+  plan.Finish();
+
+  Schedule s;
+  s.observed = {"RB.0", "RB.1", "RB.2", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7"};
+  const std::vector<double> v0 = Sweep({100 * 5.0 / 255, 2.5});
+  s.analog = {{"RA.0", "ADC0", v0}, {"RA.1", "ADC1", Cycle({2.5, 1.0, 4.0}, v0.size())}};
+  Run(s, {100});
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Analog8,
+                         ::testing::Values(E2EDevice{0, "PIC16C71", {}, {}}), DeviceTestName);
+
+using Analog16 = AnalogPlans;
+
+// PIC16F877: ADC0 left-justified (eight bits) onto port D and against a
+// number; ADC5 on RE0 right-justified (ten bits) against word numbers and
+// spread over port C and RB.2, RB.3.
+TEST_P(Analog16, EightAndTenBitChannelsReachThePins) {
+  TData8* adc0 = plan.Data("ADC0", false);
+  TData8* adc5 = plan.Data("ADC5", true);
+  TVergl* half = plan.Comparator(TVergl::kGreater, false, "", "0x80", "RB.0");
+  TVergl* word = plan.Comparator(TVergl::kGreaterEqual, true, "", "512", "RB.1");
+  TVergl* full = plan.Comparator(TVergl::kEqual, true, "", "$3FF", "RB.4");
+  TVergl* low = plan.Comparator(TVergl::kLess, true, "", "0x0100", "RB.5", true);
+  TBV* eight = plan.Distributor(
+      TBV::kByteToBit, {"RD.0", "RD.1", "RD.2", "RD.3", "RD.4", "RD.5", "RD.6", "RD.7"}, 0x01, "");
+  TBV* ten = plan.Distributor(TBV::kByteToBit,
+                              {"RC.0", "RC.1", "RC.2", "RC.3", "RC.4", "RC.5", "RC.6", "RC.7",
+                               "RB.2", "RB.3"},
+                              0x200, "");
+  plan.Net({&adc0->Output, &half->A, &eight->Byte});
+  plan.Net({&adc5->Output, &word->A, &full->A, &low->A, &ten->Byte});
+  plan.Finish();
+
+  Schedule s;
+  s.observed = {"RB.0", "RB.1", "RB.4", "RB.5", "RB.2", "RB.3"};
+  for (int k = 0; k < 8; ++k) s.observed.push_back("RD." + std::to_string(k));
+  for (int k = 0; k < 8; ++k) s.observed.push_back("RC." + std::to_string(k));
+  std::vector<double> v5 = Sweep({2.5, 256 * 5.0 / 1023});
+  v5.push_back(5.0);
+  s.analog = {{"RA.0", "ADC0", Cycle({0.3, 2.49, 2.52, 4.2, 5.0, 1.7, 3.3}, v5.size())},
+              {"RE.0", "ADC5", v5}};
+  Run(s, {0x80, 512});
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Analog16,
+                         ::testing::Values(E2EDevice{23, "PIC16F877", {}, {}}), DeviceTestName);
+
+}  // namespace
+}  // namespace vx::test
