@@ -66,7 +66,10 @@ TEST_P(PortBytes, TheSimulationRefusesAPortWhereTheCodeUsesIt) {
   EXPECT_EQ(w.sink.shown[0].text, std::string(c.message) + " " + element->Name + " !");
   const SimTickResult tick = SimulationTick(w.ws, pages);
   if (c.stops) {
-    EXPECT_EQ(tick, SimTickResult::Stopped);
+    // The tick that met the fault sets the error; the next one stops.
+    EXPECT_EQ(tick, SimTickResult::Stepped);
+    EXPECT_TRUE(w.ws.sim.SimulationError);
+    EXPECT_EQ(SimulationTick(w.ws, pages), SimTickResult::Stopped);
     EXPECT_FALSE(w.ws.sim.SimulationRunning);
     ASSERT_EQ(w.sink.shown.size(), 2u);
     EXPECT_NE(w.sink.shown[1].text.find("41"), std::string::npos) << w.sink.shown[1].text;
@@ -89,8 +92,8 @@ const PortCase kPortCases[] = {
      "BTFSC PORTB,0"},
     {"GpioOntoPins", 30, TBV::kByteToBit, "GP", "Error 18 : unknown variable at input", false,
      "BTFSC GPIO,1"},
-    {"PinsOntoGpio", 30, TBV::kBitToByte, "GP", "Error 17 : unknown variable at output", false,
-     "MOVWF GPIO"},
+    {"PinsOntoPortC", 23, TBV::kBitToByte, "RC", "Error 17 : unknown variable at output",
+     false, "MOVWF PORTC"},
     {"ComparatorOnPortB", 23, 255, "RB", "Error 18 : unknown variable at input", true,
      "SUBWF PORTB,W"},
     // The port register's own name is the same port.

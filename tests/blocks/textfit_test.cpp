@@ -29,10 +29,10 @@ protected:
     data->Apply({"A_RATHER_LONG_NAME", 0});  // 18 characters
     comment = Place<TText>(t.ws, 100, 300);
     label = Place<TSpl>(t.ws, 300, 100);
-    label->Pin.Label = "NETWORK_NAME";  // 12 characters
     include = Place<TInc>(t.ws, 300, 300);
     lcd = Place<TLCDText>(t.ws, 500, 100);
     lcd->LcdText = std::string(30, 'X');
+    label->SetName("NETWORK_NAME");  // 12 characters, its label too
   }
   BlockWorkspace t;
   int measured = 0;

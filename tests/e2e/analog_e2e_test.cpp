@@ -59,22 +59,24 @@ protected:
 
 using Analog8 = AnalogPlans;
 
-// PIC16C71: ADC0 against a number and against ADC1, and ADC0's upper six
-// bits spread onto port B.
+// PIC16C71: ADC0 against a number and against ADC1, ADC1 against a number,
+// and ADC0's upper seven bits spread onto port B and RA.3.
 TEST_P(Analog8, ComparatorAndDistributorFollowTheConvertedByte) {
   TData8* adc0 = plan.Data("ADC0", false);
   TData8* adc1 = plan.Data("ADC1", false);
   TVergl* above = plan.Comparator(TVergl::kGreater, false, "", "$64", "RB.0");
   TVergl* versus = plan.Comparator(TVergl::kGreaterEqual, false, "", "", "RB.1", true);
-  TBV* bits =
-      plan.Distributor(TBV::kByteToBit, {"", "", "RB.2", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7"},
-                       0x10, "");
+  // Port A mixes both kinds: RA.2 and RA.3 stay digital outputs while RA.0
+  // and RA.1 are converted.
+  TVergl* small = plan.Comparator(TVergl::kLess, false, "", "0x40", "RA.2");
+  TBV* bits = plan.Distributor(
+      TBV::kByteToBit, {"", "RA.3", "RB.2", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7"}, 0x10, "");
   plan.Net({&adc0->Output, &above->A, &versus->A, &bits->Byte});
-  plan.Net({&adc1->Output, &versus->B});
+  plan.Net({&adc1->Output, &versus->B, &small->A});
   plan.Finish();
 
   Schedule s;
-  s.observed = {"RB.0", "RB.1", "RB.2", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7"};
+  s.observed = {"RB.0", "RB.1", "RB.2", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7", "RA.2", "RA.3"};
   const std::vector<double> v0 = Sweep({100 * 5.0 / 255, 2.5});
   s.analog = {{"RA.0", "ADC0", v0}, {"RA.1", "ADC1", Cycle({2.5, 1.0, 4.0}, v0.size())}};
   Run(s, {100});

@@ -1,7 +1,9 @@
 // The main window measures texts with the screen's fonts, and after the
 // settings dialogs that change the sheet's look every element sized by a
 // text is measured again, before the pages repaint.
+#include <QAction>
 #include <QTest>
+#include <algorithm>
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
@@ -11,6 +13,7 @@
 #include "model/Workspace.h"
 #include "workbench/MainWindow.h"
 #include "workbench/QtCanvas.h"
+#include "workbench/Settings.h"
 
 using namespace vx;
 using namespace vx::wb;
