@@ -37,13 +37,15 @@ std::vector<double> Cycle(const std::vector<double>& values, std::size_t n) {
 class AnalogPlans : public E2ETest {
 protected:
   // Runs the schedule over analogue inputs only and checks that each
-  // converted value took part on both sides of `threshold`.
-  void Run(Schedule& s, const std::vector<int>& thresholds) {
+  // converted value took part on both sides of its threshold and that the
+  // first `toggling` observed pins (all when negative) showed both levels.
+  void Run(Schedule& s, const std::vector<int>& thresholds, int toggling = -1) {
     s.steps.assign(s.analog.front().volts.size(), 0);
     s.cyclesPerStep = 6000;  // conversions wait in a called routine
     const DifferentialResult r = Check(s);
     ASSERT_TRUE(r.ran) << r.failure;
-    for (std::size_t i = 0; i < s.observed.size(); ++i) EXPECT_TRUE(SeenAtBothLevels(r, s, i));
+    const std::size_t n = toggling < 0 ? s.observed.size() : static_cast<std::size_t>(toggling);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_TRUE(SeenAtBothLevels(r, s, i));
     for (std::size_t a = 0; a < thresholds.size() && a < s.analog.size(); ++a) {
       int below = 0;
       int above = 0;
@@ -80,6 +82,32 @@ TEST_P(Analog8, ComparatorAndDistributorFollowTheConvertedByte) {
   const std::vector<double> v0 = Sweep({100 * 5.0 / 255, 2.5});
   s.analog = {{"RA.0", "ADC0", v0}, {"RA.1", "ADC1", Cycle({2.5, 1.0, 4.0}, v0.size())}};
   Run(s, {100});
+}
+
+// PIC16C71 at 20 MHz: a 16-bit data element on a converter of eight bits
+// reads its high byte as 0 on both sides; AN3 switches the whole port to
+// analogue while it converts.
+TEST_P(Analog8, AWordOnAnEightBitConverterHasAZeroHighByte) {
+  ws.doc.Settings.ClockFrequency = 20e6;
+  TData8* adc3 = plan.Data("ADC3", true);
+  TData8* adc2 = plan.Data("ADC2", false);
+  TVergl* atLeast = plan.Comparator(TVergl::kGreaterEqual, true, "", "0x80", "RB.0");
+  TVergl* same = plan.Comparator(TVergl::kEqual, true, "", "", "RB.1");
+  TVergl* never = plan.Comparator(TVergl::kGreater, true, "", "255", "RB.2", true);
+  TBV* bits = plan.Distributor(TBV::kByteToBit,
+                               {"", "", "", "", "", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7"},
+                               0x100, "");
+  plan.Net({&adc3->Output, &atLeast->A, &same->A, &never->A, &bits->Byte});
+  plan.Net({&adc2->Output, &same->B});
+  plan.Finish();
+
+  Schedule s;
+  s.observed = {"RB.0", "RB.1", "RB.3", "RB.4", "RB.5", "RB.2", "RB.6", "RB.7"};
+  const std::vector<double> v3 = Sweep({0x80 * 5.0 / 255});
+  std::vector<double> v2 = v3;
+  for (std::size_t i = 0; i < v2.size(); i += 3) v2[i] = 5.0 - v2[i];
+  s.analog = {{"RA.3", "ADC3", v3}, {"RA.2", "ADC2", v2}};
+  Run(s, {0x80}, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Analog8,
