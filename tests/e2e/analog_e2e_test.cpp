@@ -149,5 +149,30 @@ TEST_P(Analog16, EightAndTenBitChannelsReachThePins) {
 INSTANTIATE_TEST_SUITE_P(Devices, Analog16,
                          ::testing::Values(E2EDevice{23, "PIC16F877", {}, {}}), DeviceTestName);
 
+using AnalogPortA = AnalogPlans;
+
+// PIC16F873: AN4 on RA5 read in ten bits and AN1 in eight, while RA.0 and
+// RA.2 stay digital outputs driven from the converted values.
+TEST_P(AnalogPortA, OutputsOnTheConvertedPortKeepTheirLevels) {
+  TData8* adc4 = plan.Data("ADC4", true);
+  TData8* adc1 = plan.Data("ADC1", false);
+  TVergl* high = plan.Comparator(TVergl::kGreater, true, "", "0x2FF", "RA.0");
+  TVergl* low = plan.Comparator(TVergl::kLessEqual, false, "", "$20", "RA.2", true);
+  TBV* bits = plan.Distributor(TBV::kByteToBit,
+                               {"", "", "", "", "", "", "RB.0", "RB.1", "RB.2", "RB.3"}, 0, "");
+  plan.Net({&adc4->Output, &high->A, &bits->Byte});
+  plan.Net({&adc1->Output, &low->A});
+  plan.Finish();
+
+  Schedule s;
+  s.observed = {"RA.0", "RA.2", "RB.0", "RB.1", "RB.2", "RB.3"};
+  const std::vector<double> v4 = Sweep({0x2FF * 5.0 / 1023});
+  s.analog = {{"RA.5", "ADC4", v4}, {"RA.1", "ADC1", Cycle({0.2, 0.6, 0.7, 3.0}, v4.size())}};
+  Run(s, {0x2FF, 0x20});
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AnalogPortA,
+                         ::testing::Values(E2EDevice{20, "PIC16F873", {}, {}}), DeviceTestName);
+
 }  // namespace
 }  // namespace vx::test

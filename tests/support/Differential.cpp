@@ -337,6 +337,9 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
         ram.push_back(address);
     plan.analog.push_back({a.pin, a.volts.front()});
   }
+  // A read may fall inside a conversion, while the port reads its analogue
+  // pins as 0.
+  plan.pinsByVoltage = !s.analog.empty();
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
     GpsimStep st;
     st.cycle = r.startCycle + k * r.period + r.period - 10;

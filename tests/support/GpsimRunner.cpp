@@ -216,10 +216,11 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
   struct Query {
     std::string marker;
     std::size_t step;
-    enum Kind { Reg, Ram, Pin } kind;
+    enum Kind { Reg, Ram, Pin, PinNode } kind;
     std::string key;  // register name / pin name as asked
     int address = 0;
     int bit = 0;
+    std::string node;  // PinNode: the probe's name
   };
   std::vector<Query> queries;
 
@@ -273,6 +274,35 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
        << "node vx_an" << i << "\n"
        << "attach vx_an" << i << " " << port << bit << " " << module << ".pin\n"
        << module << ".voltage = " << volts(a.volts) << "\n";
+  }
+
+  // Probe nodes on the read pins that no drive holds.
+  std::map<std::string, std::string> probeOf;  // "portb3" -> node
+  if (plan.pinsByVoltage) {
+    std::vector<std::string> driven;
+    for (const PinDrive& d : plan.drives) {
+      std::string port;
+      int bit = 0;
+      if (GpsimPinName(d.pin, port, bit)) driven.push_back(port + std::to_string(bit));
+    }
+    for (const AnalogDrive& a : plan.analog) {
+      std::string port;
+      int bit = 0;
+      if (GpsimPinName(a.pin, port, bit)) driven.push_back(port + std::to_string(bit));
+    }
+    for (const GpsimStep& st : plan.steps)
+      for (const std::string& pin : st.readPins) {
+        std::string port;
+        int bit = 0;
+        if (!GpsimPinName(pin, port, bit)) continue;
+        const std::string key = port + std::to_string(bit);
+        if (probeOf.count(key) ||
+            std::find(driven.begin(), driven.end(), key) != driven.end())
+          continue;
+        const std::string node = "vx_p" + key;
+        probeOf[key] = node;
+        sc << "node " << node << "\n" << "attach " << node << " " << key << "\n";
+      }
   }
 
   const std::string logName = "VXLOG.TXT";
@@ -340,8 +370,18 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       }
       Query q{"@@VXQ " + std::to_string(queries.size()), i, Query::Pin, pin};
       q.bit = bit;
-      // The port register reads the pin levels.
-      sc << "echo " << q.marker << "\n" << port << "\n";
+      const auto probe = probeOf.find(port + std::to_string(bit));
+      if (probe != probeOf.end()) {
+        // "node" lists every node with its voltage.
+        q.kind = Query::PinNode;
+        q.address = 0;
+        q.key = pin;
+        q.node = probe->second;
+        sc << "echo " << q.marker << "\nnode\n";
+      } else {
+        // The port register reads the pin levels.
+        sc << "echo " << q.marker << "\n" << port << "\n";
+      }
       queries.push_back(q);
     }
   }
@@ -422,6 +462,20 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
   for (const Query& q : queries) {
     if (!why.str().empty()) break;
     const std::vector<std::string> out = section(lines, q.marker);
+    if (q.kind == Query::PinNode) {
+      // "vx_pporta0 voltage = 4.99V"
+      const std::string head = q.node + " voltage = ";
+      bool found = false;
+      for (const std::string& l : out) {
+        const std::size_t at = l.find(head);
+        if (at == std::string::npos) continue;
+        r.steps[q.step].pins[q.key] = std::strtod(l.c_str() + at + head.size(), nullptr) > 2.5;
+        found = true;
+        break;
+      }
+      if (!found) why << "step " << q.step << ": no voltage for " << q.key << ":\n" << joinLines(out);
+      continue;
+    }
     int value = 0;
     bool got = false;
     for (const std::string& l : out)

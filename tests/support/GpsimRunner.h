@@ -44,6 +44,10 @@ struct GpsimStep {
 struct GpsimPlan {
   std::vector<PinDrive> drives;
   std::vector<AnalogDrive> analog;
+  // Read pins that no drive holds by their node's voltage (above 2.5 V is 1)
+  // instead of through the port register: a pin the converter has switched
+  // to analogue reads 0 in its port while its driver still drives it.
+  bool pinsByVoltage = false;
   std::vector<GpsimStep> steps;
   // Data addresses whose every write is logged over the whole run.
   std::vector<int> logWrites;
