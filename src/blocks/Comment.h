@@ -28,6 +28,7 @@ public:
   void Edit() override;
   void Record(RecordIO& io) override;
   int ZeroRunLength() const override { return 254; }
+  void FitToText() override { FitSize(); }
 
   // Text and font from accepted dialog entries: the text cut to 255
   // characters, a negative height made positive.

@@ -47,6 +47,7 @@ public:
   bool WorksWith16Bits() const override { return Resolution == 1; }
   std::int32_t* SimValueCell(bool& wide) override;
   int ZeroRunLength() const override { return 253; }
+  void FitToText() override { FitWidth(); }
 
   // Stores accepted entries; the wired net takes the new name.
   void Apply(const Data8Entries& e);

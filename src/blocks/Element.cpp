@@ -272,7 +272,26 @@ bool RunEditCycle(Workspace& ws, DialogData& data, const std::function<EditVerdi
 
 // ------------------------------------------------------------ simulation
 
+namespace {
+
+// On the chip a port register is the pins themselves. The simulation keeps
+// no byte for a port (RB or GP are never variables), so a port register's
+// own name gets none either: a plain cell would show values the pins never
+// have.
+bool IsPortRegister(const Workspace& ws, const std::string& name) {
+  static const char* const kPorts[] = {"PORTA", "PORTB", "PORTC", "PORTD", "PORTE", "GPIO"};
+  if (std::none_of(std::begin(kPorts), std::end(kPorts),
+                   [&](const char* p) { return name == p; }))
+    return false;
+  for (const TRegisterEntry& e : ws.regs)
+    if (e.Name == name) return e.Reserved != 0;
+  return false;
+}
+
+}  // namespace
+
 std::int32_t* FindLastByteVar(Workspace& ws, const std::string& name) {
+  if (IsPortRegister(ws, name)) return nullptr;
   std::int32_t* found = nullptr;
   for (TVarEntry& e : ws.doc.ByteVarList)
     if (e.Name == name) found = &e.Value;

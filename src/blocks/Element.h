@@ -182,7 +182,8 @@ bool RunEditCycle(Workspace& ws, DialogData& data, const std::function<EditVerdi
 
 // ------------------------------------------------------------ simulation
 
-// The value of the last ByteVarList entry with exactly that name, or null.
+// The value of the last ByteVarList entry with exactly that name, or null;
+// null also for a port register's name (PORTB, GPIO), which is no variable.
 std::int32_t* FindLastByteVar(Workspace& ws, const std::string& name);
 
 // A simulated value an element reads or writes: a variable of the last

@@ -97,6 +97,14 @@ TInc::TInc(Workspace& ws, int x, int y) {
   Height = 20;
 }
 
+// The box takes the file name's extent, as drawn.
+void TInc::FitToText() {
+  const DisplaySettings& d = ws().display;
+  const TextSize t = MeasureText(ws(), {d.DrawFontName, d.DrawFontHeight, 0}, FileName);
+  Width = t.cx + 8;
+  Height = 2 * t.cy + 16;
+}
+
 // ----------------------------------------------------------------- drawing
 
 void TInc::Draw(Canvas& c, int dx, int dy) {

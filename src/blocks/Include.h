@@ -51,6 +51,7 @@ public:
   bool CheckBuild() override;
   void Record(RecordIO& io) override;
   bool RecordValid() const override;
+  void FitToText() override;
 
   // The dialog's entries, all checked before any is stored: false (and
   // nothing stored) for a length that is not a number from 0 to 65535 or an

@@ -166,6 +166,15 @@ bool TLCDText::RecordValid() const {
          CF.Kind == kKindInput;
 }
 
+// The text kind takes the expanded text's extent, as drawn.
+void TLCDText::FitToText() {
+  Width = 110;
+  if (DisplayKind != kText) return;
+  const DisplaySettings& d = ws().display;
+  const int w = MeasureText(ws(), {d.DrawFontName, d.DrawFontHeight, 0}, ExpandText()).cx + 20;
+  if (w >= 90) Width = w;
+}
+
 // ----------------------------------------------------------------- drawing
 
 void TLCDText::Draw(Canvas& c, int dx, int dy) {

@@ -66,6 +66,7 @@ public:
   void SimStop() override;
   bool RecordValid() const override;
   int ZeroRunLength() const override { return 252; }
+  void FitToText() override;
 
   std::string ExpandText() const { return LcdExpandText(LcdText); }
   // The characters the element writes for a value (number kinds).

@@ -162,6 +162,14 @@ void TSpl::Record(RecordIO& io) {
 
 bool TSpl::RecordValid() const { return IsSource <= 1 && Pin.Kind == kKindInput; }
 
+// The arrow takes its label's extent, as drawn.
+void TSpl::FitToText() {
+  const DisplaySettings& d = ws().display;
+  const int w = MeasureText(ws(), {d.DrawFontName, d.DrawFontHeight, 0}, Pin.Label).cx;
+  Width = (w + 45) / 10 * 10;
+  Pin.X = IsSource ? 10 : Width - 10;
+}
+
 // ----------------------------------------------------------------- drawing
 
 void TSpl::Draw(Canvas& c, int dx, int dy) {

@@ -54,6 +54,7 @@ public:
   bool IsLabelSource() const override { return IsSource != 0; }
   bool RecordValid() const override;
   int ZeroRunLength() const override { return 256; }
+  void FitToText() override;
 
   // Stores the dialog's entries (the OK handler).
   void Apply(const LabelDialogData& d);

@@ -108,6 +108,11 @@ public:
   // numbered by RenumberBauteile).
   virtual bool IsLabelSource() const { return false; }
 
+  // A type whose size follows a text's extent in a font measures it again
+  // (through the workspace's measure hook): after a change of the drawing
+  // font or of the hook, never as a side effect of painting.
+  virtual void FitToText() {}
+
   // ---- fields, in declaration order ----
   std::uint8_t Kind = 0;
   std::int16_t Number = 0;

@@ -140,6 +140,18 @@ void RefreshAllPages(Workspace& ws) {
   if (ws.hooks.RefreshAllPages) ws.hooks.RefreshAllPages();
 }
 
+void FitAllToText(Workspace& ws) {
+  for (TBauteil* obj : ws.doc.Bauteile) obj->FitToText();
+}
+
+void SetDrawFont(Workspace& ws, const std::string& name, int height) {
+  DisplaySettings& d = ws.display;
+  if (d.DrawFontName == name && d.DrawFontHeight == height) return;
+  d.DrawFontName = name;
+  d.DrawFontHeight = height;
+  FitAllToText(ws);
+}
+
 bool CopySelection(Workspace& ws) {
   const std::string path = ClipboardFilePath(ws);
   if (path.empty()) return false;

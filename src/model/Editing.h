@@ -33,6 +33,12 @@ void DeleteLooseKnoten(Workspace& ws);
 void ClearDocument(Workspace& ws);
 // Asks the open page windows to redraw.
 void RefreshAllPages(Workspace& ws);
+// Every element sized by a text measure measures again (FitToText), for a
+// new drawing font or a new measure hook.
+void FitAllToText(Workspace& ws);
+// Sets the drawing font; the elements sized by it are measured again when it
+// changed.
+void SetDrawFont(Workspace& ws, const std::string& name, int height);
 
 // Writes the selection (numbered from 30000) and the wires between selected
 // objects to CUT.BIC. False, showing nothing, when the file cannot be

@@ -82,6 +82,8 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   ws_.hooks.ProcessPendingMessages = [this] { ProcessPendingMessages(); };
   ws_.hooks.NewDocument = [this] { DateiNeuClick(); };
   ws_.hooks.MeasureText = MeasureTextQt;
+  // Elements made before measure with the screen's fonts from now on.
+  FitAllToText(ws_);
   new LcdWindows(ws_, this);
 
   sim_ = new SimulationRun(*this, ws_);
@@ -582,6 +584,7 @@ void MainWindow::DateiBeendenClick() { close(); }
 
 void MainWindow::Signale1Click() {
   seams_.chooseLanguage(ws_);
+  FitAllToText(ws_);
   ApplyLanguage(ws_.Language);
   wb_.HelpFile = HelpFileFor(ws_.Language);
   for (auto& w : pageWindows_)
@@ -631,6 +634,8 @@ void MainWindow::Prozessor1Click() {
 void MainWindow::Standard1Click() {
   if (!dialogs_.colours) return;
   dialogs_.colours();
+  // The drawing font goes with the sheet's look: sizes that follow it first.
+  FitAllToText(ws_);
   RefreshAllPages();
 }
 

@@ -9,6 +9,7 @@
 
 #include "model/DeviceState.h"
 #include "codegen/Translate.h"
+#include "blocks/Element.h"
 #include "model/Bauteil.h"
 #include "model/Workspace.h"
 #include "support/Fakes.h"
@@ -289,6 +290,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   // Each instruction takes at most two cycles.
   r.period = static_cast<std::uint64_t>(std::max(2, s.passesPerStep)) * 2u *
                  static_cast<std::uint64_t>(r.loopWords) + 40u;
+  if (s.cyclesPerStep > 0) r.period = s.cyclesPerStep;
   r.startCycle = startCycles;
   GpsimPlan plan;
   for (std::size_t i = 0; i < s.inputs.size(); ++i) {
@@ -320,11 +322,32 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     addressOf[net] = address;
     if (std::find(ram.begin(), ram.end(), address) == ram.end()) ram.push_back(address);
   }
+  // Analogue pins: the converted byte (and its high byte) read at each step.
+  std::vector<std::pair<int, int>> analogAt;  // low, high address (-1 none)
+  for (const Schedule::Analog& a : s.analog) {
+    if (!IsPin(a.pin)) return fail("analogue input '" + a.pin + "' is not a pin name");
+    if (a.volts.size() != s.steps.size())
+      return fail("analogue input '" + a.pin + "' needs one voltage per step");
+    const int low = FindRegisterAddress(ws, a.variable);
+    if (low < 0) return fail("variable '" + a.variable + "' has no register");
+    const int high = FindRegisterAddress(ws, a.variable + "_HI");
+    analogAt.push_back({low, high});
+    for (const int address : {low, high})
+      if (address >= 0 && std::find(ram.begin(), ram.end(), address) == ram.end())
+        ram.push_back(address);
+    plan.analog.push_back({a.pin, a.volts.front()});
+  }
+  // A read may fall inside a conversion, while the port reads its analogue
+  // pins as 0.
+  plan.pinsByVoltage = !s.analog.empty();
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
     GpsimStep st;
     st.cycle = r.startCycle + k * r.period + r.period - 10;
     st.readPins = pins;
     st.readRam = ram;
+    // The next step's voltages, ten cycles before it begins.
+    if (k + 1 < s.steps.size())
+      for (const Schedule::Analog& a : s.analog) st.volts.push_back({a.pin, a.volts[k + 1]});
     if (k == 0) st.readRegisters = {"pc"};
     plan.steps.push_back(st);
   }
@@ -350,6 +373,18 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     for (std::size_t i = 0; i < s.inputs.size(); ++i)
       if (!screen.Drive(s.inputs[i], static_cast<int>((s.steps[k] >> i) & 1u)))
         return fail("no node or unwired input on screen is named '" + s.inputs[i] + "'");
+    std::vector<int> converted;
+    for (std::size_t i = 0; i < s.analog.size(); ++i) {
+      const auto [low, high] = analogAt[i];
+      const int lo = chip.ram(k, low);
+      const int hi = high >= 0 ? chip.ram(k, high) : 0;
+      if (lo < 0 || hi < 0) return fail("the chip's " + s.analog[i].variable + " was not read");
+      std::int32_t* cell = FindLastByteVar(ws, s.analog[i].variable);
+      if (!cell) return fail("no variable '" + s.analog[i].variable + "' on screen");
+      *cell = lo + 256 * hi;
+      converted.push_back(*cell);
+    }
+    r.converted.push_back(converted);
     for (int t = 0; t < s.ticksPerStep; ++t) screen.Tick();
     if (ws.sim.SimulationError || !screen.running())
       return fail("the on-screen simulation stopped with an error at step " + std::to_string(k));

@@ -88,6 +88,21 @@ struct Schedule {
   int ticksPerStep = 1;
   // Main-loop passes the chip gets per step (at least two).
   int passesPerStep = 4;
+
+  // Analogue inputs: in gpsim the pin is held at volts[k] during step k; the
+  // value the chip converted into `variable` (ADC<n>, with ADC<n>_HI as its
+  // high byte when declared) is read at every step and given to that
+  // variable on screen before the step's ticks, as the value-entry window
+  // would, so that chip and screen run on the same number.
+  struct Analog {
+    std::string pin;
+    std::string variable;
+    std::vector<double> volts;  // one per step
+  };
+  std::vector<Analog> analog;
+  // Chip cycles per step; 0 works them out from the main loop's length (a
+  // conversion's wait in a called routine is not in that length).
+  std::uint64_t cyclesPerStep = 0;
 };
 
 // One observed net that differs after a step.
@@ -113,6 +128,8 @@ struct DifferentialResult {
   // Levels per step, in `observed` order.
   std::vector<std::vector<int>> chip;
   std::vector<std::vector<int>> screen;
+  // Per step, in `analog` order: the value the chip converted.
+  std::vector<std::vector<int>> converted;
 
   // A table of the first mismatches (and the failure, if any).
   std::string describe(const Schedule& s, std::size_t maxRows = 24) const;

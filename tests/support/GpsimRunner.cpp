@@ -40,6 +40,15 @@ long parseAddress(const std::string& s) {
   return v;
 }
 
+// A voltage as gpsim's parser reads it: always with a decimal point.
+std::string volts(double v) {
+  std::ostringstream os;
+  os.setf(std::ios::fixed);
+  os.precision(4);
+  os << v;
+  return os.str();
+}
+
 std::string hexAddr(int a) {
   std::ostringstream s;
   s << "0x" << std::hex << a;
@@ -207,10 +216,11 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
   struct Query {
     std::string marker;
     std::size_t step;
-    enum Kind { Reg, Ram, Pin } kind;
+    enum Kind { Reg, Ram, Pin, PinNode } kind;
     std::string key;  // register name / pin name as asked
     int address = 0;
     int bit = 0;
+    std::string node;  // PinNode: the probe's name
   };
   std::vector<Query> queries;
 
@@ -247,6 +257,54 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
        << "attach " << node << " " << stim << " " << port << bit << "\n";
   }
 
+  // Each analogue pin hangs on a resistor module whose voltage the steps set.
+  std::map<std::string, std::string> analogModule;
+  if (!plan.analog.empty()) sc << "module library libgpsim_modules\n";
+  for (std::size_t i = 0; i < plan.analog.size(); ++i) {
+    const AnalogDrive& a = plan.analog[i];
+    std::string port;
+    int bit = 0;
+    if (!GpsimPinName(a.pin, port, bit)) {
+      r.failure = "not a pin name: '" + a.pin + "'";
+      return r;
+    }
+    const std::string module = "vx_a" + std::to_string(i);
+    analogModule[a.pin] = module;
+    sc << "module load pullup " << module << "\n"
+       << "node vx_an" << i << "\n"
+       << "attach vx_an" << i << " " << port << bit << " " << module << ".pin\n"
+       << module << ".voltage = " << volts(a.volts) << "\n";
+  }
+
+  // Probe nodes on the read pins that no drive holds.
+  std::map<std::string, std::string> probeOf;  // "portb3" -> node
+  if (plan.pinsByVoltage) {
+    std::vector<std::string> driven;
+    for (const PinDrive& d : plan.drives) {
+      std::string port;
+      int bit = 0;
+      if (GpsimPinName(d.pin, port, bit)) driven.push_back(port + std::to_string(bit));
+    }
+    for (const AnalogDrive& a : plan.analog) {
+      std::string port;
+      int bit = 0;
+      if (GpsimPinName(a.pin, port, bit)) driven.push_back(port + std::to_string(bit));
+    }
+    for (const GpsimStep& st : plan.steps)
+      for (const std::string& pin : st.readPins) {
+        std::string port;
+        int bit = 0;
+        if (!GpsimPinName(pin, port, bit)) continue;
+        const std::string key = port + std::to_string(bit);
+        if (probeOf.count(key) ||
+            std::find(driven.begin(), driven.end(), key) != driven.end())
+          continue;
+        const std::string node = "vx_p" + key;
+        probeOf[key] = node;
+        sc << "node " << node << "\n" << "attach " << node << " " << key << "\n";
+      }
+  }
+
   const std::string logName = "VXLOG.TXT";
   if (!plan.logWrites.empty()) {
     sc << "log on " << logName << "\n";
@@ -280,6 +338,14 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       }
       sc << "echo @@VXP " << i << "." << k << "\n" << lhs << " = " << value << "\n";
     }
+    for (const auto& [pin, v] : st.volts) {
+      const auto m = analogModule.find(pin);
+      if (m == analogModule.end()) {
+        r.failure = "step " + std::to_string(i) + ": '" + pin + "' is no analogue input";
+        return r;
+      }
+      sc << m->second << ".voltage = " << volts(v) << "\n";
+    }
     for (const std::string& name : st.readRegisters) {
       if (!isIdentifier(name)) {
         r.failure = "step " + std::to_string(i) + ": not a register name: '" + name + "'";
@@ -304,8 +370,18 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       }
       Query q{"@@VXQ " + std::to_string(queries.size()), i, Query::Pin, pin};
       q.bit = bit;
-      // The port register reads the pin levels.
-      sc << "echo " << q.marker << "\n" << port << "\n";
+      const auto probe = probeOf.find(port + std::to_string(bit));
+      if (probe != probeOf.end()) {
+        // "node" lists every node with its voltage.
+        q.kind = Query::PinNode;
+        q.address = 0;
+        q.key = pin;
+        q.node = probe->second;
+        sc << "echo " << q.marker << "\nnode\n";
+      } else {
+        // The port register reads the pin levels.
+        sc << "echo " << q.marker << "\n" << port << "\n";
+      }
       queries.push_back(q);
     }
   }
@@ -386,6 +462,20 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
   for (const Query& q : queries) {
     if (!why.str().empty()) break;
     const std::vector<std::string> out = section(lines, q.marker);
+    if (q.kind == Query::PinNode) {
+      // "vx_pporta0 voltage = 4.99V"
+      const std::string head = q.node + " voltage = ";
+      bool found = false;
+      for (const std::string& l : out) {
+        const std::size_t at = l.find(head);
+        if (at == std::string::npos) continue;
+        r.steps[q.step].pins[q.key] = std::strtod(l.c_str() + at + head.size(), nullptr) > 2.5;
+        found = true;
+        break;
+      }
+      if (!found) why << "step " << q.step << ": no voltage for " << q.key << ":\n" << joinLines(out);
+      continue;
+    }
     int value = 0;
     bool got = false;
     for (const std::string& l : out)

@@ -19,6 +19,13 @@ struct PinDrive {
   std::vector<std::pair<std::uint64_t, int>> changes;  // (cycle, level), ascending
 };
 
+// An analogue input: a pin held at a voltage through a resistor module, so
+// the converter reads it; its later voltages are set by the steps.
+struct AnalogDrive {
+  std::string pin;  // as for PinDrive
+  double volts = 0;
+};
+
 // One point of the run: simulate up to `cycle` (absolute; equal to the
 // previous step's cycle means no simulation), then apply the pokes, then read.
 struct GpsimStep {
@@ -26,6 +33,9 @@ struct GpsimStep {
   // Target: a register name known to gpsim ("portb", "trisb") or a data
   // address in decimal or with 0x ("0x20").
   std::vector<std::pair<std::string, int>> pokes;
+  // New voltages of analogue inputs (pin as in GpsimPlan::analog), set with
+  // the pokes.
+  std::vector<std::pair<std::string, double>> volts;
   std::vector<std::string> readRegisters;  // gpsim register names, lower case
   std::vector<int> readRam;                // data addresses
   std::vector<std::string> readPins;       // pin names as for PinDrive
@@ -33,6 +43,11 @@ struct GpsimStep {
 
 struct GpsimPlan {
   std::vector<PinDrive> drives;
+  std::vector<AnalogDrive> analog;
+  // Read pins that no drive holds by their node's voltage (above 2.5 V is 1)
+  // instead of through the port register: a pin the converter has switched
+  // to analogue reads 0 in its port while its driver still drives it.
+  bool pinsByVoltage = false;
   std::vector<GpsimStep> steps;
   // Data addresses whose every write is logged over the whole run.
   std::vector<int> logWrites;

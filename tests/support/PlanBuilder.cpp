@@ -108,6 +108,22 @@ TBV* PlanBuilder::Distributor(std::uint8_t function, const std::vector<std::stri
   return bv;
 }
 
+TVergl* PlanBuilder::Comparator(std::uint8_t mode, bool wide, const std::string& a,
+                                const std::string& b, const std::string& output,
+                                bool outputInverted, int page) {
+  int x = 0;
+  int y = 0;
+  Place(x, y, 60);
+  auto* c = static_cast<TVergl*>(Create(ws_, TVergl::kKind, x, y, page));
+  c->Mode = mode;
+  c->Resolution = wide ? 1 : 0;
+  if (!a.empty()) c->A.SetName(a);
+  if (!b.empty()) c->B.SetName(b);
+  if (!output.empty()) c->Output.SetName(output);
+  c->Output.Inverted = outputInverted ? 1 : 0;
+  return c;
+}
+
 TKnoten* PlanBuilder::Net(const std::vector<TAnschluss*>& connectors, const std::string& name,
                           int page) {
   int x = 0;

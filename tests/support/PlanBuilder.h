@@ -13,6 +13,7 @@
 #include "blocks/Gatter.h"
 #include "blocks/RSFF.h"
 #include "blocks/Timer.h"
+#include "blocks/Vergl.h"
 #include "model/Knoten.h"
 #include "support/Fakes.h"
 
@@ -50,6 +51,11 @@ public:
   // invertMask inverts bit connector i.
   TBV* Distributor(std::uint8_t function, const std::vector<std::string>& bits,
                    unsigned invertMask, const std::string& byte, int page = 0);
+
+  // A comparator of `mode` (TVergl::kGreater ...), 16-bit when `wide`; names
+  // as for Gate.
+  TVergl* Comparator(std::uint8_t mode, bool wide, const std::string& a, const std::string& b,
+                     const std::string& output, bool outputInverted = false, int page = 0);
 
   // One net over the connectors: a junction node, or a chain of nodes when
   // more than four links are needed. A non-empty name names the net (and so
