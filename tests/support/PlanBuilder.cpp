@@ -69,6 +69,19 @@ TRSFF* PlanBuilder::FlipFlop(const std::string& s, const std::string& r, const s
   return ff;
 }
 
+TTimerBauteil* PlanBuilder::Timer(int periodMs, const std::string& output, int page) {
+  int x = 0;
+  int y = 0;
+  Place(x, y, 40);
+  auto* t = static_cast<TTimerBauteil*>(Create(ws_, TTimerBauteil::kKind, x, y, page));
+  TimerEntries e;
+  e.name = t->Name;
+  e.halfPeriod = static_cast<std::uint16_t>(periodMs / 2);
+  t->Apply(e);
+  if (!output.empty()) t->Output.SetName(output);
+  return t;
+}
+
 TData8* PlanBuilder::Data(const std::string& name, bool wide, int page) {
   int x = 0;
   int y = 0;

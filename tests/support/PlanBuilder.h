@@ -12,6 +12,7 @@
 #include "blocks/Distributor.h"
 #include "blocks/Gatter.h"
 #include "blocks/RSFF.h"
+#include "blocks/Timer.h"
 #include "model/Knoten.h"
 #include "support/Fakes.h"
 
@@ -36,6 +37,10 @@ public:
   TRSFF* FlipFlop(const std::string& s, const std::string& r, const std::string& y,
                   bool sInverted = false, bool rInverted = false, bool yInverted = false,
                   int page = 0);
+
+  // A timer of a constant period in ms (an even number, within the limits
+  // of the clock); the output's name as for Gate.
+  TTimerBauteil* Timer(int periodMs, const std::string& output = "", int page = 0);
 
   // A data element named `name` (a number, a variable, ADC<n>), 16-bit when
   // `wide`.
