@@ -1,6 +1,7 @@
 #include "model/Workspace.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "model/Bauteil.h"
 
@@ -20,9 +21,11 @@ void BauteilList::append(std::unique_ptr<TBauteil> obj) {
 }
 
 std::unique_ptr<TBauteil> BauteilList::release(TBauteil* obj) {
-  auto it = std::find_if(items_.begin(), items_.end(),
-                         [obj](const std::unique_ptr<TBauteil>& p) { return p.get() == obj; });
-  if (it == items_.end()) return nullptr;
+  // From the tail: what was appended last (a paste taken back) goes first.
+  auto rit = std::find_if(items_.rbegin(), items_.rend(),
+                          [obj](const std::unique_ptr<TBauteil>& p) { return p.get() == obj; });
+  if (rit == items_.rend()) return nullptr;
+  auto it = std::next(rit).base();
   std::unique_ptr<TBauteil> owned = std::move(*it);
   items_.erase(it);
   ++revision_;
