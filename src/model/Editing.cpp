@@ -109,24 +109,18 @@ void DeleteBauteil(Workspace& ws, TBauteil* obj) {
 }
 
 void DeleteSelected(Workspace& ws) {
-  std::vector<TBauteil*> doomed;
-  for (TBauteil* obj : ws.doc.Bauteile)
-    if (obj->Selected) doomed.push_back(obj);
-  for (TBauteil* obj : doomed) DeleteBauteil(ws, obj);
+  // One sweep and one renumbering, not one of each per deleted object.
+  if (ws.doc.Bauteile.removeIf([](TBauteil* obj) { return obj->Selected != 0; }))
+    RenumberBauteile(ws);
 }
 
 void DeleteLooseKnoten(Workspace& ws) {
-  for (;;) {
-    TBauteil* loose = nullptr;
-    for (TBauteil* obj : ws.doc.Bauteile) {
-      if (obj->Kind == kKindKnoten && static_cast<TKnoten*>(obj)->LinkCount() == 0) {
-        loose = obj;
-        break;
-      }
-    }
-    if (!loose) return;
-    DeleteBauteil(ws, loose);
-  }
+  // Taking out a node without links leaves every other node's links as they
+  // are, so one sweep finds them all.
+  const auto loose = [](TBauteil* obj) {
+    return obj->Kind == kKindKnoten && static_cast<TKnoten*>(obj)->LinkCount() == 0;
+  };
+  if (ws.doc.Bauteile.removeIf(loose)) RenumberBauteile(ws);
 }
 
 void ClearDocument(Workspace& ws) {

@@ -44,6 +44,27 @@ void BauteilList::clear() {
   ++revision_;
 }
 
+std::size_t BauteilList::removeIf(const std::function<bool(TBauteil*)>& doomed) {
+  std::vector<bool> picked(items_.size());
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (doomed(items_[i].get())) {
+      picked[i] = true;
+      ++count;
+    }
+  if (count == 0) return 0;
+  // Every Done before any object is freed: a node unlinks from a connector
+  // whose element goes in the same sweep.
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (picked[i]) items_[i]->Done();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (!picked[i]) items_[kept++] = std::move(items_[i]);
+  items_.resize(kept);
+  ++revision_;
+  return count;
+}
+
 bool BauteilList::contains(const TBauteil* obj) const {
   return std::any_of(items_.begin(), items_.end(),
                      [obj](const std::unique_ptr<TBauteil>& p) { return p.get() == obj; });
