@@ -7,6 +7,7 @@
 #include "codegen/Build.h"
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
+#include "model/Factory.h"
 #include "model/Messages.h"
 #include "model/RecordIO.h"
 #include "model/Workspace.h"
@@ -169,13 +170,13 @@ void TInc::Edit() {
 // ------------------------------------------------------------------- code
 
 std::string TInc::BeginLabel() const {
-  std::string l = "BEGININC" + std::to_string(Number);
+  std::string l = "BEGININC" + std::to_string(UnsignedNumber(Number));
   if (l.size() > kMaxLabel) l.resize(kMaxLabel);
   return l;
 }
 
 std::string TInc::EndLabel() const {
-  std::string l = "ENDINC" + std::to_string(Number);
+  std::string l = "ENDINC" + std::to_string(UnsignedNumber(Number));
   if (l.size() > kMaxLabel) l.resize(kMaxLabel);
   return l;
 }

@@ -4,6 +4,7 @@
 #include "blocks/Table.h"
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
+#include "model/Factory.h"
 #include "model/Messages.h"
 #include "model/Text.h"
 
@@ -121,7 +122,7 @@ void TCall::EmitMain(Gen& g) {
   // IN is read once, into SYS_TMP2: the guard and the address use the same
   // index. An index beyond the table would jump past its block: such a
   // lookup leaves OUT as it is.
-  const std::string skip = ElementLabel(n, "CALL" + std::to_string(Number));
+  const std::string skip = ElementLabel(n, "CALL" + std::to_string(UnsignedNumber(Number)));
   const bool guarded = wide || table->Length < kTableEntries;
   EmitOnRegister(g, "MOVFW ", in);
   EmitOnRegister(g, "MOVWF ", "SYS_TMP2");

@@ -109,24 +109,18 @@ void DeleteBauteil(Workspace& ws, TBauteil* obj) {
 }
 
 void DeleteSelected(Workspace& ws) {
-  std::vector<TBauteil*> doomed;
-  for (TBauteil* obj : ws.doc.Bauteile)
-    if (obj->Selected) doomed.push_back(obj);
-  for (TBauteil* obj : doomed) DeleteBauteil(ws, obj);
+  // One sweep and one renumbering, not one of each per deleted object.
+  if (ws.doc.Bauteile.removeIf([](TBauteil* obj) { return obj->Selected != 0; }))
+    RenumberBauteile(ws);
 }
 
 void DeleteLooseKnoten(Workspace& ws) {
-  for (;;) {
-    TBauteil* loose = nullptr;
-    for (TBauteil* obj : ws.doc.Bauteile) {
-      if (obj->Kind == kKindKnoten && static_cast<TKnoten*>(obj)->LinkCount() == 0) {
-        loose = obj;
-        break;
-      }
-    }
-    if (!loose) return;
-    DeleteBauteil(ws, loose);
-  }
+  // Taking out a node without links leaves every other node's links as they
+  // are, so one sweep finds them all.
+  const auto loose = [](TBauteil* obj) {
+    return obj->Kind == kKindKnoten && static_cast<TKnoten*>(obj)->LinkCount() == 0;
+  };
+  if (ws.doc.Bauteile.removeIf(loose)) RenumberBauteile(ws);
 }
 
 void ClearDocument(Workspace& ws) {
@@ -191,24 +185,38 @@ bool PasteClipboard(Workspace& ws) {
   if (bytes.size() <= kEmptyClipboardSize) return false;
 
   Document& doc = ws.doc;
-  // The document's own numbers stay below the clipboard's.
-  RenumberBauteile(ws);
   DeselectAll(ws);
   const std::size_t before = doc.Bauteile.size();
+  auto dropPasted = [&doc, before] {
+    while (doc.Bauteile.size() > before) doc.Bauteile.remove(doc.Bauteile.at(doc.Bauteile.size() - 1));
+  };
   std::string problem;
+  // The clipboard's links name the clipboard's own numbers, which may equal
+  // numbers of the document: they resolve among the objects read here only.
+  AnschlussIndex read;
   doc.PasteMode = true;
   try {
     ByteReader f(bytes);
-    problem = ReadBauteilList(ws, f);
-    if (problem.empty()) problem = ReadLinkList(ws, f);
+    problem = ReadBauteilList(ws, f, &read);
+    if (problem.empty()) problem = ReadLinkList(ws, f, &read);
   } catch (const FileIoError&) {
     problem = "the file ends too early";
   }
   doc.PasteMode = false;
   if (!problem.empty()) {
-    while (doc.Bauteile.size() > before) doc.Bauteile.remove(doc.Bauteile.at(doc.Bauteile.size() - 1));
+    dropPasted();
     RenumberBauteile(ws);
     ShowError(ws, msg::NotVorlixFile, kMsgError, path, problem);
+    RefreshAllPages(ws);
+    return false;
+  }
+  // A document the file cannot number would save but never read back; the
+  // clipboard keeps its content.
+  const long needed = NumbersInUse(ws);
+  if (needed > kMaxObjectNumbers) {
+    dropPasted();
+    RenumberBauteile(ws);
+    ShowNoNumbersLeft(ws, needed);
     RefreshAllPages(ws);
     return false;
   }

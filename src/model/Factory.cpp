@@ -1,9 +1,11 @@
 #include "model/Factory.h"
 
+#include <algorithm>
 #include <map>
 
 #include "model/Bauteil.h"
 #include "model/Knoten.h"
+#include "model/Messages.h"
 #include "model/Workspace.h"
 
 namespace vx {
@@ -56,6 +58,9 @@ std::unique_ptr<TBauteil> BauteilFactory::make(Workspace& ws, std::uint8_t kind,
 TBauteil* CreateBauteil(Workspace& ws, std::uint8_t kind, int x, int y) {
   std::unique_ptr<TBauteil> obj = ws.factory.make(ws, kind, x, y);
   if (!obj) return nullptr;
+  // A document the file cannot number would save but never read back. In
+  // paste mode objects come in bulk and their reader checks the total.
+  if (!ws.doc.PasteMode && !RoomForNumbers(ws, NumbersOf(*obj))) return nullptr;
   TBauteil* raw = obj.get();
   ws.doc.Bauteile.append(std::move(obj));
   if (!ws.doc.PasteMode) RenumberBauteile(ws);
@@ -68,7 +73,8 @@ void RenumberBauteile(Workspace& ws) {
   doc.NextBauteilNumber = paste ? static_cast<std::uint16_t>(kPasteFirstNumber) : 1;
   auto next = [&doc]() {
     const auto n = static_cast<std::int16_t>(doc.NextBauteilNumber);
-    ++doc.NextBauteilNumber;
+    // 0 ends the link list: the clipboard's numbering goes on at 1.
+    if (++doc.NextBauteilNumber == 0) doc.NextBauteilNumber = 1;
     return n;
   };
   std::map<std::uint8_t, int> nameCounter;  // per numbered type, from 1
@@ -101,6 +107,54 @@ void RenumberBauteile(Workspace& ws) {
     for (int i = 0; i < n; ++i)
       if (TAnschluss* c = obj->ConnectorAt(i)) c->Number = next();
   }
+}
+
+int NumbersOf(TBauteil& obj) {
+  if (IsKnoten(&obj)) return 1;
+  if (!IsElementKind(obj.Kind)) return 0;
+  return 1 + obj.ConnectorCount();
+}
+
+long NumbersInUse(const Workspace& ws) {
+  long n = 0;
+  for (TBauteil* obj : ws.doc.Bauteile) n += NumbersOf(*obj);
+  return n;
+}
+
+bool RoomForNumbers(Workspace& ws, long more) {
+  const long needed = NumbersInUse(ws) + more;
+  if (needed <= kMaxObjectNumbers) return true;
+  ShowNoNumbersLeft(ws, needed);
+  return false;
+}
+
+void ShowNoNumbersLeft(Workspace& ws, long needed) {
+  // "objects will leave working-array - function canceled !": the nearest
+  // message; the appended numbers say which limit.
+  ShowError(ws, msg::LeavesSheet, kMsgError,
+            std::to_string(needed) + " > " + std::to_string(kMaxObjectNumbers));
+}
+
+void AnschlussIndex::enter(std::int16_t number, TBauteil* obj) {
+  const std::uint16_t at = static_cast<std::uint16_t>(number);
+  if (at >= byNumber_.size()) byNumber_.resize(std::max<std::size_t>(at + 1u, byNumber_.size() * 2));
+  if (!byNumber_[at]) byNumber_[at] = obj;
+}
+
+void AnschlussIndex::add(TBauteil& obj) {
+  if (IsKnoten(&obj)) {
+    enter(obj.Number, &obj);
+    return;
+  }
+  if (!IsElementKind(obj.Kind)) return;
+  const int n = obj.ConnectorCount();
+  for (int i = 0; i < n; ++i)
+    if (TAnschluss* c = obj.ConnectorAt(i)) enter(c->Number, c);
+}
+
+TBauteil* AnschlussIndex::find(std::int16_t number) const {
+  const std::uint16_t at = static_cast<std::uint16_t>(number);
+  return at < byNumber_.size() ? byNumber_[at] : nullptr;
 }
 
 TBauteil* FindAnschlussByNumber(Workspace& ws, std::int16_t number) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -19,6 +20,10 @@ constexpr std::uint8_t kLastElementKind = 32;
 constexpr std::uint8_t kKindData = 8;
 constexpr std::uint8_t kKindLabel = 25;
 constexpr std::int16_t kPasteFirstNumber = 30000;
+// Object numbers are stored in 16 bits and 0 ends the file's link list, so a
+// document's elements and connectors may take 65535 numbers at most (above
+// 32767 the signed field holds them as negative values).
+constexpr long kMaxObjectNumbers = 65535;
 
 // Element constructors by type code. Every workspace's factory knows the
 // junction node (code 4); the function blocks register themselves, tests
@@ -50,11 +55,43 @@ private:
 
 // Makes an object of type kind & 0x7F at (x, y), appends it to the document's
 // list and, outside paste mode, renumbers the document. Returns the object
-// (owned by the list), or null for an unknown code; then the list is unchanged.
+// (owned by the list), or null for an unknown code, or, with message 40, when
+// the document has no object numbers left for it (not checked in paste mode,
+// where the caller checks the whole batch); then the list is unchanged.
 TBauteil* CreateBauteil(Workspace& ws, std::uint8_t kind, int x, int y);
 
+// The numbers an object takes: an element its own and one per connector, a
+// node one; connectors and other codes none of their own.
+int NumbersOf(TBauteil& obj);
+// The numbers the document's objects take together.
+long NumbersInUse(const Workspace& ws);
+// True when `more` numbers still fit; otherwise shows message 40 (the
+// command is cancelled) and returns false.
+bool RoomForNumbers(Workspace& ws, long more);
+// Message 40 for a command that would need `needed` numbers in all.
+void ShowNoNumbersLeft(Workspace& ws, long needed);
+// A stored number as the file holds it, 0 to 65535 (labels in the generated
+// source must not carry a minus sign).
+inline int UnsignedNumber(std::int16_t number) { return static_cast<std::uint16_t>(number); }
+
+// The wire ends of a set of objects by number, as FindAnschlussByNumber
+// finds them (the first in adding order wins), for one read of a file:
+// lookups take constant time instead of a walk of the whole list.
+class AnschlussIndex {
+public:
+  // Enters a node by its own number, an element through its connectors.
+  void add(TBauteil& obj);
+  TBauteil* find(std::int16_t number) const;
+
+private:
+  void enter(std::int16_t number, TBauteil* obj);
+  // Indexed by the number as stored (0 to 65535); grown as numbers come.
+  std::vector<TBauteil*> byNumber_;
+};
+
 // Numbers every element and, after it, its connectors in the type's order,
-// from 1 in list order; in paste mode only the selected objects, from 30000.
+// from 1 in list order; in paste mode only the selected objects, from 30000
+// (after 65535 going on at 1, so a large selection never meets 0 or itself).
 // Renumbers the default names (LG1, LG2, ...) and the labels' automatic
 // names in the same pass.
 void RenumberBauteile(Workspace& ws);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_set>
 #include <vector>
 
 #include "model/Colors.h"
@@ -257,18 +258,22 @@ bool LinkNodes(TKnoten& a, TKnoten& b) {
 
 int DropOneSidedNodeLinks(const BauteilList& list) {
   int dropped = 0;
+  // Asked for every link of every node: a set of the listed nodes, not a
+  // walk of the list. Only a listed node is looked at through a link.
+  std::unordered_set<const TBauteil*> nodes;
+  for (TBauteil* obj : list)
+    if (obj->Kind == kKindKnoten && dynamic_cast<TKnoten*>(obj)) nodes.insert(obj);
   for (TBauteil* obj : list) {
-    auto* node = dynamic_cast<TKnoten*>(obj);
-    if (!node) continue;
-    std::vector<TBauteil*> oneSided;
+    if (!nodes.count(obj)) continue;
+    auto* node = static_cast<TKnoten*>(obj);
+    TBauteil* oneSided[TKnoten::kMaxLinks] = {};
+    int count = 0;
     for (TBauteil* l : node->Links()) {
-      // Nodes are top-level objects; only list members are looked at.
-      if (!l || !list.contains(l)) continue;
-      auto* other = dynamic_cast<TKnoten*>(l);
-      if (other && !other->IsLinkedTo(node)) oneSided.push_back(l);
+      if (!l || !nodes.count(l)) continue;
+      if (!static_cast<TKnoten*>(l)->IsLinkedTo(node)) oneSided[count++] = l;
     }
-    for (TBauteil* l : oneSided) {
-      node->Disconnect(l);
+    for (int i = 0; i < count; ++i) {
+      node->Disconnect(oneSided[i]);
       ++dropped;
     }
   }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,14 +193,19 @@ void WriteLinkList(Workspace& ws, ByteWriter& f, const BauteilFilter& include) {
   io.u16(end);
 }
 
-std::string ReadBauteilList(Workspace& ws, ByteReader& f) {
+std::string ReadBauteilList(Workspace& ws, ByteReader& f, AnschlussIndex* read) {
   Document& doc = ws.doc;
+  long numbers = 0;
   for (;;) {
     const std::uint8_t type = f.get();
     if (type == 0) return {};
     const std::uint8_t kind = type & 0x7F;
-    TBauteil* obj = CreateBauteil(ws, type, 0, 0);
-    if (!obj) return "unknown element type " + std::to_string(type);
+    // Not CreateBauteil: renumbering the document for every record would
+    // make reading quadratic, and the record brings its numbers anyway.
+    std::unique_ptr<TBauteil> made = ws.factory.make(ws, type, 0, 0);
+    if (!made) return "unknown element type " + std::to_string(type);
+    TBauteil* obj = made.get();
+    doc.Bauteile.append(std::move(made));
     obj->LoadFromFile(f);
     if ((obj->Kind & 0x7F) != kind)
       return "element record of type " + std::to_string(obj->Kind) + " after type byte " +
@@ -208,10 +214,19 @@ std::string ReadBauteilList(Workspace& ws, ByteReader& f) {
     if (doc.PasteMode) obj->Page = static_cast<std::uint8_t>(doc.CurrentPage);
     if (obj->Page >= kPages) return "element on page " + std::to_string(obj->Page + 1);
     if (!obj->RecordValid()) return "element " + obj->Name + " holds invalid settings";
+    numbers += NumbersOf(*obj);
+    if (numbers > kMaxObjectNumbers)
+      return "more objects than " + std::to_string(kMaxObjectNumbers) + " numbers hold";
+    if (read) read->add(*obj);
   }
 }
 
-std::string ReadLinkList(Workspace& ws, ByteReader& f) {
+std::string ReadLinkList(Workspace& ws, ByteReader& f, const AnschlussIndex* read) {
+  AnschlussIndex whole;
+  if (!read) {
+    for (TBauteil* obj : ws.doc.Bauteile) whole.add(*obj);
+    read = &whole;
+  }
   RecordIO io(f);
   for (;;) {
     std::int16_t a = 0;
@@ -219,12 +234,13 @@ std::string ReadLinkList(Workspace& ws, ByteReader& f) {
     if (a == 0) break;
     std::int16_t b = 0;
     io.i16(b);
-    TBauteil* from = FindAnschlussByNumber(ws, a);
-    TBauteil* to = FindAnschlussByNumber(ws, b);
+    TBauteil* from = read->find(a);
+    TBauteil* to = read->find(b);
     if (!from || !to)
-      return "wire between " + std::to_string(a) + " and " + std::to_string(b) +
-             " names no object";
-    if (from->Kind != kKindKnoten) return "wire from " + std::to_string(a) + " starts at no node";
+      return "wire between " + std::to_string(UnsignedNumber(a)) + " and " +
+             std::to_string(UnsignedNumber(b)) + " names no object";
+    if (from->Kind != kKindKnoten)
+      return "wire from " + std::to_string(UnsignedNumber(a)) + " starts at no node";
     static_cast<TKnoten*>(from)->Connect(to);
   }
   // A node-to-node link is stored from both sides; one side alone is dropped.
@@ -349,9 +365,13 @@ OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::stri
     std::string clock;
     io.text(clock);
     s.ClockFrequency = ParseClock(clock);
-    std::string problem = ReadBauteilList(ws, f);
-    if (problem.empty()) problem = ReadLinkList(ws, f);
+    AnschlussIndex read;
+    std::string problem = ReadBauteilList(ws, f, &read);
+    if (problem.empty()) problem = ReadLinkList(ws, f, &read);
     if (!problem.empty()) return fail(OpenResult::Damaged, msg::NotVorlixFile, problem);
+    // One numbering for the whole plan (the stored numbers are those of the
+    // writer's numbering, so this changes nothing in a file we wrote).
+    RenumberBauteile(ws);
   } catch (const FileIoError&) {
     return fail(OpenResult::Damaged, msg::NotVorlixFile, "the file ends too early");
   }

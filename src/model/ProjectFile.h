@@ -38,9 +38,13 @@ using BauteilFilter = std::function<bool(const TBauteil&)>;
 void WriteBauteilList(Workspace& ws, ByteWriter& f, const BauteilFilter& include = {});
 void WriteLinkList(Workspace& ws, ByteWriter& f, const BauteilFilter& include = {});
 // Both return "" when fine, else what is wrong with the data. FileIoError
-// escapes for a file that ends too early.
-std::string ReadBauteilList(Workspace& ws, ByteReader& f);
-std::string ReadLinkList(Workspace& ws, ByteReader& f);
+// escapes for a file that ends too early. The objects read are entered in
+// `read`, and the links resolve among them: the clipboard's numbers never
+// meet the document's. Without an index the links resolve among the whole
+// document's objects. Reading never renumbers: the records carry the numbers.
+class AnschlussIndex;
+std::string ReadBauteilList(Workspace& ws, ByteReader& f, AnschlussIndex* read = nullptr);
+std::string ReadLinkList(Workspace& ws, ByteReader& f, const AnschlussIndex* read = nullptr);
 
 // The whole file's bytes; sets ProjectChanged to the clock's time first.
 std::string SerializeProject(Workspace& ws);

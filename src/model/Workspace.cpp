@@ -1,6 +1,7 @@
 #include "model/Workspace.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "model/Bauteil.h"
 
@@ -20,9 +21,11 @@ void BauteilList::append(std::unique_ptr<TBauteil> obj) {
 }
 
 std::unique_ptr<TBauteil> BauteilList::release(TBauteil* obj) {
-  auto it = std::find_if(items_.begin(), items_.end(),
-                         [obj](const std::unique_ptr<TBauteil>& p) { return p.get() == obj; });
-  if (it == items_.end()) return nullptr;
+  // From the tail: what was appended last (a paste taken back) goes first.
+  auto rit = std::find_if(items_.rbegin(), items_.rend(),
+                          [obj](const std::unique_ptr<TBauteil>& p) { return p.get() == obj; });
+  if (rit == items_.rend()) return nullptr;
+  auto it = std::next(rit).base();
   std::unique_ptr<TBauteil> owned = std::move(*it);
   items_.erase(it);
   ++revision_;
@@ -39,6 +42,27 @@ void BauteilList::clear() {
   for (auto& p : items_) p->Done();
   items_.clear();
   ++revision_;
+}
+
+std::size_t BauteilList::removeIf(const std::function<bool(TBauteil*)>& doomed) {
+  std::vector<bool> picked(items_.size());
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (doomed(items_[i].get())) {
+      picked[i] = true;
+      ++count;
+    }
+  if (count == 0) return 0;
+  // Every Done before any object is freed: a node unlinks from a connector
+  // whose element goes in the same sweep.
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (picked[i]) items_[i]->Done();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (!picked[i]) items_[kept++] = std::move(items_[i]);
+  items_.resize(kept);
+  ++revision_;
+  return count;
 }
 
 bool BauteilList::contains(const TBauteil* obj) const {

@@ -39,6 +39,10 @@ public:
   std::unique_ptr<TBauteil> release(TBauteil* obj);
   // Done and free for every object.
   void clear();
+  // Done for every object `doomed` picks, then all of them out and freed in
+  // one sweep (removing one at a time costs a walk of the list each).
+  // Returns how many.
+  std::size_t removeIf(const std::function<bool(TBauteil*)>& doomed);
   bool contains(const TBauteil* obj) const;
   std::size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }

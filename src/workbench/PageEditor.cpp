@@ -355,6 +355,9 @@ void PageEditor::MouseUp(MouseButton button, int x, int y, KeyMods mods) {
 // ------------------------------------------------------------------ wiring
 
 void PageEditor::completeWire(int x, int y) {
+  // A wire puts in at most two nodes (one into a wire it ends on, one at its
+  // corner); refused as a whole rather than left half drawn.
+  if (!RoomForNumbers(ws_, 2)) return;
   const int scrollX = host_.ScrollX();
   const int scrollY = host_.ScrollY();
   const Point cursor{st_.CursorX, st_.CursorY};

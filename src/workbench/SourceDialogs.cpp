@@ -13,6 +13,7 @@
 
 #include "blocks/Include.h"
 #include "model/Bauteil.h"
+#include "model/Factory.h"
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/EditCommands.h"
@@ -37,7 +38,7 @@ constexpr std::uint8_t kKindLabel = 25;
 
 TBauteil* ElementNumbered(const Workspace& ws, int number) {
   for (TBauteil* obj : ws.doc.Bauteile)
-    if (obj->Number == number) return obj;
+    if (UnsignedNumber(obj->Number) == number) return obj;
   return nullptr;
 }
 
@@ -222,7 +223,7 @@ void ObjectOrderDialog::Fill() {
   ListBox2->clear();
   for (TBauteil* obj : OrderedElements(ws_)) {
     ListBox1->addItem(FromCp1252(OrderLineText(*obj)));
-    ListBox2->addItem(QString::number(obj->Number));
+    ListBox2->addItem(QString::number(UnsignedNumber(obj->Number)));
   }
 }
 

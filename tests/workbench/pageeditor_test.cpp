@@ -301,6 +301,7 @@ private slots:
   void cursorShapes();
   void noEditingWhileTranslatingOrSimulating();
   void everyReleaseMarksTheProjectModified();
+  void noObjectNumbersLeftRefusesToolsAndWires();
 };
 
 // ------------------------------------------------------------ wiring table
@@ -841,6 +842,34 @@ void PageEditorTest::everyReleaseMarksTheProjectModified() {
   r.ws.doc.CurrentTool = TGatter::kKind;
   r.click(MouseButton::Left, 125, 118);
   QCOMPARE(int(r.ws.doc.Bauteile.at(r.ws.doc.Bauteile.size() - 1)->Page), 3);
+}
+
+void PageEditorTest::noObjectNumbersLeftRefusesToolsAndWires() {
+  Rig r;
+  // Gates and nodes on another page fill the numbers up to one left.
+  r.ws.doc.CurrentPage = 5;
+  r.ws.doc.PasteMode = true;
+  for (int i = 0; i < 3638; ++i) CreateBauteil(r.ws, TGatter::kKind, 100, 100);
+  for (int i = 0; i < 12; ++i) CreateBauteil(r.ws, kKindKnoten, 100, 100);
+  r.ws.doc.PasteMode = false;
+  r.ws.doc.CurrentPage = 0;
+  RenumberBauteile(r.ws);
+  QCOMPARE(NumbersInUse(r.ws), kMaxObjectNumbers - 1);
+  const std::size_t before = r.ws.doc.Bauteile.size();
+
+  r.ws.doc.CurrentTool = TRSFF::kKind;
+  r.click(MouseButton::Left, 503, 407);
+  r.ws.doc.CurrentTool = 0;
+  QCOMPARE(r.ws.doc.Bauteile.size(), before);
+  // A wire that may need two nodes is not begun half.
+  r.down(MouseButton::Left, 105, 110);
+  r.move(30, 200);
+  r.up(MouseButton::Left, 30, 200);
+  QCOMPARE(r.Changes(), QString());
+  QCOMPARE(r.ws.doc.Bauteile.size(), before);
+  QCOMPARE(int(r.sink.shown.size()), 2);
+  for (const std::string& m : r.sink.shown) QVERIFY2(m.rfind("Error 40 :", 0) == 0, m.c_str());
+  QCOMPARE(r.violations, std::string());
 }
 
 QTEST_MAIN(PageEditorTest)
