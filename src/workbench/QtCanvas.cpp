@@ -1,7 +1,11 @@
 #include "workbench/QtCanvas.h"
 
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPolygon>
+#include <QStaticText>
+#include <string>
+#include <unordered_map>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -23,9 +27,11 @@ QTransform ZoomMapping(int extent) {
 }
 
 QtCanvas::QtCanvas(QPaintDevice* device, const QTransform& mapping) : map_(mapping) {
-  painter_.begin(device);
-  painter_.setRenderHint(QPainter::Antialiasing, false);
-  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  if (device) {
+    painter_.begin(device);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  }
   scale_ = std::sqrt(std::abs(map_.determinant()));
   if (scale_ <= 0) scale_ = 1.0;
 }
@@ -52,6 +58,7 @@ int QtCanvas::devicePenWidth() const {
 }
 
 void QtCanvas::applyPenMode() {
+  if (!painter_.isActive()) return;
   switch (penMode_) {
     case PenMode::Copy: painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
     case PenMode::Xor:
@@ -63,10 +70,12 @@ void QtCanvas::applyPenMode() {
   }
 }
 
-void QtCanvas::applyCopyMode() { painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); }
+void QtCanvas::applyCopyMode() {
+  if (painter_.isActive()) painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
 
 void QtCanvas::span(int x1, int y1, int x2, int y2, const QColor& color) {
-  if (x2 <= x1 || y2 <= y1) return;
+  if (x2 <= x1 || y2 <= y1 || !painter_.isActive()) return;
   painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), color);
 }
 
@@ -75,9 +84,11 @@ void QtCanvas::lineTo(int x, int y) {
   const QPoint b = toDevice(x, y);
   pos_ = {x, y};
   if (a == b) return;
+  const int w = devicePenWidth();
+  note(QRect(a, b).normalized().adjusted(-w, -w, w, w));
+  if (!painter_.isActive()) return;
   applyPenMode();
   const QColor color = ToQColor(penColor_);
-  const int w = devicePenWidth();
   if (w > 1) {
     QPen pen(color, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     painter_.setPen(pen);
@@ -124,6 +135,8 @@ void QtCanvas::rectangle(int x1, int y1, int x2, int y2) {
   const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
   const int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
   if (r <= l || bo <= t) return;
+  note(QRect(QPoint(l, t), QPoint(r - 1, bo - 1)));
+  if (!painter_.isActive()) return;
   applyPenMode();
   const QColor pen = ToQColor(penColor_);
   const int w = std::min({devicePenWidth(), (r - l + 1) / 2, (bo - t + 1) / 2});
@@ -141,9 +154,11 @@ void QtCanvas::fillRect(int x1, int y1, int x2, int y2) {
   const QPoint a = toDevice(x1, y1);
   const QPoint b = toDevice(x2, y2);
   // The brush alone, always copied.
+  const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
+  const int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
+  if (r > l && bo > t) note(QRect(QPoint(l, t), QPoint(r - 1, bo - 1)));
   applyCopyMode();
-  span(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
-       std::max(a.y(), b.y()), ToQColor(brushColor_));
+  span(l, t, r, bo, ToQColor(brushColor_));
 }
 
 void QtCanvas::ellipse(int x1, int y1, int x2, int y2) {
@@ -152,6 +167,8 @@ void QtCanvas::ellipse(int x1, int y1, int x2, int y2) {
   const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
   const int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
   if (r <= l || bo <= t) return;
+  note(QRect(QPoint(l, t), QPoint(r - 1, bo - 1)).adjusted(-1, -1, 1, 1));
+  if (!painter_.isActive()) return;
   applyPenMode();
   const int w = devicePenWidth();
   QPen pen(ToQColor(penColor_), w);
@@ -173,8 +190,10 @@ void QtCanvas::polygon(const std::vector<Point>& pts) {
   if (pts.size() < 2) return;
   QPolygon poly;
   for (const Point& p : pts) poly << toDevice(p.x, p.y);
-  applyPenMode();
   const int w = devicePenWidth();
+  note(poly.boundingRect().adjusted(-w, -w, w, w));
+  if (!painter_.isActive()) return;
+  applyPenMode();
   QPen pen(ToQColor(penColor_), w);
   if (w == 1) pen.setCosmetic(true);
   painter_.setPen(pen);
@@ -207,7 +226,7 @@ QFont QtCanvas::makeFont(const std::string& name, int height, std::uint8_t style
   return f;
 }
 
-const QFont& QtCanvas::currentFont(double factor) {
+QtCanvas::FontCache& QtCanvas::fontEntry(double factor) {
   FontCache& c = fonts_[factor == 1.0 ? 1 : 0];
   if (c.factor != factor || c.height != fontHeight_ || c.name != fontName_ ||
       c.style != fontStyle_) {
@@ -216,9 +235,46 @@ const QFont& QtCanvas::currentFont(double factor) {
     c.height = fontHeight_;
     c.style = fontStyle_;
     c.factor = factor;
+    const QFontMetrics fm(c.font);
+    c.ascent = fm.ascent();
+    c.descent = fm.descent();
+    c.key = fontName_ + '\x01' + std::to_string(fontHeight_) + '\x01' +
+            std::to_string(fontStyle_) + '\x01' + std::to_string(factor) + '\x01';
   }
-  return c.font;
+  return c;
 }
+
+namespace {
+
+// A text laid out once in a font: windows draw the same names on every
+// repaint, and laying out is most of the cost of drawing a text.
+struct LaidText {
+  QStaticText text;
+  int advance = 0;
+  QRect ink;  // relative to the left end of the baseline
+};
+
+const LaidText& Laid(const QFont& font, const std::string& fontKey, const std::string& text) {
+  static std::unordered_map<std::string, LaidText> cache;
+  static std::string key;
+  key.assign(fontKey);
+  key += text;
+  if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  // Ever new numbers (value boxes) must not make it grow without end.
+  if (cache.size() > 20000) cache.clear();
+  const QString s = FromCp1252(text);
+  const QFontMetrics fm(font);
+  LaidText t;
+  t.text = QStaticText(s);
+  t.text.setTextFormat(Qt::PlainText);
+  t.text.setPerformanceHint(QStaticText::AggressiveCaching);
+  t.text.prepare(QTransform(), font);
+  t.advance = fm.horizontalAdvance(s);
+  t.ink = fm.boundingRect(s);
+  return cache.emplace(key, std::move(t)).first->second;
+}
+
+}  // namespace
 
 void QtCanvas::setFont(const std::string& name, int height) {
   fontName_ = name;
@@ -233,17 +289,27 @@ void QtCanvas::setFontPoints(const std::string& name, int points) {
 
 void QtCanvas::textOut(int x, int y, const std::string& text) {
   if (text.empty()) return;
-  const QFont& f = currentFont(scale_);
-  const QFontMetrics fm(f);
-  const QString s = FromCp1252(text);
+  const FontCache& f = fontEntry(scale_);
+  const LaidText& t = Laid(f.font, f.key, text);
   const QPoint at = toDevice(x, y);
+  const int height = f.ascent + f.descent;
+  if (bounds_) {
+    // Overhangs (italics, accents) reach past the advance box.
+    const QRect box(at.x(), at.y(), t.advance, height);
+    const int m = 2 + height / 4;
+    note(box.united(t.ink.translated(at.x(), at.y() + f.ascent)).adjusted(-m, -2, m, 2));
+  }
+  if (!painter_.isActive()) return;
   applyCopyMode();
   if (brushStyle_ == BrushStyle::Solid)
-    painter_.fillRect(QRect(at.x(), at.y(), fm.horizontalAdvance(s), fm.ascent() + fm.descent()),
-                      ToQColor(brushColor_));
-  painter_.setFont(f);
+    painter_.fillRect(QRect(at.x(), at.y(), t.advance, height), ToQColor(brushColor_));
+  painter_.setFont(f.font);
   painter_.setPen(ToQColor(fontColor_));
-  painter_.drawText(QPoint(at.x(), at.y() + fm.ascent()), s);
+  // Windows and images draw the laid-out text; a printer lays it out itself.
+  if (painter_.device() && painter_.device()->devType() == QInternal::Image)
+    painter_.drawStaticText(at, t.text);
+  else
+    painter_.drawText(QPoint(at.x(), at.y() + f.ascent), FromCp1252(text));
 }
 
 TextSize MeasureTextQt(const FontSpec& font, const std::string& text) {
@@ -252,8 +318,9 @@ TextSize MeasureTextQt(const FontSpec& font, const std::string& text) {
 }
 
 TextSize QtCanvas::textExtent(const std::string& text) {
-  const QFontMetrics fm(currentFont(1.0));
-  return {fm.horizontalAdvance(FromCp1252(text)), fm.ascent() + fm.descent()};
+  const FontCache& f = fontEntry(1.0);
+  if (text.empty()) return {0, f.ascent + f.descent};
+  return {Laid(f.font, f.key, text).advance, f.ascent + f.descent};
 }
 
 }  // namespace vx::wb

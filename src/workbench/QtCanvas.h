@@ -30,6 +30,7 @@ TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
 
 class QtCanvas : public Canvas {
 public:
+  // A null device measures only: nothing is painted, the bounds are kept.
   explicit QtCanvas(QPaintDevice* device, const QTransform& mapping = QTransform());
   ~QtCanvas() override;
   QtCanvas(const QtCanvas&) = delete;
@@ -65,6 +66,9 @@ public:
   // Another mapping for what is drawn next (a printed page: the title block
   // in device pixels, then the drawing scaled to the sheet).
   void setMapping(const QTransform& mapping);
+  // While set, every drawing adds the device pixels it may touch to *bounds
+  // (clipped away or not).
+  void trackBounds(QRect* bounds) { bounds_ = bounds; }
 
 private:
   // Device pixels per logical unit.
@@ -77,10 +81,17 @@ private:
   void span(int x1, int y1, int x2, int y2, const QColor& color);
   static QFont makeFont(const std::string& name, int height, std::uint8_t style, double factor);
   friend TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
+  struct FontCache;
   // The font for the current name and height at `factor`, kept between calls.
-  const QFont& currentFont(double factor);
+  const QFont& currentFont(double factor) { return fontEntry(factor).font; }
+  FontCache& fontEntry(double factor);
+
+  void note(const QRect& r) {
+    if (bounds_) *bounds_ |= r;
+  }
 
   QPainter painter_;
+  QRect* bounds_ = nullptr;
   QTransform map_;
   double scale_ = 1.0;
 
@@ -102,6 +113,10 @@ private:
     std::uint8_t style = 0;
     double factor = 0;
     QFont font;
+    // Its metrics, and its name in the laid-out texts' cache.
+    int ascent = 0;
+    int descent = 0;
+    std::string key;
   };
   FontCache fonts_[2];  // device size and logical size
 };
