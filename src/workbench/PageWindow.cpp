@@ -229,14 +229,15 @@ const QImage& PageView::renderPage() {
   if (!index_) index_ = std::make_unique<PaintIndex>();
   index_->reset(size);
   indexRevision_ = ws_.doc.Bauteile.revision();
+  std::vector<QRect> pieces;
   for (TBauteil* obj : ws_.doc.Bauteile) {
     if (obj->Page != page_) continue;
-    QRect r;
-    c.trackBounds(&r);
+    pieces.clear();
+    c.trackPieces(&pieces);
     obj->Draw(c, -scrollX_, -scrollY_);
-    index_->add(obj, r);
+    index_->add(obj, pieces);
   }
-  c.trackBounds(nullptr);
+  c.trackPieces(nullptr);
   // The value boxes of a running simulation stay while the view does.
   if (tick_) {
     if (!ws_.sim.SimulationRunning || !tick_->showsView(zoom_, scrollX_, scrollY_)) tick_->clear();
@@ -270,20 +271,31 @@ void PageView::repaintChanged(const std::vector<TBauteil*>& changed) {
     return;
   }
   std::vector<QRect> rects(boxes.begin(), boxes.end());
+  const QRect window = image_.rect();
   for (TBauteil* obj : changed) {
     if (obj->Page != page_ || obj->Owner) continue;
     const int i = index_->find(obj);
-    if (i >= 0) rects.push_back(index_->bounds(i));
+    if (i < 0 || !index_->bounds(i).intersects(window)) continue;
+    for (const QRect& piece : index_->pieces(i))
+      if (piece.intersects(window)) rects.push_back(piece);
   }
   if (rects.empty()) return;
-  // Few places exactly; many as runs of tiles, so that a busy page costs
-  // no more than the tiles it touches.
-  if (rects.size() > 8) rects = index_->tileRuns(rects);
   repaintRects(rects);
 }
 
-void PageView::repaintRects(const std::vector<QRect>& rects) {
+void PageView::repaintRects(const std::vector<QRect>& places) {
   const QRect window = image_.rect();
+  // Few places exactly; many as runs of tiles, so that a busy page costs
+  // no more than the tiles it touches. Drawing outside them is skipped.
+  TileMask mask;
+  std::vector<QRect> runs = index_->tileRuns(places, mask);
+  // Most of the window: one rectangle, without the bookkeeping.
+  const auto dirtyTiles = std::count(mask.dirty.begin(), mask.dirty.end(), 1);
+  if (dirtyTiles * 10 > static_cast<long>(mask.dirty.size()) * 6) {
+    runs.assign(1, window);
+    std::fill(mask.dirty.begin(), mask.dirty.end(), 1);
+  }
+  const std::vector<QRect>& rects = places.size() > 8 ? runs : places;
   QRegion region;
   std::vector<int> objects;
   for (const QRect& want : rects) {
@@ -304,7 +316,8 @@ void PageView::repaintRects(const std::vector<QRect>& rects) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : region) p.drawImage(r, sheet_, r);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setClipRegion(region);
+    c.clipTo(region);
+    c.maskTo(&mask);
     for (int i : objects) {
       QRect drawn;
       c.trackBounds(&drawn);

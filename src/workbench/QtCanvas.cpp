@@ -28,6 +28,7 @@ QTransform ZoomMapping(int extent) {
 
 QtCanvas::QtCanvas(QPaintDevice* device, const QTransform& mapping) : map_(mapping) {
   if (device) {
+    limit_ = QRect(0, 0, device->width(), device->height());
     painter_.begin(device);
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
@@ -40,6 +41,22 @@ void QtCanvas::setMapping(const QTransform& mapping) {
   map_ = mapping;
   scale_ = std::sqrt(std::abs(map_.determinant()));
   if (scale_ <= 0) scale_ = 1.0;
+}
+
+bool TileMask::touches(const QRect& r) const {
+  if (r.isEmpty() || cols <= 0) return false;
+  const int x0 = std::max(0, r.left() / tile), x1 = std::min(cols - 1, r.right() / tile);
+  const int y0 = std::max(0, r.top() / tile), y1 = std::min(rows - 1, r.bottom() / tile);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (dirty[static_cast<std::size_t>(y * cols + x)]) return true;
+  return false;
+}
+
+void QtCanvas::clipTo(const QRegion& region) {
+  if (!painter_.isActive()) return;
+  painter_.setClipRegion(region);
+  limit_ &= region.boundingRect();
 }
 
 QtCanvas::~QtCanvas() {
@@ -79,14 +96,29 @@ void QtCanvas::span(int x1, int y1, int x2, int y2, const QColor& color) {
   painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), color);
 }
 
+void QtCanvas::noteLine(const QPoint& a, const QPoint& b, int w) {
+  if (bounds_) *bounds_ |= QRect(a, b).normalized().adjusted(-w, -w, w, w);
+  if (!pieces_) return;
+  constexpr int kPiece = 24;
+  const int dx = b.x() - a.x(), dy = b.y() - a.y();
+  const int n = std::max(1, std::max(std::abs(dx), std::abs(dy)) / kPiece);
+  QPoint from = a;
+  for (int i = 1; i <= n; ++i) {
+    const QPoint to(a.x() + dx * i / n, a.y() + dy * i / n);
+    pieces_->push_back(QRect(from, to).normalized().adjusted(-w, -w, w, w));
+    from = to;
+  }
+}
+
 void QtCanvas::lineTo(int x, int y) {
   const QPoint a = toDevice(pos_.x, pos_.y);
   const QPoint b = toDevice(x, y);
   pos_ = {x, y};
   if (a == b) return;
   const int w = devicePenWidth();
-  note(QRect(a, b).normalized().adjusted(-w, -w, w, w));
-  if (!painter_.isActive()) return;
+  const QRect box = QRect(a, b).normalized().adjusted(-w, -w, w, w);
+  noteLine(a, b, w);
+  if (skip(box)) return;
   applyPenMode();
   const QColor color = ToQColor(penColor_);
   if (w > 1) {
@@ -103,14 +135,17 @@ void QtCanvas::lineTo(int x, int y) {
     if (a.y() < b.y()) span(a.x(), a.y(), a.x() + 1, b.y(), color);
     else span(a.x(), b.y() + 1, a.x() + 1, a.y() + 1, color);
   } else {
-    // Bresenham from a towards b, stopping before b.
+    // Bresenham from a towards b, stopping before b; only the points within
+    // the clip are handed on (long wires mostly lie outside it).
     QPolygon pts;
+    const int left = limit_.left(), right = limit_.right();
+    const int top = limit_.top(), bottom = limit_.bottom();
     int x0 = a.x(), y0 = a.y();
     const int dx = std::abs(b.x() - x0), sx = x0 < b.x() ? 1 : -1;
     const int dy = -std::abs(b.y() - y0), sy = y0 < b.y() ? 1 : -1;
     int err = dx + dy;
     while (!(x0 == b.x() && y0 == b.y())) {
-      pts << QPoint(x0, y0);
+      if (x0 >= left && x0 <= right && y0 >= top && y0 <= bottom) pts << QPoint(x0, y0);
       const int e2 = 2 * err;
       if (e2 >= dy) {
         err += dy;
@@ -121,10 +156,12 @@ void QtCanvas::lineTo(int x, int y) {
         y0 += sy;
       }
     }
-    QPen pen(color, 1);
-    pen.setCosmetic(true);
-    painter_.setPen(pen);
-    painter_.drawPoints(pts);
+    if (!pts.isEmpty()) {
+      QPen pen(color, 1);
+      pen.setCosmetic(true);
+      painter_.setPen(pen);
+      painter_.drawPoints(pts);
+    }
   }
   applyCopyMode();
 }
@@ -135,8 +172,9 @@ void QtCanvas::rectangle(int x1, int y1, int x2, int y2) {
   const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
   const int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
   if (r <= l || bo <= t) return;
-  note(QRect(QPoint(l, t), QPoint(r - 1, bo - 1)));
-  if (!painter_.isActive()) return;
+  const QRect box(QPoint(l, t), QPoint(r - 1, bo - 1));
+  note(box);
+  if (skip(box)) return;
   applyPenMode();
   const QColor pen = ToQColor(penColor_);
   const int w = std::min({devicePenWidth(), (r - l + 1) / 2, (bo - t + 1) / 2});
@@ -167,8 +205,9 @@ void QtCanvas::ellipse(int x1, int y1, int x2, int y2) {
   const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
   const int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
   if (r <= l || bo <= t) return;
-  note(QRect(QPoint(l, t), QPoint(r - 1, bo - 1)).adjusted(-1, -1, 1, 1));
-  if (!painter_.isActive()) return;
+  const QRect box = QRect(QPoint(l, t), QPoint(r - 1, bo - 1)).adjusted(-1, -1, 1, 1);
+  note(box);
+  if (skip(box)) return;
   applyPenMode();
   const int w = devicePenWidth();
   QPen pen(ToQColor(penColor_), w);
@@ -191,8 +230,9 @@ void QtCanvas::polygon(const std::vector<Point>& pts) {
   QPolygon poly;
   for (const Point& p : pts) poly << toDevice(p.x, p.y);
   const int w = devicePenWidth();
-  note(poly.boundingRect().adjusted(-w, -w, w, w));
-  if (!painter_.isActive()) return;
+  const QRect box = poly.boundingRect().adjusted(-w, -w, w, w);
+  note(box);
+  if (skip(box)) return;
   applyPenMode();
   QPen pen(ToQColor(penColor_), w);
   if (w == 1) pen.setCosmetic(true);
@@ -293,13 +333,13 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
   const LaidText& t = Laid(f.font, f.key, text);
   const QPoint at = toDevice(x, y);
   const int height = f.ascent + f.descent;
-  if (bounds_) {
-    // Overhangs (italics, accents) reach past the advance box.
-    const QRect box(at.x(), at.y(), t.advance, height);
-    const int m = 2 + height / 4;
-    note(box.united(t.ink.translated(at.x(), at.y() + f.ascent)).adjusted(-m, -2, m, 2));
-  }
-  if (!painter_.isActive()) return;
+  // Overhangs (italics, accents) reach past the advance box.
+  const int m = 2 + height / 4;
+  const QRect box = QRect(at.x(), at.y(), t.advance, height)
+                        .united(t.ink.translated(at.x(), at.y() + f.ascent))
+                        .adjusted(-m, -2, m, 2);
+  note(box);
+  if (skip(box)) return;
   applyCopyMode();
   if (brushStyle_ == BrushStyle::Solid)
     painter_.fillRect(QRect(at.x(), at.y(), t.advance, height), ToQColor(brushColor_));

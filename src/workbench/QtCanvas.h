@@ -9,9 +9,12 @@
 #pragma once
 
 #include <QColor>
+#include <cstdint>
 #include <QFont>
 #include <QPainter>
+#include <QRegion>
 #include <QTransform>
+#include <vector>
 
 #include "model/Seams.h"
 
@@ -27,6 +30,16 @@ QTransform ZoomMapping(int extent);
 // The extent of a text as a QtCanvas at one pixel per unit draws it (the
 // core's text-measure hook).
 TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
+
+// The tiles of a window that are painted again: drawing that touches none
+// of them is left out before it reaches the painter.
+struct TileMask {
+  int tile = 16;
+  int cols = 0;
+  int rows = 0;
+  std::vector<std::uint8_t> dirty;
+  bool touches(const QRect& r) const;
+};
 
 class QtCanvas : public Canvas {
 public:
@@ -69,6 +82,13 @@ public:
   // While set, every drawing adds the device pixels it may touch to *bounds
   // (clipped away or not).
   void trackBounds(QRect* bounds) { bounds_ = bounds; }
+  // The same as a list of small boxes (a sloped line in short pieces), so
+  // that a long wire does not stand for the whole box around it.
+  void trackPieces(std::vector<QRect>* pieces) { pieces_ = pieces; }
+  // Paints only within `region` from now on; drawing that lies wholly
+  // outside it costs next to nothing.
+  void clipTo(const QRegion& region);
+  void maskTo(const TileMask* mask) { mask_ = mask; }
 
 private:
   // Device pixels per logical unit.
@@ -88,10 +108,19 @@ private:
 
   void note(const QRect& r) {
     if (bounds_) *bounds_ |= r;
+    if (pieces_) pieces_->push_back(r);
+  }
+  void noteLine(const QPoint& a, const QPoint& b, int w);
+  // Nothing to paint: no device, or the box lies outside the clip.
+  bool skip(const QRect& r) const {
+    return !painter_.isActive() || !limit_.intersects(r) || (mask_ && !mask_->touches(r));
   }
 
   QPainter painter_;
   QRect* bounds_ = nullptr;
+  std::vector<QRect>* pieces_ = nullptr;
+  QRect limit_;  // the device, or the clip's bounding box
+  const TileMask* mask_ = nullptr;
   QTransform map_;
   double scale_ = 1.0;
 

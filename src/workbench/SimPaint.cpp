@@ -89,6 +89,7 @@ void SimTickCanvas::setBrushStyle(BrushStyle s) {
   if (recording()) record(Op(CanvasOp::BrushStyle, static_cast<int>(s)));
 }
 void SimTickCanvas::setFont(const std::string& name, int height) {
+  if (fontInPoints_ || height != fontSize_ || name != fontName_) fontPrefix_.clear();
   fontName_ = name;
   fontSize_ = height;
   fontInPoints_ = false;
@@ -96,6 +97,7 @@ void SimTickCanvas::setFont(const std::string& name, int height) {
   if (recording()) record(Op(CanvasOp::Font, height, 0, 0, 0, name));
 }
 void SimTickCanvas::setFontPoints(const std::string& name, int points) {
+  if (!fontInPoints_ || points != fontSize_ || name != fontName_) fontPrefix_.clear();
   fontName_ = name;
   fontSize_ = points;
   fontInPoints_ = true;
@@ -107,6 +109,7 @@ void SimTickCanvas::setFontColor(Color c) {
   if (recording()) record(Op(CanvasOp::FontColor, static_cast<int>(c)));
 }
 void SimTickCanvas::setFontStyle(std::uint8_t style) {
+  if (style != fontStyle_) fontPrefix_.clear();
   fontStyle_ = style;
   measure_.setFontStyle(style);
   if (recording()) record(Op(CanvasOp::FontStyle, style));
@@ -168,12 +171,15 @@ void SimTickCanvas::textOut(int x, int y, const std::string& text) {
 }
 
 TextSize SimTickCanvas::textExtent(const std::string& text) {
+  if (fontPrefix_.empty()) {
+    fontPrefix_ = fontName_;
+    fontPrefix_ += '\0';
+    fontPrefix_ += std::to_string(fontSize_);
+    fontPrefix_ += fontInPoints_ ? 'p' : 'h';
+    fontPrefix_ += static_cast<char>('0' + fontStyle_);
+  }
   std::string& key = extentKey_;
-  key.assign(fontName_);
-  key += '\0';
-  key += std::to_string(fontSize_);
-  key += fontInPoints_ ? 'p' : 'h';
-  key += static_cast<char>('0' + fontStyle_);
+  key.assign(fontPrefix_);
   key += text;
   if (const auto it = extents_.find(key); it != extents_.end()) return it->second;
   // Value boxes show ever new numbers: the cache stays small.
@@ -242,6 +248,7 @@ void PaintIndex::reset(const QSize& size) {
   rows_ = std::max(1, (size.height() + kTile - 1) / kTile);
   objects_.clear();
   bounds_.clear();
+  pieces_.clear();
   numbers_.clear();
   tiles_.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), {});
   seen_.clear();
@@ -264,13 +271,18 @@ void PaintIndex::addToTiles(int i, const QRect& r) {
     }
 }
 
-void PaintIndex::add(TBauteil* obj, const QRect& bounds) {
+void PaintIndex::add(TBauteil* obj, const std::vector<QRect>& pieces) {
   const int i = static_cast<int>(objects_.size());
+  QRect bounds;
+  for (const QRect& r : pieces) {
+    bounds |= r;
+    addToTiles(i, r);
+  }
   objects_.push_back(obj);
   bounds_.push_back(bounds);
+  pieces_.push_back(pieces);
   seen_.push_back(0);
   numbers_[obj] = i;
-  addToTiles(i, bounds);
 }
 
 int PaintIndex::find(const TBauteil* obj) const {
@@ -281,8 +293,9 @@ int PaintIndex::find(const TBauteil* obj) const {
 void PaintIndex::grow(int i, const QRect& bounds) {
   QRect& known = bounds_[static_cast<std::size_t>(i)];
   known |= bounds;
+  pieces_[static_cast<std::size_t>(i)].push_back(bounds);
   // A tile may list it twice now: meeting() takes each object once.
-  addToTiles(i, known);
+  addToTiles(i, bounds);
 }
 
 std::vector<int> PaintIndex::meeting(const QRect& area) {
@@ -299,14 +312,23 @@ std::vector<int> PaintIndex::meeting(const QRect& area) {
         unsigned& s = seen_[static_cast<std::size_t>(i)];
         if (s == stamp_) continue;
         s = stamp_;
-        if (bounds_[static_cast<std::size_t>(i)].intersects(area)) found.push_back(i);
+        if (!bounds_[static_cast<std::size_t>(i)].intersects(area)) continue;
+        for (const QRect& piece : pieces_[static_cast<std::size_t>(i)])
+          if (piece.intersects(area)) {
+            found.push_back(i);
+            break;
+          }
       }
   std::sort(found.begin(), found.end());
   return found;
 }
 
-std::vector<QRect> PaintIndex::tileRuns(const std::vector<QRect>& rects) const {
-  std::vector<std::uint8_t> dirty(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_));
+std::vector<QRect> PaintIndex::tileRuns(const std::vector<QRect>& rects, TileMask& mask) const {
+  mask.tile = kTile;
+  mask.cols = cols_;
+  mask.rows = rows_;
+  std::vector<std::uint8_t>& dirty = mask.dirty;
+  dirty.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), 0);
   for (const QRect& r : rects) {
     const QRect span = tileSpan(r);
     if (span.isEmpty()) continue;

@@ -1,27 +1,19 @@
-// One simulation clock tick with its painting: ten page windows (offscreen,
-// each showing its whole sheet) on a wired stress plan at 1x and 2.5x, with
-// the paint events the tick causes. Compared with the goal of 5 ms a tick and
-// with linear growth.
+// One simulation clock tick with its painting: ten offscreen page windows on
+// the wired stress plan at 1x and 2.5x, with the paint events the tick
+// causes. Compared with the goal of 5 ms a tick and with linear growth.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "blocks/Blocks.h"
-#include "blocks/Gatter.h"
-#include "blocks/RSFF.h"
-#include "blocks/Timer.h"
-#include "model/Factory.h"
-#include "model/Knoten.h"
 #include "model/Simulation.h"
-#include "model/Variables.h"
 #include "support/Fakes.h"
+#include "support/StressPlan.h"
 #include "workbench/PageWindow.h"
 #include "workbench/QtCanvas.h"
 #include "workbench/SimulationRun.h"
@@ -29,61 +21,25 @@
 namespace {
 
 constexpr int kPages = 10;
-constexpr int kType16F877 = 23;
 
-template <class T>
-T* Make(vx::Workspace& ws, int x, int y) {
-  return static_cast<T*>(vx::CreateBauteil(ws, T::kKind, x, y));
-}
-
-// Per group of four elements: a timer feeds an AND and an exclusive OR gate;
-// the AND sets and the exclusive OR resets a flip-flop whose output feeds
-// the next group's AND. Wires are junction nodes with automatic net names.
-struct StressPlan {
-  explicit StressPlan(int groupsPerPage) {
-    vx::Workspace& ws = tw.ws;
-    vx::RegisterBlockTypes(ws.factory);
-    ws.doc.Settings.ProcessorType = kType16F877;
-    ws.doc.PasteMode = true;
-    for (int page = 0; page < kPages; ++page) {
-      ws.doc.CurrentPage = page;
-      vx::TAnschluss* carry = nullptr;
-      for (int k = 0; k < groupsPerPage; ++k) {
-        const int x = 20 + (k % 12) * 248;
-        const int y = 30 + (k / 12) * 178;
-        auto* timer = Make<vx::TTimerBauteil>(ws, x, y);
-        timer->HalfPeriod = static_cast<std::uint16_t>(100 * (1 + k % 7));
-        auto* andGate = Make<vx::TGatter>(ws, x + 80, y);
-        auto* xorGate = Make<vx::TGatter>(ws, x + 80, y + 90);
-        xorGate->GateKind = vx::TGatter::kXor;
-        auto* ff = Make<vx::TRSFF>(ws, x + 160, y + 40);
-        Wire(&timer->Output, {&andGate->Inputs[0], &xorGate->Inputs[1]}, x + 70, y + 60);
-        Wire(&andGate->Output, {&ff->S, &xorGate->Inputs[0]}, x + 150, y + 80);
-        if (carry) Wire(carry, {&andGate->Inputs[1]}, x + 60, y + 10);
-        Wire(&xorGate->Output, {&ff->R}, x + 150, y + 140);
-        carry = &ff->Y;
-      }
-    }
-    ws.doc.PasteMode = false;
-    vx::NameSignals(ws);
-    vx::RenumberBauteile(ws);
-    vx::RecalculateProject(ws, false);
-  }
-  void Wire(vx::TAnschluss* out, std::vector<vx::TAnschluss*> ins, int x, int y) {
-    auto* node = static_cast<vx::TKnoten*>(vx::CreateBauteil(tw.ws, vx::kKindKnoten, x, y));
-    node->Connect(out);
-    for (vx::TAnschluss* in : ins) node->Connect(in);
-  }
+struct Plan {
+  explicit Plan(double scale) { size = vx::test::BuildStressPlan(tw.ws, scale); }
   vx::test::TestWorkspace tw;
+  vx::test::StressPlanSize size;
 };
 
-// Ten page windows showing their whole sheets, painted once.
+// Ten page windows, painted once: each showing its whole sheet (every
+// change visible), or at the first zoom step in 800 by 600 pixels.
 struct Windows {
-  explicit Windows(vx::Workspace& ws) {
+  Windows(vx::Workspace& ws, bool wholeSheet) {
     for (int p = 0; p < kPages; ++p) {
       auto v = std::make_unique<vx::wb::PageView>(ws, p);
-      v->resize(770, 520);
-      v->SetZoom(vx::wb::kZoomWholeSheet);
+      if (wholeSheet) {
+        v->resize(770, 520);
+        v->SetZoom(vx::wb::kZoomWholeSheet);
+      } else {
+        v->resize(800, 600);
+      }
       v->show();
       views.push_back(std::move(v));
     }
@@ -97,12 +53,12 @@ struct Windows {
   std::vector<std::unique_ptr<vx::wb::PageView>> views;
 };
 
+// range(0): the plan's scale in tenths; range(1): 1 for whole sheets.
 void BM_TickWithPainting(benchmark::State& state) {
-  const int groups = static_cast<int>(state.range(0));
-  StressPlan plan(groups);
+  Plan plan(static_cast<double>(state.range(0)) / 10.0);
   vx::Workspace& ws = plan.tw.ws;
   ws.hooks.MeasureText = vx::wb::MeasureTextQt;
-  Windows windows(ws);
+  Windows windows(ws, state.range(1) != 0);
   ws.sim.SimRate = 100;
   vx::SimulationSwitchOn(ws);
   vx::LevelSnapshot levels;
@@ -117,9 +73,16 @@ void BM_TickWithPainting(benchmark::State& state) {
     QApplication::processEvents();
   }
   vx::SimulationSwitchOff(ws);
-  state.counters["elements"] = 4 * groups * kPages;
+  state.counters["elements"] = plan.size.elements;
+  state.counters["nodes"] = plan.size.nodes;
 }
-BENCHMARK(BM_TickWithPainting)->Arg(50)->Arg(125)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickWithPainting)
+    ->ArgNames({"scale10", "whole"})
+    ->Args({10, 1})
+    ->Args({25, 1})
+    ->Args({10, 0})
+    ->Args({25, 0})
+    ->Unit(benchmark::kMillisecond);
 
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
@@ -142,13 +105,17 @@ int main(int argc, char** argv) {
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const auto one = reporter.realMs.find("50");
-  const auto more = reporter.realMs.find("125");
-  if (one != reporter.realMs.end())
-    std::printf("\ntick with painting, 10 pages x 200 elements: %.2f ms (goal at most 5 ms)\n",
-                one->second);
-  if (one != reporter.realMs.end() && more != reporter.realMs.end() && one->second > 0)
-    std::printf("at 2.5 times the plan: %.2f ms, %.2f times as long (goal linear, at most 3)\n",
-                more->second, more->second / one->second);
+  const auto report = [&](const char* whole, const char* what) {
+    const auto one = reporter.realMs.find(std::string("scale10:10/whole:") + whole);
+    const auto more = reporter.realMs.find(std::string("scale10:25/whole:") + whole);
+    if (one == reporter.realMs.end()) return;
+    std::printf("\n%s: tick with painting %.2f ms (goal at most 5 ms)", what, one->second);
+    if (more != reporter.realMs.end() && one->second > 0)
+      std::printf(", at 2.5x %.2f ms: %.2f times as long (goal linear, at most 3)", more->second,
+                  more->second / one->second);
+    std::printf("\n");
+  };
+  report("1", "ten windows showing whole sheets");
+  report("0", "ten 800 x 600 windows at the first zoom step");
   return 0;
 }
