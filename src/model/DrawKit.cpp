@@ -36,6 +36,7 @@ void Draw3DBox(Canvas& c, int x1, int y1, int x2, int y2, bool active) {
 }
 
 void DrawLabelBox(Canvas& c, const Workspace& ws, int x, int y, const std::string& text) {
+  c.beginOverlay();
   c.setFontPoints(ws.display.DrawFontName, 10);
   c.setFontColor(kYellow);
   // A fixed box width, whatever the value's length.
@@ -53,6 +54,7 @@ void DrawLabelBox(Canvas& c, const Workspace& ws, int x, int y, const std::strin
   c.lineTo(x, y + h + 1);
   c.setBrushStyle(BrushStyle::Clear);
   c.textOut(x + 5, y + 1, text);
+  c.endOverlay();
 }
 
 void DrawShadowText(Canvas& c, int x, int y, const std::string& text, bool active) {

@@ -75,6 +75,11 @@ public:
   virtual void polygon(const std::vector<Point>& pts) = 0;
   virtual void textOut(int x, int y, const std::string& text) = 0;
   virtual TextSize textExtent(const std::string& text) = 0;
+
+  // Brackets drawing that belongs to no object's own picture (a simulation
+  // value box): a window that repaints from the objects keeps it apart.
+  virtual void beginOverlay() {}
+  virtual void endOverlay() {}
 };
 
 // Message boxes. kind 0: error with OK (returns 0); kind 3: question with

@@ -141,4 +141,64 @@ SimTickResult SimulationTick(Workspace& ws, const std::vector<SimPage>& pages,
   return SimTickResult::Stepped;
 }
 
+namespace {
+
+TBauteil* TopLevel(TBauteil* obj) {
+  while (obj->Owner) obj = obj->Owner;
+  return obj;
+}
+
+}  // namespace
+
+void LevelSnapshot::Take(const Workspace& ws) {
+  levels_.clear();
+  for (TBauteil* obj : ws.doc.Bauteile) {
+    levels_.push_back(obj->Selected);
+    for (int i = 0; i < obj->ConnectorCount(); ++i)
+      if (TAnschluss* c = obj->ConnectorAt(i)) levels_.push_back(c->Selected);
+  }
+  revision_ = ws.doc.Bauteile.revision();
+  taken_ = true;
+}
+
+std::vector<TBauteil*> LevelSnapshot::Changed(const Workspace& ws) {
+  std::vector<TBauteil*> changed;
+  if (!taken_ || revision_ != ws.doc.Bauteile.revision()) {
+    for (TBauteil* obj : ws.doc.Bauteile) changed.push_back(obj);
+    Take(ws);
+    return changed;
+  }
+  std::size_t k = 0;
+  bool fits = true;
+  for (TBauteil* obj : ws.doc.Bauteile) {
+    bool own = false;
+    const auto differs = [&](std::uint8_t level) {
+      if (k >= levels_.size()) {
+        fits = false;
+        levels_.push_back(level);
+        ++k;
+        return true;
+      }
+      const bool d = levels_[k] != level;
+      levels_[k++] = level;
+      return d;
+    };
+    if (differs(obj->Selected)) own = true;
+    for (int i = 0; i < obj->ConnectorCount(); ++i) {
+      TAnschluss* c = obj->ConnectorAt(i);
+      if (!c || !differs(c->Selected)) continue;
+      own = true;
+      if (c->Partner) changed.push_back(TopLevel(c->Partner));
+    }
+    if (own) changed.push_back(obj);
+  }
+  // A connector count that changed under the record: show everything again.
+  if (!fits || k != levels_.size()) {
+    changed.clear();
+    for (TBauteil* obj : ws.doc.Bauteile) changed.push_back(obj);
+    Take(ws);
+  }
+  return changed;
+}
+
 }  // namespace vx

@@ -3,6 +3,7 @@
 // calls the tick; tests and benchmarks call it directly.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace vx {
 
 struct Workspace;
+class TBauteil;
 
 // A canvas that draws nothing: levels spread over wires that no window shows.
 class NullCanvas : public Canvas {
@@ -79,5 +81,24 @@ enum class SimTickResult {
 // menus) runs, and message 41 is shown.
 SimTickResult SimulationTick(Workspace& ws, const std::vector<SimPage>& pages,
                              const std::function<void()>& beforeMessage = {});
+
+// The levels the objects and their connectors show, so that a window
+// repaints only what a tick or a click changed.
+class LevelSnapshot {
+public:
+  // Records the levels as they are now.
+  void Take(const Workspace& ws);
+  // The top-level objects (elements, nodes) whose level or one of whose
+  // connectors' levels differs from the record, each with the object a
+  // changed connector is wired to (its wire shows the level); then records
+  // the levels as they are now. After a change to the list every object
+  // counts as changed.
+  std::vector<TBauteil*> Changed(const Workspace& ws);
+
+private:
+  std::vector<std::uint8_t> levels_;
+  std::uint64_t revision_ = 0;
+  bool taken_ = false;
+};
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "model/Bauteil.h"
@@ -16,6 +17,7 @@
 #include "workbench/QtCanvas.h"
 #include "workbench/QtSeams.h"
 #include "workbench/Settings.h"
+#include "workbench/SimPaint.h"
 #include "workbench/Texts.h"
 #include "workbench/WbKit.h"
 
@@ -174,10 +176,10 @@ void PageView::invalidatePage() {
   viewport()->update();
 }
 
-void PageView::paintSheet(QtCanvas& c) {
+void PageView::paintSheet(QtCanvas& c, const QRect& area) {
   const Color back = ws_.display.BackColor;
   // Around the sheet (visible when it is smaller than the window).
-  c.painter().fillRect(QRect(QPoint(0, 0), image_.size()), palette().color(QPalette::Dark));
+  c.painter().fillRect(area, palette().color(QPalette::Dark));
 
   c.setPenMode(PenMode::Copy);
   c.setPenWidth(1);
@@ -189,11 +191,12 @@ void PageView::paintSheet(QtCanvas& c) {
   if (!ws_.display.ShowGrid) return;
   // Only the dots inside the window; the scroll offsets are multiples of 10,
   // so the dots stay on the sheet's grid.
-  int left = 0, top = 0, right = image_.width(), bottom = image_.height();
+  int left = std::max(0, area.left()), top = std::max(0, area.top());
+  int right = area.right() + 1, bottom = area.bottom() + 1;
   DeviceToLogical(left, top);
   DeviceToLogical(right, bottom);
-  const int x0 = std::max(0, (left + scrollX_) / kGrid * kGrid);
-  const int y0 = std::max(0, (top + scrollY_) / kGrid * kGrid);
+  const int x0 = std::max(0, (left + scrollX_) / kGrid * kGrid - kGrid);
+  const int y0 = std::max(0, (top + scrollY_) / kGrid * kGrid - kGrid);
   const int x1 = std::min(kSheetWidth, right + scrollX_ + kGrid);
   const int y1 = std::min(kSheetHeight, bottom + scrollY_ + kGrid);
   QPolygon dots;
@@ -207,7 +210,7 @@ void PageView::paintSheet(QtCanvas& c) {
 
 const QImage& PageView::renderPage() {
   const QSize size = viewport()->size().expandedTo(QSize(1, 1));
-  if (image_.size() != size) image_ = QImage(size, QImage::Format_RGB32);
+  if (sheet_.size() != size) sheet_ = QImage(size, QImage::Format_RGB32);
   needsRender_ = false;
   LastFeedbackX = LastFeedbackY = -30000;
 
@@ -217,12 +220,121 @@ const QImage& PageView::renderPage() {
   scrollX_ = RoundToGrid(sx);
   scrollY_ = RoundToGrid(sy);
 
+  {
+    QtCanvas s(&sheet_, ZoomMapping(zoom_));
+    paintSheet(s, sheet_.rect());
+  }
+  image_ = sheet_;
   QtCanvas c(&image_, ZoomMapping(zoom_));
-  paintSheet(c);
-  for (TBauteil* obj : ws_.doc.Bauteile)
-    if (obj->Page == page_) obj->Draw(c, -scrollX_, -scrollY_);
+  if (!index_) index_ = std::make_unique<PaintIndex>();
+  index_->reset(size);
+  indexRevision_ = ws_.doc.Bauteile.revision();
+  std::vector<QRect> pieces;
+  for (TBauteil* obj : ws_.doc.Bauteile) {
+    if (obj->Page != page_) continue;
+    pieces.clear();
+    c.trackPieces(&pieces);
+    obj->Draw(c, -scrollX_, -scrollY_);
+    index_->add(obj, pieces);
+  }
+  c.trackPieces(nullptr);
+  // The value boxes of a running simulation stay while the view does.
+  if (tick_) {
+    if (!ws_.sim.SimulationRunning || !tick_->showsView(zoom_, scrollX_, scrollY_)) tick_->clear();
+    for (const OverlayItem& item : tick_->items()) item.replay(c);
+    tick_->takeDirty();
+  }
   editor_->PaintFeedback(c);
   return image_;
+}
+
+Canvas& PageView::simCanvas() {
+  if (!tick_) tick_ = std::make_unique<SimTickCanvas>();
+  // The offsets the tick draws with are those of a current painting.
+  if (viewport()->isVisible() &&
+      (needsRender_ || image_.isNull() || image_.size() != viewport()->size()))
+    renderPage();
+  tick_->setView(zoom_, scrollX_, scrollY_);
+  return *tick_;
+}
+
+void PageView::repaintChanged(const std::vector<TBauteil*>& changed) {
+  const QRegion boxes = tick_ ? tick_->takeDirty() : QRegion();
+  if (!viewport()->isVisible()) {
+    needsRender_ = true;
+    return;
+  }
+  if (needsRender_ || image_.isNull() || image_.size() != viewport()->size() || !index_ ||
+      indexRevision_ != ws_.doc.Bauteile.revision()) {
+    renderPage();
+    viewport()->update();
+    return;
+  }
+  std::vector<QRect> rects(boxes.begin(), boxes.end());
+  const QRect window = image_.rect();
+  for (TBauteil* obj : changed) {
+    if (obj->Page != page_ || obj->Owner) continue;
+    const int i = index_->find(obj);
+    if (i < 0 || !index_->bounds(i).intersects(window)) continue;
+    for (const QRect& piece : index_->pieces(i))
+      if (piece.intersects(window)) rects.push_back(piece);
+  }
+  if (rects.empty()) return;
+  repaintRects(rects);
+}
+
+void PageView::repaintRects(const std::vector<QRect>& places) {
+  const QRect window = image_.rect();
+  // Few places exactly; many as runs of tiles, so that a busy page costs
+  // no more than the tiles it touches. Drawing outside them is skipped.
+  TileMask mask;
+  std::vector<QRect> runs = index_->tileRuns(places, mask);
+  // Most of the window: one rectangle, without the bookkeeping.
+  const auto dirtyTiles = std::count(mask.dirty.begin(), mask.dirty.end(), 1);
+  if (dirtyTiles * 10 > static_cast<long>(mask.dirty.size()) * 6) {
+    runs.assign(1, window);
+    std::fill(mask.dirty.begin(), mask.dirty.end(), 1);
+  }
+  const std::vector<QRect>& rects = places.size() > 8 ? runs : places;
+  QRegion region;
+  std::vector<int> objects;
+  for (const QRect& want : rects) {
+    const QRect r = want & window;
+    if (r.isEmpty()) continue;
+    region += r;
+    const std::vector<int> here = index_->meeting(r);
+    objects.insert(objects.end(), here.begin(), here.end());
+  }
+  if (region.isEmpty()) return;
+  // Each object once, in drawing order, under one clip.
+  std::sort(objects.begin(), objects.end());
+  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+  std::vector<QRect> grown;
+  {
+    QtCanvas c(&image_, ZoomMapping(zoom_));
+    QPainter& p = c.painter();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : region) p.drawImage(r, sheet_, r);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    c.clipTo(region);
+    c.maskTo(&mask);
+    for (int i : objects) {
+      QRect drawn;
+      c.trackBounds(&drawn);
+      index_->object(i)->Draw(c, -scrollX_, -scrollY_);
+      c.trackBounds(nullptr);
+      // A picture that grew with its level: the rest is painted next.
+      if (!index_->bounds(i).contains(drawn)) {
+        index_->grow(i, drawn);
+        grown.push_back(drawn);
+      }
+    }
+    if (tick_)
+      for (const OverlayItem& item : tick_->items())
+        if (region.intersects(item.bounds)) item.replay(c);
+  }
+  viewport()->update(region);
+  if (!grown.empty()) repaintRects(grown);
 }
 
 void PageView::drawOnPage(const std::function<void(Canvas&)>& draw) {
@@ -234,12 +346,17 @@ void PageView::drawOnPage(const std::function<void(Canvas&)>& draw) {
   viewport()->update();
 }
 
-void PageView::paintEvent(QPaintEvent*) {
+void PageView::paintEvent(QPaintEvent* e) {
   // No hourglass here: a page paints in milliseconds, and a cursor flashing
   // at every scroll step would only distract.
-  if (needsRender_ || image_.size() != viewport()->size()) renderPage();
+  if (needsRender_ || image_.size() != viewport()->size()) {
+    renderPage();
+    QPainter p(viewport());
+    p.drawImage(0, 0, image_);
+    return;
+  }
   QPainter p(viewport());
-  p.drawImage(0, 0, image_);
+  for (const QRect& r : e->region()) p.drawImage(r, image_, r);
 }
 
 void PageView::resizeEvent(QResizeEvent* e) {

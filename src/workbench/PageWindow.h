@@ -9,6 +9,8 @@
 #include <QAbstractScrollArea>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "model/Seams.h"
 #include "workbench/PageEditor.h"
@@ -21,6 +23,9 @@ class TBauteil;
 }  // namespace vx
 
 namespace vx::wb {
+
+class PaintIndex;
+class SimTickCanvas;
 
 constexpr int kZoomStep = 750;
 constexpr int kZoomWholeSheet = 12000;
@@ -57,6 +62,15 @@ public:
   const QImage& renderPage();
   const QImage& backingImage() const { return image_; }
 
+  // The canvas a simulation tick draws this page on. It paints nothing of
+  // the objects themselves; it keeps the value boxes the elements draw.
+  Canvas& simCanvas();
+  // After a tick or a click: repaints, from a clean sheet, the places of the
+  // objects in `changed` that lie on this page and of the value boxes that
+  // show something new, and updates only those parts of the window. A
+  // hidden window only notes that it needs painting.
+  void repaintChanged(const std::vector<TBauteil*>& changed);
+
   // The mouse and key handling of the page.
   PageEditor& editor() const { return *editor_; }
 
@@ -78,7 +92,10 @@ protected:
 private:
   class EditorHost;
   void updateScrollRanges();
-  void paintSheet(class QtCanvas& c);
+  // The sheet (background, frame, grid) within `area` (device pixels).
+  void paintSheet(class QtCanvas& c, const QRect& area);
+  // Paints the rectangles again from the clean sheet up.
+  void repaintRects(const std::vector<QRect>& rects);
 
   Workspace& ws_;
   int page_;
@@ -87,6 +104,12 @@ private:
   int scrollY_ = 0;
   QImage image_;
   bool needsRender_ = true;
+  // The sheet alone, as the last full painting drew it.
+  QImage sheet_;
+  // Where each object of the page drew at the last full painting.
+  std::unique_ptr<PaintIndex> index_;
+  std::uint64_t indexRevision_ = 0;
+  std::unique_ptr<SimTickCanvas> tick_;
   std::unique_ptr<PageEditorHost> host_;
   std::unique_ptr<PageEditor> editor_;
 };

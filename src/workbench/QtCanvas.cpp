@@ -1,7 +1,11 @@
 #include "workbench/QtCanvas.h"
 
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPolygon>
+#include <QStaticText>
+#include <string>
+#include <unordered_map>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -23,9 +27,12 @@ QTransform ZoomMapping(int extent) {
 }
 
 QtCanvas::QtCanvas(QPaintDevice* device, const QTransform& mapping) : map_(mapping) {
-  painter_.begin(device);
-  painter_.setRenderHint(QPainter::Antialiasing, false);
-  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  if (device) {
+    limit_ = QRect(0, 0, device->width(), device->height());
+    painter_.begin(device);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  }
   scale_ = std::sqrt(std::abs(map_.determinant()));
   if (scale_ <= 0) scale_ = 1.0;
 }
@@ -34,6 +41,22 @@ void QtCanvas::setMapping(const QTransform& mapping) {
   map_ = mapping;
   scale_ = std::sqrt(std::abs(map_.determinant()));
   if (scale_ <= 0) scale_ = 1.0;
+}
+
+bool TileMask::touches(const QRect& r) const {
+  if (r.isEmpty() || cols <= 0) return false;
+  const int x0 = std::max(0, r.left() / tile), x1 = std::min(cols - 1, r.right() / tile);
+  const int y0 = std::max(0, r.top() / tile), y1 = std::min(rows - 1, r.bottom() / tile);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (dirty[static_cast<std::size_t>(y * cols + x)]) return true;
+  return false;
+}
+
+void QtCanvas::clipTo(const QRegion& region) {
+  if (!painter_.isActive()) return;
+  painter_.setClipRegion(region);
+  limit_ &= region.boundingRect();
 }
 
 QtCanvas::~QtCanvas() {
@@ -52,6 +75,7 @@ int QtCanvas::devicePenWidth() const {
 }
 
 void QtCanvas::applyPenMode() {
+  if (!painter_.isActive()) return;
   switch (penMode_) {
     case PenMode::Copy: painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
     case PenMode::Xor:
@@ -63,11 +87,27 @@ void QtCanvas::applyPenMode() {
   }
 }
 
-void QtCanvas::applyCopyMode() { painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); }
+void QtCanvas::applyCopyMode() {
+  if (painter_.isActive()) painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
 
 void QtCanvas::span(int x1, int y1, int x2, int y2, const QColor& color) {
-  if (x2 <= x1 || y2 <= y1) return;
+  if (x2 <= x1 || y2 <= y1 || !painter_.isActive()) return;
   painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), color);
+}
+
+void QtCanvas::noteLine(const QPoint& a, const QPoint& b, int w) {
+  if (bounds_) *bounds_ |= QRect(a, b).normalized().adjusted(-w, -w, w, w);
+  if (!pieces_) return;
+  constexpr int kPiece = 24;
+  const int dx = b.x() - a.x(), dy = b.y() - a.y();
+  const int n = std::max(1, std::max(std::abs(dx), std::abs(dy)) / kPiece);
+  QPoint from = a;
+  for (int i = 1; i <= n; ++i) {
+    const QPoint to(a.x() + dx * i / n, a.y() + dy * i / n);
+    pieces_->push_back(QRect(from, to).normalized().adjusted(-w, -w, w, w));
+    from = to;
+  }
 }
 
 void QtCanvas::lineTo(int x, int y) {
@@ -75,9 +115,12 @@ void QtCanvas::lineTo(int x, int y) {
   const QPoint b = toDevice(x, y);
   pos_ = {x, y};
   if (a == b) return;
+  const int w = devicePenWidth();
+  const QRect box = QRect(a, b).normalized().adjusted(-w, -w, w, w);
+  noteLine(a, b, w);
+  if (skip(box)) return;
   applyPenMode();
   const QColor color = ToQColor(penColor_);
-  const int w = devicePenWidth();
   if (w > 1) {
     QPen pen(color, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     painter_.setPen(pen);
@@ -92,14 +135,17 @@ void QtCanvas::lineTo(int x, int y) {
     if (a.y() < b.y()) span(a.x(), a.y(), a.x() + 1, b.y(), color);
     else span(a.x(), b.y() + 1, a.x() + 1, a.y() + 1, color);
   } else {
-    // Bresenham from a towards b, stopping before b.
+    // Bresenham from a towards b, stopping before b; only the points within
+    // the clip are handed on (long wires mostly lie outside it).
     QPolygon pts;
+    const int left = limit_.left(), right = limit_.right();
+    const int top = limit_.top(), bottom = limit_.bottom();
     int x0 = a.x(), y0 = a.y();
     const int dx = std::abs(b.x() - x0), sx = x0 < b.x() ? 1 : -1;
     const int dy = -std::abs(b.y() - y0), sy = y0 < b.y() ? 1 : -1;
     int err = dx + dy;
     while (!(x0 == b.x() && y0 == b.y())) {
-      pts << QPoint(x0, y0);
+      if (x0 >= left && x0 <= right && y0 >= top && y0 <= bottom) pts << QPoint(x0, y0);
       const int e2 = 2 * err;
       if (e2 >= dy) {
         err += dy;
@@ -110,10 +156,12 @@ void QtCanvas::lineTo(int x, int y) {
         y0 += sy;
       }
     }
-    QPen pen(color, 1);
-    pen.setCosmetic(true);
-    painter_.setPen(pen);
-    painter_.drawPoints(pts);
+    if (!pts.isEmpty()) {
+      QPen pen(color, 1);
+      pen.setCosmetic(true);
+      painter_.setPen(pen);
+      painter_.drawPoints(pts);
+    }
   }
   applyCopyMode();
 }
@@ -124,6 +172,9 @@ void QtCanvas::rectangle(int x1, int y1, int x2, int y2) {
   const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
   const int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
   if (r <= l || bo <= t) return;
+  const QRect box(QPoint(l, t), QPoint(r - 1, bo - 1));
+  note(box);
+  if (skip(box)) return;
   applyPenMode();
   const QColor pen = ToQColor(penColor_);
   const int w = std::min({devicePenWidth(), (r - l + 1) / 2, (bo - t + 1) / 2});
@@ -141,9 +192,11 @@ void QtCanvas::fillRect(int x1, int y1, int x2, int y2) {
   const QPoint a = toDevice(x1, y1);
   const QPoint b = toDevice(x2, y2);
   // The brush alone, always copied.
+  const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
+  const int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
+  if (r > l && bo > t) note(QRect(QPoint(l, t), QPoint(r - 1, bo - 1)));
   applyCopyMode();
-  span(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
-       std::max(a.y(), b.y()), ToQColor(brushColor_));
+  span(l, t, r, bo, ToQColor(brushColor_));
 }
 
 void QtCanvas::ellipse(int x1, int y1, int x2, int y2) {
@@ -152,6 +205,9 @@ void QtCanvas::ellipse(int x1, int y1, int x2, int y2) {
   const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
   const int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
   if (r <= l || bo <= t) return;
+  const QRect box = QRect(QPoint(l, t), QPoint(r - 1, bo - 1)).adjusted(-1, -1, 1, 1);
+  note(box);
+  if (skip(box)) return;
   applyPenMode();
   const int w = devicePenWidth();
   QPen pen(ToQColor(penColor_), w);
@@ -173,8 +229,11 @@ void QtCanvas::polygon(const std::vector<Point>& pts) {
   if (pts.size() < 2) return;
   QPolygon poly;
   for (const Point& p : pts) poly << toDevice(p.x, p.y);
-  applyPenMode();
   const int w = devicePenWidth();
+  const QRect box = poly.boundingRect().adjusted(-w, -w, w, w);
+  note(box);
+  if (skip(box)) return;
+  applyPenMode();
   QPen pen(ToQColor(penColor_), w);
   if (w == 1) pen.setCosmetic(true);
   painter_.setPen(pen);
@@ -207,7 +266,7 @@ QFont QtCanvas::makeFont(const std::string& name, int height, std::uint8_t style
   return f;
 }
 
-const QFont& QtCanvas::currentFont(double factor) {
+QtCanvas::FontCache& QtCanvas::fontEntry(double factor) {
   FontCache& c = fonts_[factor == 1.0 ? 1 : 0];
   if (c.factor != factor || c.height != fontHeight_ || c.name != fontName_ ||
       c.style != fontStyle_) {
@@ -216,9 +275,46 @@ const QFont& QtCanvas::currentFont(double factor) {
     c.height = fontHeight_;
     c.style = fontStyle_;
     c.factor = factor;
+    const QFontMetrics fm(c.font);
+    c.ascent = fm.ascent();
+    c.descent = fm.descent();
+    c.key = fontName_ + '\x01' + std::to_string(fontHeight_) + '\x01' +
+            std::to_string(fontStyle_) + '\x01' + std::to_string(factor) + '\x01';
   }
-  return c.font;
+  return c;
 }
+
+namespace {
+
+// A text laid out once in a font: windows draw the same names on every
+// repaint, and laying out is most of the cost of drawing a text.
+struct LaidText {
+  QStaticText text;
+  int advance = 0;
+  QRect ink;  // relative to the left end of the baseline
+};
+
+const LaidText& Laid(const QFont& font, const std::string& fontKey, const std::string& text) {
+  static std::unordered_map<std::string, LaidText> cache;
+  static std::string key;
+  key.assign(fontKey);
+  key += text;
+  if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  // Ever new numbers (value boxes) must not make it grow without end.
+  if (cache.size() > 20000) cache.clear();
+  const QString s = FromCp1252(text);
+  const QFontMetrics fm(font);
+  LaidText t;
+  t.text = QStaticText(s);
+  t.text.setTextFormat(Qt::PlainText);
+  t.text.setPerformanceHint(QStaticText::AggressiveCaching);
+  t.text.prepare(QTransform(), font);
+  t.advance = fm.horizontalAdvance(s);
+  t.ink = fm.boundingRect(s);
+  return cache.emplace(key, std::move(t)).first->second;
+}
+
+}  // namespace
 
 void QtCanvas::setFont(const std::string& name, int height) {
   fontName_ = name;
@@ -233,17 +329,27 @@ void QtCanvas::setFontPoints(const std::string& name, int points) {
 
 void QtCanvas::textOut(int x, int y, const std::string& text) {
   if (text.empty()) return;
-  const QFont& f = currentFont(scale_);
-  const QFontMetrics fm(f);
-  const QString s = FromCp1252(text);
+  const FontCache& f = fontEntry(scale_);
+  const LaidText& t = Laid(f.font, f.key, text);
   const QPoint at = toDevice(x, y);
+  const int height = f.ascent + f.descent;
+  // Overhangs (italics, accents) reach past the advance box.
+  const int m = 2 + height / 4;
+  const QRect box = QRect(at.x(), at.y(), t.advance, height)
+                        .united(t.ink.translated(at.x(), at.y() + f.ascent))
+                        .adjusted(-m, -2, m, 2);
+  note(box);
+  if (skip(box)) return;
   applyCopyMode();
   if (brushStyle_ == BrushStyle::Solid)
-    painter_.fillRect(QRect(at.x(), at.y(), fm.horizontalAdvance(s), fm.ascent() + fm.descent()),
-                      ToQColor(brushColor_));
-  painter_.setFont(f);
+    painter_.fillRect(QRect(at.x(), at.y(), t.advance, height), ToQColor(brushColor_));
+  painter_.setFont(f.font);
   painter_.setPen(ToQColor(fontColor_));
-  painter_.drawText(QPoint(at.x(), at.y() + fm.ascent()), s);
+  // Windows and images draw the laid-out text; a printer lays it out itself.
+  if (painter_.device() && painter_.device()->devType() == QInternal::Image)
+    painter_.drawStaticText(at, t.text);
+  else
+    painter_.drawText(QPoint(at.x(), at.y() + f.ascent), FromCp1252(text));
 }
 
 TextSize MeasureTextQt(const FontSpec& font, const std::string& text) {
@@ -252,8 +358,9 @@ TextSize MeasureTextQt(const FontSpec& font, const std::string& text) {
 }
 
 TextSize QtCanvas::textExtent(const std::string& text) {
-  const QFontMetrics fm(currentFont(1.0));
-  return {fm.horizontalAdvance(FromCp1252(text)), fm.ascent() + fm.descent()};
+  const FontCache& f = fontEntry(1.0);
+  if (text.empty()) return {0, f.ascent + f.descent};
+  return {Laid(f.font, f.key, text).advance, f.ascent + f.descent};
 }
 
 }  // namespace vx::wb

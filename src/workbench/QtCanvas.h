@@ -9,9 +9,12 @@
 #pragma once
 
 #include <QColor>
+#include <cstdint>
 #include <QFont>
 #include <QPainter>
+#include <QRegion>
 #include <QTransform>
+#include <vector>
 
 #include "model/Seams.h"
 
@@ -28,8 +31,19 @@ QTransform ZoomMapping(int extent);
 // core's text-measure hook).
 TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
 
+// The tiles of a window that are painted again: drawing that touches none
+// of them is left out before it reaches the painter.
+struct TileMask {
+  int tile = 16;
+  int cols = 0;
+  int rows = 0;
+  std::vector<std::uint8_t> dirty;
+  bool touches(const QRect& r) const;
+};
+
 class QtCanvas : public Canvas {
 public:
+  // A null device measures only: nothing is painted, the bounds are kept.
   explicit QtCanvas(QPaintDevice* device, const QTransform& mapping = QTransform());
   ~QtCanvas() override;
   QtCanvas(const QtCanvas&) = delete;
@@ -65,6 +79,16 @@ public:
   // Another mapping for what is drawn next (a printed page: the title block
   // in device pixels, then the drawing scaled to the sheet).
   void setMapping(const QTransform& mapping);
+  // While set, every drawing adds the device pixels it may touch to *bounds
+  // (clipped away or not).
+  void trackBounds(QRect* bounds) { bounds_ = bounds; }
+  // The same as a list of small boxes (a sloped line in short pieces), so
+  // that a long wire does not stand for the whole box around it.
+  void trackPieces(std::vector<QRect>* pieces) { pieces_ = pieces; }
+  // Paints only within `region` from now on; drawing that lies wholly
+  // outside it costs next to nothing.
+  void clipTo(const QRegion& region);
+  void maskTo(const TileMask* mask) { mask_ = mask; }
 
 private:
   // Device pixels per logical unit.
@@ -77,10 +101,26 @@ private:
   void span(int x1, int y1, int x2, int y2, const QColor& color);
   static QFont makeFont(const std::string& name, int height, std::uint8_t style, double factor);
   friend TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
+  struct FontCache;
   // The font for the current name and height at `factor`, kept between calls.
-  const QFont& currentFont(double factor);
+  const QFont& currentFont(double factor) { return fontEntry(factor).font; }
+  FontCache& fontEntry(double factor);
+
+  void note(const QRect& r) {
+    if (bounds_) *bounds_ |= r;
+    if (pieces_) pieces_->push_back(r);
+  }
+  void noteLine(const QPoint& a, const QPoint& b, int w);
+  // Nothing to paint: no device, or the box lies outside the clip.
+  bool skip(const QRect& r) const {
+    return !painter_.isActive() || !limit_.intersects(r) || (mask_ && !mask_->touches(r));
+  }
 
   QPainter painter_;
+  QRect* bounds_ = nullptr;
+  std::vector<QRect>* pieces_ = nullptr;
+  QRect limit_;  // the device, or the clip's bounding box
+  const TileMask* mask_ = nullptr;
   QTransform map_;
   double scale_ = 1.0;
 
@@ -102,6 +142,10 @@ private:
     std::uint8_t style = 0;
     double factor = 0;
     QFont font;
+    // Its metrics, and its name in the laid-out texts' cache.
+    int ascent = 0;
+    int descent = 0;
+    std::string key;
   };
   FontCache fonts_[2];  // device size and logical size
 };

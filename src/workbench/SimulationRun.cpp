@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -30,21 +31,30 @@ const char* const kBlockedMenus[] = {"Datei", "Bearbeiten1", "Einstellungen1", "
 // The devices with a 10-bit converter.
 bool TenBitConverter(int type) { return type >= 20 && type <= 23; }
 
-// Opens a canvas on each page in turn and runs `work` with all of them open.
-void WithCanvases(const std::vector<PageView*>& views, std::size_t i, std::vector<SimPage>& pages,
-                  const std::function<void()>& work) {
-  if (i == views.size()) {
-    work();
-    return;
-  }
-  PageView* v = views[i];
-  v->drawOnPage([&](Canvas& c) {
-    pages.push_back({v->Page(), &c, -v->ScrollX(), -v->ScrollY()});
-    WithCanvases(views, i + 1, pages, work);
-  });
+}  // namespace
+
+void RepaintChangedLevels(Workspace& ws, const std::vector<PageView*>& views,
+                          LevelSnapshot& levels) {
+  std::array<std::vector<TBauteil*>, 10> byPage;
+  for (TBauteil* obj : levels.Changed(ws))
+    if (obj->Page < byPage.size()) byPage[obj->Page].push_back(obj);
+  for (PageView* v : views)
+    if (v->Page() >= 0 && v->Page() <= 9) v->repaintChanged(byPage[static_cast<std::size_t>(v->Page())]);
 }
 
-}  // namespace
+SimTickResult TickPageViews(Workspace& ws, const std::vector<PageView*>& views,
+                            LevelSnapshot& levels, const std::function<void()>& stop) {
+  std::vector<SimPage> pages;
+  pages.reserve(views.size());
+  for (PageView* v : views) {
+    Canvas& c = v->simCanvas();
+    pages.push_back({v->Page(), &c, -v->ScrollX(), -v->ScrollY()});
+  }
+  const SimTickResult r = SimulationTick(ws, pages, stop);
+  // A stop has repainted every page already.
+  if (r == SimTickResult::Stepped) RepaintChangedLevels(ws, views, levels);
+  return r;
+}
 
 SimulationRun::SimulationRun(MainWindow& main, Workspace& ws)
     : QObject(&main), main_(main), ws_(ws) {
@@ -74,6 +84,7 @@ bool SimulationRun::SwitchOn() {
   if (!page1) return false;
   enableMenus(false);
   SimulationSwitchOn(ws_);
+  levels_.Take(ws_);
   clockWindow_ = page1;
   page1->Timer1->setInterval(ws_.sim.SimRate);
   connect(page1->Timer1, &QTimer::timeout, this, &SimulationRun::Tick, Qt::UniqueConnection);
@@ -129,11 +140,14 @@ void SimulationRun::Tick() {
     SimulationTick(ws_, {}, stop);
     return;
   }
+  TickPageViews(ws_, pageViews(), levels_, stop);
+}
+
+std::vector<PageView*> SimulationRun::pageViews() const {
   std::vector<PageView*> views;
   for (int p = 0; p <= 9; ++p)
     if (PageWindow* w = main_.pageWindow(p)) views.push_back(w->view());
-  std::vector<SimPage> pages;
-  WithCanvases(views, 0, pages, [&] { SimulationTick(ws_, pages, stop); });
+  return views;
 }
 
 void SimulationRun::MouseDown(PageView& view, Qt::MouseButton button, int x, int y) {
@@ -145,14 +159,12 @@ void SimulationRun::MouseDown(PageView& view, Qt::MouseButton button, int x, int
   }
   const int dx = -view.ScrollX();
   const int dy = -view.ScrollY();
+  // The windows repaint what the click changed, from a clean sheet.
+  NullCanvas none;
   if (TAnschluss* con = obj->FindAnschluss(x, y)) {
-    view.drawOnPage([&](Canvas& c) {
-      con->SetState(c, dx, dy, static_cast<std::uint8_t>(con->Selected ^ 1));
-    });
+    con->SetState(none, dx, dy, static_cast<std::uint8_t>(con->Selected ^ 1));
   } else if (obj->Kind == kKindKnoten) {
-    view.drawOnPage([&](Canvas& c) {
-      obj->SetState(c, dx, dy, static_cast<std::uint8_t>(obj->Selected ^ 1));
-    });
+    obj->SetState(none, dx, dy, static_cast<std::uint8_t>(obj->Selected ^ 1));
   } else if (obj->Kind == TUart::kKind) {
     // The UART's line: what the program sends, and bytes to send it.
     for (const QPointer<SerialLineWindow>& w : lines_)
@@ -167,7 +179,11 @@ void SimulationRun::MouseDown(PageView& view, Qt::MouseButton button, int x, int
     w->move(view.viewport()->mapToGlobal(QPoint(px, py)));
     lines_.push_back(w);
     w->show();
+    return;
+  } else {
+    return;
   }
+  RepaintChangedLevels(ws_, pageViews(), levels_);
 }
 
 std::vector<SerialLineWindow*> SimulationRun::lineWindows() const {

@@ -6,7 +6,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <vector>
+
+#include "model/Simulation.h"
 
 namespace vx {
 struct Workspace;
@@ -19,6 +22,16 @@ class PageView;
 class PageWindow;
 class SerialLineWindow;
 class SimulationValueWindow;
+
+// One clock tick over the views of the open page windows: the core's tick on
+// their simulation canvases, then each view repaints what changed against
+// `levels` (the levels the windows show). `stop` is the windows' part of a
+// stop after a fault.
+SimTickResult TickPageViews(Workspace& ws, const std::vector<PageView*>& views,
+                            LevelSnapshot& levels, const std::function<void()>& stop = {});
+// Repaints, in each view, the objects whose levels differ from `levels`.
+void RepaintChangedLevels(Workspace& ws, const std::vector<PageView*>& views,
+                          LevelSnapshot& levels);
 
 class SimulationRun : public QObject {
   Q_OBJECT
@@ -61,6 +74,7 @@ private:
   // The windows' part of switching off: clock, menus, value window, repaint.
   void afterSwitchOff();
   void enableMenus(bool enabled);
+  std::vector<PageView*> pageViews() const;
 
   MainWindow& main_;
   Workspace& ws_;
@@ -68,6 +82,7 @@ private:
   std::vector<QPointer<SerialLineWindow>> lines_;
   QPointer<PageWindow> clockWindow_;
   bool filtering_ = false;
+  LevelSnapshot levels_;
 };
 
 }  // namespace vx::wb

@@ -2,6 +2,7 @@
 // of a tick over the open pages, holding, and the stop after a fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -343,6 +344,53 @@ TEST(SimulationBitNames, LoopsThroughTheNameEnd) {
     EXPECT_EQ(node->Selected, level);
     EXPECT_EQ(c->in(0).GetState(), level);
   }
+}
+
+// What a window must repaint after a tick or a click.
+TEST(LevelSnapshot, ReportsTheObjectsWhoseLevelsChangedWithTheWiredNode) {
+  TestWorkspace tw;
+  Workspace& ws = tw.ws;
+  auto* a = test::AddStub(ws, 100, 100, 3, 2, 1);
+  auto* b = test::AddStub(ws, 400, 100, 3, 2, 1);
+  auto* far = test::AddStub(ws, 800, 800, 3, 2, 1);
+  TKnoten* node = test::AddNode(ws, 300, 120);
+  node->Connect(&a->out(0));
+  node->Connect(&b->in(0));
+  LevelSnapshot levels;
+  levels.Take(ws);
+  EXPECT_TRUE(levels.Changed(ws).empty());
+
+  // An input alone: its element, and the node its wire comes from.
+  NullCanvas none;
+  b->in(1).SetState(none, 0, 0, 1);
+  std::vector<TBauteil*> changed = levels.Changed(ws);
+  EXPECT_EQ(changed, std::vector<TBauteil*>{b});
+  EXPECT_TRUE(levels.Changed(ws).empty());  // recorded anew
+
+  // An output spreads over its net: both elements and the node.
+  a->out(0).SetState(none, 0, 0, 1);
+  changed = levels.Changed(ws);
+  for (TBauteil* want : {static_cast<TBauteil*>(a), static_cast<TBauteil*>(b),
+                         static_cast<TBauteil*>(node)})
+    EXPECT_NE(std::find(changed.begin(), changed.end(), want), changed.end());
+  EXPECT_EQ(std::find(changed.begin(), changed.end(), far), changed.end());
+
+  // Setting the same level again changes nothing.
+  a->out(0).SetState(none, 0, 0, 1);
+  EXPECT_TRUE(levels.Changed(ws).empty());
+
+  // A changed list: everything is new.
+  test::AddStub(ws, 900, 900, 3, 1, 1);
+  EXPECT_EQ(levels.Changed(ws).size(), ws.doc.Bauteile.size());
+  EXPECT_TRUE(levels.Changed(ws).empty());
+}
+
+TEST(LevelSnapshot, WithoutARecordEverythingCounts) {
+  TestWorkspace tw;
+  test::AddStub(tw.ws, 100, 100, 3, 1, 1);
+  LevelSnapshot levels;
+  EXPECT_EQ(levels.Changed(tw.ws).size(), 1u);
+  EXPECT_TRUE(levels.Changed(tw.ws).empty());
 }
 
 }  // namespace

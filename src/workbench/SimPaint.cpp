@@ -1,0 +1,368 @@
+#include "workbench/SimPaint.h"
+
+#include <algorithm>
+
+namespace vx::wb {
+
+namespace {
+
+CanvasOp Op(CanvasOp::Kind kind, int a = 0, int b = 0, int c = 0, int d = 0,
+            std::string text = {}) {
+  CanvasOp op;
+  op.kind = kind;
+  op.a = a;
+  op.b = b;
+  op.c = c;
+  op.d = d;
+  op.text = std::move(text);
+  return op;
+}
+
+}  // namespace
+
+void OverlayItem::replay(Canvas& c) const {
+  for (const CanvasOp& op : ops) {
+    switch (op.kind) {
+      case CanvasOp::PenColor: c.setPenColor(static_cast<Color>(op.a)); break;
+      case CanvasOp::PenWidth: c.setPenWidth(op.a); break;
+      case CanvasOp::PenMode: c.setPenMode(static_cast<PenMode>(op.a)); break;
+      case CanvasOp::BrushColor: c.setBrushColor(static_cast<Color>(op.a)); break;
+      case CanvasOp::BrushStyle: c.setBrushStyle(static_cast<BrushStyle>(op.a)); break;
+      case CanvasOp::Font: c.setFont(op.text, op.a); break;
+      case CanvasOp::FontPoints: c.setFontPoints(op.text, op.a); break;
+      case CanvasOp::FontColor: c.setFontColor(static_cast<Color>(op.a)); break;
+      case CanvasOp::FontStyle: c.setFontStyle(static_cast<std::uint8_t>(op.a)); break;
+      case CanvasOp::MoveTo: c.moveTo(op.a, op.b); break;
+      case CanvasOp::LineTo: c.lineTo(op.a, op.b); break;
+      case CanvasOp::Rectangle: c.rectangle(op.a, op.b, op.c, op.d); break;
+      case CanvasOp::FillRect: c.fillRect(op.a, op.b, op.c, op.d); break;
+      case CanvasOp::Ellipse: c.ellipse(op.a, op.b, op.c, op.d); break;
+      case CanvasOp::Polygon: c.polygon(op.points); break;
+      case CanvasOp::TextOut: c.textOut(op.a, op.b, op.text); break;
+    }
+  }
+}
+
+SimTickCanvas::SimTickCanvas() : measure_(nullptr) {}
+
+void SimTickCanvas::setView(int zoom, int scrollX, int scrollY) {
+  if (showsView(zoom, scrollX, scrollY)) return;
+  clear();
+  zoom_ = zoom;
+  scrollX_ = scrollX;
+  scrollY_ = scrollY;
+  measure_.setMapping(ZoomMapping(zoom));
+}
+
+void SimTickCanvas::clear() {
+  items_.clear();
+  index_.clear();
+  dirty_ = QRegion();
+}
+
+QRegion SimTickCanvas::takeDirty() {
+  QRegion r;
+  r.swap(dirty_);
+  return r;
+}
+
+// The state is kept for the boxes and passed on for measuring.
+void SimTickCanvas::setPenColor(Color c) {
+  penColor_ = c;
+  if (recording()) record(Op(CanvasOp::PenColor, static_cast<int>(c)));
+}
+void SimTickCanvas::setPenWidth(int w) {
+  penWidth_ = w;
+  measure_.setPenWidth(w);
+  if (recording()) record(Op(CanvasOp::PenWidth, w));
+}
+void SimTickCanvas::setPenMode(PenMode m) {
+  penMode_ = m;
+  if (recording()) record(Op(CanvasOp::PenMode, static_cast<int>(m)));
+}
+void SimTickCanvas::setBrushColor(Color c) {
+  brushColor_ = c;
+  if (recording()) record(Op(CanvasOp::BrushColor, static_cast<int>(c)));
+}
+void SimTickCanvas::setBrushStyle(BrushStyle s) {
+  brushStyle_ = s;
+  if (recording()) record(Op(CanvasOp::BrushStyle, static_cast<int>(s)));
+}
+void SimTickCanvas::setFont(const std::string& name, int height) {
+  if (fontInPoints_ || height != fontSize_ || name != fontName_) fontPrefix_.clear();
+  fontName_ = name;
+  fontSize_ = height;
+  fontInPoints_ = false;
+  measure_.setFont(name, height);
+  if (recording()) record(Op(CanvasOp::Font, height, 0, 0, 0, name));
+}
+void SimTickCanvas::setFontPoints(const std::string& name, int points) {
+  if (!fontInPoints_ || points != fontSize_ || name != fontName_) fontPrefix_.clear();
+  fontName_ = name;
+  fontSize_ = points;
+  fontInPoints_ = true;
+  measure_.setFontPoints(name, points);
+  if (recording()) record(Op(CanvasOp::FontPoints, points, 0, 0, 0, name));
+}
+void SimTickCanvas::setFontColor(Color c) {
+  fontColor_ = c;
+  if (recording()) record(Op(CanvasOp::FontColor, static_cast<int>(c)));
+}
+void SimTickCanvas::setFontStyle(std::uint8_t style) {
+  if (style != fontStyle_) fontPrefix_.clear();
+  fontStyle_ = style;
+  measure_.setFontStyle(style);
+  if (recording()) record(Op(CanvasOp::FontStyle, style));
+}
+
+void SimTickCanvas::moveTo(int x, int y) {
+  pos_ = {x, y};
+  if (recording()) {
+    measure_.moveTo(x, y);
+    record(Op(CanvasOp::MoveTo, x, y));
+  }
+}
+
+void SimTickCanvas::lineTo(int x, int y) {
+  if (recording()) {
+    measure_.moveTo(pos_.x, pos_.y);
+    measure_.lineTo(x, y);
+    record(Op(CanvasOp::LineTo, x, y));
+    currentDraws_ = true;
+  }
+  pos_ = {x, y};
+}
+
+void SimTickCanvas::rectangle(int x1, int y1, int x2, int y2) {
+  if (!recording()) return;
+  measure_.rectangle(x1, y1, x2, y2);
+  record(Op(CanvasOp::Rectangle, x1, y1, x2, y2));
+  currentDraws_ = true;
+}
+
+void SimTickCanvas::fillRect(int x1, int y1, int x2, int y2) {
+  if (!recording()) return;
+  measure_.fillRect(x1, y1, x2, y2);
+  record(Op(CanvasOp::FillRect, x1, y1, x2, y2));
+  currentDraws_ = true;
+}
+
+void SimTickCanvas::ellipse(int x1, int y1, int x2, int y2) {
+  if (!recording()) return;
+  measure_.ellipse(x1, y1, x2, y2);
+  record(Op(CanvasOp::Ellipse, x1, y1, x2, y2));
+  currentDraws_ = true;
+}
+
+void SimTickCanvas::polygon(const std::vector<Point>& pts) {
+  if (!recording()) return;
+  measure_.polygon(pts);
+  CanvasOp op = Op(CanvasOp::Polygon);
+  op.points = pts;
+  record(std::move(op));
+  currentDraws_ = true;
+}
+
+void SimTickCanvas::textOut(int x, int y, const std::string& text) {
+  if (!recording()) return;
+  measure_.textOut(x, y, text);
+  record(Op(CanvasOp::TextOut, x, y, 0, 0, text));
+  currentDraws_ = true;
+}
+
+TextSize SimTickCanvas::textExtent(const std::string& text) {
+  if (fontPrefix_.empty()) {
+    fontPrefix_ = fontName_;
+    fontPrefix_ += '\0';
+    fontPrefix_ += std::to_string(fontSize_);
+    fontPrefix_ += fontInPoints_ ? 'p' : 'h';
+    fontPrefix_ += static_cast<char>('0' + fontStyle_);
+  }
+  std::string& key = extentKey_;
+  key.assign(fontPrefix_);
+  key += text;
+  if (const auto it = extents_.find(key); it != extents_.end()) return it->second;
+  // Value boxes show ever new numbers: the cache stays small.
+  if (extents_.size() > 4096) extents_.clear();
+  const TextSize size = measure_.textExtent(text);
+  extents_.emplace(key, size);
+  return size;
+}
+
+void SimTickCanvas::beginOverlay() {
+  if (depth_++ > 0) return;
+  // The box starts from the state the canvas is in.
+  current_.clear();
+  current_.push_back(Op(CanvasOp::PenColor, static_cast<int>(penColor_)));
+  current_.push_back(Op(CanvasOp::PenWidth, penWidth_));
+  current_.push_back(Op(CanvasOp::PenMode, static_cast<int>(penMode_)));
+  current_.push_back(Op(CanvasOp::BrushColor, static_cast<int>(brushColor_)));
+  current_.push_back(Op(CanvasOp::BrushStyle, static_cast<int>(brushStyle_)));
+  current_.push_back(Op(fontInPoints_ ? CanvasOp::FontPoints : CanvasOp::Font, fontSize_, 0, 0, 0, fontName_));
+  current_.push_back(Op(CanvasOp::FontStyle, fontStyle_));
+  current_.push_back(Op(CanvasOp::FontColor, static_cast<int>(fontColor_)));
+  current_.push_back(Op(CanvasOp::MoveTo, pos_.x, pos_.y));
+  measure_.moveTo(pos_.x, pos_.y);
+  currentBounds_ = QRect();
+  currentDraws_ = false;
+  measure_.trackBounds(&currentBounds_);
+}
+
+void SimTickCanvas::endOverlay() {
+  if (depth_ == 0 || --depth_ > 0) return;
+  measure_.trackBounds(nullptr);
+  finishItem();
+}
+
+void SimTickCanvas::finishItem() {
+  if (!currentDraws_) return;
+  // The first drawing call's place names the box.
+  const CanvasOp* first = nullptr;
+  for (const CanvasOp& op : current_)
+    if (op.kind >= CanvasOp::LineTo) {
+      first = &op;
+      break;
+    }
+  const std::int64_t key = (static_cast<std::int64_t>(first->a) << 32) ^
+                           static_cast<std::uint32_t>(first->b);
+  const auto found = index_.find(key);
+  if (found != index_.end()) {
+    OverlayItem& item = items_[found->second];
+    if (item.ops == current_) return;
+    dirty_ += item.bounds;
+    item.ops.swap(current_);
+    item.bounds = currentBounds_;
+  } else {
+    index_.emplace(key, items_.size());
+    items_.push_back(OverlayItem{std::move(current_), currentBounds_});
+  }
+  dirty_ += currentBounds_;
+  current_.clear();
+}
+
+// ------------------------------------------------------------- PaintIndex
+
+void PaintIndex::reset(const QSize& size) {
+  size_ = size;
+  cols_ = std::max(1, (size.width() + kTile - 1) / kTile);
+  rows_ = std::max(1, (size.height() + kTile - 1) / kTile);
+  objects_.clear();
+  bounds_.clear();
+  pieces_.clear();
+  numbers_.clear();
+  tiles_.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), {});
+  seen_.clear();
+}
+
+QRect PaintIndex::tileSpan(const QRect& r) const {
+  const QRect in = r.intersected(QRect(QPoint(0, 0), size_));
+  if (in.isEmpty()) return {};
+  return QRect(QPoint(in.left() / kTile, in.top() / kTile),
+               QPoint(in.right() / kTile, in.bottom() / kTile));
+}
+
+void PaintIndex::addToTiles(int i, const QRect& r) {
+  const QRect span = tileSpan(r);
+  if (span.isEmpty()) return;
+  for (int ty = span.top(); ty <= span.bottom(); ++ty)
+    for (int tx = span.left(); tx <= span.right(); ++tx) {
+      auto& list = tiles_[static_cast<std::size_t>(ty * cols_ + tx)];
+      if (list.empty() || list.back() != i) list.push_back(i);
+    }
+}
+
+void PaintIndex::add(TBauteil* obj, const std::vector<QRect>& pieces) {
+  const int i = static_cast<int>(objects_.size());
+  QRect bounds;
+  for (const QRect& r : pieces) {
+    bounds |= r;
+    addToTiles(i, r);
+  }
+  objects_.push_back(obj);
+  bounds_.push_back(bounds);
+  pieces_.push_back(pieces);
+  seen_.push_back(0);
+  numbers_[obj] = i;
+}
+
+int PaintIndex::find(const TBauteil* obj) const {
+  const auto it = numbers_.find(obj);
+  return it == numbers_.end() ? -1 : it->second;
+}
+
+void PaintIndex::grow(int i, const QRect& bounds) {
+  QRect& known = bounds_[static_cast<std::size_t>(i)];
+  known |= bounds;
+  pieces_[static_cast<std::size_t>(i)].push_back(bounds);
+  // A tile may list it twice now: meeting() takes each object once.
+  addToTiles(i, bounds);
+}
+
+std::vector<int> PaintIndex::meeting(const QRect& area) {
+  std::vector<int> found;
+  const QRect span = tileSpan(area);
+  if (span.isEmpty()) return found;
+  if (++stamp_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    stamp_ = 1;
+  }
+  for (int ty = span.top(); ty <= span.bottom(); ++ty)
+    for (int tx = span.left(); tx <= span.right(); ++tx)
+      for (int i : tiles_[static_cast<std::size_t>(ty * cols_ + tx)]) {
+        unsigned& s = seen_[static_cast<std::size_t>(i)];
+        if (s == stamp_) continue;
+        s = stamp_;
+        if (!bounds_[static_cast<std::size_t>(i)].intersects(area)) continue;
+        for (const QRect& piece : pieces_[static_cast<std::size_t>(i)])
+          if (piece.intersects(area)) {
+            found.push_back(i);
+            break;
+          }
+      }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<QRect> PaintIndex::tileRuns(const std::vector<QRect>& rects, TileMask& mask) const {
+  mask.tile = kTile;
+  mask.cols = cols_;
+  mask.rows = rows_;
+  std::vector<std::uint8_t>& dirty = mask.dirty;
+  dirty.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), 0);
+  for (const QRect& r : rects) {
+    const QRect span = tileSpan(r);
+    if (span.isEmpty()) continue;
+    for (int ty = span.top(); ty <= span.bottom(); ++ty)
+      std::fill_n(dirty.begin() + ty * cols_ + span.left(), span.width(), 1);
+  }
+  // Runs along each row; a run below one of the same columns joins it.
+  std::vector<QRect> runs;
+  std::vector<std::pair<std::pair<int, int>, std::size_t>> open, next;
+  const QRect window(QPoint(0, 0), size_);
+  for (int ty = 0; ty < rows_; ++ty) {
+    next.clear();
+    for (int tx = 0; tx < cols_;) {
+      if (!dirty[static_cast<std::size_t>(ty * cols_ + tx)]) {
+        ++tx;
+        continue;
+      }
+      const int x0 = tx;
+      while (tx < cols_ && dirty[static_cast<std::size_t>(ty * cols_ + tx)]) ++tx;
+      const std::pair<int, int> cols{x0, tx};
+      const QRect run = QRect(x0 * kTile, ty * kTile, (tx - x0) * kTile, kTile) & window;
+      const auto above = std::find_if(open.begin(), open.end(),
+                                      [&](const auto& o) { return o.first == cols; });
+      if (above != open.end()) {
+        runs[above->second] |= run;
+        next.push_back(*above);
+      } else {
+        runs.push_back(run);
+        next.push_back({cols, runs.size() - 1});
+      }
+    }
+    open.swap(next);
+  }
+  return runs;
+}
+
+}  // namespace vx::wb

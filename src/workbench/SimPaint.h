@@ -1,0 +1,159 @@
+// What a page window keeps of the simulation's drawing. A tick draws on a
+// SimTickCanvas: the objects' own pictures are not painted there (the window
+// repaints the objects whose levels changed, from a clean sheet), only the
+// value boxes are kept, each as its recorded drawing, and a box that shows
+// something new marks its place for repainting.
+#pragma once
+
+#include <QRect>
+#include <QRegion>
+#include <QTransform>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/Seams.h"
+
+namespace vx {
+class TBauteil;
+}
+#include "workbench/QtCanvas.h"
+
+namespace vx::wb {
+
+// One recorded canvas call.
+struct CanvasOp {
+  enum Kind : std::uint8_t {
+    PenColor, PenWidth, PenMode, BrushColor, BrushStyle, Font, FontPoints, FontColor,
+    FontStyle, MoveTo, LineTo, Rectangle, FillRect, Ellipse, Polygon, TextOut,
+  };
+  Kind kind = MoveTo;
+  int a = 0, b = 0, c = 0, d = 0;
+  std::string text;
+  std::vector<Point> points;
+  bool operator==(const CanvasOp&) const = default;
+};
+
+// A value box as drawn: its calls (the canvas state it started from
+// included) and the device pixels it covers.
+struct OverlayItem {
+  std::vector<CanvasOp> ops;
+  QRect bounds;
+  void replay(Canvas& c) const;
+};
+
+// Where each object of a page window drew at its last painting, by tiles of
+// the window, so that a few changed places find the objects under them
+// without a walk over the page.
+class PaintIndex {
+public:
+  static constexpr int kTile = 16;
+
+  // Forgets everything; the window is `size` pixels.
+  void reset(const QSize& size);
+  // `pieces`: the small boxes it drew in (QtCanvas::trackPieces).
+  void add(TBauteil* obj, const std::vector<QRect>& pieces);
+  // The object's number in drawing order, or -1.
+  int find(const TBauteil* obj) const;
+  TBauteil* object(int i) const { return objects_[static_cast<std::size_t>(i)]; }
+  const QRect& bounds(int i) const { return bounds_[static_cast<std::size_t>(i)]; }
+  const std::vector<QRect>& pieces(int i) const { return pieces_[static_cast<std::size_t>(i)]; }
+  // The object drew beyond its known place: the place grows.
+  void grow(int i, const QRect& bounds);
+  // The objects whose places meet `area`, in drawing order.
+  std::vector<int> meeting(const QRect& area);
+  // The tiles the rectangles touch, as a mask and as few rectangles (runs
+  // of tiles).
+  std::vector<QRect> tileRuns(const std::vector<QRect>& rects, TileMask& mask) const;
+
+private:
+  void addToTiles(int i, const QRect& r);
+  QRect tileSpan(const QRect& r) const;
+
+  QSize size_;
+  int cols_ = 0, rows_ = 0;
+  std::vector<TBauteil*> objects_;
+  std::vector<QRect> bounds_;
+  std::vector<std::vector<QRect>> pieces_;
+  std::unordered_map<const TBauteil*, int> numbers_;
+  std::vector<std::vector<int>> tiles_;
+  std::vector<unsigned> seen_;
+  unsigned stamp_ = 0;
+};
+
+class SimTickCanvas : public Canvas {
+public:
+  SimTickCanvas();
+
+  // Sets the window's mapping and scroll position for the next tick. The
+  // kept boxes belong to one mapping and position: another one drops them.
+  void setView(int zoom, int scrollX, int scrollY);
+  bool showsView(int zoom, int scrollX, int scrollY) const {
+    return zoom == zoom_ && scrollX == scrollX_ && scrollY == scrollY_;
+  }
+  // Drops the kept boxes.
+  void clear();
+  const std::vector<OverlayItem>& items() const { return items_; }
+  // The device region whose boxes changed since the last call.
+  QRegion takeDirty();
+
+  void setPenColor(Color c) override;
+  void setPenWidth(int w) override;
+  void setPenMode(PenMode m) override;
+  void setBrushColor(Color c) override;
+  void setBrushStyle(BrushStyle s) override;
+  void setFont(const std::string& name, int height) override;
+  void setFontPoints(const std::string& name, int points) override;
+  void setFontColor(Color c) override;
+  void setFontStyle(std::uint8_t style) override;
+  Color penColor() const override { return penColor_; }
+  Color brushColor() const override { return brushColor_; }
+  void moveTo(int x, int y) override;
+  void lineTo(int x, int y) override;
+  Point penPos() const override { return pos_; }
+  void rectangle(int x1, int y1, int x2, int y2) override;
+  void fillRect(int x1, int y1, int x2, int y2) override;
+  void ellipse(int x1, int y1, int x2, int y2) override;
+  void polygon(const std::vector<Point>& pts) override;
+  void textOut(int x, int y, const std::string& text) override;
+  TextSize textExtent(const std::string& text) override;
+  void beginOverlay() override;
+  void endOverlay() override;
+
+private:
+  bool recording() const { return depth_ > 0; }
+  void record(CanvasOp op) { current_.push_back(std::move(op)); }
+  void finishItem();
+
+  QtCanvas measure_;
+  int zoom_ = 0, scrollX_ = 0, scrollY_ = 0;
+  // The state the next box starts from.
+  Color penColor_ = 0x000000;
+  int penWidth_ = 1;
+  PenMode penMode_ = PenMode::Copy;
+  Color brushColor_ = 0xFFFFFF;
+  BrushStyle brushStyle_ = BrushStyle::Solid;
+  std::string fontName_ = "ARIAL";
+  int fontSize_ = 14;
+  bool fontInPoints_ = false;
+  Color fontColor_ = 0x000000;
+  std::uint8_t fontStyle_ = 0;
+  Point pos_;
+
+  int depth_ = 0;
+  std::vector<CanvasOp> current_;
+  QRect currentBounds_;
+  bool currentDraws_ = false;
+  std::vector<OverlayItem> items_;
+  // A box is known by the place of its first drawing call.
+  std::unordered_map<std::int64_t, std::size_t> index_;
+  QRegion dirty_;
+  // Text extents by font and text: the objects measure their names on
+  // every step.
+  std::unordered_map<std::string, TextSize> extents_;
+  std::string extentKey_;
+  std::string fontPrefix_;  // the current font's part of the key
+};
+
+}  // namespace vx::wb

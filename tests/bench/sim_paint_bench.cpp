@@ -1,0 +1,121 @@
+// One simulation clock tick with its painting: ten offscreen page windows on
+// the wired stress plan at 1x and 2.5x, with the paint events the tick
+// causes. Compared with the goal of 5 ms a tick and with linear growth.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/Simulation.h"
+#include "support/Fakes.h"
+#include "support/StressPlan.h"
+#include "workbench/PageWindow.h"
+#include "workbench/QtCanvas.h"
+#include "workbench/SimulationRun.h"
+
+namespace {
+
+constexpr int kPages = 10;
+
+struct Plan {
+  explicit Plan(double scale) { size = vx::test::BuildStressPlan(tw.ws, scale); }
+  vx::test::TestWorkspace tw;
+  vx::test::StressPlanSize size;
+};
+
+// Ten page windows, painted once: each showing its whole sheet (every
+// change visible), or at the first zoom step in 800 by 600 pixels.
+struct Windows {
+  Windows(vx::Workspace& ws, bool wholeSheet) {
+    for (int p = 0; p < kPages; ++p) {
+      auto v = std::make_unique<vx::wb::PageView>(ws, p);
+      if (wholeSheet) {
+        v->resize(770, 520);
+        v->SetZoom(vx::wb::kZoomWholeSheet);
+      } else {
+        v->resize(800, 600);
+      }
+      v->show();
+      views.push_back(std::move(v));
+    }
+    QApplication::processEvents();
+  }
+  std::vector<vx::wb::PageView*> list() const {
+    std::vector<vx::wb::PageView*> out;
+    for (const auto& v : views) out.push_back(v.get());
+    return out;
+  }
+  std::vector<std::unique_ptr<vx::wb::PageView>> views;
+};
+
+// range(0): the plan's scale in tenths; range(1): 1 for whole sheets.
+void BM_TickWithPainting(benchmark::State& state) {
+  Plan plan(static_cast<double>(state.range(0)) / 10.0);
+  vx::Workspace& ws = plan.tw.ws;
+  ws.hooks.MeasureText = vx::wb::MeasureTextQt;
+  Windows windows(ws, state.range(1) != 0);
+  ws.sim.SimRate = 100;
+  vx::SimulationSwitchOn(ws);
+  vx::LevelSnapshot levels;
+  levels.Take(ws);
+  for (auto* v : windows.list()) v->invalidatePage();
+  QApplication::processEvents();
+  const auto views = windows.list();
+  for (auto _ : state) {
+    if (vx::wb::TickPageViews(ws, views, levels) != vx::SimTickResult::Stepped)
+      state.SkipWithError("the tick did not step");
+    // The paint events the tick asked for.
+    QApplication::processEvents();
+  }
+  vx::SimulationSwitchOff(ws);
+  state.counters["elements"] = plan.size.elements;
+  state.counters["nodes"] = plan.size.nodes;
+}
+BENCHMARK(BM_TickWithPainting)
+    ->ArgNames({"scale10", "whole"})
+    ->Args({10, 1})
+    ->Args({25, 1})
+    ->Args({10, 0})
+    ->Args({25, 0})
+    ->Unit(benchmark::kMillisecond);
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+  CollectingReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (!r.error_occurred) realMs[r.run_name.args] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> realMs;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const auto report = [&](const char* whole, const char* what) {
+    const auto one = reporter.realMs.find(std::string("scale10:10/whole:") + whole);
+    const auto more = reporter.realMs.find(std::string("scale10:25/whole:") + whole);
+    if (one == reporter.realMs.end()) return;
+    std::printf("\n%s: tick with painting %.2f ms (goal at most 5 ms)", what, one->second);
+    if (more != reporter.realMs.end() && one->second > 0)
+      std::printf(", at 2.5x %.2f ms: %.2f times as long (goal linear, at most 3)", more->second,
+                  more->second / one->second);
+    std::printf("\n");
+  };
+  report("1", "ten windows showing whole sheets");
+  report("0", "ten 800 x 600 windows at the first zoom step");
+  return 0;
+}
