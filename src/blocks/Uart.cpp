@@ -70,29 +70,14 @@ std::optional<std::vector<std::uint8_t>> ParseLineBytes(const std::string& text)
     while (end < text.size() && !gap(text[end])) ++end;
     std::string token = text.substr(i, end - i);
     i = end;
-    for (char& c : token) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    int base = 10;
-    if (token.size() > 2 && token.compare(0, 2, "0X") == 0) {
-      token = token.substr(2);
-      base = 16;
-    } else if (token.size() > 1 && token[0] == '$') {
-      token = token.substr(1);
-      base = 16;
-    } else if (token.size() > 3 && token.compare(0, 2, "H'") == 0 && token.back() == '\'') {
-      token = token.substr(2, token.size() - 3);
-      base = 16;
-    }
-    if (token.empty() || token.size() > 3) return std::nullopt;
-    int value = 0;
-    for (char c : token) {
-      int digit = -1;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      if (digit < 0) return std::nullopt;
-      value = value * base + digit;
-    }
-    if (value > 255) return std::nullopt;
-    out.push_back(static_cast<std::uint8_t>(value));
+    // H'..' as in the assembler; every other number as names are written.
+    if (token.size() > 3 && (token[0] == 'H' || token[0] == 'h') && token[1] == '\'' &&
+        token.back() == '\'')
+      token = "$" + token.substr(2, token.size() - 3);
+    const std::optional<std::int32_t> value = ParseNumericName(token);
+    if (!value || *value < 0) return std::nullopt;
+    if (*value > 255) return std::nullopt;
+    out.push_back(static_cast<std::uint8_t>(*value));
   }
   return out;
 }
