@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "workbench/Cp1252.h"
@@ -110,6 +111,37 @@ void QtCanvas::noteLine(const QPoint& a, const QPoint& b, int w) {
   }
 }
 
+void SlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, QPolygon& out) {
+  const std::int64_t ddx = std::abs(b.x() - a.x()), ddy = std::abs(b.y() - a.y());
+  const int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+  const bool xMajor = ddx >= ddy;
+  const std::int64_t major = xMajor ? ddx : ddy, minor = xMajor ? ddy : ddx;
+  if (major == 0) return;
+  const int majorStart = xMajor ? a.x() : a.y(), minorStart = xMajor ? a.y() : a.x();
+  const int majorStep = xMajor ? sx : sy, minorStep = xMajor ? sy : sx;
+  const int lo = xMajor ? clip.left() : clip.top(), hi = xMajor ? clip.right() : clip.bottom();
+  const int minorLo = xMajor ? clip.top() : clip.left();
+  const int minorHi = xMajor ? clip.bottom() : clip.right();
+  // Steps 0 .. major-1 whose major coordinate lies in [lo, hi].
+  std::int64_t first = 0, last = major - 1;
+  if (majorStep > 0) {
+    first = std::max<std::int64_t>(first, static_cast<std::int64_t>(lo) - majorStart);
+    last = std::min<std::int64_t>(last, static_cast<std::int64_t>(hi) - majorStart);
+  } else {
+    first = std::max<std::int64_t>(first, static_cast<std::int64_t>(majorStart) - hi);
+    last = std::min<std::int64_t>(last, static_cast<std::int64_t>(majorStart) - lo);
+  }
+  for (std::int64_t i = first; i <= last; ++i) {
+    // The minor axis steps once its half-way mark is reached, as the
+    // error term of the step-by-step form decides.
+    const std::int64_t j = (2 * minor * i + major) / (2 * major);
+    const int m = majorStart + static_cast<int>(i) * majorStep;
+    const int n = minorStart + static_cast<int>(j) * minorStep;
+    if (n < minorLo || n > minorHi) continue;
+    out << (xMajor ? QPoint(m, n) : QPoint(n, m));
+  }
+}
+
 void QtCanvas::lineTo(int x, int y) {
   const QPoint a = toDevice(pos_.x, pos_.y);
   const QPoint b = toDevice(x, y);
@@ -135,27 +167,11 @@ void QtCanvas::lineTo(int x, int y) {
     if (a.y() < b.y()) span(a.x(), a.y(), a.x() + 1, b.y(), color);
     else span(a.x(), b.y() + 1, a.x() + 1, a.y() + 1, color);
   } else {
-    // Bresenham from a towards b, stopping before b; only the points within
-    // the clip are handed on (long wires mostly lie outside it).
+    // Bresenham from a towards b, stopping before b. The pixel of step i
+    // along the major axis is known in closed form, so only the steps
+    // inside the clip are visited (long wires mostly lie outside it).
     QPolygon pts;
-    const int left = limit_.left(), right = limit_.right();
-    const int top = limit_.top(), bottom = limit_.bottom();
-    int x0 = a.x(), y0 = a.y();
-    const int dx = std::abs(b.x() - x0), sx = x0 < b.x() ? 1 : -1;
-    const int dy = -std::abs(b.y() - y0), sy = y0 < b.y() ? 1 : -1;
-    int err = dx + dy;
-    while (!(x0 == b.x() && y0 == b.y())) {
-      if (x0 >= left && x0 <= right && y0 >= top && y0 <= bottom) pts << QPoint(x0, y0);
-      const int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x0 += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        y0 += sy;
-      }
-    }
+    SlopedLinePixels(a, b, limit_, pts);
     if (!pts.isEmpty()) {
       QPen pen(color, 1);
       pen.setCosmetic(true);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <QFont>
 #include <QPainter>
+#include <QPolygon>
 #include <QRegion>
 #include <QTransform>
 #include <vector>
@@ -30,6 +31,10 @@ QTransform ZoomMapping(int extent);
 // The extent of a text as a QtCanvas at one pixel per unit draws it (the
 // core's text-measure hook).
 TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
+
+// The pixels of a one-pixel sloped line from `a` towards `b`, `b` left out,
+// that lie inside `clip`, in drawing order.
+void SlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, QPolygon& out);
 
 // The tiles of a window that are painted again: drawing that touches none
 // of them is left out before it reaches the painter.

@@ -1,6 +1,8 @@
 // The Qt canvas keeps the pixel rules the elements' drawing is written for.
 #include <QImage>
 #include <QTest>
+#include <cstdlib>
+#include <utility>
 
 #include "workbench/Cp1252.h"
 #include "workbench/QtCanvas.h"
@@ -34,6 +36,29 @@ QString Column(const QImage& img, int x, int y0, int y1) {
   return s;
 }
 
+// Bresenham step by step from a towards b, b left out: what the closed form
+// in the canvas must give, pixel for pixel.
+QPolygon SteppedLine(QPoint a, const QPoint& b, const QRect& clip) {
+  QPolygon pts;
+  int x0 = a.x(), y0 = a.y();
+  const int dx = std::abs(b.x() - x0), sx = x0 < b.x() ? 1 : -1;
+  const int dy = -std::abs(b.y() - y0), sy = y0 < b.y() ? 1 : -1;
+  int err = dx + dy;
+  while (!(x0 == b.x() && y0 == b.y())) {
+    if (clip.contains(x0, y0)) pts << QPoint(x0, y0);
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+  return pts;
+}
+
 bool AnyInk(const QImage& img, const QRect& r) {
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)
@@ -51,6 +76,7 @@ private slots:
   void clearBrushLeavesTheInside();
   void lineLeavesOutItsEndPixel_data();
   void lineLeavesOutItsEndPixel();
+  void slopedLinesMatchTheStepByStepForm();
   void penPositionFollowsMoveAndLine();
   void fillRectUsesTheBrushOnly();
   void xorPenErasesOnTheSecondDrawing();
@@ -76,6 +102,33 @@ void CanvasTest::colourValuesAreBgr() {
     c.lineTo(5, 0);
   }
   QCOMPARE(QColor(img.pixel(0, 0)), QColor(255, 0, 0));
+}
+
+void CanvasTest::slopedLinesMatchTheStepByStepForm() {
+  // Every direction and slope up to 40 pixels, unclipped and clipped.
+  const QRect all(-1000, -1000, 2000, 2000);
+  const QRect window(3, -7, 11, 9);
+  for (int dx = -40; dx <= 40; ++dx)
+    for (int dy = -40; dy <= 40; ++dy) {
+      if (dx == 0 || dy == 0) continue;
+      const QPoint a(2, -3), b(2 + dx, -3 + dy);
+      for (const QRect& clip : {all, window}) {
+        QPolygon got;
+        SlopedLinePixels(a, b, clip, got);
+        if (got != SteppedLine(a, b, clip))
+          QFAIL(qPrintable(QString("line by %1,%2 in %3x%4").arg(dx).arg(dy).arg(clip.width()).arg(clip.height())));
+      }
+    }
+  // Wires across a whole sheet at a high zoom, seen through a small window.
+  const QRect view(400, 300, 800, 600);
+  for (const auto& [a, b] : {std::pair{QPoint(-9000, 17), QPoint(12001, 1000)},
+                             std::pair{QPoint(700, -20000), QPoint(650, 30000)},
+                             std::pair{QPoint(30000, 29800), QPoint(-29999, -30500)}}) {
+    QPolygon got;
+    SlopedLinePixels(a, b, view, got);
+    QCOMPARE(got, SteppedLine(a, b, view));
+    QVERIFY(!got.isEmpty());
+  }
 }
 
 void CanvasTest::rectangleLeavesOutRightAndBottomEdge() {
