@@ -31,6 +31,13 @@ QtCanvas::QtCanvas(QPaintDevice* device, const QTransform& mapping) : map_(mappi
   if (device) {
     limit_ = QRect(0, 0, device->width(), device->height());
     painter_.begin(device);
+    if (device->devType() == QInternal::Image) {
+      auto* img = static_cast<QImage*>(device);
+      const QImage::Format f = img->format();
+      if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+          f == QImage::Format_ARGB32_Premultiplied)
+        image_ = img;
+    }
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
   }
@@ -58,7 +65,9 @@ void QtCanvas::clipTo(const QRegion& region) {
   if (!painter_.isActive()) return;
   painter_.setClipRegion(region);
   limit_ &= region.boundingRect();
+  clipRects_.assign(region.begin(), region.end());
 }
+
 
 QtCanvas::~QtCanvas() {
   if (painter_.isActive()) painter_.end();
@@ -111,37 +120,6 @@ void QtCanvas::noteLine(const QPoint& a, const QPoint& b, int w) {
   }
 }
 
-void SlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, QPolygon& out) {
-  const std::int64_t ddx = std::abs(b.x() - a.x()), ddy = std::abs(b.y() - a.y());
-  const int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
-  const bool xMajor = ddx >= ddy;
-  const std::int64_t major = xMajor ? ddx : ddy, minor = xMajor ? ddy : ddx;
-  if (major == 0) return;
-  const int majorStart = xMajor ? a.x() : a.y(), minorStart = xMajor ? a.y() : a.x();
-  const int majorStep = xMajor ? sx : sy, minorStep = xMajor ? sy : sx;
-  const int lo = xMajor ? clip.left() : clip.top(), hi = xMajor ? clip.right() : clip.bottom();
-  const int minorLo = xMajor ? clip.top() : clip.left();
-  const int minorHi = xMajor ? clip.bottom() : clip.right();
-  // Steps 0 .. major-1 whose major coordinate lies in [lo, hi].
-  std::int64_t first = 0, last = major - 1;
-  if (majorStep > 0) {
-    first = std::max<std::int64_t>(first, static_cast<std::int64_t>(lo) - majorStart);
-    last = std::min<std::int64_t>(last, static_cast<std::int64_t>(hi) - majorStart);
-  } else {
-    first = std::max<std::int64_t>(first, static_cast<std::int64_t>(majorStart) - hi);
-    last = std::min<std::int64_t>(last, static_cast<std::int64_t>(majorStart) - lo);
-  }
-  for (std::int64_t i = first; i <= last; ++i) {
-    // The minor axis steps once its half-way mark is reached, as the
-    // error term of the step-by-step form decides.
-    const std::int64_t j = (2 * minor * i + major) / (2 * major);
-    const int m = majorStart + static_cast<int>(i) * majorStep;
-    const int n = minorStart + static_cast<int>(j) * minorStep;
-    if (n < minorLo || n > minorHi) continue;
-    out << (xMajor ? QPoint(m, n) : QPoint(n, m));
-  }
-}
-
 void QtCanvas::lineTo(int x, int y) {
   const QPoint a = toDevice(pos_.x, pos_.y);
   const QPoint b = toDevice(x, y);
@@ -170,6 +148,26 @@ void QtCanvas::lineTo(int x, int y) {
     // Bresenham from a towards b, stopping before b. The pixel of step i
     // along the major axis is known in closed form, so only the steps
     // inside the clip are visited (long wires mostly lie outside it).
+    if (image_ && penMode_ == PenMode::Copy) {
+      // Set straight into the image: a painter call per point costs a
+      // hundred times as much, and a changed net may have long wires.
+      const QRgb rgb = 0xFF000000u | color.rgb();
+      if (!bits_) {
+        bits_ = image_->bits();
+        stride_ = image_->bytesPerLine();
+      }
+      const auto set = [&](int px, int py) {
+        reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(py) * stride_)[px] = rgb;
+      };
+      if (clipRects_.empty()) {
+        ForSlopedLinePixels(a, b, limit_, set);
+      } else {
+        // The clip's rectangles do not overlap: each pixel is set once.
+        for (const QRect& r : clipRects_)
+          if (r.intersects(box)) ForSlopedLinePixels(a, b, r & limit_, set);
+      }
+      return;
+    }
     QPolygon pts;
     SlopedLinePixels(a, b, limit_, pts);
     if (!pts.isEmpty()) {

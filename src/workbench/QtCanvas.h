@@ -9,8 +9,11 @@
 #pragma once
 
 #include <QColor>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPolygon>
 #include <QRegion>
@@ -32,9 +35,62 @@ QTransform ZoomMapping(int extent);
 // core's text-measure hook).
 TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
 
-// The pixels of a one-pixel sloped line from `a` towards `b`, `b` left out,
-// that lie inside `clip`, in drawing order.
-void SlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, QPolygon& out);
+// Calls `pixel(x, y)` for the pixels of a one-pixel sloped line from `a`
+// towards `b`, `b` left out, that lie inside `clip`, in drawing order. The
+// pixel of step i along the major axis is known in closed form (the minor
+// axis steps once its half-way mark is reached, as the step-by-step error
+// term decides), so only the steps inside the clip are visited.
+template <typename Pixel>
+void ForSlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, Pixel&& pixel) {
+  const std::int64_t ddx = std::abs(b.x() - a.x()), ddy = std::abs(b.y() - a.y());
+  const bool xMajor = ddx >= ddy;
+  const std::int64_t major = xMajor ? ddx : ddy, minor = xMajor ? ddy : ddx;
+  if (major == 0) return;
+  const int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+  const int majorStart = xMajor ? a.x() : a.y(), minorStart = xMajor ? a.y() : a.x();
+  const int majorStep = xMajor ? sx : sy, minorStep = xMajor ? sy : sx;
+  const int lo = xMajor ? clip.left() : clip.top(), hi = xMajor ? clip.right() : clip.bottom();
+  const int minorLo = xMajor ? clip.top() : clip.left();
+  const int minorHi = xMajor ? clip.bottom() : clip.right();
+  std::int64_t first = 0, last = major - 1;
+  if (majorStep > 0) {
+    first = std::max<std::int64_t>(first, static_cast<std::int64_t>(lo) - majorStart);
+    last = std::min<std::int64_t>(last, static_cast<std::int64_t>(hi) - majorStart);
+  } else {
+    first = std::max<std::int64_t>(first, static_cast<std::int64_t>(majorStart) - hi);
+    last = std::min<std::int64_t>(last, static_cast<std::int64_t>(majorStart) - lo);
+  }
+  // And whose minor coordinate lies in [minorLo, minorHi]: step i has
+  // minor offset j(i) = floor((2*minor*i + major) / (2*major)), rising.
+  {
+    std::int64_t jlo, jhi;
+    if (minorStep > 0) {
+      jlo = static_cast<std::int64_t>(minorLo) - minorStart;
+      jhi = static_cast<std::int64_t>(minorHi) - minorStart;
+    } else {
+      jlo = static_cast<std::int64_t>(minorStart) - minorHi;
+      jhi = static_cast<std::int64_t>(minorStart) - minorLo;
+    }
+    if (jhi < 0 || jlo > minor) return;
+    const auto ceilDiv = [](std::int64_t p, std::int64_t q) {
+      return p >= 0 ? (p + q - 1) / q : -((-p) / q);
+    };
+    if (minor > 0 && jlo > 0) first = std::max(first, ceilDiv(2 * major * jlo - major, 2 * minor));
+    if (minor > 0 && jhi < minor) last = std::min(last, ceilDiv(2 * major * (jhi + 1) - major, 2 * minor) - 1);
+  }
+  for (std::int64_t i = first; i <= last; ++i) {
+    const std::int64_t j = (2 * minor * i + major) / (2 * major);
+    const int m = majorStart + static_cast<int>(i) * majorStep;
+    const int n = minorStart + static_cast<int>(j) * minorStep;
+    if (n < minorLo || n > minorHi) continue;
+    if (xMajor) pixel(m, n);
+    else pixel(n, m);
+  }
+}
+
+inline void SlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, QPolygon& out) {
+  ForSlopedLinePixels(a, b, clip, [&](int x, int y) { out << QPoint(x, y); });
+}
 
 // The tiles of a window that are painted again: drawing that touches none
 // of them is left out before it reaches the painter.
@@ -120,6 +176,15 @@ private:
   bool skip(const QRect& r) const {
     return !painter_.isActive() || !limit_.intersects(r) || (mask_ && !mask_->touches(r));
   }
+
+  // The image painted on when its pixels can be set directly (32-bit
+  // opaque formats), else null.
+  QImage* image_ = nullptr;
+  uchar* bits_ = nullptr;
+  qsizetype stride_ = 0;
+  // The clip's rectangles, for the pixels set directly; empty: no clip
+  // beyond limit_.
+  std::vector<QRect> clipRects_;
 
   QPainter painter_;
   QRect* bounds_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "workbench/Cp1252.h"
 #include "workbench/QtCanvas.h"
@@ -77,6 +78,7 @@ private slots:
   void lineLeavesOutItsEndPixel_data();
   void lineLeavesOutItsEndPixel();
   void slopedLinesMatchTheStepByStepForm();
+  void slopedLinesKeepToAClipRegion();
   void penPositionFollowsMoveAndLine();
   void fillRectUsesTheBrushOnly();
   void xorPenErasesOnTheSecondDrawing();
@@ -128,6 +130,31 @@ void CanvasTest::slopedLinesMatchTheStepByStepForm() {
     SlopedLinePixels(a, b, view, got);
     QCOMPARE(got, SteppedLine(a, b, view));
     QVERIFY(!got.isEmpty());
+  }
+}
+
+void CanvasTest::slopedLinesKeepToAClipRegion() {
+  // Set straight into a 32-bit image, or through the painter into another
+  // format: the same pixels, none outside the region.
+  const QRegion region = QRegion(5, 4, 20, 9) + QRegion(30, 10, 7, 30) + QRegion(12, 30, 9, 9);
+  const std::vector<std::pair<QPoint, QPoint>> lines = {
+      {{0, 0}, {63, 47}}, {{63, 2}, {1, 40}}, {{33, 0}, {20, 47}}, {{2, 45}, {60, 30}}};
+  QImage expected = Blank();
+  for (const auto& [a, b] : lines)
+    for (const QPoint& p : SteppedLine(a, b, expected.rect()))
+      if (region.contains(p)) expected.setPixel(p, qRgb(255, 0, 0));
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+    QImage img = Blank().convertToFormat(format);
+    {
+      QtCanvas c(&img);
+      c.clipTo(region);
+      c.setPenColor(0x0000FF);
+      for (const auto& [a, b] : lines) {
+        c.moveTo(a.x(), a.y());
+        c.lineTo(b.x(), b.y());
+      }
+    }
+    QCOMPARE(img.convertToFormat(QImage::Format_RGB32), expected);
   }
 }
 
