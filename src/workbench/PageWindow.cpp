@@ -17,6 +17,7 @@
 #include "workbench/QtCanvas.h"
 #include "workbench/QtSeams.h"
 #include "workbench/Settings.h"
+#include "workbench/PaintIndex.h"
 #include "workbench/SimPaint.h"
 #include "workbench/Texts.h"
 #include "workbench/WbKit.h"
@@ -270,45 +271,35 @@ void PageView::repaintChanged(const std::vector<TBauteil*>& changed) {
     viewport()->update();
     return;
   }
-  std::vector<QRect> rects(boxes.begin(), boxes.end());
-  const QRect window = image_.rect();
+  // The tiles the changed objects drew in, and those of the value boxes.
+  TileMask mask;
+  index_->newMask(mask);
+  bool any = false;
+  for (const QRect& r : boxes) {
+    index_->markRect(r, mask);
+    any = true;
+  }
   for (TBauteil* obj : changed) {
     if (obj->Page != page_ || obj->Owner) continue;
     const int i = index_->find(obj);
-    if (i < 0 || !index_->bounds(i).intersects(window)) continue;
-    for (const QRect& piece : index_->pieces(i))
-      if (piece.intersects(window)) rects.push_back(piece);
+    if (i < 0) continue;
+    index_->markObject(i, mask);
+    any = true;
   }
-  if (rects.empty()) return;
-  repaintRects(rects);
+  if (any) repaintTiles(mask);
 }
 
-void PageView::repaintRects(const std::vector<QRect>& places) {
+void PageView::repaintTiles(TileMask& mask) {
   const QRect window = image_.rect();
-  // Few places exactly; many as runs of tiles, so that a busy page costs
-  // no more than the tiles it touches. Drawing outside them is skipped.
-  TileMask mask;
-  std::vector<QRect> runs = index_->tileRuns(places, mask);
   // Most of the window: one rectangle, without the bookkeeping.
   const auto dirtyTiles = std::count(mask.dirty.begin(), mask.dirty.end(), 1);
-  if (dirtyTiles * 10 > static_cast<long>(mask.dirty.size()) * 6) {
-    runs.assign(1, window);
+  if (dirtyTiles == 0) return;
+  if (dirtyTiles * 10 > static_cast<long>(mask.dirty.size()) * 6)
     std::fill(mask.dirty.begin(), mask.dirty.end(), 1);
-  }
-  const std::vector<QRect>& rects = places.size() > 8 ? runs : places;
-  QRegion region;
-  std::vector<int> objects;
-  for (const QRect& want : rects) {
-    const QRect r = want & window;
-    if (r.isEmpty()) continue;
-    region += r;
-    const std::vector<int> here = index_->meeting(r);
-    objects.insert(objects.end(), here.begin(), here.end());
-  }
+  const QRegion region = index_->regionOf(mask);
   if (region.isEmpty()) return;
   // Each object once, in drawing order, under one clip.
-  std::sort(objects.begin(), objects.end());
-  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+  const std::vector<int> objects = index_->objectsIn(mask);
   std::vector<QRect> grown;
   {
     QtCanvas c(&image_, ZoomMapping(zoom_));
@@ -326,15 +317,22 @@ void PageView::repaintRects(const std::vector<QRect>& places) {
       // A picture that grew with its level: the rest is painted next.
       if (!index_->bounds(i).contains(drawn)) {
         index_->grow(i, drawn);
-        grown.push_back(drawn);
+        grown.push_back(drawn & window);
       }
     }
     if (tick_)
       for (const OverlayItem& item : tick_->items())
-        if (region.intersects(item.bounds)) item.replay(c);
+        if (mask.touches(item.bounds)) item.replay(c);
   }
   viewport()->update(region);
-  if (!grown.empty()) repaintRects(grown);
+  if (grown.empty()) return;
+  TileMask more;
+  index_->newMask(more);
+  for (const QRect& r : grown) index_->markRect(r, more);
+  // Tiles already painted now hold the grown picture.
+  for (std::size_t t = 0; t < more.dirty.size(); ++t)
+    if (mask.dirty[t]) more.dirty[t] = 0;
+  repaintTiles(more);
 }
 
 void PageView::drawOnPage(const std::function<void(Canvas&)>& draw) {

@@ -25,6 +25,7 @@ class TBauteil;
 namespace vx::wb {
 
 class PaintIndex;
+struct TileMask;
 class SimTickCanvas;
 
 constexpr int kZoomStep = 750;
@@ -94,8 +95,8 @@ private:
   void updateScrollRanges();
   // The sheet (background, frame, grid) within `area` (device pixels).
   void paintSheet(class QtCanvas& c, const QRect& area);
-  // Paints the rectangles again from the clean sheet up.
-  void repaintRects(const std::vector<QRect>& rects);
+  // Paints the marked tiles again from the clean sheet up.
+  void repaintTiles(TileMask& mask);
 
   Workspace& ws_;
   int page_;

@@ -85,6 +85,7 @@ int QtCanvas::devicePenWidth() const {
 }
 
 void QtCanvas::applyPenMode() {
+  rasterOp_ = penMode_ != PenMode::Copy;
   if (!painter_.isActive()) return;
   switch (penMode_) {
     case PenMode::Copy: painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
@@ -98,12 +99,51 @@ void QtCanvas::applyPenMode() {
 }
 
 void QtCanvas::applyCopyMode() {
+  rasterOp_ = false;
   if (painter_.isActive()) painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void QtCanvas::span(int x1, int y1, int x2, int y2, const QColor& color) {
   if (x2 <= x1 || y2 <= y1 || !painter_.isActive()) return;
-  painter_.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), color);
+  const QRect r(x1, y1, x2 - x1, y2 - y1);
+  if (directCopy()) fillDirect(r, color.rgb());
+  else painter_.fillRect(r, color);
+}
+
+bool QtCanvas::directCopy() {
+  if (!image_ || rasterOp_) return false;
+  if (!bits_) {
+    bits_ = image_->bits();
+    stride_ = image_->bytesPerLine();
+  }
+  return true;
+}
+
+void QtCanvas::fillRows(const QRect& r, QRgb rgb) {
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::fill_n(reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(y) * stride_) + r.left(),
+                r.width(), rgb);
+}
+
+void QtCanvas::fillDirect(const QRect& box, QRgb rgb) {
+  rgb |= 0xFF000000u;
+  const QRect r = box & limit_;
+  if (r.isEmpty()) return;
+  if (mask_) {
+    // The marked tiles are the clip.
+    const TileMask& m = *mask_;
+    const int tx0 = r.left() / m.tile, tx1 = std::min(m.cols - 1, r.right() / m.tile);
+    const int ty0 = r.top() / m.tile, ty1 = std::min(m.rows - 1, r.bottom() / m.tile);
+    for (int ty = ty0; ty <= ty1; ++ty)
+      for (int tx = tx0; tx <= tx1; ++tx) {
+        if (!m.dirty[static_cast<std::size_t>(ty * m.cols + tx)]) continue;
+        fillRows(r & QRect(tx * m.tile, ty * m.tile, m.tile, m.tile), rgb);
+      }
+  } else if (!clipRects_.empty()) {
+    for (const QRect& c : clipRects_) fillRows(r & c, rgb);
+  } else {
+    fillRows(r, rgb);
+  }
 }
 
 void QtCanvas::noteLine(const QPoint& a, const QPoint& b, int w) {
@@ -148,18 +188,19 @@ void QtCanvas::lineTo(int x, int y) {
     // Bresenham from a towards b, stopping before b. The pixel of step i
     // along the major axis is known in closed form, so only the steps
     // inside the clip are visited (long wires mostly lie outside it).
-    if (image_ && penMode_ == PenMode::Copy) {
+    if (penMode_ == PenMode::Copy && directCopy()) {
       // Set straight into the image: a painter call per point costs a
       // hundred times as much, and a changed net may have long wires.
       const QRgb rgb = 0xFF000000u | color.rgb();
-      if (!bits_) {
-        bits_ = image_->bits();
-        stride_ = image_->bytesPerLine();
-      }
       const auto set = [&](int px, int py) {
         reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(py) * stride_)[px] = rgb;
       };
-      if (clipRects_.empty()) {
+      if (mask_) {
+        const TileMask& m = *mask_;
+        ForSlopedLinePixels(a, b, limit_, [&](int px, int py) {
+          if (m.dirty[static_cast<std::size_t>((py / m.tile) * m.cols + px / m.tile)]) set(px, py);
+        });
+      } else if (clipRects_.empty()) {
         ForSlopedLinePixels(a, b, limit_, set);
       } else {
         // The clip's rectangles do not overlap: each pixel is set once.

@@ -149,6 +149,8 @@ public:
   // Paints only within `region` from now on; drawing that lies wholly
   // outside it costs next to nothing.
   void clipTo(const QRegion& region);
+  // With a mask, drawing that touches none of its marked tiles is left out,
+  // and the marked tiles are taken as the clip (clipTo() the same tiles).
   void maskTo(const TileMask* mask) { mask_ = mask; }
 
 private:
@@ -160,6 +162,11 @@ private:
   // A device-space box [x1, x2) x [y1, y2) in `color`, one pixel at a time,
   // each pixel once (so exclusive-or drawing is exact).
   void span(int x1, int y1, int x2, int y2, const QColor& color);
+  // Pixels may be set straight into the image (a 32-bit image, copy mode).
+  bool directCopy();
+  // An opaque box set straight into the image, within the clip.
+  void fillDirect(const QRect& box, QRgb rgb);
+  void fillRows(const QRect& r, QRgb rgb);
   static QFont makeFont(const std::string& name, int height, std::uint8_t style, double factor);
   friend TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
   struct FontCache;
@@ -180,6 +187,7 @@ private:
   // The image painted on when its pixels can be set directly (32-bit
   // opaque formats), else null.
   QImage* image_ = nullptr;
+  bool rasterOp_ = false;  // an exclusive-or mode is applied
   uchar* bits_ = nullptr;
   qsizetype stride_ = 0;
   // The clip's rectangles, for the pixels set directly; empty: no clip

@@ -43,45 +43,6 @@ struct OverlayItem {
   void replay(Canvas& c) const;
 };
 
-// Where each object of a page window drew at its last painting, by tiles of
-// the window, so that a few changed places find the objects under them
-// without a walk over the page.
-class PaintIndex {
-public:
-  static constexpr int kTile = 16;
-
-  // Forgets everything; the window is `size` pixels.
-  void reset(const QSize& size);
-  // `pieces`: the small boxes it drew in (QtCanvas::trackPieces).
-  void add(TBauteil* obj, const std::vector<QRect>& pieces);
-  // The object's number in drawing order, or -1.
-  int find(const TBauteil* obj) const;
-  TBauteil* object(int i) const { return objects_[static_cast<std::size_t>(i)]; }
-  const QRect& bounds(int i) const { return bounds_[static_cast<std::size_t>(i)]; }
-  const std::vector<QRect>& pieces(int i) const { return pieces_[static_cast<std::size_t>(i)]; }
-  // The object drew beyond its known place: the place grows.
-  void grow(int i, const QRect& bounds);
-  // The objects whose places meet `area`, in drawing order.
-  std::vector<int> meeting(const QRect& area);
-  // The tiles the rectangles touch, as a mask and as few rectangles (runs
-  // of tiles).
-  std::vector<QRect> tileRuns(const std::vector<QRect>& rects, TileMask& mask) const;
-
-private:
-  void addToTiles(int i, const QRect& r);
-  QRect tileSpan(const QRect& r) const;
-
-  QSize size_;
-  int cols_ = 0, rows_ = 0;
-  std::vector<TBauteil*> objects_;
-  std::vector<QRect> bounds_;
-  std::vector<std::vector<QRect>> pieces_;
-  std::unordered_map<const TBauteil*, int> numbers_;
-  std::vector<std::vector<int>> tiles_;
-  std::vector<unsigned> seen_;
-  unsigned stamp_ = 0;
-};
-
 class SimTickCanvas : public Canvas {
 public:
   SimTickCanvas();
