@@ -341,6 +341,41 @@ QtCanvas::FontCache& QtCanvas::fontEntry(double factor) {
 
 namespace {
 
+// Kept values by key, in two generations: when the young one is full it
+// becomes the old one, and a value found in the old one moves back. Names a
+// page shows again and again stay; ever new numbers (value boxes) cannot
+// make it grow without end, nor throw out all names at once.
+template <typename V>
+class GenerationCache {
+public:
+  GenerationCache(std::size_t count, std::size_t bytes) : count_(count), bytes_(bytes) {}
+  V* find(const std::string& key) {
+    if (const auto it = young_.find(key); it != young_.end()) return &it->second;
+    const auto it = old_.find(key);
+    if (it == old_.end()) return nullptr;
+    auto node = old_.extract(it);
+    rotateFor(SizeOf(node.mapped()));
+    return &young_.insert(std::move(node)).position->second;
+  }
+  V& insert(const std::string& key, V value) {
+    rotateFor(SizeOf(value));
+    return young_.emplace(key, std::move(value)).first->second;
+  }
+
+private:
+  void rotateFor(std::size_t size) {
+    if (young_.size() < count_ && used_ + size <= bytes_) {
+      used_ += size;
+      return;
+    }
+    old_ = std::move(young_);
+    young_.clear();
+    used_ = size;
+  }
+  std::size_t count_, bytes_, used_ = 0;
+  std::unordered_map<std::string, V> young_, old_;
+};
+
 // A text laid out once in a font: windows draw the same names on every
 // repaint, and laying out is most of the cost of drawing a text.
 struct LaidText {
@@ -348,15 +383,14 @@ struct LaidText {
   int advance = 0;
   QRect ink;  // relative to the left end of the baseline
 };
+std::size_t SizeOf(const LaidText&) { return 0; }
 
 const LaidText& Laid(const QFont& font, const std::string& fontKey, const std::string& text) {
-  static std::unordered_map<std::string, LaidText> cache;
+  static GenerationCache<LaidText> cache(20000, SIZE_MAX);
   static std::string key;
   key.assign(fontKey);
   key += text;
-  if (const auto it = cache.find(key); it != cache.end()) return it->second;
-  // Ever new numbers (value boxes) must not make it grow without end.
-  if (cache.size() > 20000) cache.clear();
+  if (const LaidText* t = cache.find(key)) return *t;
   const QString s = FromCp1252(text);
   const QFontMetrics fm(font);
   LaidText t;
@@ -366,7 +400,38 @@ const LaidText& Laid(const QFont& font, const std::string& fontKey, const std::s
   t.text.prepare(QTransform(), font);
   t.advance = fm.horizontalAdvance(s);
   t.ink = fm.boundingRect(s);
-  return cache.emplace(key, std::move(t)).first->second;
+  return cache.insert(key, std::move(t));
+}
+
+// A text as drawn in one font and colour, on a transparent picture: page
+// windows blend the picture, which costs a fraction of drawing the glyphs
+// again on every repaint.
+struct TextPicture {
+  QImage image;
+  QPoint offset;  // of the picture's corner from the text's top-left corner
+};
+std::size_t SizeOf(const TextPicture& p) { return static_cast<std::size_t>(p.image.sizeInBytes()); }
+
+const TextPicture& Picture(const QFont& font, const std::string& fontKey, const LaidText& laid,
+                           const QRect& box, Color color, const std::string& text) {
+  static GenerationCache<TextPicture> cache(16384, 24u << 20);
+  static std::string key;
+  key.assign(fontKey);
+  key += std::to_string(color);
+  key += '\x01';
+  key += text;
+  if (const TextPicture* p = cache.find(key)) return *p;
+  TextPicture p;
+  p.offset = box.topLeft();
+  p.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+  p.image.fill(Qt::transparent);
+  {
+    QPainter painter(&p.image);
+    painter.setFont(font);
+    painter.setPen(ToQColor(color));
+    painter.drawStaticText(-box.topLeft(), laid.text);
+  }
+  return cache.insert(key, std::move(p));
 }
 
 }  // namespace
@@ -398,13 +463,16 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
   applyCopyMode();
   if (brushStyle_ == BrushStyle::Solid)
     painter_.fillRect(QRect(at.x(), at.y(), t.advance, height), ToQColor(brushColor_));
+  // Images blend the text's picture; a printer lays the text out itself.
+  if (painter_.device() && painter_.device()->devType() == QInternal::Image) {
+    const TextPicture& pic =
+        Picture(f.font, f.key, t, box.translated(-at), fontColor_, text);
+    painter_.drawImage(at + pic.offset, pic.image);
+    return;
+  }
   painter_.setFont(f.font);
   painter_.setPen(ToQColor(fontColor_));
-  // Windows and images draw the laid-out text; a printer lays it out itself.
-  if (painter_.device() && painter_.device()->devType() == QInternal::Image)
-    painter_.drawStaticText(at, t.text);
-  else
-    painter_.drawText(QPoint(at.x(), at.y() + f.ascent), FromCp1252(text));
+  painter_.drawText(QPoint(at.x(), at.y() + f.ascent), FromCp1252(text));
 }
 
 TextSize MeasureTextQt(const FontSpec& font, const std::string& text) {

@@ -137,6 +137,8 @@ public:
   QPainter& painter() { return painter_; }
   QPoint toDevice(int x, int y) const;
   const QTransform& mapping() const { return map_; }
+  // The font text is drawn in at this canvas's mapping.
+  QFont deviceFont() { return currentFont(scale_); }
   // Another mapping for what is drawn next (a printed page: the title block
   // in device pixels, then the drawing scaled to the sheet).
   void setMapping(const QTransform& mapping);

@@ -1,6 +1,8 @@
 // The Qt canvas keeps the pixel rules the elements' drawing is written for.
 #include <QImage>
+#include <QStaticText>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -88,6 +90,7 @@ private slots:
   void ellipseStaysInsideItsBox();
   void textIsPlacedByItsTopLeftCorner();
   void textExtentIsInLogicalUnits();
+  void textOnAnImageLooksAsDrawnGlyphs();
   void windows1252RoundTrip();
 };
 
@@ -369,6 +372,54 @@ void CanvasTest::ellipseStaysInsideItsBox() {
   QVERIFY(!AnyInk(img, QRect(0, 30, 64, 18)));
   QVERIFY(AnyInk(img, QRect(29, 10, 1, 20)));
   QCOMPARE(At(img, 20, 20), 0x0000FFu);
+}
+
+void CanvasTest::textOnAnImageLooksAsDrawnGlyphs() {
+  // Images blend a kept picture of the text: within a step of rounding of
+  // what the painter draws glyph by glyph, over a coloured background too,
+  // in a second colour, bold and zoomed.
+  struct Case {
+    Color color;
+    std::uint8_t style;
+    int zoom;
+  };
+  for (const Case& k : {Case{0x000000, 0, 3000}, Case{0x0000FF, 1, 3000}, Case{0x808000, 0, 1500}}) {
+    QImage img = Blank(200, 60);
+    img.fill(QColor(200, 230, 210));
+    QImage glyphs = img;
+    const int x = 20, y = 10;
+    QPoint at;
+    {
+      QtCanvas c(&img, ZoomMapping(k.zoom));
+      c.setFont("ARIAL", 14);
+      c.setFontStyle(k.style);
+      c.setFontColor(k.color);
+      c.setBrushStyle(BrushStyle::Clear);
+      c.textOut(x, y, "Hg_Q3");
+      at = c.toDevice(x, y);
+    }
+    {
+      QtCanvas probe(nullptr, ZoomMapping(k.zoom));
+      probe.setFont("ARIAL", 14);
+      probe.setFontStyle(k.style);
+      QPainter p(&glyphs);
+      QFont f = probe.deviceFont();
+      p.setFont(f);
+      p.setPen(ToQColor(k.color));
+      QStaticText t(QStringLiteral("Hg_Q3"));
+      t.prepare(QTransform(), f);
+      p.drawStaticText(at, t);
+    }
+    int worst = 0;
+    for (int yy = 0; yy < img.height(); ++yy)
+      for (int xx = 0; xx < img.width(); ++xx) {
+        const QRgb a = img.pixel(xx, yy), b = glyphs.pixel(xx, yy);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+    QVERIFY2(worst <= 2, qPrintable(QString("differs by %1").arg(worst)));
+    QVERIFY(img != Blank(200, 60));
+  }
 }
 
 void CanvasTest::textIsPlacedByItsTopLeftCorner() {
