@@ -78,13 +78,24 @@ void ForSlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, Pi
     if (minor > 0 && jlo > 0) first = std::max(first, ceilDiv(2 * major * jlo - major, 2 * minor));
     if (minor > 0 && jhi < minor) last = std::min(last, ceilDiv(2 * major * (jhi + 1) - major, 2 * minor) - 1);
   }
+  if (first > last) return;
+  // j(first) by one division, then step by step: j rises by at most one.
+  const std::int64_t den = 2 * major, inc = 2 * minor;
+  std::int64_t j = (inc * first + major) / den;
+  std::int64_t rem = inc * first + major - j * den;
+  int m = majorStart + static_cast<int>(first) * majorStep;
+  int n = minorStart + static_cast<int>(j) * minorStep;
   for (std::int64_t i = first; i <= last; ++i) {
-    const std::int64_t j = (2 * minor * i + major) / (2 * major);
-    const int m = majorStart + static_cast<int>(i) * majorStep;
-    const int n = minorStart + static_cast<int>(j) * minorStep;
-    if (n < minorLo || n > minorHi) continue;
-    if (xMajor) pixel(m, n);
-    else pixel(n, m);
+    if (n >= minorLo && n <= minorHi) {
+      if (xMajor) pixel(m, n);
+      else pixel(n, m);
+    }
+    m += majorStep;
+    rem += inc;
+    if (rem >= den) {
+      rem -= den;
+      n += minorStep;
+    }
   }
 }
 
