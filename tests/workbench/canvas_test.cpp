@@ -159,6 +159,41 @@ void CanvasTest::slopedLinesKeepToAClipRegion() {
     }
     QCOMPARE(img.convertToFormat(QImage::Format_RGB32), expected);
   }
+  // Marked tiles as the clip (a window's repaint after a tick): lines and
+  // boxes only within them.
+  TileMask mask;
+  mask.tile = 8;
+  mask.cols = 8;
+  mask.rows = 6;
+  mask.dirty.assign(48, 0);
+  QRegion tiles;
+  for (const int t : {0, 9, 10, 11, 20, 27, 28, 36, 45, 47}) {
+    mask.dirty[static_cast<std::size_t>(t)] = 1;
+    tiles += QRect((t % 8) * 8, (t / 8) * 8, 8, 8);
+  }
+  QImage want = Blank();
+  for (const auto& [a, b] : lines)
+    for (const QPoint& p : SteppedLine(a, b, want.rect()))
+      if (tiles.contains(p)) want.setPixel(p, qRgb(255, 0, 0));
+  for (const QRect& r : tiles) {
+    const QRect box = r & QRect(3, 5, 50, 30);
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) want.setPixel(x, y, qRgb(0, 0, 255));
+  }
+  QImage img = Blank();
+  {
+    QtCanvas c(&img);
+    c.clipTo(tiles);
+    c.maskTo(&mask);
+    c.setPenColor(0x0000FF);
+    for (const auto& [a, b] : lines) {
+      c.moveTo(a.x(), a.y());
+      c.lineTo(b.x(), b.y());
+    }
+    c.setBrushColor(0xFF0000);
+    c.fillRect(3, 5, 53, 35);
+  }
+  QCOMPARE(img, want);
 }
 
 void CanvasTest::rectangleLeavesOutRightAndBottomEdge() {

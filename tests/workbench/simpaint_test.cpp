@@ -2,6 +2,7 @@
 // whose levels or value boxes changed, from a clean sheet, so that what a
 // window shows after many ticks is what a full painting shows.
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "WbTestSupport.h"
@@ -17,6 +18,7 @@
 #include "workbench/PageWindow.h"
 #include "workbench/QtCanvas.h"
 #include "workbench/SimulationRun.h"
+#include "support/StressPlan.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -106,6 +108,8 @@ private slots:
   void aChangeRepaintsOnlyItsPlaces();
   void manyTicksLookAsAFullPainting();
   void aHiddenWindowPaintsWhenShownAgain();
+  void aBusyPageLooksAsAFullPaintingAtEveryZoom_data();
+  void aBusyPageLooksAsAFullPaintingAtEveryZoom();
 
 private:
   std::unique_ptr<TempHome> home_;
@@ -176,6 +180,49 @@ void SimPaintTest::aHiddenWindowPaintsWhenShownAgain() {
   b.view->renderPage();
   QCOMPARE(shown, b.view->backingImage());
   SimulationSwitchOff(b.ws);
+}
+
+void SimPaintTest::aBusyPageLooksAsAFullPaintingAtEveryZoom_data() {
+  QTest::addColumn<int>("zoom");
+  QTest::addColumn<int>("scroll");
+  QTest::newRow("one to one") << 3000 << 0;
+  QTest::newRow("zoomed in, scrolled") << 1500 << 200;
+  QTest::newRow("whole sheet") << kZoomWholeSheet << 0;
+}
+
+void SimPaintTest::aBusyPageLooksAsAFullPaintingAtEveryZoom() {
+  // Timers toggling many nets of sloped wires through junction nodes, names
+  // and flip-flops: most tiles change on most ticks.
+  QFETCH(int, zoom);
+  QFETCH(int, scroll);
+  Workspace ws;
+  ws.hooks.MeasureText = MeasureTextQt;
+  vx::test::BuildStressPlan(ws, 0.15);
+  PageView view(ws, 0);
+  view.resize(640, 480);
+  view.SetZoom(zoom);
+  view.show();
+  QTest::qWait(20);
+  view.horizontalScrollBar()->setValue(scroll);
+  view.verticalScrollBar()->setValue(scroll);
+  ws.sim.SimRate = 100;
+  SimulationSwitchOn(ws);
+  LevelSnapshot levels;
+  levels.Take(ws);
+  view.invalidatePage();
+  QApplication::processEvents();
+  int painted = 0;
+  for (int i = 0; i < 25; ++i) {
+    PaintLog log(view.viewport());
+    TickPageViews(ws, {&view}, levels);
+    QApplication::processEvents();
+    painted += log.painted.isEmpty() ? 0 : 1;
+  }
+  QVERIFY(painted > 10);
+  const QImage ticked = view.backingImage().copy();
+  view.renderPage();
+  QCOMPARE(ticked, view.backingImage());
+  SimulationSwitchOff(ws);
 }
 
 QTEST_MAIN(SimPaintTest)
