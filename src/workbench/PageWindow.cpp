@@ -294,8 +294,8 @@ void PageView::repaintTiles(TileMask& mask) {
   // Most of the window: one rectangle, without the bookkeeping.
   const auto dirtyTiles = std::count(mask.dirty.begin(), mask.dirty.end(), 1);
   if (dirtyTiles == 0) return;
-  if (dirtyTiles * 10 > static_cast<long>(mask.dirty.size()) * 6)
-    std::fill(mask.dirty.begin(), mask.dirty.end(), 1);
+  const bool whole = dirtyTiles * 10 > static_cast<long>(mask.dirty.size()) * 6;
+  if (whole) std::fill(mask.dirty.begin(), mask.dirty.end(), 1);
   const QRegion region = index_->regionOf(mask);
   if (region.isEmpty()) return;
   // Each object once, in drawing order, under one clip.
@@ -307,8 +307,10 @@ void PageView::repaintTiles(TileMask& mask) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : region) p.drawImage(r, sheet_, r);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    c.clipTo(region);
-    c.maskTo(&mask);
+    if (!whole) {
+      c.clipTo(region);
+      c.maskTo(&mask);
+    }
     for (int i : objects) {
       QRect drawn;
       c.trackBounds(&drawn);

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -197,8 +198,9 @@ void QtCanvas::lineTo(int x, int y) {
       };
       if (mask_) {
         const TileMask& m = *mask_;
+        const int shift = std::countr_zero(static_cast<unsigned>(m.tile));
         ForSlopedLinePixels(a, b, limit_, [&](int px, int py) {
-          if (m.dirty[static_cast<std::size_t>((py / m.tile) * m.cols + px / m.tile)]) set(px, py);
+          if (m.dirty[static_cast<std::size_t>((py >> shift) * m.cols + (px >> shift))]) set(px, py);
         });
       } else if (clipRects_.empty()) {
         ForSlopedLinePixels(a, b, limit_, set);
@@ -339,6 +341,21 @@ QtCanvas::FontCache& QtCanvas::fontEntry(double factor) {
   return c;
 }
 
+// A text as drawn in one font and colour, on a transparent picture: page
+// windows blend the picture, which costs a fraction of drawing the glyphs
+// again on every repaint.
+struct TextPicture {
+  QImage image;
+  QPoint offset;  // of the picture's corner from the text's top-left corner
+  // Its rows' stretches of ink (most of a text's box is empty).
+  struct Run {
+    int y, x0, x1;
+  };
+  std::vector<Run> runs;
+};
+
+static std::size_t SizeOf(const TextPicture& p) { return static_cast<std::size_t>(p.image.sizeInBytes()); }
+
 namespace {
 
 // Kept values by key, in two generations: when the young one is full it
@@ -403,14 +420,6 @@ const LaidText& Laid(const QFont& font, const std::string& fontKey, const std::s
   return cache.insert(key, std::move(t));
 }
 
-// A text as drawn in one font and colour, on a transparent picture: page
-// windows blend the picture, which costs a fraction of drawing the glyphs
-// again on every repaint.
-struct TextPicture {
-  QImage image;
-  QPoint offset;  // of the picture's corner from the text's top-left corner
-};
-std::size_t SizeOf(const TextPicture& p) { return static_cast<std::size_t>(p.image.sizeInBytes()); }
 
 const TextPicture& Picture(const QFont& font, const std::string& fontKey, const LaidText& laid,
                            const QRect& box, Color color, const std::string& text) {
@@ -431,6 +440,18 @@ const TextPicture& Picture(const QFont& font, const std::string& fontKey, const 
     painter.setPen(ToQColor(color));
     painter.drawStaticText(-box.topLeft(), laid.text);
   }
+  for (int y = 0; y < p.image.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(p.image.constScanLine(y));
+    for (int x = 0; x < p.image.width();) {
+      if (qAlpha(row[x]) == 0) {
+        ++x;
+        continue;
+      }
+      const int x0 = x;
+      while (x < p.image.width() && qAlpha(row[x]) != 0) ++x;
+      p.runs.push_back({y, x0, x - 1});
+    }
+  }
   return cache.insert(key, std::move(p));
 }
 
@@ -445,6 +466,51 @@ void QtCanvas::setFontPoints(const std::string& name, int points) {
   fontName_ = name;
   // Points at the screen's 96 dots per inch, as a character height.
   fontHeight_ = -static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
+
+namespace {
+
+// A premultiplied pixel over an opaque one.
+inline QRgb Over(QRgb s, QRgb d) {
+  const unsigned a = qAlpha(s);
+  if (a == 255) return s;
+  const unsigned k = 255 - a;
+  const auto mul = [k](unsigned c) {
+    const unsigned t = c * k + 128;
+    return (t + (t >> 8)) >> 8;
+  };
+  return 0xFF000000u | ((qRed(s) + mul(qRed(d))) << 16) | ((qGreen(s) + mul(qGreen(d))) << 8) |
+         (qBlue(s) + mul(qBlue(d)));
+}
+
+}  // namespace
+
+void QtCanvas::blendDirect(const TextPicture& pic, const QPoint& at) {
+  const QRect all = QRect(at, pic.image.size()) & limit_;
+  if (all.isEmpty()) return;
+  const TileMask* m = mask_;
+  const int shift = m ? std::countr_zero(static_cast<unsigned>(m->tile)) : 0;
+  for (const TextPicture::Run& run : pic.runs) {
+    const int y = at.y() + run.y;
+    if (y < all.top() || y > all.bottom()) continue;
+    const int x0 = std::max(at.x() + run.x0, all.left());
+    const int x1 = std::min(at.x() + run.x1, all.right());
+    if (x0 > x1) continue;
+    const QRgb* from = reinterpret_cast<const QRgb*>(pic.image.constScanLine(run.y)) - at.x();
+    QRgb* to = reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(y) * stride_);
+    const std::uint8_t* tiles = m ? m->dirty.data() + static_cast<std::ptrdiff_t>(y >> shift) * m->cols : nullptr;
+    for (int x = x0; x <= x1; ++x) {
+      if (tiles && !tiles[x >> shift]) continue;
+      if (!tiles && !clipRects_.empty() && !inClipRects(x, y)) continue;
+      to[x] = Over(from[x], to[x]);
+    }
+  }
+}
+
+bool QtCanvas::inClipRects(int x, int y) const {
+  for (const QRect& r : clipRects_)
+    if (r.contains(x, y)) return true;
+  return false;
 }
 
 void QtCanvas::textOut(int x, int y, const std::string& text) {
@@ -467,7 +533,10 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
   if (painter_.device() && painter_.device()->devType() == QInternal::Image) {
     const TextPicture& pic =
         Picture(f.font, f.key, t, box.translated(-at), fontColor_, text);
-    painter_.drawImage(at + pic.offset, pic.image);
+    if (image_->format() == QImage::Format_RGB32 && directCopy())
+      blendDirect(pic, at + pic.offset);
+    else
+      painter_.drawImage(at + pic.offset, pic.image);
     return;
   }
   painter_.setFont(f.font);

@@ -106,12 +106,14 @@ inline void SlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip
 // The tiles of a window that are painted again: drawing that touches none
 // of them is left out before it reaches the painter.
 struct TileMask {
-  int tile = 16;
+  int tile = 16;  // a power of two
   int cols = 0;
   int rows = 0;
   std::vector<std::uint8_t> dirty;
   bool touches(const QRect& r) const;
 };
+
+struct TextPicture;
 
 class QtCanvas : public Canvas {
 public:
@@ -180,6 +182,10 @@ private:
   // An opaque box set straight into the image, within the clip.
   void fillDirect(const QRect& box, QRgb rgb);
   void fillRows(const QRect& r, QRgb rgb);
+  // A text's picture blended straight into the image at `at`, within the
+  // clip.
+  void blendDirect(const TextPicture& pic, const QPoint& at);
+  bool inClipRects(int x, int y) const;
   static QFont makeFont(const std::string& name, int height, std::uint8_t style, double factor);
   friend TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
   struct FontCache;

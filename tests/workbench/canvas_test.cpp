@@ -417,8 +417,11 @@ void CanvasTest::textOnAnImageLooksAsDrawnGlyphs() {
     Color color;
     std::uint8_t style;
     int zoom;
+    bool clipped;
   };
-  for (const Case& k : {Case{0x000000, 0, 3000}, Case{0x0000FF, 1, 3000}, Case{0x808000, 0, 1500}}) {
+  const QRegion clip = QRegion(0, 0, 200, 17) + QRegion(30, 17, 9, 40);
+  for (const Case& k : {Case{0x000000, 0, 3000, false}, Case{0x0000FF, 1, 3000, false},
+                        Case{0x808000, 0, 1500, false}, Case{0x000000, 0, 1500, true}}) {
     QImage img = Blank(200, 60);
     img.fill(QColor(200, 230, 210));
     QImage glyphs = img;
@@ -426,6 +429,7 @@ void CanvasTest::textOnAnImageLooksAsDrawnGlyphs() {
     QPoint at;
     {
       QtCanvas c(&img, ZoomMapping(k.zoom));
+      if (k.clipped) c.clipTo(clip);
       c.setFont("ARIAL", 14);
       c.setFontStyle(k.style);
       c.setFontColor(k.color);
@@ -438,6 +442,7 @@ void CanvasTest::textOnAnImageLooksAsDrawnGlyphs() {
       probe.setFont("ARIAL", 14);
       probe.setFontStyle(k.style);
       QPainter p(&glyphs);
+      if (k.clipped) p.setClipRegion(clip);
       QFont f = probe.deviceFont();
       p.setFont(f);
       p.setPen(ToQColor(k.color));
