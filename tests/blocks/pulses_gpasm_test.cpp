@@ -331,8 +331,8 @@ TEST_F(PulsesGpasm, PulseInputMeasuresHighAndLowTimesOnThreeParts) {
     PinDrive rb0{"RB.0", 0, {{20300, 1}, {20400, 0}, {22300, 1}, {22400, 0}, {30200, 1}, {30300, 0}}};
     PinDrive ra2{"RA.2", 0, {}};
     plan.drives = {rb4, rb5, rb0, ra2};
-    // gpsim works TMR0's count out only when it is read: a read right
-    // before each edge keeps the count true while the routine holds it.
+    // TMR0 is read before each edge as well (it runs on; the reads change
+    // nothing).
     for (std::uint64_t edge : {20000, 21000, 23000, 25000, 30000, 30700}) {
       GpsimStep s;
       s.cycle = edge - 1;
@@ -351,16 +351,14 @@ TEST_F(PulsesGpasm, PulseInputMeasuresHighAndLowTimesOnThreeParts) {
     auto word = [&](std::size_t step, const char* name) {
       return sim.ram(step, Ram(name)) + 256 * sim.ram(step, Ram(std::string(name) + "_HI"));
     };
-    // Tolerance: the interrupt's latency (up to 16 cycles; 48 where the
-    // variables need bank selects while TMR0 is held), plus, for a pulse
-    // with the other pin's edge inside it, that edge's routine holding TMR0
-    // (about 40 cycles), plus a timer tick or an RB0 interrupt delaying an
-    // edge (about 30 each). An RB0 interrupt counted as an overflow would
-    // add 256.
-    const int base = t.ws.device.VarsNeedBankSelect ? 48 : 16;
-    EXPECT_NEAR(word(4, "RB4TIME"), 3000, base + 40 + 30 + 30);
-    EXPECT_NEAR(word(4, "RB5TIME"), 4000, base + 40 + 30 + 30);
-    EXPECT_NEAR(word(plan.steps.size() - 1, "RB4TIME"), 700, base + 30 + 30);
+    // TMR0 runs on through the measurement, so the other pin's edges inside
+    // a pulse cost nothing; an edge may still wait for a timer tick or an
+    // RB0 interrupt under way (about 35 cycles at most). An RB0 interrupt
+    // counted as an overflow would add 256.
+    const int tol = 40;
+    EXPECT_NEAR(word(4, "RB4TIME"), 3000, tol);
+    EXPECT_NEAR(word(4, "RB5TIME"), 4000, tol);
+    EXPECT_NEAR(word(plan.steps.size() - 1, "RB4TIME"), 700, tol);
     EXPECT_EQ(word(plan.steps.size() - 1, "RB5TIME"), word(4, "RB5TIME"));
   }
 }
