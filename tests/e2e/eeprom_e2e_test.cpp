@@ -563,5 +563,69 @@ TEST_F(EEPROMBus12, OnTwoCodePagesOfThe12BitCore) {
   EXPECT_EQ(ee->WriteAddress / 512, 1);
 }
 
+// The 12-bit core's page bits after the element's CALL: the routines in the
+// first half of page 0 with the trap behind them, the element's main-loop
+// code on page 1 behind a long main loop, over the trap's twin.
+TEST_F(EEPROMBus12, MainLoopGoesOnOnItsOwnPageAfterTheCall) {
+  TEE* ee = Build12();
+  auto* passes = static_cast<FillerElement*>(t.ws.doc.Bauteile.at(t.ws.doc.Bauteile.size() - 1));
+  ASSERT_EQ(passes->counter, "PASSES");
+  // A long main loop ahead of the element, the trap's words behind its
+  // routines.
+  auto fill = std::make_unique<FillerElement>(t.ws, 0);
+  FillerElement* ahead = fill.get();
+  t.ws.doc.Bauteile.append(std::move(fill));
+  t.ws.doc.Bauteile.moveTo(ahead, t.ws.doc.Bauteile.size() - 3);
+  ASSERT_EQ(t.ws.doc.Bauteile.at(t.ws.doc.Bauteile.size() - 2), ee);
+  auto trapOwner = std::make_unique<SubroutineFiller>(t.ws, 200);
+  SubroutineFiller* trap = trapOwner.get();
+  trap->trap = true;
+  t.ws.doc.Bauteile.append(std::move(trapOwner));
+  const int page = t.ws.device.PageSize;
+  auto twinInTrap = [&] {
+    const int twin = passes->firstAddress % page;
+    return passes->firstAddress / page == 1 && twin >= trap->firstAddress + 16 &&
+           twin < trap->firstAddress + trap->words;
+  };
+  for (int n = 0; n < page && !twinInTrap(); n += 2) {
+    ahead->words = n;
+    GenerateSource(t.ws);
+  }
+  ASSERT_TRUE(twinInTrap()) << "no layout with the element on page 1";
+  EXPECT_LT(ee->WriteAddress, 256);
+  const GpasmResult own = Assemble();
+  ASSERT_TRUE(own.ok) << own.describe();
+  const GpasmResult r = Assemble([](std::string src) {
+    for (auto [from, to] : {std::pair<std::string, std::string>{"PROCESSOR 12C509A", "PROCESSOR 12C509"},
+                            {"INCLUDE P12C509A.INC", "INCLUDE P12C509.INC"}}) {
+      const std::size_t at = src.find(from);
+      if (at != std::string::npos) src.replace(at, from.size(), to);
+    }
+    return src;
+  });
+  ASSERT_TRUE(AssembledCleanly(r));
+
+  const int counter = At("PASSES");
+  ChipScript s;
+  Wire(s, true, "gpio");
+  s.Drive("gpio", 3, {{kStarted + 1000, 1}});  // one rising edge; PRG stays high
+  s.RunTo(kStarted);
+  const int before = s.Ram(counter);
+  s.RunTo(kStarted + 500000);
+  const int stored = s.Ask("ee1.eeData");
+  const int p1 = s.Ram(counter);
+  s.RunTo(kStarted + 502000);
+  const int p2 = s.Ram(counter);
+  std::string failure;
+  ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure << "\n" << s.output;
+  ASSERT_GE(s.answers[stored].size(), 3u) << s.output;
+  const int sum = (EEChecksumSeed(2) + kA + kB) & 0xFF;
+  EXPECT_EQ(std::vector<int>(s.answers[stored].begin(), s.answers[stored].begin() + 3),
+            (std::vector<int>{sum, kA, kB}))
+      << "the write did not happen";
+  EXPECT_NE(s.answers[before], s.answers[p1]);
+  EXPECT_NE(s.answers[p1], s.answers[p2]) << "the main loop stopped after the write";
+}
+
 }  // namespace
 }  // namespace vx::test
