@@ -363,6 +363,30 @@ TEST_F(PulsesGpasm, PulseInputMeasuresHighAndLowTimesOnThreeParts) {
   }
 }
 
+// A sleep element that wakes on a port-B change as well (and never sleeps
+// here): its part must not take the change from the measurement. Without a
+// timer the routine serves RBIF ahead of the elements' parts.
+TEST_F(PulsesGpasm, PulseInputBesideASleepElementWakingOnPortBChange) {
+  if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  Device(3);
+  Place<TPulsIn>(t.ws, 100, 100);
+  auto* sleep = Place<TSleep>(t.ws, 300, 200);
+  sleep->In.Name = "RA.2";
+  sleep->WakeOnRBChange = 1;
+  Translation tr;
+  const GpasmResult r = Build(tr);
+  ASSERT_TRUE(r.ok) << r.describe();
+  GpsimPlan plan;
+  plan.drives = {PinDrive{"RB.4", 0, {{20000, 1}, {21234, 0}}}, PinDrive{"RA.2", 0, {}}};
+  GpsimStep read;
+  read.cycle = 25000;
+  read.readRam = {Ram("RB4TIME"), Ram("RB4TIME_HI")};
+  plan.steps.push_back(read);
+  const GpsimResult sim = GpsimRunner().run(r.codPath, plan);
+  ASSERT_TRUE(sim.ok) << sim.failure;
+  EXPECT_NEAR(sim.ram(0, Ram("RB4TIME")) + 256 * sim.ram(0, Ram("RB4TIME_HI")), 1234, 12);
+}
+
 // ------------------------------------------------------------- pulse output
 
 // One program, the length poked before each enable: the high time is the
