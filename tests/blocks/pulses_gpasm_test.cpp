@@ -387,6 +387,40 @@ TEST_F(PulsesGpasm, PulseInputBesideASleepElementWakingOnPortBChange) {
   EXPECT_NEAR(sim.ram(0, Ram("RB4TIME")) + 256 * sim.ram(0, Ram("RB4TIME_HI")), 1234, 12);
 }
 
+// The time base beside busy pulse inputs: TMR0 runs on through the
+// measurements and an overflow met at a change still ticks, so a timer's
+// half period is the same with a change every 200 cycles as without.
+TEST_F(PulsesGpasm, TimerKeepsItsPeriodBesideBusyPulseInputs) {
+  if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  Device(3);
+  Place<TPulsIn>(t.ws, 100, 100);
+  auto* timer = Place<TTimerBauteil>(t.ws, 300, 100);
+  timer->Output.Name = "RB.1";
+  timer->HalfPeriod = 5;
+  Translation tr;
+  const GpasmResult r = Build(tr);
+  ASSERT_TRUE(r.ok) << r.describe();
+  constexpr std::uint64_t kUntil = 60000;
+  PinDrive busy{"RB.4", 0, {}};
+  for (std::uint64_t at = 10000; at < kUntil; at += 200) busy.changes.push_back({at, (at / 200) & 1});
+  auto halves = [&](const PinDrive& rb4) {
+    std::string failure;
+    const std::vector<Write> w = LogWrites(r.codPath, 6, {rb4}, {}, kUntil, 0, failure);
+    EXPECT_TRUE(failure.empty()) << failure;
+    std::vector<std::uint64_t> out;
+    for (const auto& h : HighTimes(w, 1))
+      if (h.first > 12000) out.push_back(h.second);
+    return out;
+  };
+  const std::vector<std::uint64_t> quiet = halves(PinDrive{"RB.4", 0, {}});
+  const std::vector<std::uint64_t> loaded = halves(busy);
+  ASSERT_GE(quiet.size(), 3u);
+  ASSERT_EQ(loaded.size(), quiet.size());
+  // The main loop sees the end of a half period up to one pass late.
+  for (std::size_t i = 0; i < quiet.size(); ++i)
+    EXPECT_NEAR(static_cast<double>(loaded[i]), static_cast<double>(quiet[i]), 60.0) << i;
+}
+
 // ------------------------------------------------------------- pulse output
 
 // One program, the length poked before each enable: the high time is the
