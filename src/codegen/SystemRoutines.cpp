@@ -98,46 +98,83 @@ void RestoreBank(Gen& g, const BankState& b) {
   g.CurrentRP1 = b.rp1;
 }
 
-// The pulse-length measurement on RB4 to RB7: which pins changed, then per
-// pin the start time at the starting edge or the length at the other one.
-// TMR0 is held from here until EXITINT.
+// Words a select for `name` takes from the bank `from` has left.
+int SelectWords(const Gen& from, const std::string& name) {
+  Gen probe(from.ws);
+  probe.CurrentBank = from.CurrentBank;
+  probe.CurrentRP0 = from.CurrentRP0;
+  probe.CurrentRP1 = from.CurrentRP1;
+  probe.EmitBankSelect(name);
+  return probe.InstructionCounter;
+}
+
+bool SameBank(const BankState& a, const BankState& b) {
+  return a.bank == b.bank && a.rp0 == b.rp0 && a.rp1 == b.rp1;
+}
+
+// Where EXITINT hands over an overflow the measurement has counted already:
+// the rest of that overflow's part, T0IF cleared first.
+const char* const kOverflowCounted = "TMR0_INTERRUPT2";
+
+// The pulse-length measurement on RB4 to RB7: the time of the change, which
+// pins changed, then per pin the start time at the starting edge or the
+// length at the other one. TMR0 runs on throughout: every routine entered
+// through the RBIF test at the vector reads it the same number of cycles
+// after the change, so two readings differ by the pulse's length exactly.
 void EmitRBChangeHandler(Gen& g) {
   const ResourceFlags& r = g.ws.doc.Resources;
   // Reached by jumps from places whose bank is not tracked here.
   g.Label("RBIF_INTERRUPT2");
   g.CurrentBank = kUnknownBank;
+  g.EmitBankSelect("TMR0");
+  const std::int32_t readAt = g.InstructionCounter;
+  g.Instr("MOVFW TMR0", "; time of the change");
+  g.EmitBankSelect("RBTMP");
+  g.Instr("MOVWF RBTMP");
   g.Instr("BCF INTCON,RBIF", "; clear Interrupt-Flag");
-  g.Blank();
-  g.Comment("; Stop Timer0");
-  g.EmitBankSelect("OPTION_REG");
-  g.Instr("BSF OPTION_REG,T0CS", "; external source");
   g.Blank();
   g.EmitBankSelect("PORTB");
   g.Instr("MOVFW PORTB", "; which changed ?");
-  g.EmitBankSelect("RBTMP");
-  g.Instr("MOVWF RBTMP");
   g.EmitBankSelect("RBSTATUS");
   g.Instr("XORWF RBSTATUS,W");
+  g.Instr("ANDLW B'11110000'", "; RB4 to RB7");
   g.EmitBankSelect("RBCHANGED");
   g.Instr("MOVWF RBCHANGED");
-  g.EmitBankSelect("RBTMP");
-  g.Instr("MOVFW RBTMP");
   g.EmitBankSelect("RBSTATUS");
-  g.Instr("MOVWF RBSTATUS");
-  g.Blank();
-  g.EmitBankSelect("TMR0H");
-  g.Instr("BTFSC INTCON,T0IF", "; TMR0 Interrupt ?");
-  g.Instr("INCF TMR0H,F", "; High-Byte from TMR0");
-  g.Instr("BCF INTCON,T0IF", "; clear Interrupt-Flag");
+  g.Instr("XORWF RBSTATUS,F", "; their new levels");
   g.Blank();
 
   std::vector<int> pins;
   for (int n = 4; n <= 7; ++n)
     if (r.PulseInUsed[static_cast<std::size_t>(n - 4)]) pins.push_back(n);
+  const std::string first = pins.empty() ? std::string("EXITINT")
+                                         : "TESTRB" + std::to_string(pins.front());
+
+  // A TMR0 overflow before the reading that its own part has not counted
+  // yet belongs to the time: TMR0H counts it now, and EXITINT hands the
+  // rest of that part on (RBCHANGED,0 says so). T0IF is tested `late`
+  // cycles after the reading; an overflow in between shows as a reading
+  // that close below 256 and is left to its part. A pending overflow is
+  // never that old: no measurement leaves one behind for longer than one
+  // routine.
+  const std::int32_t late = g.InstructionCounter - readAt + 1 + SelectWords(g, "RBTMP") + 2;
+  g.Instr("MOVLW D'" + std::to_string(late + 1) + "'");
+  g.EmitBankSelect("RBTMP");
+  g.Instr("ADDWF RBTMP,W", "; overflow after the reading ?");
+  const BankState skipped = SaveBank(g);
+  g.Instr("BTFSS STATUS,CARRY");
+  g.Instr("BTFSS INTCON,T0IF", "; TMR0 Interrupt ?");
+  g.Instr("GOTO " + first);
+  g.EmitBankSelect("RBCHANGED");
+  g.Instr("BSF RBCHANGED,0");
+  g.EmitBankSelect("TMR0H");
+  g.Instr("INCF TMR0H,F", "; High-Byte from TMR0");
+  g.Blank();
+  if (!SameBank(skipped, SaveBank(g))) g.CurrentBank = kUnknownBank;
 
   // Dispatch. Every TESTRB label but the first is reached from a pin's
-  // block. Where variables need no selects those blocks end in TMR0's bank,
-  // as tracked here; otherwise in whatever bank their last variable lies.
+  // block. Where variables need no selects those blocks end in the bank
+  // tracked here; otherwise in whatever bank their last variable lies.
   std::vector<BankState> atDispatch;
   for (std::size_t i = 0; i < pins.size(); ++i) {
     const std::string n = std::to_string(pins[i]);
@@ -179,8 +216,8 @@ void EmitRBChangeHandler(Gen& g) {
     g.Instr("MOVWF RB" + n + "TIME_HI");
     g.EmitBankSelect("RB" + n + "STARTTIME");
     g.Instr("MOVFW RB" + n + "STARTTIME");
-    g.EmitBankSelect("TMR0");
-    g.Instr("SUBWF TMR0,W");
+    g.EmitBankSelect("RBTMP");
+    g.Instr("SUBWF RBTMP,W");
     g.EmitBankSelect("RB" + n + "TIME");
     g.Instr("MOVWF RB" + n + "TIME");
     g.EmitBankSelect("RB" + n + "TIME_HI");
@@ -195,14 +232,10 @@ void EmitRBChangeHandler(Gen& g) {
     g.Instr("MOVFW TMR0H");
     g.EmitBankSelect("RB" + n + "STARTTIME_HI");
     g.Instr("MOVWF RB" + n + "STARTTIME_HI");
-    g.EmitBankSelect("TMR0");
-    g.Instr("MOVFW TMR0");
-    g.Instr("ADDLW D'225'");
+    g.EmitBankSelect("RBTMP");
+    g.Instr("MOVFW RBTMP");
     g.EmitBankSelect("RB" + n + "STARTTIME");
     g.Instr("MOVWF RB" + n + "STARTTIME");
-    g.EmitBankSelect("RB" + n + "STARTTIME_HI");
-    g.Instr("BTFSS STATUS,CARRY");
-    g.Instr("DECF RB" + n + "STARTTIME_HI,F");
     g.Blank();
     if (pin != 7) {
       g.Instr(next);
@@ -211,13 +244,29 @@ void EmitRBChangeHandler(Gen& g) {
   }
 }
 
-// The exit both pulse-input forms share: TMR0 counts again, then the
-// context comes back.
+// The overflow's part up to its count, in both pulse-input forms; the rest
+// follows at kOverflowCounted, where EXITINT also hands over an overflow
+// the measurement has counted (in TMR0H's bank, as tracked here).
+void EmitOverflowCount(Gen& g, const char* comment) {
+  g.Instr("BTFSS INTCON,T0IF", "; TMR0 ?");
+  g.Instr("GOTO EXITINT2");
+  g.Blank();
+  g.EmitBankSelect("TMR0H");
+  g.Instr("INCF TMR0H,F", comment);
+  g.Label(kOverflowCounted);
+}
+
+// The exit both pulse-input forms share. The elements' parts jump here as
+// well: the flag is set only between a measurement's head and its exit.
 void EmitRBChangeExit(Gen& g) {
   g.CurrentBank = kUnknownBank;
   g.Label("EXITINT");
-  g.EmitBankSelect("OPTION_REG");
-  g.Instr("BCF OPTION_REG,T0CS", "; internal source");
+  g.EmitBankSelect("RBCHANGED");
+  g.Instr("BTFSS RBCHANGED,0", "; TMR0 counted ?");
+  g.Instr("GOTO EXITINT2");
+  g.Instr("BCF RBCHANGED,0");
+  g.EmitBankSelect("TMR0H");
+  g.Instr(std::string("GOTO ") + kOverflowCounted);
   g.Blank();
   g.Label("EXITINT2");
   g.Instr("CLRF STATUS");
@@ -348,29 +397,26 @@ void EmitInterruptExit(Gen& g) {
 void EmitRBChangeInterrupt(Gen& g) {
   // The timer overflow is counted with the context saved too: the bank
   // select for TMR0H would otherwise change the interrupted program's bank.
+  // A change is served first, so that its time is read the same number of
+  // cycles after the vector on every path.
   g.CurrentBank = kUnknownBank;
   SaveContext(g, "; Bank 0");
   g.Blank();
   SaveFsr(g);
-  // The elements' parts (a sleep element's INTF) come first: they clear
+  g.Instr("BTFSC INTCON,RBIF", "; RBIF ?");
+  g.Instr("GOTO RBIF_INTERRUPT2");
+  g.Blank();
+  // The elements' parts (a sleep element's INTF) come next: they clear
   // flags this routine does not know.
   g.SetBankState(1);
   const std::int32_t before = g.InstructionCounter;
   BauteilList& list = g.ws.doc.Bauteile;
   for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitInterrupt(g);
-  const bool parts = g.InstructionCounter != before;
-  g.CurrentBank = kUnknownBank;
-  g.Instr("BTFSS INTCON,T0IF", "; TMR0 ?");
-  g.Instr("GOTO RBIF_INTERRUPT2");
-  g.Blank();
-  if (!parts) g.SetBankState(1);
-  g.EmitBankSelect("TMR0H");
-  g.Instr("INCF TMR0H,F", "; High-Byte from TMR0");
-  g.Blank();
+  if (g.InstructionCounter != before) g.CurrentBank = kUnknownBank;
+  EmitOverflowCount(g, "; High-Byte from TMR0");
   g.Instr("BCF INTCON,T0IF", "; clear Interrupt-Flag");
   g.Blank();
   g.Instr("BTFSS INTCON,RBIF", "; RBIF ?");
-  g.Blank();
   g.Instr("GOTO EXITINT2");
   g.Blank();
   EmitRBChangeHandler(g);
@@ -392,11 +438,7 @@ void EmitRBChangeTimerInterrupt(Gen& g) {
   const std::int32_t beforeParts = g.InstructionCounter;
   EmitTimeBaseTick(g, [&g, beforeParts] {
     if (g.InstructionCounter == beforeParts) g.SetBankState(1);  // no parts: still bank 0
-    g.Instr("BTFSS INTCON,T0IF", "; TMR0 ?");
-    g.Instr("GOTO EXITINT2");
-    g.Blank();
-    g.EmitBankSelect("TMR0H");
-    g.Instr("INCF TMR0H,F", "; High-Byte von TMR0");
+    EmitOverflowCount(g, "; High-Byte von TMR0");
     g.Blank();
   });
   g.Instr("BTFSS INTCON,RBIF", "; RBIF ?");

@@ -331,8 +331,8 @@ TEST_F(PulsesGpasm, PulseInputMeasuresHighAndLowTimesOnThreeParts) {
     PinDrive rb0{"RB.0", 0, {{20300, 1}, {20400, 0}, {22300, 1}, {22400, 0}, {30200, 1}, {30300, 0}}};
     PinDrive ra2{"RA.2", 0, {}};
     plan.drives = {rb4, rb5, rb0, ra2};
-    // gpsim works TMR0's count out only when it is read: a read right
-    // before each edge keeps the count true while the routine holds it.
+    // TMR0 is read before each edge as well (it runs on; the reads change
+    // nothing).
     for (std::uint64_t edge : {20000, 21000, 23000, 25000, 30000, 30700}) {
       GpsimStep s;
       s.cycle = edge - 1;
@@ -351,18 +351,74 @@ TEST_F(PulsesGpasm, PulseInputMeasuresHighAndLowTimesOnThreeParts) {
     auto word = [&](std::size_t step, const char* name) {
       return sim.ram(step, Ram(name)) + 256 * sim.ram(step, Ram(std::string(name) + "_HI"));
     };
-    // Tolerance: the interrupt's latency (up to 16 cycles; 48 where the
-    // variables need bank selects while TMR0 is held), plus, for a pulse
-    // with the other pin's edge inside it, that edge's routine holding TMR0
-    // (about 40 cycles), plus a timer tick or an RB0 interrupt delaying an
-    // edge (about 30 each). An RB0 interrupt counted as an overflow would
-    // add 256.
-    const int base = t.ws.device.VarsNeedBankSelect ? 48 : 16;
-    EXPECT_NEAR(word(4, "RB4TIME"), 3000, base + 40 + 30 + 30);
-    EXPECT_NEAR(word(4, "RB5TIME"), 4000, base + 40 + 30 + 30);
-    EXPECT_NEAR(word(plan.steps.size() - 1, "RB4TIME"), 700, base + 30 + 30);
+    // TMR0 runs on through the measurement, so the other pin's edges inside
+    // a pulse cost nothing; an edge may still wait for a timer tick or an
+    // RB0 interrupt under way (about 35 cycles at most). An RB0 interrupt
+    // counted as an overflow would add 256.
+    const int tol = 40;
+    EXPECT_NEAR(word(4, "RB4TIME"), 3000, tol);
+    EXPECT_NEAR(word(4, "RB5TIME"), 4000, tol);
+    EXPECT_NEAR(word(plan.steps.size() - 1, "RB4TIME"), 700, tol);
     EXPECT_EQ(word(plan.steps.size() - 1, "RB5TIME"), word(4, "RB5TIME"));
   }
+}
+
+// A sleep element that wakes on a port-B change as well (and never sleeps
+// here): its part must not take the change from the measurement. Without a
+// timer the routine serves RBIF ahead of the elements' parts.
+TEST_F(PulsesGpasm, PulseInputBesideASleepElementWakingOnPortBChange) {
+  if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  Device(3);
+  Place<TPulsIn>(t.ws, 100, 100);
+  auto* sleep = Place<TSleep>(t.ws, 300, 200);
+  sleep->In.Name = "RA.2";
+  sleep->WakeOnRBChange = 1;
+  Translation tr;
+  const GpasmResult r = Build(tr);
+  ASSERT_TRUE(r.ok) << r.describe();
+  GpsimPlan plan;
+  plan.drives = {PinDrive{"RB.4", 0, {{20000, 1}, {21234, 0}}}, PinDrive{"RA.2", 0, {}}};
+  GpsimStep read;
+  read.cycle = 25000;
+  read.readRam = {Ram("RB4TIME"), Ram("RB4TIME_HI")};
+  plan.steps.push_back(read);
+  const GpsimResult sim = GpsimRunner().run(r.codPath, plan);
+  ASSERT_TRUE(sim.ok) << sim.failure;
+  EXPECT_NEAR(sim.ram(0, Ram("RB4TIME")) + 256 * sim.ram(0, Ram("RB4TIME_HI")), 1234, 12);
+}
+
+// The time base beside busy pulse inputs: TMR0 runs on through the
+// measurements and an overflow met at a change still ticks, so a timer's
+// half period is the same with a change every 200 cycles as without.
+TEST_F(PulsesGpasm, TimerKeepsItsPeriodBesideBusyPulseInputs) {
+  if (!GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+  Device(3);
+  Place<TPulsIn>(t.ws, 100, 100);
+  auto* timer = Place<TTimerBauteil>(t.ws, 300, 100);
+  timer->Output.Name = "RB.1";
+  timer->HalfPeriod = 5;
+  Translation tr;
+  const GpasmResult r = Build(tr);
+  ASSERT_TRUE(r.ok) << r.describe();
+  constexpr std::uint64_t kUntil = 60000;
+  PinDrive busy{"RB.4", 0, {}};
+  for (std::uint64_t at = 10000; at < kUntil; at += 200) busy.changes.push_back({at, (at / 200) & 1});
+  auto halves = [&](const PinDrive& rb4) {
+    std::string failure;
+    const std::vector<Write> w = LogWrites(r.codPath, 6, {rb4}, {}, kUntil, 0, failure);
+    EXPECT_TRUE(failure.empty()) << failure;
+    std::vector<std::uint64_t> out;
+    for (const auto& h : HighTimes(w, 1))
+      if (h.first > 12000) out.push_back(h.second);
+    return out;
+  };
+  const std::vector<std::uint64_t> quiet = halves(PinDrive{"RB.4", 0, {}});
+  const std::vector<std::uint64_t> loaded = halves(busy);
+  ASSERT_GE(quiet.size(), 3u);
+  ASSERT_EQ(loaded.size(), quiet.size());
+  // The main loop sees the end of a half period up to one pass late.
+  for (std::size_t i = 0; i < quiet.size(); ++i)
+    EXPECT_NEAR(static_cast<double>(loaded[i]), static_cast<double>(quiet[i]), 60.0) << i;
 }
 
 // ------------------------------------------------------------- pulse output

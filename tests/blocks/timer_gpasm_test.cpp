@@ -547,7 +547,7 @@ class PulseRoutine : public TimerGpasm,
 
 // Pulses on RB4 while the checker runs: the context survives the port-B
 // change interrupts, and the measured length is the pulse's in cycles
-// (TMR0H:TMR0) less the time TMR0 is held in the routine.
+// (TMR0H:TMR0).
 TEST_P(PulseRoutine, MeasuresPulsesAndKeepsTheContext) {
   const PulseCase& c = GetParam();
   Workspace& ws = t.ws;
@@ -572,9 +572,8 @@ TEST_P(PulseRoutine, MeasuresPulsesAndKeepsTheContext) {
   test::PinDrive drive;
   drive.pin = "RB.4";
   GpsimPlan plan;
-  // gpsim works TMR0's count out only when it is read, and freezes the
-  // count of the last read when the routine switches the clock source to
-  // the pin; a read right before each edge keeps the count true.
+  // TMR0 is read right before each edge too (it runs on through the
+  // routine; the reads change nothing).
   auto stopAt = [&plan](std::uint64_t cycle, std::vector<int> ram = {}) {
     GpsimStep s;
     s.cycle = cycle;
@@ -598,10 +597,10 @@ TEST_P(PulseRoutine, MeasuresPulsesAndKeepsTheContext) {
   plan.drives.push_back(drive);
   const GpsimResult sim = GpsimRunner().run(r.codPath, plan);
   ASSERT_TRUE(sim.ok) << sim.failure;
-  // The start time is taken 31 cycles early for the time TMR0 is held at
-  // the starting edge; what is left is the interrupt's latency and, where
-  // variables need bank selects, the selects' time while TMR0 is held.
-  const int slack = t.ws.device.VarsNeedBankSelect ? 48 : 16;
+  // Both edges are read the same number of cycles after the interrupt, so
+  // what is left is an edge that meets TMR0's overflow interrupt and waits
+  // for it (7 cycles on type 5 here).
+  const int slack = 12;
   for (std::size_t k = 0; k < std::size(lengths); ++k) {
     const int measured = sim.ram(after[k], reads[0]) + 256 * sim.ram(after[k], reads[1]);
     EXPECT_NEAR(measured, lengths[k], slack) << "pulse " << k;

@@ -354,13 +354,18 @@ TEST(PulseInterrupt, WithoutPagingSavesTheContextFirst) {
       "\tSWAPF STATUS,W",
       "\tCLRF STATUS\t; Bank 0",
       "\tMOVWF SYS_SSAV",
-      "\tBTFSS INTCON,T0IF\t; TMR0 ?",
+      "\tBTFSC INTCON,RBIF\t; RBIF ?",
       "\tGOTO RBIF_INTERRUPT2",
-      "\tINCF TMR0H,F\t; High-Byte from TMR0",
-      "\tBCF INTCON,T0IF\t; clear Interrupt-Flag",
-      "\tBTFSS INTCON,RBIF\t; RBIF ?",
+      "\tBTFSS INTCON,T0IF\t; TMR0 ?",
       "\tGOTO EXITINT2"};
   EXPECT_EQ(head, expected);
+  // The overflow's count, the point EXITINT hands a counted overflow to.
+  const auto count = Between(f.lines, "\tINCF TMR0H,F\t; High-Byte from TMR0", "RBIF_INTERRUPT2");
+  EXPECT_EQ(count, (std::vector<std::string>{"\tINCF TMR0H,F\t; High-Byte from TMR0",
+                                             "TMR0_INTERRUPT2",
+                                             "\tBCF INTCON,T0IF\t; clear Interrupt-Flag", "",
+                                             "\tBTFSS INTCON,RBIF\t; RBIF ?",
+                                             "\tGOTO EXITINT2", "", "RBIF_INTERRUPT2"}));
   EXPECT_EQ(Find(f.lines, "\tINCFSZ TMR0H,F\t; High-Byte from TMR0"), -1);
 }
 
@@ -371,6 +376,7 @@ TEST(PulseInterrupt, PagingFormSavesPclath) {
   const auto head = Instructions(Between(f.lines, "\tMOVWF SYS_WSAV\t; save register",
                                          "\tGOTO RBIF_INTERRUPT2"));
   ASSERT_EQ(head.size(), 9u);
+  EXPECT_EQ(head[7], "\tBTFSC INTCON,RBIF\t; RBIF ?");
   EXPECT_EQ(head[4], "\tMOVFW PCLATH");
   EXPECT_EQ(head[5], "\tMOVWF SYS_PSAV");
   EXPECT_EQ(head[6], "\tCLRF PCLATH");
@@ -381,36 +387,69 @@ TEST(PulseInterrupt, PagingFormSavesPclath) {
                                             "\tSWAPF SYS_WSAV,W", "\tRETFIE"}));
 }
 
-TEST(PulseInterrupt, HandlerHeadStopsTimer0AndFindsTheChangedPins) {
+// TMR0 runs on: the head reads it first, the same number of cycles after
+// the vector on every path; an overflow before that reading that its own
+// part has not counted yet is counted here (unless the reading lies so close
+// below 256 that the overflow may have come after it), and EXITINT hands the
+// rest of that part on.
+TEST(PulseInterrupt, HandlerHeadReadsTimer0AndFindsTheChangedPins) {
   Fixture f(3);
   f.AddPulse(4);
   f.Generate();
-  const auto head = Between(f.lines, "RBIF_INTERRUPT2", "\tBCF INTCON,T0IF\t; clear Interrupt-Flag");
+  const auto head = Between(f.lines, "RBIF_INTERRUPT2", "TESTRB4");
   const std::vector<std::string> expected = {
       "RBIF_INTERRUPT2",
+      "\tBCF STATUS,RP0\t; Bank 0",
+      "\tMOVFW TMR0\t; time of the change",
+      "\tMOVWF RBTMP",
       "\tBCF INTCON,RBIF\t; clear Interrupt-Flag",
       "",
-      "; Stop Timer0",
-      "\tBSF STATUS,RP0\t; Bank 1",
-      "\tBSF OPTION_REG,T0CS\t; external source",
-      "",
-      "\tBCF STATUS,RP0\t; Bank 0",
       "\tMOVFW PORTB\t; which changed ?",
-      "\tMOVWF RBTMP",
       "\tXORWF RBSTATUS,W",
+      "\tANDLW B'11110000'\t; RB4 to RB7",
       "\tMOVWF RBCHANGED",
-      "\tMOVFW RBTMP",
-      "\tMOVWF RBSTATUS",
+      "\tXORWF RBSTATUS,F\t; their new levels",
       "",
-      "\tBTFSC INTCON,T0IF\t; TMR0 Interrupt ?",
+      // T0IF is tested 11 cycles after the reading.
+      "\tMOVLW D'12'",
+      "\tADDWF RBTMP,W\t; overflow after the reading ?",
+      "\tBTFSS STATUS,CARRY",
+      "\tBTFSS INTCON,T0IF\t; TMR0 Interrupt ?",
+      "\tGOTO TESTRB4",
+      "\tBSF RBCHANGED,0",
       "\tINCF TMR0H,F\t; High-Byte from TMR0",
-      "\tBCF INTCON,T0IF\t; clear Interrupt-Flag"};
-  // The 16F84 has no bank selects for variables, only for OPTION_REG.
+      "",
+      "TESTRB4"};
+  // The 16F84 has no bank selects for variables, only for TMR0 from an
+  // unknown bank.
   EXPECT_EQ(head, expected);
+  EXPECT_EQ(Find(f.lines, "\tBSF OPTION_REG,T0CS\t; external source"), -1);
   const auto exit = Between(f.lines, "EXITINT", "EXITINT2");
-  EXPECT_EQ(exit, (std::vector<std::string>{"EXITINT", "\tBSF STATUS,RP0\t; Bank 1",
-                                            "\tBCF OPTION_REG,T0CS\t; internal source", "",
-                                            "EXITINT2"}));
+  EXPECT_EQ(exit, (std::vector<std::string>{"EXITINT", "\tBTFSS RBCHANGED,0\t; TMR0 counted ?",
+                                            "\tGOTO EXITINT2", "\tBCF RBCHANGED,0",
+                                            "\tGOTO TMR0_INTERRUPT2", "", "EXITINT2"}));
+}
+
+// The reading and the T0IF test lie further apart where the variables need
+// bank selects: the margin follows.
+TEST(PulseInterrupt, OverflowMarginCountsTheSelectsBetweenReadingAndTest) {
+  Fixture f(5);
+  Stand* early = f.AddStand(3, "EARLY");
+  early->bytes = {"RBCHANGED"};
+  f.FillBankZero(84);
+  f.AddPulse(4);
+  f.Generate();
+  ASSERT_GE(FindRegisterAddress(f.ws, "RBSTATUS"), 0x80);
+  const int read = Find(f.lines, "\tMOVFW TMR0\t; time of the change");
+  const int test = Find(f.lines, "\tBTFSS INTCON,T0IF\t; TMR0 Interrupt ?");
+  ASSERT_GT(read, 0);
+  ASSERT_GT(test, read);
+  int cycles = 0;
+  for (int i = read; i < test; ++i)
+    if (!f.lines[static_cast<std::size_t>(i)].empty() && f.lines[static_cast<std::size_t>(i)][0] == '\t')
+      ++cycles;
+  EXPECT_GT(cycles, 11);
+  EXPECT_NE(Find(f.lines, "\tMOVLW D'" + std::to_string(cycles + 1) + "'"), -1);
 }
 
 TEST(PulseInterrupt, PinsFourAndSixDispatchInOrder) {
@@ -423,7 +462,7 @@ TEST(PulseInterrupt, PinsFourAndSixDispatchInOrder) {
                                                 "\tGOTO CHECKRB4", "TESTRB6",
                                                 "\tBTFSC RBCHANGED,6\t; RB6", "\tGOTO CHECKRB6",
                                                 "\tGOTO EXITINT\t ; Oh"}));
-  const auto rb4 = Between(f.lines, "CHECKRB4\tBTFSC RBSTATUS,4", "\tDECF RB4STARTTIME_HI,F");
+  const auto rb4 = Between(f.lines, "CHECKRB4\tBTFSC RBSTATUS,4", "\tMOVWF RB4STARTTIME");
   const std::vector<std::string> expected = {
       "CHECKRB4\tBTFSC RBSTATUS,4",
       "\tGOTO CHECKRB4START",
@@ -432,7 +471,7 @@ TEST(PulseInterrupt, PinsFourAndSixDispatchInOrder) {
       "\tSUBWF TMR0H,W",
       "\tMOVWF RB4TIME_HI",
       "\tMOVFW RB4STARTTIME",
-      "\tSUBWF TMR0,W",
+      "\tSUBWF RBTMP,W",
       "\tMOVWF RB4TIME",
       "\tBTFSS STATUS,CARRY",
       "\tDECF RB4TIME_HI,F",
@@ -442,15 +481,12 @@ TEST(PulseInterrupt, PinsFourAndSixDispatchInOrder) {
       "CHECKRB4START",
       "\tMOVFW TMR0H",
       "\tMOVWF RB4STARTTIME_HI",
-      "\tMOVFW TMR0",
-      "\tADDLW D'225'",
-      "\tMOVWF RB4STARTTIME",
-      "\tBTFSS STATUS,CARRY",
-      "\tDECF RB4STARTTIME_HI,F"};
+      "\tMOVFW RBTMP",
+      "\tMOVWF RB4STARTTIME"};
   EXPECT_EQ(rb4, expected);
-  const int start4 = Find(f.lines, "\tDECF RB4STARTTIME_HI,F");
+  const int start4 = Find(f.lines, "\tMOVWF RB4STARTTIME");
   EXPECT_EQ(f.lines[static_cast<std::size_t>(start4 + 2)], "\tGOTO TESTRB6");
-  const int start6 = Find(f.lines, "\tDECF RB6STARTTIME_HI,F");
+  const int start6 = Find(f.lines, "\tMOVWF RB6STARTTIME");
   EXPECT_EQ(f.lines[static_cast<std::size_t>(start6 + 2)], "\tGOTO EXITINT");
   const int end6 = Find(f.lines, "\tDECF RB6TIME_HI,F");
   EXPECT_EQ(f.lines[static_cast<std::size_t>(end6 + 2)], "\tGOTO EXITINT");
@@ -461,7 +497,7 @@ TEST(PulseInterrupt, PinSevenRunsIntoTheExitAndFallingEdgesTestForZero) {
   f.AddPulse(7, true);
   f.Generate();
   EXPECT_NE(Find(f.lines, "CHECKRB7\tBTFSS RBSTATUS,7"), -1);
-  const int start7 = Find(f.lines, "\tDECF RB7STARTTIME_HI,F");
+  const int start7 = Find(f.lines, "\tMOVWF RB7STARTTIME");
   ASSERT_GT(start7, 0);
   EXPECT_EQ(f.lines[static_cast<std::size_t>(start7 + 1)], "");
   EXPECT_EQ(f.lines[static_cast<std::size_t>(start7 + 2)], "EXITINT");

@@ -319,6 +319,52 @@ INSTANTIATE_TEST_SUITE_P(Devices, EEPROMStoreRestore,
                                            ChipDevice{23, "PIC16F877", 257}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// After the element's CALL the main loop's page is selected again: with the
+// routines on page 0 and the main loop on page 1, a GOTO that kept the
+// routine's page would land in the trap at the start of page 0 and stop the
+// loop, which counts its passes behind the element.
+TEST_F(EEPROMChip, MainLoopGoesOnOnItsOwnPageAfterTheCall) {
+  TEE* ee = Build({23, "PIC16F877", 0}, {"VA", "VB"}, true, false, {{"VA", kA}, {"VB", kB}});
+  auto* passes = static_cast<FillerElement*>(t.ws.doc.Bauteile.at(t.ws.doc.Bauteile.size() - 1));
+  ASSERT_EQ(passes->counter, "PASSES");
+  subFill->trap = true;
+  const int page = t.ws.device.PageSize;
+  // Page 0's twin of the address behind the element inside the trap.
+  auto twinInTrap = [&] {
+    const int twin = passes->firstAddress % page;
+    return passes->firstAddress / page == 1 && twin >= subFill->firstAddress + 16 &&
+           twin < subFill->firstAddress + subFill->words;
+  };
+  for (int n = 1500; n < page && !twinInTrap(); n += 4) {
+    subFill->words = n;
+    GenerateSource(t.ws);
+  }
+  ASSERT_TRUE(twinInTrap()) << "no layout with the main loop on page 1";
+  EXPECT_EQ(ee->WriteAddress / page, 0);
+  const GpasmResult r = Assemble();
+  ASSERT_TRUE(r.ok) << r.describe();
+
+  const int counter = At("PASSES");
+  ChipScript s;
+  s.Drive("portb", 0, {{kStarted + 1000, 1}});  // one rising edge; PRG stays high
+  s.RunTo(kStarted);
+  const int before = s.Ram(counter);
+  s.RunTo(kStarted + 200000);
+  const int stored = s.Eeprom();
+  const int p1 = s.Ram(counter);
+  s.RunTo(kStarted + 200100);
+  const int p2 = s.Ram(counter);
+  std::string failure;
+  ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure << "\n" << s.output;
+  ASSERT_GE(s.answers[stored].size(), 3u) << s.output;
+  const int sum = (EEChecksumSeed(2) + kA + kB) & 0xFF;
+  EXPECT_EQ(std::vector<int>(s.answers[stored].begin(), s.answers[stored].begin() + 3),
+            (std::vector<int>{sum, kA, kB}))
+      << "the write did not happen";
+  EXPECT_NE(s.answers[before], s.answers[p1]);
+  EXPECT_NE(s.answers[p1], s.answers[p2]) << "the main loop stopped after the write";
+}
+
 TEST_F(EEPROMChip, OnlyAMemoryWithTheRightSumReplacesTheInitialValues) {
   Build({3, "PIC16F84", 0}, {"VA", "VB"}, true, false, {{"VA", kA}, {"VB", kB}});
   const int sum = (EEChecksumSeed(2) + 0x12 + 0x34) & 0xFF;
@@ -515,6 +561,70 @@ TEST_F(EEPROMBus12, OnTwoCodePagesOfThe12BitCore) {
   EXPECT_GE(ee->SharedReadAddress, 200);
   EXPECT_LT(ee->SharedReadAddress, 256);
   EXPECT_EQ(ee->WriteAddress / 512, 1);
+}
+
+// The 12-bit core's page bits after the element's CALL: the routines in the
+// first half of page 0 with the trap behind them, the element's main-loop
+// code on page 1 behind a long main loop, over the trap's twin.
+TEST_F(EEPROMBus12, MainLoopGoesOnOnItsOwnPageAfterTheCall) {
+  TEE* ee = Build12();
+  auto* passes = static_cast<FillerElement*>(t.ws.doc.Bauteile.at(t.ws.doc.Bauteile.size() - 1));
+  ASSERT_EQ(passes->counter, "PASSES");
+  // A long main loop ahead of the element, the trap's words behind its
+  // routines.
+  auto fill = std::make_unique<FillerElement>(t.ws, 0);
+  FillerElement* ahead = fill.get();
+  t.ws.doc.Bauteile.append(std::move(fill));
+  t.ws.doc.Bauteile.moveTo(ahead, t.ws.doc.Bauteile.size() - 3);
+  ASSERT_EQ(t.ws.doc.Bauteile.at(t.ws.doc.Bauteile.size() - 2), ee);
+  auto trapOwner = std::make_unique<SubroutineFiller>(t.ws, 200);
+  SubroutineFiller* trap = trapOwner.get();
+  trap->trap = true;
+  t.ws.doc.Bauteile.append(std::move(trapOwner));
+  const int page = t.ws.device.PageSize;
+  auto twinInTrap = [&] {
+    const int twin = passes->firstAddress % page;
+    return passes->firstAddress / page == 1 && twin >= trap->firstAddress + 16 &&
+           twin < trap->firstAddress + trap->words;
+  };
+  for (int n = 0; n < page && !twinInTrap(); n += 2) {
+    ahead->words = n;
+    GenerateSource(t.ws);
+  }
+  ASSERT_TRUE(twinInTrap()) << "no layout with the element on page 1";
+  EXPECT_LT(ee->WriteAddress, 256);
+  const GpasmResult own = Assemble();
+  ASSERT_TRUE(own.ok) << own.describe();
+  const GpasmResult r = Assemble([](std::string src) {
+    for (auto [from, to] : {std::pair<std::string, std::string>{"PROCESSOR 12C509A", "PROCESSOR 12C509"},
+                            {"INCLUDE P12C509A.INC", "INCLUDE P12C509.INC"}}) {
+      const std::size_t at = src.find(from);
+      if (at != std::string::npos) src.replace(at, from.size(), to);
+    }
+    return src;
+  });
+  ASSERT_TRUE(AssembledCleanly(r));
+
+  const int counter = At("PASSES");
+  ChipScript s;
+  Wire(s, true, "gpio");
+  s.Drive("gpio", 3, {{kStarted + 1000, 1}});  // one rising edge; PRG stays high
+  s.RunTo(kStarted);
+  const int before = s.Ram(counter);
+  s.RunTo(kStarted + 500000);
+  const int stored = s.Ask("ee1.eeData");
+  const int p1 = s.Ram(counter);
+  s.RunTo(kStarted + 502000);
+  const int p2 = s.Ram(counter);
+  std::string failure;
+  ASSERT_TRUE(s.Execute(r.codPath, failure)) << failure << "\n" << s.output;
+  ASSERT_GE(s.answers[stored].size(), 3u) << s.output;
+  const int sum = (EEChecksumSeed(2) + kA + kB) & 0xFF;
+  EXPECT_EQ(std::vector<int>(s.answers[stored].begin(), s.answers[stored].begin() + 3),
+            (std::vector<int>{sum, kA, kB}))
+      << "the write did not happen";
+  EXPECT_NE(s.answers[before], s.answers[p1]);
+  EXPECT_NE(s.answers[p1], s.answers[p2]) << "the main loop stopped after the write";
 }
 
 }  // namespace

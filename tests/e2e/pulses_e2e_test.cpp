@@ -39,15 +39,19 @@ T* Make(Workspace& ws, int x, int y) {
 constexpr int kHighThreshold = 768;  // RB4's high time >= 768 -> RA.1
 constexpr int kLowThreshold = 300;   // RB5's low time < 300 -> RA.2
 
-// How far a measurement may lie from the pulse's length in cycles. The
-// routine holds TMR0 from its entry to its exit; the start time makes up 31
-// cycles of the starting edge's hold, and the hold is longer where the
-// variables need bank selects, so the lengths read short: in gpsim by 7 to
-// 11 cycles on the 16F84, 13 to 15 on the 16F628 and 11 to 27 on the 16F877.
-// On top come each edge's interrupt latency (three or four cycles, one more
-// behind a two-cycle instruction) and a TMR0 overflow handled just as an edge
-// comes (up to about 20 cycles with the bank selects of the 16F877).
-int Tolerance(int type) { return type == 23 ? 48 : 30; }
+// How far a measurement may lie from the pulse's length in cycles. TMR0 runs
+// on through the routine, and every change is read the same number of
+// cycles after the interrupt: an edge that finds the main program running
+// is measured exactly (one cycle for the latency behind a two-cycle
+// instruction). An edge that meets TMR0's overflow interrupt waits for it
+// or is taken with it: in gpsim up to 9 cycles on the 16F84 and 16F628 and
+// 10 on the 16F877 for the pulse.
+int Tolerance(int type) { return type == 23 ? 12 : 10; }
+constexpr int kCleanTolerance = 1;
+
+// TMR0 read just before an edge: the overflow's interrupt (about 25 cycles
+// with its latency) is not under way.
+bool ClearOfOverflow(int tmr0) { return tmr0 >= 32 && tmr0 <= 250; }
 
 class PulseInputDownstream : public ::testing::TestWithParam<PulseDevice> {
 protected:
@@ -140,8 +144,7 @@ TEST_P(PulseInputDownstream, ComparatorOnTheMeasuredLengthAgreesWithTheScreen) {
     rb4.changes.push_back({at + static_cast<std::uint64_t>(pulses[k].rb4), 0});
     rb5.changes.push_back({at5, 0});
     rb5.changes.push_back({at5 + static_cast<std::uint64_t>(pulses[k].rb5), 1});
-    // gpsim works TMR0's count out only when it is read: a read right
-    // before each edge keeps it true while the routine holds TMR0.
+    // TMR0 right before each edge: does the edge meet the overflow?
     for (std::uint64_t edge : {at, at + static_cast<std::uint64_t>(pulses[k].rb4), at5,
                                at5 + static_cast<std::uint64_t>(pulses[k].rb5)}) {
       GpsimStep s;
@@ -180,6 +183,7 @@ TEST_P(PulseInputDownstream, ComparatorOnTheMeasuredLengthAgreesWithTheScreen) {
   };
 
   int highSeen[2] = {0, 0};
+  int clean = 0;
   for (std::size_t k = 0; k < pulses.size(); ++k) {
     const Pulse& p = pulses[k];
     SCOPED_TRACE(testing::Message() << "RB4 high " << p.rb4 << ", RB5 low " << p.rb5);
@@ -188,6 +192,16 @@ TEST_P(PulseInputDownstream, ComparatorOnTheMeasuredLengthAgreesWithTheScreen) {
     const int m5 = chip.ram(r, addresses[2]) + 256 * chip.ram(r, addresses[3]);
     EXPECT_NEAR(m4, p.rb4, tol);
     EXPECT_NEAR(m5, p.rb5, tol);
+    // The four TMR0 readings come right before the reading step.
+    auto clear = [&](std::size_t edge) { return ClearOfOverflow(chip.reg(r - 4 + edge, "tmr0")); };
+    if (clear(0) && clear(1)) {
+      ++clean;
+      EXPECT_NEAR(m4, p.rb4, kCleanTolerance);
+    }
+    if (clear(2) && clear(3)) {
+      ++clean;
+      EXPECT_NEAR(m5, p.rb5, kCleanTolerance);
+    }
     const std::vector<int> pins = {chip.pin(r, "RA.1"), chip.pin(r, "RA.2")};
     ++highSeen[pins[0] == 1];
     // The chip's own measurement entered on screen gives its levels exactly.
@@ -202,6 +216,7 @@ TEST_P(PulseInputDownstream, ComparatorOnTheMeasuredLengthAgreesWithTheScreen) {
   }
   EXPECT_GT(highSeen[0], 0);
   EXPECT_GT(highSeen[1], 0);
+  EXPECT_GT(clean, 4);
   screen.Stop();
   EXPECT_FALSE(ws.sim.SimulationError);
 }

@@ -40,7 +40,8 @@ void SubroutineFiller::PrepareVariables(const std::string&) {
 }
 
 void SubroutineFiller::EmitSubroutines(Gen& g) {
-  for (int i = 0; i < words; ++i) g.Instr("NOP");
+  firstAddress = g.InstructionCounter;
+  for (int i = 0; i < words; ++i) g.Instr(trap ? "GOTO $" : "NOP");
 }
 
 FillerElement* AddFiller(Workspace& ws, int words, const std::string& counter, std::uint8_t kind) {

@@ -42,6 +42,10 @@ public:
 
   int words;
   int bytes;
+  // Each word a GOTO to itself instead of a NOP: a jump that lands there
+  // stops the program where a test sees it.
+  bool trap = false;
+  std::int32_t firstAddress = -1;  // of the last EmitSubroutines
 };
 
 // A filler appended to the document's list.
