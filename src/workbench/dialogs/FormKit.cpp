@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -110,6 +111,20 @@ void SetButtonTexts(QRadioButton** items, int count, std::initializer_list<const
     if (i < count) items[i++]->setText(QString::fromLatin1(t));
 }
 
+namespace {
+void EndForm(QVBoxLayout* root, QDialogButtonBox* buttons) {
+  root->addSpacing(6);
+  root->addWidget(buttons);
+  root->setSizeConstraint(QLayout::SetFixedSize);
+}
+}  // namespace
+
+void LayOutForm(QDialog* form, QLayout* body, QDialogButtonBox* buttons) {
+  auto* root = new QVBoxLayout(form);
+  root->addLayout(body);
+  EndForm(root, buttons);
+}
+
 void LayOutForm(QDialog* form, std::initializer_list<FormRow> rows,
                 std::initializer_list<FormGroup> groups, QDialogButtonBox* buttons,
                 GroupLayout groupLayout) {
@@ -131,9 +146,23 @@ void LayOutForm(QDialog* form, std::initializer_list<FormRow> rows,
   } else {
     for (const FormGroup& g : groups) root->addWidget(g.widget, 0, g.alignment);
   }
-  root->addSpacing(6);
-  root->addWidget(buttons);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  EndForm(root, buttons);
+}
+
+QGridLayout* ListPairLayout(QLabel* leftCaption, QListWidget* left, QPushButton* toRight,
+                            QPushButton* toLeft, QLabel* rightCaption, QListWidget* right) {
+  auto* moves = new QVBoxLayout;
+  moves->addStretch();
+  moves->addWidget(toRight);
+  moves->addWidget(toLeft);
+  moves->addStretch();
+  auto* lists = new QGridLayout;
+  lists->addWidget(leftCaption, 0, 0);
+  lists->addWidget(rightCaption, 0, 2);
+  lists->addWidget(left, 1, 0);
+  lists->addLayout(moves, 1, 1);
+  lists->addWidget(right, 1, 2);
+  return lists;
 }
 
 void SetCheckedIndex(QButtonGroup* group, int index) {
@@ -149,7 +178,7 @@ void SetCheckedIndex(QButtonGroup* group, int index) {
 QLineEdit* MakeNameEdit(QWidget* form, QLabel* label) {
   auto* edit = new QLineEdit(form);
   edit->setObjectName("IName");
-  edit->setMaxLength(255);
+  LimitTyping(edit, 255);
   edit->setMinimumWidth(160);
   label->setBuddy(edit);
   UpperCaseWhileTyping(edit);
@@ -158,29 +187,48 @@ QLineEdit* MakeNameEdit(QWidget* form, QLabel* label) {
 
 namespace {
 // Refuses an edit that leaves the text longer than the limit and longer than
-// it was, so a longer text the form was filled with can still be shortened.
-// The control has taken the edit already when it asks, so the text before it
-// is kept here.
+// it was, so a longer text the form was filled with can still be shortened;
+// what passes goes on to the box's own validator. The control has taken the
+// edit already when it asks, so the text before it is kept here. A text set
+// by the form (the box's undo history is empty then) is taken as it is: a
+// refusal there would also let the next typed character through.
 class TypingLimit : public QValidator {
 public:
-  TypingLimit(QLineEdit* edit, int max) : QValidator(edit), before_(edit->text()), max_(max) {
+  TypingLimit(QLineEdit* edit, int max, QValidator* also)
+      : QValidator(edit), edit_(edit), before_(edit->text()), max_(max), also_(also) {
+    if (also_) also_->setParent(this);
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { before_ = t; });
   }
-  State validate(QString& input, int&) const override {
+  State validate(QString& input, int& pos) const override {
+    if (!edit_->isUndoAvailable()) return Acceptable;
     if (input.size() > max_ && input.size() > before_.size()) return Invalid;
-    return Acceptable;
+    return also_ ? also_->validate(input, pos) : Acceptable;
+  }
+  void fixup(QString& input) const override {
+    if (also_) also_->fixup(input);
   }
 
 private:
+  QLineEdit* edit_;
   QString before_;
   int max_;
+  QValidator* also_;
 };
 }  // namespace
 
-void LimitTyping(QLineEdit* edit, int max) {
+void LimitTyping(QLineEdit* edit, int max, QValidator* also) {
+  // The box's own maximum would cut a longer text as it is set.
+  edit->setMaxLength(32767);
   const QValidator* old = edit->validator();
-  edit->setValidator(new TypingLimit(edit, max));
-  delete old;
+  edit->setValidator(new TypingLimit(edit, max, also));
+  if (old != also) delete old;
+}
+
+QLineEdit* MakeLimitedEntry(QWidget* parent, const char* objectName, QLabel* label, int max,
+                            EntryWidth width, QValidator* also) {
+  QLineEdit* edit = MakeEntry(parent, objectName, label, max, width);
+  LimitTyping(edit, max, also);
+  return edit;
 }
 
 QButtonGroup* MakeRadioGroup(QWidget* box, const char* groupName, int count,
