@@ -141,6 +141,7 @@ QString CheckStoredTextKeptWhole(const ShowWith& show, const QString& box, int l
   // Cancel keeps the stored text.
   QString added;
   QString typed;
+  QString pasted;
   ModalScript cancel({[&](QWidget* w) {
     if (QLineEdit* e = EntryBox(w, box)) {
       e->end(false);
@@ -148,6 +149,9 @@ QString CheckStoredTextKeptWhole(const ShowWith& show, const QString& box, int l
       added = e->text();
       SetText(e, QString(limit + 5, QLatin1Char('1')));
       typed = e->text();
+      e->clear();
+      e->insert(QString(limit + 5, QLatin1Char('2')));  // as a paste
+      pasted = e->text();
     }
     CancelButton(w)->click();
   }});
@@ -156,6 +160,7 @@ QString CheckStoredTextKeptWhole(const ShowWith& show, const QString& box, int l
   if (!cancel.done()) note("the form did not open again");
   if (added != whole) note("typing onto it gave " + added);
   if (typed.size() != limit) note(QStringLiteral("typing gave %1 characters").arg(typed.size()));
+  if (pasted != QString(limit, QLatin1Char('2'))) note("a paste gave " + pasted);
   if (back != stored) note("Cancel changed it");
   return fault;
 }

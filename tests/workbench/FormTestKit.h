@@ -112,9 +112,9 @@ EntryOutcome TypeEntries(FormRig& r, TBauteil& element, const Entries& entries,
 // A stored text longer than its box's limit: `show` opens the form filled
 // with `stored` in the box named `box` and gives back what the form returned
 // there. Empty when the form showed the text whole and OK on the untouched
-// form gave it back unchanged, when typing adds nothing to it and stops at
-// `limit` in the emptied box, and when Cancel keeps the stored text; else
-// what went wrong.
+// form gave it back unchanged, when typing adds nothing to it, typing into
+// the emptied box stops at `limit` and a paste there is cut to it, and when
+// Cancel keeps the stored text; else what went wrong.
 using ShowWith = std::function<bool(const std::string& stored, std::string& back)>;
 QString CheckStoredTextKeptWhole(const ShowWith& show, const QString& box, int limit,
                                  const std::string& stored);

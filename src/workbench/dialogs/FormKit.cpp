@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "workbench/Texts.h"
@@ -186,12 +187,14 @@ QLineEdit* MakeNameEdit(QWidget* form, QLabel* label) {
 }
 
 namespace {
-// Refuses an edit that leaves the text longer than the limit and longer than
-// it was, so a longer text the form was filled with can still be shortened;
-// what passes goes on to the box's own validator. The control has taken the
-// edit already when it asks, so the text before it is kept here. A text set
-// by the form (the box's undo history is empty then) is taken as it is: a
-// refusal there would also let the next typed character through.
+// Cuts what an edit inserts so that the text grows no longer than the limit,
+// nor longer than it was, as a maximum length cuts a paste; an edit with
+// nothing left to insert is refused. A longer text the form was filled with
+// can still be shortened. What passes goes on to the box's own validator.
+// The control has taken the edit already when it asks, so the text before
+// it is kept here. A text set by the form (the box's undo history is empty
+// then) is taken as it is: a refusal there would also let the next typed
+// character through.
 class TypingLimit : public QValidator {
 public:
   TypingLimit(QLineEdit* edit, int max, QValidator* also)
@@ -201,7 +204,23 @@ public:
   }
   State validate(QString& input, int& pos) const override {
     if (!edit_->isUndoAvailable()) return Acceptable;
-    if (input.size() > max_ && input.size() > before_.size()) return Invalid;
+    const qsizetype room = std::max<qsizetype>(max_, before_.size());
+    if (input.size() > room) {
+      // The edit replaced before_[head, before_.size() - tail) by the
+      // middle of the input.
+      qsizetype head = 0;
+      const qsizetype shorter = std::min(input.size(), before_.size());
+      while (head < shorter && input[head] == before_[head]) ++head;
+      qsizetype tail = 0;
+      while (tail < shorter - head &&
+             input[input.size() - 1 - tail] == before_[before_.size() - 1 - tail])
+        ++tail;
+      const qsizetype inserted = input.size() - head - tail;
+      const qsizetype keep = inserted - (input.size() - room);
+      if (keep <= 0) return Invalid;
+      input.remove(head + keep, inserted - keep);
+      pos = static_cast<int>(head + keep);
+    }
     return also_ ? also_->validate(input, pos) : Acceptable;
   }
   void fixup(QString& input) const override {
