@@ -122,6 +122,9 @@ struct DeviceInfo {
   std::uint8_t Adcon1Digital;          // ADCON1 value for all-digital pins, 0 = none
   const char* Adcon1Comment;           // comment of that line, "" = none
   const char* CodeProtectOn;           // "_CP_ON" or "_CP_ALL"
+  std::uint8_t CcpUnitCount;           // capture/compare/PWM units, 0 to 2
+  const char* Ccp1Pin;                 // "" without that unit
+  const char* Ccp2Pin;
 
   bool Has(DeviceFlag f) const { return (Flags & f) != 0; }
 };

@@ -100,5 +100,17 @@ TEST(DeviceTable, EveryRowAndMapAsRecorded) {
   EXPECT_EQ(Fnv(Built(kDeviceTypeCount, false)), Fnv(Built(-1, true)));
 }
 
+// Beyond the units a row lists, and outside the list, there is no pin.
+TEST(DeviceTable, NoCcpPinBeyondTheRowsUnits) {
+  for (int type = -1; type <= kDeviceTypeCount; ++type) {
+    SCOPED_TRACE(type);
+    const int units = CcpUnitCount(type);
+    EXPECT_TRUE(units >= 0 && units <= 2);
+    EXPECT_EQ(CcpPin(type, 0), "");
+    EXPECT_EQ(CcpPin(type, units + 1), "");
+    if (!DeviceInfoFor(type)) EXPECT_EQ(units, 0);
+  }
+}
+
 }  // namespace
 }  // namespace vx

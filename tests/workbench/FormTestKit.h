@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QTest>
 #include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "WbTestSupport.h"
 #include "model/Workspace.h"
@@ -19,6 +22,10 @@
 class QAction;
 class QListWidget;
 class QTextBrowser;
+
+namespace vx {
+class TBauteil;
+}
 
 namespace vx::wbtest {
 
@@ -85,5 +92,31 @@ void AddCaptionRows(const QStringList& german, const QStringList& english,
 
 // The title a form shows: its language's, whatever was set before.
 QString TitleWhenShown(QDialog& form);
+
+// A form's entry box of that object name: a line edit, or the edit line of
+// an editable combo box; null for none.
+QLineEdit* EntryBox(QWidget* form, const QString& name);
+
+// The validation table through the real form: each text typed into the box
+// of that name, then OK. Whether the element took them (the form did not
+// come back; a form that does is cancelled) and the messages shown.
+struct EntryOutcome {
+  bool taken = false;
+  QStringList messages;
+};
+using Entries = std::vector<std::pair<QString, QString>>;  // box name, typed text
+// `alsoDo`, when given, acts on the form after the typing, before OK.
+EntryOutcome TypeEntries(FormRig& r, TBauteil& element, const Entries& entries,
+                         const std::function<void(QWidget*)>& alsoDo = {});
+
+// A stored text longer than its box's limit: `show` opens the form filled
+// with `stored` in the box named `box` and gives back what the form returned
+// there. Empty when the form showed the text whole and OK on the untouched
+// form gave it back unchanged, when typing adds nothing to it, typing into
+// the emptied box stops at `limit` and a paste there is cut to it, and when
+// Cancel keeps the stored text; else what went wrong.
+using ShowWith = std::function<bool(const std::string& stored, std::string& back)>;
+QString CheckStoredTextKeptWhole(const ShowWith& show, const QString& box, int limit,
+                                 const std::string& stored);
 
 }  // namespace vx::wbtest

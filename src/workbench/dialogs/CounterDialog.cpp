@@ -1,11 +1,8 @@
 #include "workbench/dialogs/CounterDialog.h"
 
-#include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "blocks/Counter.h"
 #include "model/Workspace.h"
@@ -17,40 +14,19 @@
 
 namespace vx::wb {
 
-CounterDialog::CounterDialog(int language, QWidget* parent)
-    : QDialog(parent), language_(language) {
-  setObjectName("TDialogZaehler");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
+CounterDialog::CounterDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
+  InitForm(this, "TDialogZaehler");
+  Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
+  Label2 = MakeLabel(this, "Label2");
+  IAnzahl = MakeLimitedEntry(this, "IAnzahl", Label2, 255, EntryWidth::Narrow);
 
-  Label2 = new QLabel(this);
-  Label2->setObjectName("Label2");
-  IAnzahl = new QLineEdit(this);
-  IAnzahl->setObjectName("IAnzahl");
-  IAnzahl->setMaxLength(255);
-  IAnzahl->setMaximumWidth(60);
-  Label2->setBuddy(IAnzahl);
-
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons =
+      MakeFormButtons(this, [this] { ShowHelp(language_, helpContext_, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, helpContext_, this); });
-
-  auto* fields = new QGridLayout;
-  fields->addWidget(Label1, 0, 0);
-  fields->addWidget(IName, 0, 1);
-  fields->addWidget(Label2, 1, 0);
-  fields->addWidget(IAnzahl, 1, 1, Qt::AlignLeft);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(fields);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {{Label1, IName}, {Label2, IAnzahl, Qt::AlignLeft}}, {}, buttons.box);
 
   ApplyLanguage(language);
   IName->setFocus();
@@ -63,14 +39,9 @@ void CounterDialog::ApplyLanguage(int lang) {
   Label1->setText(Tr3(lang, "Name:", "Name", "Nome"));
   Label2->setText(Tr3(lang, "Anzahl der Ausg" + ae + "nge (1 - 8)", "number of outputs (1 - 8)",
                       "Numero uscite (1- 8)"));
-  OKBtn->setText(QStringLiteral("&OK"));
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
+  // This form's Help button keeps its German caption in every language.
   HelpBtn->setText(QStringLiteral("Hilfe"));
-}
-
-void CounterDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
 }
 
 bool ShowCounterDialog(CounterDialogData& data, int language, QWidget* parent) {

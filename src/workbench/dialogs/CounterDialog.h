@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,13 +20,13 @@ namespace vx::wb {
 
 class QtDialogHost;
 
-class CounterDialog : public QDialog {
+class CounterDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit CounterDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  // Every caption for `language` (1 German, 2 English, 3 Italian).
+  void ApplyLanguage(int language) override;
   void SetHelpContext(int context) { helpContext_ = context; }
   int HelpContext() const { return helpContext_; }
 
@@ -36,14 +38,12 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   int helpContext_ = 17;
 };
 
+// Fills the form from `data`, shows it modally and stores both entries back
+// on OK. False for Cancel.
 bool ShowCounterDialog(CounterDialogData& data, int language, QWidget* parent);
 void RegisterCounterDialog(QtDialogHost& host, Workspace& ws);
 

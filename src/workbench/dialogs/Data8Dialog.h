@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
@@ -19,12 +21,13 @@ struct Data8DialogData;
 
 namespace vx::wb {
 
-class Data8Dialog : public QDialog {
+class Data8Dialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit Data8Dialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
+  // Every caption for `language` (1 German, 2 English, 3 Italian).
+  void ApplyLanguage(int language) override;
   // Fills the name box; typing then adds no more than 30 characters.
   void SetName(const QString& name);
   int ItemIndex() const;
@@ -38,14 +41,12 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   QButtonGroup* widths_ = nullptr;
 };
 
+// Fills the form from `data`, shows it modally and stores both entries back
+// on OK. False for Cancel.
 bool ShowData8Dialog(Data8DialogData& data, int language, QWidget* parent);
 
 }  // namespace vx::wb

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,7 +44,7 @@ QComboBox* MakePinBox(QWidget* parent, const char* name, const char* a, const ch
   c->addItem(QString::fromLatin1(a));
   c->addItem(QString::fromLatin1(b));
   c->model()->sort(0);
-  c->lineEdit()->setMaxLength(32);
+  LimitTyping(c->lineEdit(), 32);
   UpperCaseWhileTyping(c->lineEdit());
   return c;
 }
@@ -65,42 +64,28 @@ void MoveSelected(QListWidget* from, QListWidget* to) {
 }  // namespace
 
 EEDialog::EEDialog(int language, int deviceEepromSize, QWidget* parent)
-    : QDialog(parent), language_(language), deviceEepromSize_(deviceEepromSize) {
-  setObjectName("TDialogEE");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    : LanguageForm(language, parent), deviceEepromSize_(deviceEepromSize) {
+  InitForm(this, "TDialogEE");
 
   GroupBox2 = new QGroupBox(this);
   GroupBox2->setObjectName("GroupBox2");
-  Label1 = new QLabel(GroupBox2);
-  Label1->setObjectName("Label1");
-  Label2 = new QLabel(GroupBox2);
-  Label2->setObjectName("Label2");
+  Label1 = MakeLabel(GroupBox2, "Label1");
+  Label2 = MakeLabel(GroupBox2, "Label2");
   ListBox1 = MakeList(GroupBox2, "ListBox1");
   ListBox2 = MakeList(GroupBox2, "ListBox2");
   Button2 = new QPushButton(QStringLiteral(">"), GroupBox2);
   Button2->setObjectName("Button2");
   Button3 = new QPushButton(QStringLiteral("<"), GroupBox2);
   Button3->setObjectName("Button3");
-  Label6 = new QLabel(GroupBox2);
-  Label6->setObjectName("Label6");
-  Label7 = new QLabel(GroupBox2);
-  Label7->setObjectName("Label7");
-  auto* moves = new QVBoxLayout;
-  moves->addStretch();
-  moves->addWidget(Button2);
-  moves->addWidget(Button3);
-  moves->addStretch();
+  Label6 = MakeLabel(GroupBox2, "Label6");
+  Label7 = MakeLabel(GroupBox2, "Label7");
   auto* free = new QHBoxLayout;
   free->addStretch();
   free->addWidget(Label6);
   free->addWidget(Label7);
-  auto* lists = new QGridLayout(GroupBox2);
-  lists->addWidget(Label1, 0, 0);
-  lists->addWidget(Label2, 0, 2);
-  lists->addWidget(ListBox1, 1, 0);
-  lists->addLayout(moves, 1, 1);
-  lists->addWidget(ListBox2, 1, 2);
+  QGridLayout* lists = ListPairLayout(Label1, ListBox1, Button2, Button3, Label2, ListBox2);
   lists->addLayout(free, 2, 2);
+  GroupBox2->setLayout(lists);
 
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName("GroupBox1");
@@ -112,21 +97,14 @@ EEDialog::EEDialog(int language, int deviceEepromSize, QWidget* parent)
   RadioButton1->setObjectName("RadioButton1");
   RadioButton2 = new QRadioButton(GroupBox1);
   RadioButton2->setObjectName("RadioButton2");
-  Label3 = new QLabel(GroupBox1);
-  Label3->setObjectName("Label3");
-  Edit1 = new QLineEdit(GroupBox1);
-  Edit1->setObjectName("Edit1");
-  Edit1->setMaxLength(5);  // a stored size is at most 65535
-  Label3->setBuddy(Edit1);
-  Label10 = new QLabel(GroupBox1);
-  Label10->setObjectName("Label10");
-  Edit4 = new QLineEdit(GroupBox1);
-  Edit4->setObjectName("Edit4");
-  // Two digits may be typed; a stored address is shown whole (a maximum
-  // length would cut it as the form opens).
-  Edit4->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), Edit4));
-  Label10->setBuddy(Edit4);
+  Label3 = MakeLabel(GroupBox1, "Label3");
+  // A size is at most 65535.
+  Edit1 = MakeLimitedEntry(GroupBox1, "Edit1", Label3, 5, EntryWidth::Natural);
+  Label10 = MakeLabel(GroupBox1, "Label10");
+  // Two digits may be typed.
+  Edit4 = MakeLimitedEntry(
+      GroupBox1, "Edit4", Label10, 2, EntryWidth::Natural,
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*"))));
   Label8 = new QLabel(QStringLiteral("SDA"), GroupBox1);
   Label8->setObjectName("Label8");
   ComboBox1 = MakePinBox(GroupBox1, "ComboBox1", "EEINTF.1", "GPIO.6");
@@ -138,8 +116,7 @@ EEDialog::EEDialog(int language, int deviceEepromSize, QWidget* parent)
   Label5 = new QLabel(QStringLiteral("2"), GroupBox1);
   Label5->setObjectName("Label5");
   Label5->setAlignment(Qt::AlignTop);
-  Label11 = new QLabel(this);
-  Label11->setObjectName("Label11");
+  Label11 = MakeLabel(this, "Label11");
   Label11->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
   Label11->setWordWrap(true);
 
@@ -162,12 +139,11 @@ EEDialog::EEDialog(int language, int deviceEepromSize, QWidget* parent)
   sign->addStretch();
   options->addLayout(sign, 8, 0, 1, 3);
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, EEDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, EEDialogData::kHelpContext, this); });
 
   connect(Button2, &QPushButton::clicked, this, &EEDialog::StoreSelected);
   connect(Button3, &QPushButton::clicked, this, &EEDialog::UnstoreSelected);
@@ -179,12 +155,10 @@ EEDialog::EEDialog(int language, int deviceEepromSize, QWidget* parent)
   auto* top = new QHBoxLayout;
   top->addWidget(GroupBox2);
   top->addWidget(GroupBox1, 0, Qt::AlignTop);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(top);
-  root->addWidget(Label11);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  auto* body = new QVBoxLayout;
+  body->addLayout(top);
+  body->addWidget(Label11);
+  LayOutForm(this, body, buttons.box);
 
   RadioButton1->setChecked(true);
   ApplyLanguage(language);
@@ -212,14 +186,7 @@ void EEDialog::ApplyLanguage(int lang) {
                        "Nota: i PIC serie 16CE... e 12CE... si gesticono con la memoria esterna"));
   RadioButton1->setText(Tr3(lang, " internes EE-Prom", "internal EE-Prom", "EE-Prom interna"));
   RadioButton2->setText(Tr3(lang, " externes EE-Prom", "external EE-Prom", "EE-Prom esterna"));
-  OKBtn->setText(QStringLiteral("&OK"));
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
-}
-
-void EEDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }
 
 void EEDialog::Fill(const EEDialogData& d) {

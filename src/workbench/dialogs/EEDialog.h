@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -23,14 +25,13 @@ namespace vx::wb {
 
 class QtDialogHost;
 
-class EEDialog : public QDialog {
+class EEDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit EEDialog(int language, int deviceEepromSize, QWidget* parent = nullptr);
 
   // Every caption for `language` (1 German, 2 English, 3 Italian).
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  void ApplyLanguage(int language) override;
 
   void Fill(const EEDialogData& data);
   // The form's entries as they stand (also while it is open).
@@ -73,11 +74,7 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   int deviceEepromSize_;
 };
 

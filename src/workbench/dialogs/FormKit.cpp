@@ -9,10 +9,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "workbench/Texts.h"
@@ -110,6 +112,20 @@ void SetButtonTexts(QRadioButton** items, int count, std::initializer_list<const
     if (i < count) items[i++]->setText(QString::fromLatin1(t));
 }
 
+namespace {
+void EndForm(QVBoxLayout* root, QDialogButtonBox* buttons) {
+  root->addSpacing(6);
+  root->addWidget(buttons);
+  root->setSizeConstraint(QLayout::SetFixedSize);
+}
+}  // namespace
+
+void LayOutForm(QDialog* form, QLayout* body, QDialogButtonBox* buttons) {
+  auto* root = new QVBoxLayout(form);
+  root->addLayout(body);
+  EndForm(root, buttons);
+}
+
 void LayOutForm(QDialog* form, std::initializer_list<FormRow> rows,
                 std::initializer_list<FormGroup> groups, QDialogButtonBox* buttons,
                 GroupLayout groupLayout) {
@@ -131,9 +147,23 @@ void LayOutForm(QDialog* form, std::initializer_list<FormRow> rows,
   } else {
     for (const FormGroup& g : groups) root->addWidget(g.widget, 0, g.alignment);
   }
-  root->addSpacing(6);
-  root->addWidget(buttons);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  EndForm(root, buttons);
+}
+
+QGridLayout* ListPairLayout(QLabel* leftCaption, QListWidget* left, QPushButton* toRight,
+                            QPushButton* toLeft, QLabel* rightCaption, QListWidget* right) {
+  auto* moves = new QVBoxLayout;
+  moves->addStretch();
+  moves->addWidget(toRight);
+  moves->addWidget(toLeft);
+  moves->addStretch();
+  auto* lists = new QGridLayout;
+  lists->addWidget(leftCaption, 0, 0);
+  lists->addWidget(rightCaption, 0, 2);
+  lists->addWidget(left, 1, 0);
+  lists->addLayout(moves, 1, 1);
+  lists->addWidget(right, 1, 2);
+  return lists;
 }
 
 void SetCheckedIndex(QButtonGroup* group, int index) {
@@ -149,7 +179,7 @@ void SetCheckedIndex(QButtonGroup* group, int index) {
 QLineEdit* MakeNameEdit(QWidget* form, QLabel* label) {
   auto* edit = new QLineEdit(form);
   edit->setObjectName("IName");
-  edit->setMaxLength(255);
+  LimitTyping(edit, 255);
   edit->setMinimumWidth(160);
   label->setBuddy(edit);
   UpperCaseWhileTyping(edit);
@@ -157,30 +187,67 @@ QLineEdit* MakeNameEdit(QWidget* form, QLabel* label) {
 }
 
 namespace {
-// Refuses an edit that leaves the text longer than the limit and longer than
-// it was, so a longer text the form was filled with can still be shortened.
-// The control has taken the edit already when it asks, so the text before it
-// is kept here.
+// Cuts what an edit inserts so that the text grows no longer than the limit,
+// nor longer than it was, as a maximum length cuts a paste; an edit with
+// nothing left to insert is refused. A longer text the form was filled with
+// can still be shortened. What passes goes on to the box's own validator.
+// The control has taken the edit already when it asks, so the text before
+// it is kept here. A text set by the form (the box's undo history is empty
+// then) is taken as it is: a refusal there would also let the next typed
+// character through.
 class TypingLimit : public QValidator {
 public:
-  TypingLimit(QLineEdit* edit, int max) : QValidator(edit), before_(edit->text()), max_(max) {
+  TypingLimit(QLineEdit* edit, int max, QValidator* also)
+      : QValidator(edit), edit_(edit), before_(edit->text()), max_(max), also_(also) {
+    if (also_) also_->setParent(this);
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { before_ = t; });
   }
-  State validate(QString& input, int&) const override {
-    if (input.size() > max_ && input.size() > before_.size()) return Invalid;
-    return Acceptable;
+  State validate(QString& input, int& pos) const override {
+    if (!edit_->isUndoAvailable()) return Acceptable;
+    const qsizetype room = std::max<qsizetype>(max_, before_.size());
+    if (input.size() > room) {
+      // The edit replaced before_[head, before_.size() - tail) by the
+      // middle of the input.
+      qsizetype head = 0;
+      const qsizetype shorter = std::min(input.size(), before_.size());
+      while (head < shorter && input[head] == before_[head]) ++head;
+      qsizetype tail = 0;
+      while (tail < shorter - head &&
+             input[input.size() - 1 - tail] == before_[before_.size() - 1 - tail])
+        ++tail;
+      const qsizetype inserted = input.size() - head - tail;
+      const qsizetype keep = inserted - (input.size() - room);
+      if (keep <= 0) return Invalid;
+      input.remove(head + keep, inserted - keep);
+      pos = static_cast<int>(head + keep);
+    }
+    return also_ ? also_->validate(input, pos) : Acceptable;
+  }
+  void fixup(QString& input) const override {
+    if (also_) also_->fixup(input);
   }
 
 private:
+  QLineEdit* edit_;
   QString before_;
   int max_;
+  QValidator* also_;
 };
 }  // namespace
 
-void LimitTyping(QLineEdit* edit, int max) {
+void LimitTyping(QLineEdit* edit, int max, QValidator* also) {
+  // The box's own maximum would cut a longer text as it is set.
+  edit->setMaxLength(32767);
   const QValidator* old = edit->validator();
-  edit->setValidator(new TypingLimit(edit, max));
-  delete old;
+  edit->setValidator(new TypingLimit(edit, max, also));
+  if (old != also) delete old;
+}
+
+QLineEdit* MakeLimitedEntry(QWidget* parent, const char* objectName, QLabel* label, int max,
+                            EntryWidth width, QValidator* also) {
+  QLineEdit* edit = MakeEntry(parent, objectName, label, max, width);
+  LimitTyping(edit, max, also);
+  return edit;
 }
 
 QButtonGroup* MakeRadioGroup(QWidget* box, const char* groupName, int count,

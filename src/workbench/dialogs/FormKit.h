@@ -17,6 +17,10 @@ class QPushButton;
 class QButtonGroup;
 class QAbstractButton;
 class QGroupBox;
+class QGridLayout;
+class QListWidget;
+class QLayout;
+class QValidator;
 
 namespace vx::wb {
 
@@ -24,8 +28,8 @@ namespace vx::wb {
 // the caret (the forms' name boxes).
 void UpperCaseWhileTyping(QLineEdit* edit);
 
-// The element's name box: object name "IName", upper-casing as typed, with
-// `label` as its buddy.
+// The element's name box: object name "IName", upper-casing as typed, at
+// most 255 characters typed (LimitTyping), with `label` as its buddy.
 QLineEdit* MakeNameEdit(QWidget* form, QLabel* label);
 
 // OK, Cancel and Help in the forms' order, wired to accept and reject; the
@@ -95,11 +99,23 @@ enum class GroupLayout { Stacked, SideBySide };
 void LayOutForm(QDialog* form, std::initializer_list<FormRow> rows,
                 std::initializer_list<FormGroup> groups, QDialogButtonBox* buttons,
                 GroupLayout groupLayout = GroupLayout::Stacked);
+// A body laid out by the form itself, then the buttons, at a fixed size.
+void LayOutForm(QDialog* form, QLayout* body, QDialogButtonBox* buttons);
+
+// Two lists side by side, their captions above them and the move buttons
+// (">" and "<") between them; further rows of the grid are the form's.
+QGridLayout* ListPairLayout(QLabel* leftCaption, QListWidget* left, QPushButton* toRight,
+                            QPushButton* toLeft, QLabel* rightCaption, QListWidget* right);
 
 // Limits what is typed into the box to `max` characters without cutting a
-// longer text that the form was filled with (setMaxLength would). Call it
-// after filling the box.
-void LimitTyping(QLineEdit* edit, int max);
+// longer text that the form fills it with, before or after (setMaxLength
+// would): such a text may only be shortened. `also`, when given, judges
+// what is typed within the length (the box takes it over).
+void LimitTyping(QLineEdit* edit, int max, QValidator* also = nullptr);
+
+// MakeEntry with the limit binding typing only (LimitTyping).
+QLineEdit* MakeLimitedEntry(QWidget* parent, const char* objectName, QLabel* label, int max,
+                            EntryWidth width, QValidator* also = nullptr);
 
 // A group box of radio buttons with the ids 0, 1, ... named
 // <groupName>Item<i>; the buttons are returned in `items`.

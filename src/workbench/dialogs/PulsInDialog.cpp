@@ -2,14 +2,11 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "blocks/PulsIn.h"
 #include "workbench/Cp1252.h"
@@ -19,45 +16,21 @@
 
 namespace vx::wb {
 
-PulsInDialog::PulsInDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogPulsIn");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
+PulsInDialog::PulsInDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
+  InitForm(this, "TDialogPulsIn");
+  Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
-
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  inputs_ = new QButtonGroup(this);
-  auto* items = new QVBoxLayout(RadioGroup1);
-  for (int i = 0; i < 4; ++i) {
-    auto* b = new QRadioButton(QStringLiteral(" RB.%1").arg(4 + i), RadioGroup1);
-    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-    inputs_->addButton(b, i);
-    items->addWidget(b);
-    Items[static_cast<std::size_t>(i)] = b;
-  }
+  RadioGroup1 =
+      MakeRadioBox(this, "RadioGroup1", inputs_, Items, {" RB.4", " RB.5", " RB.6", " RB.7"});
   CheckBox1 = new QCheckBox(this);
   CheckBox1->setObjectName("CheckBox1");
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, PulsInDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, PulsInDialogData::kHelpContext, this); });
-
-  auto* fields = new QGridLayout;
-  fields->addWidget(Label1, 0, 0);
-  fields->addWidget(IName, 0, 1);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(fields);
-  root->addWidget(RadioGroup1);
-  root->addWidget(CheckBox1);
-  root->addSpacing(6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutForm(this, {{Label1, IName}}, {RadioGroup1, CheckBox1}, buttons.box);
 
   ApplyLanguage(language);
   IName->setFocus();
@@ -70,14 +43,7 @@ void PulsInDialog::ApplyLanguage(int lang) {
   Label1->setText(Tr3(lang, "Name", "Name", "Nome"));
   RadioGroup1->setTitle(Tr3(lang, "Eingang", "Input", "Ingressi"));
   CheckBox1->setText(Tr3(lang, "negative Flanke", "falling edge", "falling edge"));
-  OKBtn->setText(QStringLiteral("&OK"));
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
-}
-
-void PulsInDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }
 
 int PulsInDialog::InputIndex() const { return inputs_->checkedId(); }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -19,13 +21,13 @@ struct PulsInDialogData;
 
 namespace vx::wb {
 
-class PulsInDialog : public QDialog {
+class PulsInDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit PulsInDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
-  int language() const { return language_; }
+  // Every caption for `language` (1 German, 2 English, 3 Italian).
+  void ApplyLanguage(int language) override;
   int InputIndex() const;
   void SetInputIndex(int index);
 
@@ -38,11 +40,7 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
-  int language_;
   QButtonGroup* inputs_ = nullptr;
 };
 

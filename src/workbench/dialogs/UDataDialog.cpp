@@ -21,35 +21,21 @@
 
 namespace vx::wb {
 
-UDataDialog::UDataDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogUData");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  Label3 = new QLabel(this);
-  Label3->setObjectName("Label3");
+UDataDialog::UDataDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
+  InitForm(this, "TDialogUData");
+  Label3 = MakeLabel(this, "Label3");
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName("ComboBox1");
   ComboBox1->setEditable(true);
-  ComboBox1->lineEdit()->setMaxLength(32);
+  LimitTyping(ComboBox1->lineEdit(), 32);
   UpperCaseWhileTyping(ComboBox1->lineEdit());
   Label3->setBuddy(ComboBox1);
 
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  functions = new QButtonGroup(RadioGroup1);
-  auto* fl = new QVBoxLayout(RadioGroup1);
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(RadioGroup1);
-    b->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-    functions->addButton(b, i);
-    fl->addWidget(b);
-    Functions[static_cast<std::size_t>(i)] = b;
-  }
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", functions, Functions);
   connect(functions, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
 
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
-  Label2 = new QLabel(this);
-  Label2->setObjectName("Label2");
+  Label1 = MakeLabel(this, "Label1");
+  Label2 = MakeLabel(this, "Label2");
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName("ListBox1");
   ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -64,24 +50,13 @@ UDataDialog::UDataDialog(int language, QWidget* parent) : QDialog(parent), langu
   connect(Button1, &QPushButton::clicked, this, [this] { MoveToFrame(); });
   connect(Button2, &QPushButton::clicked, this, [this] { MoveToRam(); });
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, UDataDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, UDataDialogData::kHelpContext, this); });
 
-  auto* moves = new QVBoxLayout;
-  moves->addStretch();
-  moves->addWidget(Button1);
-  moves->addWidget(Button2);
-  moves->addStretch();
-  auto* lists = new QGridLayout;
-  lists->addWidget(Label1, 0, 0);
-  lists->addWidget(Label2, 0, 2);
-  lists->addWidget(ListBox1, 1, 0);
-  lists->addLayout(moves, 1, 1);
-  lists->addWidget(ListBox2, 1, 2);
+  QGridLayout* lists = ListPairLayout(Label1, ListBox1, Button1, Button2, Label2, ListBox2);
   auto* top = new QHBoxLayout;
   top->addWidget(Label3);
   top->addWidget(ComboBox1, 1);
@@ -96,9 +71,7 @@ UDataDialog::UDataDialog(int language, QWidget* parent) : QDialog(parent), langu
 void UDataDialog::ApplyLanguage(int lang) {
   language_ = lang;
   setWindowTitle(Tr3(lang, "UART-Daten", "UART-Data", "Gestione ricetrasmissione dati UART"));
-  OKBtn->setText(QStringLiteral("&OK"));
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
   Label1->setText(Tr3(lang, "im RAM", "inside RAM", "Dati Ram"));
   Label3->setText(Tr3(lang, "Schnittstelle", "Interface", "Definisci modulo"));
   RadioGroup1->setTitle(Tr3(lang, "Funktion", "Function", QStringLiteral(u"Modalit\u00A0")));
@@ -113,31 +86,24 @@ void UDataDialog::RadioGroup1Click() {
                          : Tr3(language_, QStringLiteral(u"\u00FCbertragen"), "Transmit", "Trasmette"));
 }
 
-void UDataDialog::MoveToFrame() {
-  // In list order, not in the order they were picked.
-  for (int i = 0; i < ListBox1->count(); ++i)
-    if (ListBox1->item(i)->isSelected()) ListBox2->addItem(ListBox1->item(i)->text());
-  for (int i = ListBox1->count() - 1; i >= 0; --i)
-    if (ListBox1->item(i)->isSelected()) delete ListBox1->takeItem(i);
+namespace {
+// Moves the selected items of `from` to the end of `to` in list order, not
+// in the order they were picked (a sorted `to` sorts them in).
+void MoveSelected(QListWidget* from, QListWidget* to) {
+  for (int i = 0; i < from->count(); ++i)
+    if (from->item(i)->isSelected()) to->addItem(from->item(i)->text());
+  for (int i = from->count() - 1; i >= 0; --i)
+    if (from->item(i)->isSelected()) delete from->takeItem(i);
 }
+}  // namespace
 
-void UDataDialog::MoveToRam() {
-  for (int i = 0; i < ListBox2->count(); ++i)
-    if (ListBox2->item(i)->isSelected()) ListBox1->addItem(ListBox2->item(i)->text());
-  for (int i = ListBox2->count() - 1; i >= 0; --i)
-    if (ListBox2->item(i)->isSelected()) delete ListBox2->takeItem(i);
-}
+void UDataDialog::MoveToFrame() { MoveSelected(ListBox1, ListBox2); }
 
-void UDataDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
-}
+void UDataDialog::MoveToRam() { MoveSelected(ListBox2, ListBox1); }
 
 bool ShowUDataDialog(UDataDialogData& data, int language, QWidget* parent) {
   UDataDialog form(language, parent);
   for (const std::string& n : data.uartNames) form.ComboBox1->addItem(FromCp1252(n));
-  form.ComboBox1->lineEdit()->setMaxLength(
-      std::max(32, static_cast<int>(data.uartName.size())));
   form.ComboBox1->setEditText(FromCp1252(data.uartName));
   for (const std::string& n : data.ramVars) form.ListBox1->addItem(FromCp1252(n));
   for (const std::string& n : data.frame) form.ListBox2->addItem(FromCp1252(n));

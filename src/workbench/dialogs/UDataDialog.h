@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -19,12 +21,13 @@ struct UDataDialogData;
 
 namespace vx::wb {
 
-class UDataDialog : public QDialog {
+class UDataDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit UDataDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
+  // Every caption for `language` (1 German, 2 English, 3 Italian).
+  void ApplyLanguage(int language) override;
   // ">": the selected RAM names to the end of the frame, in list order.
   void MoveToFrame();
   // "<": the selected frame names back to the RAM list, sorted.
@@ -45,14 +48,12 @@ public:
   QPushButton* HelpBtn = nullptr;
   QButtonGroup* functions = nullptr;
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
   void RadioGroup1Click();
-  int language_;
 };
 
+// Fills the form from `data`, shows it modally and reads the UART, the
+// frame and the direction back on OK. False for Cancel.
 bool ShowUDataDialog(UDataDialogData& data, int language, QWidget* parent);
 
 }  // namespace vx::wb

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cmath>
 
 #include "blocks/Uart.h"
@@ -25,74 +23,42 @@ namespace vx::wb {
 
 namespace {
 
+// A pin box: upper-case, at most 30 characters typed.
 QLineEdit* PinEdit(QWidget* form, const char* name, QLabel* label) {
-  auto* e = new QLineEdit(form);
-  e->setObjectName(name);
-  e->setMaxLength(30);
+  QLineEdit* e = MakeLimitedEntry(form, name, label, 30, EntryWidth::Natural);
   UpperCaseWhileTyping(e);
-  label->setBuddy(e);
   return e;
-}
-
-QLabel* NewLabel(QWidget* form, const char* name) {
-  auto* l = new QLabel(form);
-  l->setObjectName(name);
-  return l;
-}
-
-template <std::size_t N>
-QButtonGroup* Items(QGroupBox* box, const char* const (&texts)[N],
-                    std::array<QRadioButton*, N>& items) {
-  auto* group = new QButtonGroup(box);
-  auto* layout = new QVBoxLayout(box);
-  for (std::size_t i = 0; i < N; ++i) {
-    auto* b = new QRadioButton(QString::fromLatin1(texts[i]), box);
-    b->setObjectName(box->objectName() + QStringLiteral("Item%1").arg(i));
-    group->addButton(b, static_cast<int>(i));
-    layout->addWidget(b);
-    items[i] = b;
-  }
-  return group;
 }
 
 }  // namespace
 
-UartDialog::UartDialog(int language, QWidget* parent) : QDialog(parent), language_(language) {
-  setObjectName("TDialogUART");
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  Label1 = NewLabel(this, "Label1");
+UartDialog::UartDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
+  InitForm(this, "TDialogUART");
+  Label1 = MakeLabel(this, "Label1");
   Edit1 = MakeNameEdit(this, Label1);
   Edit1->setObjectName("Edit1");
-  Edit1->setMaxLength(30);
-  Label2 = NewLabel(this, "Label2");
+  LimitTyping(Edit1, 30);
+  Label2 = MakeLabel(this, "Label2");
   Edit2 = PinEdit(this, "Edit2", Label2);
-  Label3 = NewLabel(this, "Label3");
+  Label3 = MakeLabel(this, "Label3");
   Edit3 = PinEdit(this, "Edit3", Label3);
-  Label4 = NewLabel(this, "Label4");
+  Label4 = MakeLabel(this, "Label4");
   Edit4 = PinEdit(this, "Edit4", Label4);
 
-  static const char* const kTypes[] = {" Hardware", " Software"};
-  static const char* const kRates[] = {" 1200 Baud", " 2400 Baud", " 9600 Baud", " 19200 Baud"};
-  RadioGroup1 = new QGroupBox(this);
-  RadioGroup1->setObjectName("RadioGroup1");
-  types = Items(RadioGroup1, kTypes, Types);
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", types, Types, {" Hardware", " Software"});
   RadioGroup1->setEnabled(false);
-  RadioGroup2 = new QGroupBox(this);
-  RadioGroup2->setObjectName("RadioGroup2");
-  rates = Items(RadioGroup2, kRates, Rates);
+  RadioGroup2 = MakeRadioBox(this, "RadioGroup2", rates, Rates,
+                             {" 1200 Baud", " 2400 Baud", " 9600 Baud", " 19200 Baud"});
   connect(rates, &QButtonGroup::idClicked, this, [this](int) { UpdateVisibility(); });
 
   CheckBox3 = new QCheckBox(this);
   CheckBox3->setObjectName("CheckBox3");
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName("GroupBox1");
-  Label5 = new QLabel(QStringLiteral("SPBRG"), GroupBox1);
-  Label5->setObjectName("Label5");
-  Edit5 = new QLineEdit(GroupBox1);
-  Edit5->setObjectName("Edit5");
-  Edit5->setMaxLength(3);
-  Edit5->setValidator(new QIntValidator(0, 255, Edit5));
-  Label5->setBuddy(Edit5);
+  Label5 = MakeLabel(GroupBox1, "Label5");
+  Label5->setText(QStringLiteral("SPBRG"));
+  Edit5 = MakeLimitedEntry(GroupBox1, "Edit5", Label5, 3, EntryWidth::Natural,
+                           new QIntValidator(0, 255));
   CheckBox1 = new QCheckBox(QStringLiteral(" BRGH = 1"), GroupBox1);
   CheckBox1->setObjectName("CheckBox1");
   auto* g1 = new QGridLayout(GroupBox1);
@@ -103,17 +69,16 @@ UartDialog::UartDialog(int language, QWidget* parent) : QDialog(parent), languag
   CheckBox2->setObjectName("CheckBox2");
   CheckBox4 = new QCheckBox(this);
   CheckBox4->setObjectName("CheckBox4");
-  Label6 = NewLabel(this, "Label6");
+  Label6 = MakeLabel(this, "Label6");
   for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3})
     connect(c, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
   connect(Edit5, &QLineEdit::textChanged, this, [this] { UpdateVisibility(); });
 
-  const FormButtons buttons = MakeFormButtons(this);
+  const FormButtons buttons = MakeFormButtons(
+      this, [this] { ShowHelp(language_, UartDialogData::kHelpContext, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
-          [this] { ShowHelp(language_, UartDialogData::kHelpContext, this); });
 
   auto* fields = new QGridLayout;
   fields->addWidget(Label1, 0, 0);
@@ -134,20 +99,17 @@ UartDialog::UartDialog(int language, QWidget* parent) : QDialog(parent), languag
   top->addLayout(fields);
   top->addWidget(RadioGroup1, 0, Qt::AlignTop);
   top->addLayout(speed);
-  auto* root = new QVBoxLayout(this);
-  root->addLayout(top);
-  root->addWidget(Label6);
-  root->addWidget(buttons.box);
-  root->setSizeConstraint(QLayout::SetFixedSize);
+  auto* body = new QVBoxLayout;
+  body->addLayout(top);
+  body->addWidget(Label6);
+  LayOutForm(this, body, buttons.box);
   ApplyLanguage(language);
 }
 
 void UartDialog::ApplyLanguage(int lang) {
   language_ = lang;
   setWindowTitle(Tr3(lang, "UART-Info", "UART-Info", "Gestione comunicazione seriale UART"));
-  OKBtn->setText(QStringLiteral("&OK"));
-  CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
-  HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
+  ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
   CheckBox2->setText(Tr3(lang, " Halb-Duplex (RS485)", "Half-Duplex (RS485)", "Half-Duplex (RS485)"));
   CheckBox3->setText(Tr3(lang, " Selbstdefiniert", "Userdefinied", "Self-defined"));
   CheckBox4->setText(Tr3(lang, QStringLiteral(u" mit Pr\u00FCfsumme"), "with checksum", "with checksum"));
@@ -195,23 +157,13 @@ void UartDialog::UpdateVisibility() {
   Label6->setText(note);
 }
 
-void UartDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  QDialog::showEvent(e);
-}
-
 bool ShowUartDialog(UartDialogData& data, int language, QWidget* parent) {
   UartDialog form(language, parent);
   form.clock = data.clock;
-  // A stored value longer than the box allows is shown whole.
-  auto fill = [](QLineEdit* e, const std::string& v) {
-    e->setMaxLength(std::max(e->maxLength(), static_cast<int>(v.size())));
-    e->setText(FromCp1252(v));
-  };
-  fill(form.Edit1, data.name);
-  fill(form.Edit2, data.txPin);
-  fill(form.Edit3, data.rxPin);
-  fill(form.Edit4, data.dirPin);
+  form.Edit1->setText(FromCp1252(data.name));
+  form.Edit2->setText(FromCp1252(data.txPin));
+  form.Edit3->setText(FromCp1252(data.rxPin));
+  form.Edit4->setText(FromCp1252(data.dirPin));
   form.Edit5->setText(FromCp1252(data.spbrg));
   SetCheckedIndex(form.types, data.uartType);
   SetCheckedIndex(form.rates, data.rateIndex);

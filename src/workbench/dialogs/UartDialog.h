@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <array>
 
+#include "workbench/dialogs/LanguageForm.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -19,12 +21,13 @@ struct UartDialogData;
 
 namespace vx::wb {
 
-class UartDialog : public QDialog {
+class UartDialog : public LanguageForm {
   Q_OBJECT
 public:
   explicit UartDialog(int language, QWidget* parent = nullptr);
 
-  void ApplyLanguage(int language);
+  // Every caption for `language` (1 German, 2 English, 3 Italian).
+  void ApplyLanguage(int language) override;
   // Shows the SPBRG group or the presets, and the direction pin, as the
   // check boxes say; the note gives the rate at the project clock.
   void UpdateVisibility();
@@ -55,12 +58,6 @@ public:
   QButtonGroup* types = nullptr;
   QButtonGroup* rates = nullptr;
   double clock = 4000000.0;
-
-protected:
-  void showEvent(QShowEvent* e) override;
-
-private:
-  int language_;
 };
 
 // Fills the form, shows it modally and copies every entry back on OK (the
