@@ -353,9 +353,61 @@ void BuildPortTexts(Gen& g) {
   }
 }
 
+// ---------------------------------------------------------------- analysis
+
+namespace {
+
+bool SameRegisters(const RegisterTable& a, const RegisterTable& b) {
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].BankMask != b[i].BankMask || a[i].Reserved != b[i].Reserved || a[i].Name != b[i].Name)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool PassAnalysis::Stands(const Workspace& ws) const {
+  const Document& doc = ws.doc;
+  return keep_ && kept_ && doc.Bauteile.revision() == revision_ && doc.Settings.ProcessorType == type_ &&
+         doc.Settings.IcdMode == icd_ && doc.ByteVarList.size() == bytes_ &&
+         doc.BitVarList.size() == bits_ && SameRegisters(ws.regs, regs_);
+}
+
+void PassAnalysis::BeginPass(Workspace& ws) {
+  reuse_ = Stands(ws);
+  if (reuse_) {
+    ws.device = device_;
+    return;
+  }
+  // The header's analysis pass resets the device as well; the page size is
+  // needed before it. While a simulation runs the lists and the register
+  // table stay those of the last pass.
+  if (!ws.sim.SimulationRunning) ResetDevice(ws);
+}
+
+void PassAnalysis::Run(Workspace& ws) {
+  Document& doc = ws.doc;
+  if (reuse_) {
+    doc.Resources = resources_;
+    doc.ByteVarCount = byteVarCount_;
+    return;
+  }
+  RecalculateProject(ws, true);
+  kept_ = true;
+  revision_ = doc.Bauteile.revision();
+  type_ = doc.Settings.ProcessorType;
+  icd_ = doc.Settings.IcdMode;
+  bytes_ = doc.ByteVarList.size();
+  bits_ = doc.BitVarList.size();
+  byteVarCount_ = doc.ByteVarCount;
+  device_ = ws.device;
+  regs_ = ws.regs;
+  resources_ = doc.Resources;
+}
+
 // ---------------------------------------------------------------- header
 
-void WriteProgramHeader(Gen& g) {
+void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
   Workspace& ws = g.ws;
   const ProjectSettings& s = ws.doc.Settings;
   const int type = s.ProcessorType;
@@ -388,7 +440,10 @@ void WriteProgramHeader(Gen& g) {
   g.Blank();
 
   // Variables of this pass.
-  RecalculateProject(ws, true);
+  if (analysis)
+    analysis->Run(ws);
+  else
+    RecalculateProject(ws, true);
   DropMissingFeatures(ws, info);
   ReportVariablesWithoutRegister(ws);
   ReportVariablesNamedLikeIncludeSymbols(ws, info);

@@ -3,7 +3,12 @@
 // interrupt routine and subroutines, initialisation, label MAIN.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "devices/Device.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -30,11 +35,43 @@ std::string ConfigLine(const Workspace& ws);
 // last analysis pass (messages 36 and 37 for GP pins that cannot be used).
 void BuildPortTexts(Gen& g);
 
+// The analysis pass of a translation, run in its first pass and kept for the
+// passes after it. Between passes only the page marks change, which no
+// element declares variables from, so a fresh pass would give the same lists,
+// register table and resource flags again. The flags the code writers set on
+// the way (routines written once per pass) go back to the analysis's values.
+class PassAnalysis {
+public:
+  // keep false: a fresh analysis pass in every pass.
+  explicit PassAnalysis(bool keep = true) : keep_(keep) {}
+  // Before a pass: keeps the last analysis when it still stands (same plan,
+  // device and settings, and nothing written since registered a variable or
+  // took a register); otherwise resets the device for a fresh one.
+  void BeginPass(Workspace& ws);
+  // In the header: the analysis pass with bits, or the kept one in place.
+  void Run(Workspace& ws);
+private:
+  bool Stands(const Workspace& ws) const;
+
+  bool keep_;
+  bool kept_ = false;
+  bool reuse_ = false;
+  std::uint64_t revision_ = 0;
+  int type_ = -1;
+  bool icd_ = false;
+  std::size_t bytes_ = 0;
+  std::size_t bits_ = 0;
+  std::uint16_t byteVarCount_ = 0;
+  DeviceParams device_;
+  RegisterTable regs_;
+  ResourceFlags resources_;
+};
+
 // Writes everything up to the element code of the main loop, running the
-// analysis pass (with bits) first. Leaves InstructionCounter at the first
-// main-loop word and MainAddress at label MAIN. The device parameters must
-// be those of the project's type.
-void WriteProgramHeader(Gen& g);
+// analysis pass (with bits) first, through `analysis` when given. Leaves
+// InstructionCounter at the first main-loop word and MainAddress at label
+// MAIN. The device parameters must be those of the project's type.
+void WriteProgramHeader(Gen& g, PassAnalysis* analysis = nullptr);
 
 // The option and the port directions once more, as the initialisation
 // writes them (the 12-bit wake-up from sleep resets both).

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "model/DeviceState.h"
 #include "codegen/Header.h"
@@ -48,6 +50,48 @@ private:
   Document& doc_;
 };
 
+
+// The messages of one pass. Every pass writes the header and the element code
+// again, so each would repeat the messages of the one before: only the pass
+// whose source is kept shows them, in the order they were given.
+class PassMessages : public MessageSink {
+public:
+  explicit PassMessages(MessageSink* user) : user_(user) {}
+  int showMessage(const std::string& caption, const std::string& text, int kind) override {
+    // A question needs its answer now.
+    if (kind == kMsgQuestion) return user_ ? user_->showMessage(caption, text, kind) : kAnswerCancel;
+    held_.push_back({caption, text, kind});
+    return 0;
+  }
+  MessageSink* user() const { return user_; }
+  void Deliver() const {
+    if (!user_) return;
+    for (const Held& m : held_) user_->showMessage(m.caption, m.text, m.kind);
+  }
+
+private:
+  struct Held {
+    std::string caption, text;
+    int kind;
+  };
+  MessageSink* user_;
+  std::vector<Held> held_;
+};
+
+// The workspace's message sink for a while, whatever way it ends.
+class MessagesTo {
+public:
+  MessagesTo(Workspace& ws, MessageSink* sink) : ws_(ws), previous_(ws.messages) {
+    ws.messages = sink;
+  }
+  ~MessagesTo() { ws_.messages = previous_; }
+  MessagesTo(const MessagesTo&) = delete;
+  MessagesTo& operator=(const MessagesTo&) = delete;
+
+private:
+  Workspace& ws_;
+  MessageSink* previous_;
+};
 
 void WriteHeaderComments(Gen& g) {
   const Workspace& ws = g.ws;
@@ -130,20 +174,16 @@ struct PassResult {
 
 // One pass over the plan. mayBreak false: a page break counts as a plan that
 // cannot be placed, and the source is finished.
-PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak) {
+PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
+                   PassAnalysis& analysis) {
   PassScope scope(ws, g);
+  MessagesTo held(ws, &messages);
   PassResult result;
-  // The analysis pass inside the header resets the device as well; the page
-  // size is needed before it. While a simulation runs the lists and the
-  // register table stay those of the last pass.
-  if (!ws.sim.SimulationRunning) ResetDevice(ws);
-  // Register and variable lookups by name for the whole pass. The header's
-  // analysis pass indexes its lists, unless a simulation keeps the old ones.
-  VarIndexScope index(ws, ws.sim.SimulationRunning);
+  analysis.BeginPass(ws);
   std::int32_t nextBoundary = ws.device.PageSize;
 
   WriteHeaderComments(g);
-  WriteProgramHeader(g);
+  WriteProgramHeader(g, &analysis);
 
   const DeviceParams& dev = ws.device;
   BauteilList& list = ws.doc.Bauteile;
@@ -151,7 +191,11 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak) {
   // changed under it would give a source of half the old plan.
   const std::uint64_t revision = list.revision();
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (ws.hooks.ProcessPendingMessages) ws.hooks.ProcessPendingMessages();
+    if (ws.hooks.ProcessPendingMessages) {
+      // Commands the user gives meanwhile answer the user at once.
+      MessagesTo direct(ws, messages.user());
+      ws.hooks.ProcessPendingMessages();
+    }
     if (list.revision() != revision) {
       result.end = PassEnd::Interrupted;
       return result;
@@ -257,6 +301,10 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
   }
 
   for (TBauteil* e : ws.doc.Bauteile) e->Mark = 0;
+  // Register and variable lookups by name for all passes. The header's
+  // analysis pass indexes its lists, unless a simulation keeps the old ones.
+  VarIndexScope index(ws, ws.sim.SimulationRunning);
+  PassAnalysis analysis(!options.freshAnalysisEachPass);
   // Each failed pass marks one more element, so this bound is never reached
   // by a plan that can be placed.
   const std::size_t maxPasses = ws.doc.Bauteile.size() + 2;
@@ -264,13 +312,16 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     Gen g(ws);
     g.AsmIndent = options.indent;
     g.TemporarySource = options.temporarySource;
-    const PassResult r = RunPass(ws, g, pass < maxPasses);
+    PassMessages messages(ws.messages);
+    const PassResult r = RunPass(ws, g, pass < maxPasses, messages, analysis);
     out.source.passes = static_cast<int>(pass);
     if (r.end == PassEnd::Interrupted) {
+      // Its messages speak of a plan that no longer stands.
       out.source.status = TranslateStatus::Interrupted;
       return out;
     }
     if (r.end == PassEnd::PageBreak) continue;
+    messages.Deliver();
     out.outOfMemory = r.end == PassEnd::TooLong || r.codeEnd > ws.device.RomSize;
     if (!options.temporarySource) ReportNameClashes(ws, g);
     out.source.text = g.text();
@@ -287,6 +338,25 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
 
 bool Completed(TranslateStatus s) {
   return s == TranslateStatus::Written || s == TranslateStatus::OutOfMemory;
+}
+
+// A plan changed under a pass (a command let through by the message pump)
+// leaves no source: the user is told why nothing was written.
+std::string InterruptedText(int language) {
+  switch (language) {
+    case 1:
+      return "\xDC" "bersetzung abgebrochen: der Plan wurde w\xE4" "hrenddessen ge\xE4" "ndert, "
+             "nichts geschrieben";
+    case 3:
+      return "traduzione interrotta: lo schema \xE8 stato modificato nel frattempo, nulla scritto";
+    default: return "translation stopped: the plan was changed meanwhile, nothing written";
+  }
+}
+
+void ReportInterrupted(Workspace& ws, const TranslateOptions& options) {
+  // The source view's copy is made again after the change anyway.
+  if (options.temporarySource) return;
+  ShowError(ws, msg::UnknownError, kMsgError, InterruptedText(ws.Language));
 }
 
 void Finish(Workspace& ws, bool outOfMemory) {
@@ -315,6 +385,7 @@ Translation GenerateSource(Workspace& ws, const TranslateOptions& options) {
     out = RunPasses(ws, options);
   }
   if (Completed(out.source.status)) Finish(ws, out.outOfMemory);
+  if (out.source.status == TranslateStatus::Interrupted) ReportInterrupted(ws, options);
   return out.source;
 }
 
@@ -325,6 +396,7 @@ TranslateStatus TranslateProject(Workspace& ws, const TranslateOptions& options)
     TranslatingFlag flag(ws.doc);
     out = RunPasses(ws, options);
   }
+  if (out.source.status == TranslateStatus::Interrupted) ReportInterrupted(ws, options);
   if (!Completed(out.source.status)) return out.source.status;
   std::string error;
   if (!WriteFileAtomic(ws.doc.AsmFileName, out.source.text, error)) {

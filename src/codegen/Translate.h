@@ -29,6 +29,9 @@ struct TranslateOptions {
   std::string indent = "\t";
   // The source view's temporary source: unresolved names give no message.
   bool temporarySource = false;
+  // Runs the analysis pass again in every page-break pass instead of keeping
+  // the first one's (the two must give the same source).
+  bool freshAnalysisEachPass = false;
 };
 
 // The source of the last (successful) pass.
