@@ -21,6 +21,7 @@
 #include "codegen/Translate.h"
 #include "model/Bauteil.h"
 #include "model/DeviceState.h"
+#include "model/Variables.h"
 #include "support/Differential.h"
 #include "support/Filler.h"
 #include "support/PlanBuilder.h"
@@ -362,6 +363,36 @@ TEST(TranslatePasses, InterruptedOrRefusedLeavesNoFileAndSaysWhy) {
   EXPECT_EQ(GenerateSource(view.ws, o).status, TranslateStatus::Interrupted);
   EXPECT_TRUE(view.sink.shown.empty());
   fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// The status bar counts the program words while a simulation runs: the
+// analysis pass is not run then (the lists stay those of the last edit), yet
+// each pass, and each translation after the first, must still write the
+// routines the elements share.
+TEST(TranslatePasses, WhileASimulationRunsEveryPassWritesTheSharedRoutines) {
+  for (const PagedPlan& plan : PagedPlans()) {
+    SCOPED_TRACE(plan.name);
+    PlanWorkspace pw;
+    plan.build(pw);
+    RecalculateProject(pw.ws, false);
+    const Translation idle = GenerateSource(pw.ws);
+    const std::int32_t words = pw.ws.doc.LastInstructionCount;
+    RecalculateProject(pw.ws, false);
+    pw.ws.sim.SimulationRunning = true;
+    const Translation first = GenerateSource(pw.ws);
+    const Translation again = GenerateSource(pw.ws);
+    pw.ws.sim.SimulationRunning = false;
+    EXPECT_EQ(first.passes, idle.passes);
+    EXPECT_EQ(first.instructionCounter, idle.instructionCounter);
+    EXPECT_EQ(pw.ws.doc.LastInstructionCount, words);
+    EXPECT_TRUE(again.text == first.text) << "the second translation differs";
+  }
 }
 
 }  // namespace
