@@ -368,9 +368,10 @@ bool SameRegisters(const RegisterTable& a, const RegisterTable& b) {
 
 bool PassAnalysis::Stands(const Workspace& ws) const {
   const Document& doc = ws.doc;
-  return keep_ && kept_ && doc.Bauteile.revision() == revision_ && doc.Settings.ProcessorType == type_ &&
-         doc.Settings.IcdMode == icd_ && doc.ByteVarList.size() == bytes_ &&
-         doc.BitVarList.size() == bits_ && SameRegisters(ws.regs, regs_);
+  return keep_ && kept_ && doc.Bauteile.revision() == revision_ &&
+         doc.Settings.ProcessorType == type_ && doc.Settings.IcdMode == icd_ &&
+         doc.ByteVarList.size() == bytes_ && doc.BitVarList.size() == bits_ &&
+         SameRegisters(ws.regs, regs_);
 }
 
 void PassAnalysis::BeginPass(Workspace& ws) {

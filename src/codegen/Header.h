@@ -50,6 +50,7 @@ public:
   void BeginPass(Workspace& ws);
   // In the header: the analysis pass with bits, or the kept one in place.
   void Run(Workspace& ws);
+
 private:
   bool Stands(const Workspace& ws) const;
 

@@ -59,7 +59,8 @@ public:
   explicit PassMessages(MessageSink* user) : user_(user) {}
   int showMessage(const std::string& caption, const std::string& text, int kind) override {
     // A question needs its answer now.
-    if (kind == kMsgQuestion) return user_ ? user_->showMessage(caption, text, kind) : kAnswerCancel;
+    if (kind == kMsgQuestion)
+      return user_ ? user_->showMessage(caption, text, kind) : kAnswerCancel;
     held_.push_back({caption, text, kind});
     return 0;
   }

@@ -79,7 +79,8 @@ public:
     seen.flags = {f.TimeBaseUsed,   f.AnalogUsed,   f.RBChangeUsed,  f.InterruptUsed,
                   f.EepromDataUsed, f.TableJumpUsed, f.SysMul8Used,  f.SysMul16Used,
                   f.SysDiv8Used,    f.SysDiv16Used};
-    seen.flags.push_back(w.doc.ByteVarCount == static_cast<std::uint16_t>(w.doc.ByteVarList.size()));
+    seen.flags.push_back(w.doc.ByteVarCount ==
+                         static_cast<std::uint16_t>(w.doc.ByteVarList.size()));
   }
   PassState seen;
 };
@@ -144,6 +145,30 @@ TEST(TranslatePasses, EachMessageReachesTheUserOncePerTranslation) {
   EXPECT_EQ(TranslateProject(paged.ws), TranslateStatus::Written);
   EXPECT_EQ(Texts(paged.sink), expected);
   fs::remove_all(dir);
+}
+
+// The pin messages of the eight-pin parts come from the header's port texts,
+// written in every pass: the 12C509A's two pages take them twice.
+TEST(TranslatePasses, PinMessagesOfAPagedEightPinPartAreShownOnce) {
+  auto build = [](PlanWorkspace& pw, int words) {
+    test::ChooseDevice(pw.ws, 31);
+    PlanBuilder b(pw.ws);
+    b.Gate(TGatter::kAnd, {"GP.0", "GP.1"}, 0, "GP.3", false);
+    b.Gate(TGatter::kOr, {"GP.0", "GP.2"}, 0, "GP.6", false);
+    AddFiller(pw.ws, words);
+    AddFiller(pw.ws, words);
+    b.Finish();
+  };
+  PlanWorkspace one;
+  build(one, 20);
+  ASSERT_EQ(GenerateSource(one.ws).passes, 1);
+  const std::vector<std::string> expected = {
+      "Error 36 : the pin GP3 can only used as input !  ", "Error 37 : the pin doesn't exist ->  "};
+  EXPECT_EQ(Texts(one.sink), expected);
+  PlanWorkspace paged;
+  build(paged, 400);
+  ASSERT_EQ(GenerateSource(paged.ws).passes, 2);
+  EXPECT_EQ(Texts(paged.sink), expected);
 }
 
 // What a command shows while the message pump lets it through is shown at
