@@ -352,6 +352,7 @@ struct TextPicture {
     int y, x0, x1;
   };
   std::vector<Run> runs;
+  int inked = 0;  // pixels in the runs
 };
 
 static std::size_t SizeOf(const TextPicture& p) { return static_cast<std::size_t>(p.image.sizeInBytes()); }
@@ -450,6 +451,7 @@ const TextPicture& Picture(const QFont& font, const std::string& fontKey, const 
       const int x0 = x;
       while (x < p.image.width() && qAlpha(row[x]) != 0) ++x;
       p.runs.push_back({y, x0, x - 1});
+      p.inked += x - x0;
     }
   }
   return cache.insert(key, std::move(p));
@@ -470,17 +472,17 @@ void QtCanvas::setFontPoints(const std::string& name, int points) {
 
 namespace {
 
-// A premultiplied pixel over an opaque one.
+// A premultiplied pixel over an opaque one: two channels a multiply, rounded
+// as the painter's own source-over.
 inline QRgb Over(QRgb s, QRgb d) {
   const unsigned a = qAlpha(s);
   if (a == 255) return s;
   const unsigned k = 255 - a;
-  const auto mul = [k](unsigned c) {
-    const unsigned t = c * k + 128;
-    return (t + (t >> 8)) >> 8;
-  };
-  return 0xFF000000u | ((qRed(s) + mul(qRed(d))) << 16) | ((qGreen(s) + mul(qGreen(d))) << 8) |
-         (qBlue(s) + mul(qBlue(d)));
+  unsigned rb = (d & 0xFF00FFu) * k;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
+  unsigned ag = ((d >> 8) & 0xFF00FFu) * k;
+  ag = (ag + ((ag >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
+  return (s + (ag | rb)) | 0xFF000000u;
 }
 
 }  // namespace
@@ -533,7 +535,9 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
   if (painter_.device() && painter_.device()->devType() == QInternal::Image) {
     const TextPicture& pic =
         Picture(f.font, f.key, t, box.translated(-at), fontColor_, text);
-    if (image_->format() == QImage::Format_RGB32 && directCopy())
+    // Small texts straight into the image (a painter call costs more than
+    // their pixels); large ones through the painter's vector blending.
+    if (pic.inked < 256 && image_->format() == QImage::Format_RGB32 && directCopy())
       blendDirect(pic, at + pic.offset);
     else
       painter_.drawImage(at + pic.offset, pic.image);
