@@ -29,12 +29,12 @@ int PageOf(const TBauteil& obj) {
 void PassLevelByName(TAnschluss& out, Canvas& c, int dx, int dy) {
   if (!out.hasWorkspace()) return;
   Workspace& w = out.ws();
-  const auto found = w.sim.BitNameReaders.find(out.Name);
-  if (found == w.sim.BitNameReaders.end()) return;
+  const std::vector<TBauteil*>* readers = BitNameReadersOf(w, out);
+  if (!readers) return;
   const int own = PageOf(out);
   const std::uint8_t level = out.Selected;
   bool unseen = false;
-  for (TBauteil* reader : found->second) {
+  for (TBauteil* reader : *readers) {
     if (reader->Selected == level) continue;  // also ends the walk over the output's own net
     const int page = PageOf(*reader);
     if (page == own) {
@@ -53,10 +53,11 @@ void PassLevelByName(TAnschluss& out, Canvas& c, int dx, int dy) {
       unseen = true;
     }
   }
+  if (!unseen) return;
   // Within a tick a page without a canvas has no window to repaint.
   bool ticking = false;
   for (const auto& pc : w.sim.PageCanvases) ticking = ticking || pc.canvas;
-  if (unseen && !ticking && w.hooks.RefreshAllPages) w.hooks.RefreshAllPages();
+  if (!ticking && w.hooks.RefreshAllPages) w.hooks.RefreshAllPages();
 }
 }  // namespace
 
@@ -85,7 +86,10 @@ void TBauteil::AbsolutePosition(int& x, int& y) const {
 
 TBauteil* TBauteil::Done() { return this; }
 
-void TBauteil::SetName(const std::string& text) { Name = NormName(text); }
+void TBauteil::SetName(const std::string& text) {
+  Name = NormName(text);
+  if (ws_) ++ws_->doc.NamesRevision;
+}
 
 BitNameResult ResolveBitName(const std::string& connectionName, bool eightPinDevice) {
   std::string s = CutName(connectionName);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/RecordIO.h"
 #include "model/Seams.h"
@@ -168,6 +169,11 @@ public:
   std::uint8_t NameEditable = 1;
   std::uint8_t InvertAllowed = 1;
   std::string Label;
+
+  // The inputs and nodes its bit name reaches, from the simulation's build
+  // numbered NameReadersGeneration (0: none yet).
+  const std::vector<TBauteil*>* NameReaders = nullptr;
+  std::uint64_t NameReadersGeneration = 0;
 };
 
 // An 8-bit pin.
