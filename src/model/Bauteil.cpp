@@ -221,14 +221,24 @@ void TAnschluss::Draw(Canvas& c, int dx, int dy) {
   c.setFont(d.DrawFontName, d.DrawFontHeight);
   c.setBrushStyle(BrushStyle::Clear);
   c.setFontColor(d.ObjectAnschlussTextColor);
-  const TextSize nameSize = c.textExtent(Name);
+  const std::uint64_t key = c.extentKey();
+  if (!key || key != measured_.key || Name != measured_.name || Label != measured_.label) {
+    measured_.nameSize = c.textExtent(Name);
+    if (!Label.empty()) measured_.labelSize = c.textExtent(Label);
+    measured_.key = key;
+    if (key) {
+      measured_.name = Name;
+      measured_.label = Label;
+    }
+  }
+  const TextSize nameSize = measured_.nameSize;
   if (Side == 0)
     c.textOut(AbsX - nameSize.cx - 5, AbsY - nameSize.cy, Name);
   else
     c.textOut(AbsX + 5, AbsY - nameSize.cy, Name);
 
   if (!Label.empty()) {
-    const TextSize labelSize = c.textExtent(Label);
+    const TextSize labelSize = measured_.labelSize;
     const int lx = Side == 0 ? AbsX + 4 : AbsX - labelSize.cx - 4;
     const int ly = AbsY - labelSize.cy / 2;
     if (d.Draw3D) {

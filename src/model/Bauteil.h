@@ -174,6 +174,16 @@ public:
   // numbered NameReadersGeneration (0: none yet).
   const std::vector<TBauteil*>* NameReaders = nullptr;
   std::uint64_t NameReadersGeneration = 0;
+
+private:
+  // Name and Label as last measured, under the canvas's extent key: a tick
+  // draws every changed connector, and measuring is most of that.
+  struct Measured {
+    std::uint64_t key = 0;
+    std::string name, label;
+    TextSize nameSize, labelSize;
+  };
+  Measured measured_;
 };
 
 // An 8-bit pin.

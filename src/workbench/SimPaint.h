@@ -82,6 +82,8 @@ public:
   void polygon(const std::vector<Point>& pts) override;
   void textOut(int x, int y, const std::string& text) override;
   TextSize textExtent(const std::string& text) override;
+  // Every tick canvas measures a font alike (at the scale of the sheet).
+  std::uint64_t extentKey() override { return currentExtents().key; }
   void beginOverlay() override;
   void endOverlay() override;
 
@@ -127,6 +129,7 @@ private:
     int size = 0;
     bool points = false;
     std::uint8_t style = 0;
+    std::uint64_t key = 0;  // the font's number among all tick canvases'
     ExtentMap fresh, old;
   };
   static constexpr std::size_t kExtentGeneration = 16384;

@@ -272,6 +272,23 @@ void SimPaintTest::textExtentsAreTheMeasuredOnesAcrossFontsAndManyTexts() {
   // The first ones again, long gone from the cache.
   use(fonts[0]);
   for (int i = 0; i < 200; ++i) QVERIFY(same("S" + std::to_string(i) + ".0"));
+
+  // Any tick canvas in a font measures alike: one key per font.
+  SimTickCanvas other;
+  std::vector<std::uint64_t> keys;
+  for (const Font& f : fonts) {
+    use(f);
+    if (f.points)
+      other.setFontPoints(f.name, f.size);
+    else
+      other.setFont(f.name, f.size);
+    other.setFontStyle(f.style);
+    QVERIFY(tick.extentKey() != 0);
+    QCOMPARE(other.extentKey(), tick.extentKey());
+    QVERIFY(std::find(keys.begin(), keys.end(), tick.extentKey()) == keys.end());
+    keys.push_back(tick.extentKey());
+  }
+  QCOMPARE(plain.extentKey(), std::uint64_t{0});
 }
 
 QTEST_MAIN(SimPaintTest)
