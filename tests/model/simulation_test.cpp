@@ -141,6 +141,29 @@ TEST(Simulation, ATickStepsTheOpenPagesInPageOrderTwice) {
   EXPECT_EQ(f.ws.doc.CurrentPage, 7);
 }
 
+// A step that adds to the list: the objects after it on its page and on
+// the later pages are stepped as a walk of the list finds them.
+TEST(Simulation, AStepThatChangesTheListLeavesTheRestToAWalk) {
+  Fixture f;
+  Recorder* a = f.Add(0, "P0a");
+  f.Add(2, "P2");
+  f.Add(0, "P0b");
+  SimulationSwitchOn(f.ws);
+  f.log.clear();
+  a->onStep = [&] {
+    a->onStep = nullptr;
+    f.Add(2, "P2new");
+    f.Add(0, "P0new");
+  };
+  SimulationTick(f.ws, {{0, &f.c0, 0, 0}, {2, &f.c2, 0, 0}});
+  EXPECT_EQ(f.log, (std::vector<std::string>{
+                       "P0a rate 100 page 0 at 0,0", "P0b rate 100 page 0 at 0,0",
+                       "P0new rate 100 page 0 at 0,0", "P2 rate 100 page 2 at 0,0",
+                       "P2new rate 100 page 2 at 0,0", "P0a rate 0 page 0 at 0,0",
+                       "P0b rate 0 page 0 at 0,0", "P0new rate 0 page 0 at 0,0",
+                       "P2 rate 0 page 2 at 0,0", "P2new rate 0 page 2 at 0,0"}));
+}
+
 TEST(Simulation, EachPageIsSteppedOnItsOwnCanvas) {
   Fixture f;
   Recorder* a = f.Add(0, "A");
