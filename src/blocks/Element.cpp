@@ -11,6 +11,7 @@
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
+#include "model/Simulation.h"
 #include "model/Text.h"
 
 namespace vx {
@@ -292,6 +293,11 @@ bool IsPortRegister(const Workspace& ws, const std::string& name) {
 
 std::int32_t* FindLastByteVar(Workspace& ws, const std::string& name) {
   if (IsPortRegister(ws, name)) return nullptr;
+  // The switch-on binds every element: one walk of the list for all of them.
+  if (const ByteVarCellIndex* index = ws.sim.ByteVarCells) {
+    const auto it = index->cells.find(name);
+    return it == index->cells.end() ? nullptr : it->second;
+  }
   std::int32_t* found = nullptr;
   for (TVarEntry& e : ws.doc.ByteVarList)
     if (e.Name == name) found = &e.Value;

@@ -29,12 +29,12 @@ int PageOf(const TBauteil& obj) {
 void PassLevelByName(TAnschluss& out, Canvas& c, int dx, int dy) {
   if (!out.hasWorkspace()) return;
   Workspace& w = out.ws();
-  const auto found = w.sim.BitNameReaders.find(out.Name);
-  if (found == w.sim.BitNameReaders.end()) return;
+  const std::vector<TBauteil*>* readers = BitNameReadersOf(w, out);
+  if (!readers) return;
   const int own = PageOf(out);
   const std::uint8_t level = out.Selected;
   bool unseen = false;
-  for (TBauteil* reader : found->second) {
+  for (TBauteil* reader : *readers) {
     if (reader->Selected == level) continue;  // also ends the walk over the output's own net
     const int page = PageOf(*reader);
     if (page == own) {
@@ -53,10 +53,11 @@ void PassLevelByName(TAnschluss& out, Canvas& c, int dx, int dy) {
       unseen = true;
     }
   }
+  if (!unseen) return;
   // Within a tick a page without a canvas has no window to repaint.
   bool ticking = false;
   for (const auto& pc : w.sim.PageCanvases) ticking = ticking || pc.canvas;
-  if (unseen && !ticking && w.hooks.RefreshAllPages) w.hooks.RefreshAllPages();
+  if (!ticking && w.hooks.RefreshAllPages) w.hooks.RefreshAllPages();
 }
 }  // namespace
 
@@ -85,7 +86,10 @@ void TBauteil::AbsolutePosition(int& x, int& y) const {
 
 TBauteil* TBauteil::Done() { return this; }
 
-void TBauteil::SetName(const std::string& text) { Name = NormName(text); }
+void TBauteil::SetName(const std::string& text) {
+  Name = NormName(text);
+  if (ws_) ++ws_->doc.NamesRevision;
+}
 
 BitNameResult ResolveBitName(const std::string& connectionName, bool eightPinDevice) {
   std::string s = CutName(connectionName);
@@ -217,14 +221,24 @@ void TAnschluss::Draw(Canvas& c, int dx, int dy) {
   c.setFont(d.DrawFontName, d.DrawFontHeight);
   c.setBrushStyle(BrushStyle::Clear);
   c.setFontColor(d.ObjectAnschlussTextColor);
-  const TextSize nameSize = c.textExtent(Name);
+  const std::uint64_t key = c.extentKey();
+  if (!key || key != measured_.key || Name != measured_.name || Label != measured_.label) {
+    measured_.nameSize = c.textExtent(Name);
+    if (!Label.empty()) measured_.labelSize = c.textExtent(Label);
+    measured_.key = key;
+    if (key) {
+      measured_.name = Name;
+      measured_.label = Label;
+    }
+  }
+  const TextSize nameSize = measured_.nameSize;
   if (Side == 0)
     c.textOut(AbsX - nameSize.cx - 5, AbsY - nameSize.cy, Name);
   else
     c.textOut(AbsX + 5, AbsY - nameSize.cy, Name);
 
   if (!Label.empty()) {
-    const TextSize labelSize = c.textExtent(Label);
+    const TextSize labelSize = measured_.labelSize;
     const int lx = Side == 0 ? AbsX + 4 : AbsX - labelSize.cx - 4;
     const int ly = AbsY - labelSize.cy / 2;
     if (d.Draw3D) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/RecordIO.h"
 #include "model/Seams.h"
@@ -168,6 +169,21 @@ public:
   std::uint8_t NameEditable = 1;
   std::uint8_t InvertAllowed = 1;
   std::string Label;
+
+  // The inputs and nodes its bit name reaches, from the simulation's build
+  // numbered NameReadersGeneration (0: none yet).
+  const std::vector<TBauteil*>* NameReaders = nullptr;
+  std::uint64_t NameReadersGeneration = 0;
+
+private:
+  // Name and Label as last measured, under the canvas's extent key: a tick
+  // draws every changed connector, and measuring is most of that.
+  struct Measured {
+    std::uint64_t key = 0;
+    std::string name, label;
+    TextSize nameSize, labelSize;
+  };
+  Measured measured_;
 };
 
 // An 8-bit pin.

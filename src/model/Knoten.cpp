@@ -48,6 +48,7 @@ void TKnoten::Init(Workspace& ws, int x, int y) {
   Width = Height = kNodeSize;
   count_ = 0;
   links_.fill(nullptr);
+  connectors_.fill(nullptr);
   Name = ws.display.AutoSignalNames ? "S0.0" : ".";
 }
 
@@ -66,6 +67,7 @@ bool TKnoten::Connect(TBauteil* obj) {
     conn->Partner = nullptr;
   }
   links_[count_] = obj;
+  connectors_[count_] = conn;
   ++count_;
   if (conn) conn->Partner = this;
   return true;
@@ -75,10 +77,15 @@ void TKnoten::Disconnect(TBauteil* obj) {
   if (!obj || !IsLinkedTo(obj)) return;
   // Keep the links packed at the front, in their order.
   std::array<TBauteil*, kMaxLinks> kept{};
+  std::array<TAnschluss*, kMaxLinks> keptConnectors{};
   std::uint8_t n = 0;
-  for (TBauteil* l : links_)
-    if (l && l != obj) kept[n++] = l;
+  for (std::size_t i = 0; i < links_.size(); ++i)
+    if (links_[i] && links_[i] != obj) {
+      keptConnectors[n] = connectors_[i];
+      kept[n++] = links_[i];
+    }
   links_ = kept;
+  connectors_ = keptConnectors;
   count_ = n;
 
   if (auto* conn = dynamic_cast<TAnschluss*>(obj)) {
@@ -184,7 +191,7 @@ void TKnoten::Draw(Canvas& c, int dx, int dy) {
     l->AbsolutePosition(l->AbsX, l->AbsY);
     int ex = l->AbsX + 5;
     int ey = l->AbsY + 5;
-    if (auto* conn = dynamic_cast<TAnschluss*>(l)) {
+    if (const TAnschluss* conn = connectors_[static_cast<std::size_t>(i)]) {
       ex = conn->Side == 0 ? conn->AbsX - 10 : conn->AbsX + 10;
       ey = conn->AbsY;
     }

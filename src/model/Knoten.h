@@ -46,6 +46,9 @@ public:
 private:
   std::uint8_t count_ = 0;
   std::array<TBauteil*, kMaxLinks> links_{};
+  // The links that are connectors, else null: drawing and spreading ask
+  // for every link on every change of level.
+  std::array<TAnschluss*, kMaxLinks> connectors_{};
 };
 
 // Links two nodes both ways, or neither when one of them has no free link.

@@ -75,6 +75,10 @@ public:
   virtual void polygon(const std::vector<Point>& pts) = 0;
   virtual void textOut(int x, int y, const std::string& text) = 0;
   virtual TextSize textExtent(const std::string& text) = 0;
+  // Names the measuring of the current font: any canvas answering the same
+  // nonzero key gives every text the same extent, so a caller may keep the
+  // extents it measured under that key. 0: no such promise.
+  virtual std::uint64_t extentKey() { return 0; }
 
   // Brackets drawing that belongs to no object's own picture (a simulation
   // value box): a window that repaints from the objects keeps it apart.

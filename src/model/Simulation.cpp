@@ -1,11 +1,14 @@
 #include "model/Simulation.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
+#include "devices/Device.h"
 #include "model/Bauteil.h"
 #include "model/Editing.h"
 #include "model/Messages.h"
+#include "model/Text.h"
 #include "model/Workspace.h"
 
 namespace vx {
@@ -32,22 +35,55 @@ bool IsBitName(const std::string& name) {
   return dot != std::string::npos && dot != 0 && name != ".";
 }
 
+bool EightPinWorkspace(const Workspace& ws) { return EightPinType(ws.doc.Settings.ProcessorType); }
+
 // The inputs and nodes an output reaches through its name alone.
 void BuildBitNameReaders(Workspace& ws) {
   auto& readers = ws.sim.BitNameReaders;
   readers.clear();
+  const bool eightPin = EightPinWorkspace(ws);
   for (TBauteil* obj : ws.doc.Bauteile) {
     if (obj->Kind == kKindKnoten) {
-      if (IsBitName(obj->Name)) readers[obj->Name].push_back(obj);
+      if (IsBitName(obj->Name)) readers[BitNetKey(obj->Name, eightPin)].push_back(obj);
       continue;
     }
     for (int i = 0; i < obj->ConnectorCount(); ++i) {
       TAnschluss* c = obj->ConnectorAt(i);
       if (c && c->Kind == kKindInput && c->Bits() == 1 && IsBitName(c->Name))
-        readers[c->Name].push_back(c);
+        readers[BitNetKey(c->Name, eightPin)].push_back(c);
     }
   }
+  SimulationState::BitNameBuild& b = ws.sim.BitNameReadersBuild;
+  b.built = true;
+  ++b.generation;  // every output looks its readers up again
+  b.listRevision = ws.doc.Bauteile.revision();
+  b.namesRevision = ws.doc.NamesRevision;
+  b.processorType = ws.doc.Settings.ProcessorType;
 }
+
+bool BitNameReadersCurrent(const Workspace& ws) {
+  const SimulationState::BitNameBuild& b = ws.sim.BitNameReadersBuild;
+  return b.built && b.listRevision == ws.doc.Bauteile.revision() &&
+         b.namesRevision == ws.doc.NamesRevision &&
+         b.processorType == ws.doc.Settings.ProcessorType;
+}
+
+// FindLastByteVar's answers for the switch-on, from one walk of the list.
+class ByteVarCellScope {
+public:
+  explicit ByteVarCellScope(Workspace& ws) : ws_(ws), previous_(ws.sim.ByteVarCells) {
+    for (TVarEntry& e : ws.doc.ByteVarList) index_.cells[e.Name] = &e.Value;  // the last one stays
+    ws.sim.ByteVarCells = &index_;
+  }
+  ~ByteVarCellScope() { ws_.sim.ByteVarCells = previous_; }
+  ByteVarCellScope(const ByteVarCellScope&) = delete;
+  ByteVarCellScope& operator=(const ByteVarCellScope&) = delete;
+
+private:
+  Workspace& ws_;
+  const ByteVarCellIndex* previous_;
+  ByteVarCellIndex index_;
+};
 
 // Restores CurrentPage and SimRate however the tick ends, and lends the
 // pages' canvases to levels that travel by name to another page meanwhile.
@@ -73,14 +109,54 @@ private:
   std::uint16_t rate_;
 };
 
+// The page's objects from list position `from` on, by walking the list.
+void StepPageByWalk(Workspace& ws, const SimPage& p, std::size_t from) {
+  const BauteilList& list = ws.doc.Bauteile;
+  // Indexed: a step must not be able to invalidate the walk.
+  for (std::size_t i = from; i < list.size(); ++i) {
+    TBauteil* obj = list.at(i);
+    if (obj->Page == p.page) obj->SimStep(*p.canvas, p.dx, p.dy);
+  }
+}
+
 void StepPages(Workspace& ws, const std::vector<const SimPage*>& pages) {
   const BauteilList& list = ws.doc.Bauteile;
+  // The list positions by page, in list order: one walk of the list instead
+  // of one for every open page.
+  constexpr std::size_t kPages = 10;
+  std::array<std::uint32_t, kPages + 1> start{};
+  for (TBauteil* obj : list)
+    if (obj->Page < kPages) ++start[obj->Page + 1u];
+  for (std::size_t p = 1; p <= kPages; ++p) start[p] += start[p - 1];
+  std::vector<std::uint32_t> order(start[kPages]);
+  {
+    std::array<std::uint32_t, kPages> next{};
+    std::copy_n(start.begin(), kPages, next.begin());
+    std::uint32_t i = 0;
+    for (TBauteil* obj : list) {
+      if (obj->Page < kPages) order[next[obj->Page]++] = i;
+      ++i;
+    }
+  }
+  // A step that changed the list (none should) sends the rest of the tick
+  // back to walking it.
+  const std::uint64_t revision = list.revision();
+  bool walking = false;
   for (const SimPage* p : pages) {
     ws.doc.CurrentPage = p->page;
-    // Indexed: a step must not be able to invalidate the walk.
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      TBauteil* obj = list.at(i);
-      if (obj->Page == p->page) obj->SimStep(*p->canvas, p->dx, p->dy);
+    if (walking) {
+      StepPageByWalk(ws, *p, 0);
+      continue;
+    }
+    const auto page = static_cast<std::size_t>(p->page);
+    for (std::uint32_t k = start[page]; k < start[page + 1]; ++k) {
+      const std::size_t i = order[k];
+      list.at(i)->SimStep(*p->canvas, p->dx, p->dy);
+      if (list.revision() != revision) {
+        walking = true;
+        StepPageByWalk(ws, *p, i + 1);
+        break;
+      }
     }
   }
 }
@@ -92,7 +168,11 @@ void SimulationSwitchOn(Workspace& ws) {
   sim.SimulationError = false;
   sim.SimulationHold = false;
   sim.SimulationRunning = true;
-  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->SimStart();
+  {
+    // Every element binds its variables by name.
+    ByteVarCellScope cells(ws);
+    for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->SimStart();
+  }
   DeselectAll(ws);
   BuildBitNameReaders(ws);
   StartLevelsOfInvertedOutputs(ws);
@@ -111,7 +191,29 @@ void SimulationSwitchOff(Workspace& ws) {
   DeselectAll(ws);
   sim.SimulationRunning = false;
   sim.BitNameReaders.clear();
+  sim.BitNameReadersBuild.built = false;
   for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->SimStop();
+}
+
+std::string BitNetKey(const std::string& name, bool eightPinDevice) {
+  std::string s = CutName(name);
+  const auto dot = s.find('.');
+  if (dot == 2 && s[0] == 'R') return CutName("PORT" + s.substr(1));
+  if (dot == 2 && eightPinDevice && s.compare(0, 2, "GP") == 0) return CutName("GPIO" + s.substr(2));
+  return s;
+}
+
+const std::vector<TBauteil*>* BitNameReadersOf(Workspace& ws, TAnschluss& out) {
+  // Only a running simulation passes levels by name.
+  if (!ws.sim.SimulationRunning) return nullptr;
+  if (!BitNameReadersCurrent(ws)) BuildBitNameReaders(ws);
+  const std::uint64_t generation = ws.sim.BitNameReadersBuild.generation;
+  if (out.NameReadersGeneration != generation) {
+    const auto found = ws.sim.BitNameReaders.find(BitNetKey(out.Name, EightPinWorkspace(ws)));
+    out.NameReaders = found == ws.sim.BitNameReaders.end() ? nullptr : &found->second;
+    out.NameReadersGeneration = generation;
+  }
+  return out.NameReaders;
 }
 
 SimTickResult SimulationTick(Workspace& ws, const std::vector<SimPage>& pages,

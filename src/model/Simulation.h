@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/Seams.h"
@@ -13,6 +15,7 @@ namespace vx {
 
 struct Workspace;
 class TBauteil;
+class TAnschluss;
 
 // A canvas that draws nothing: levels spread over wires that no window shows.
 class NullCanvas : public Canvas {
@@ -81,6 +84,23 @@ enum class SimTickResult {
 // menus) runs, and message 41 is shown.
 SimTickResult SimulationTick(Workspace& ws, const std::vector<SimPage>& pages,
                              const std::function<void()>& beforeMessage = {});
+
+// The bit a 1-bit net name stands for on the chip, as the name of its net
+// in the screen simulation: the short port spellings become the register's
+// (RB.3 -> PORTB.3, GP.0 -> GPIO.0 on eight-pin parts), as the program
+// translates them; every other name stays as it is.
+std::string BitNetKey(const std::string& name, bool eightPinDevice);
+
+// The inputs and nodes the output's bit name reaches while the simulation
+// runs (the output itself and its own net included), or null. Built again
+// after a change to the list, to a name or to the device.
+const std::vector<TBauteil*>* BitNameReadersOf(Workspace& ws, TAnschluss& out);
+
+// The last byte variable of each name, for FindLastByteVar while the
+// switch-on binds the elements.
+struct ByteVarCellIndex {
+  std::unordered_map<std::string, std::int32_t*> cells;
+};
 
 // The levels the objects and their connectors show, so that a window
 // repaints only what a tick or a click changed.

@@ -22,6 +22,7 @@ class TBauteil;
 class Gen;
 class LcdScreen;
 struct VarListIndex;
+struct ByteVarCellIndex;
 
 // Owner of every top-level object (elements and junction nodes) in list
 // order: numbering, saving, analysis, translation, simulation and painting.
@@ -149,6 +150,9 @@ struct Document {
   bool Translating = false;
   // InstructionCounter as the last translation left it (status bar).
   std::int32_t LastInstructionCount = 0;
+  // Changes with every renaming of an object (SetName), so that what is
+  // looked up by name can tell that it is out of date.
+  std::uint64_t NamesRevision = 0;
 };
 
 // Sheet colours and drawing switches, loaded from the settings file.
@@ -187,8 +191,23 @@ struct SimulationState {
   Color KeptSelectedBorderColor = 0;
   // A bit name (FLAG.1) is the bit on the chip: an output of that name
   // drives every input connector and junction node carrying it, wired or
-  // not. Built at switch-on, cleared at switch-off.
+  // not. Keyed by the bit as the chip knows it (RB.3 and PORTB.3 are one
+  // pin). Built at switch-on, cleared at switch-off.
   std::map<std::string, std::vector<TBauteil*>> BitNameReaders;
+  // When BitNameReaders was built: a change to the list, to a name or to the
+  // device since makes it build again. Each output keeps its readers from
+  // the build numbered `generation`, so it looks up its name once a build.
+  struct BitNameBuild {
+    bool built = false;
+    std::uint64_t generation = 0;
+    std::uint64_t listRevision = 0;
+    std::uint64_t namesRevision = 0;
+    int processorType = -1;
+  };
+  BitNameBuild BitNameReadersBuild;
+  // While the switch-on binds the elements: the last byte variable of each
+  // name (see FindLastByteVar), else null.
+  const ByteVarCellIndex* ByteVarCells = nullptr;
   // The canvas and offsets of each page while a tick steps it; null outside
   // a tick and for pages without a window.
   struct PageCanvas {

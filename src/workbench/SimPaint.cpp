@@ -1,6 +1,8 @@
 #include "workbench/SimPaint.h"
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 
 namespace vx::wb {
 
@@ -16,6 +18,17 @@ CanvasOp Op(CanvasOp::Kind kind, int a = 0, int b = 0, int c = 0, int d = 0,
   op.d = d;
   op.text = std::move(text);
   return op;
+}
+
+// The fonts the tick canvases met, numbered from 1 for Canvas::extentKey:
+// every tick canvas measures a font the same way.
+std::uint64_t FontKey(const std::string& name, int size, bool points, std::uint8_t style) {
+  static std::vector<std::tuple<std::string, int, bool, std::uint8_t>> known;
+  const auto font = std::make_tuple(name, size, points, style);
+  const auto it = std::find(known.begin(), known.end(), font);
+  if (it != known.end()) return static_cast<std::uint64_t>(it - known.begin()) + 1;
+  known.push_back(font);
+  return known.size();
 }
 
 }  // namespace
@@ -89,19 +102,21 @@ void SimTickCanvas::setBrushStyle(BrushStyle s) {
   if (recording()) record(Op(CanvasOp::BrushStyle, static_cast<int>(s)));
 }
 void SimTickCanvas::setFont(const std::string& name, int height) {
-  if (fontInPoints_ || height != fontSize_ || name != fontName_) fontPrefix_.clear();
-  fontName_ = name;
-  fontSize_ = height;
-  fontInPoints_ = false;
-  measure_.setFont(name, height);
+  if (fontInPoints_ || height != fontSize_ || name != fontName_) {
+    fontName_ = name;
+    fontSize_ = height;
+    fontInPoints_ = false;
+    fontChanged();
+  }
   if (recording()) record(Op(CanvasOp::Font, height, 0, 0, 0, name));
 }
 void SimTickCanvas::setFontPoints(const std::string& name, int points) {
-  if (!fontInPoints_ || points != fontSize_ || name != fontName_) fontPrefix_.clear();
-  fontName_ = name;
-  fontSize_ = points;
-  fontInPoints_ = true;
-  measure_.setFontPoints(name, points);
+  if (!fontInPoints_ || points != fontSize_ || name != fontName_) {
+    fontName_ = name;
+    fontSize_ = points;
+    fontInPoints_ = true;
+    fontChanged();
+  }
   if (recording()) record(Op(CanvasOp::FontPoints, points, 0, 0, 0, name));
 }
 void SimTickCanvas::setFontColor(Color c) {
@@ -109,9 +124,10 @@ void SimTickCanvas::setFontColor(Color c) {
   if (recording()) record(Op(CanvasOp::FontColor, static_cast<int>(c)));
 }
 void SimTickCanvas::setFontStyle(std::uint8_t style) {
-  if (style != fontStyle_) fontPrefix_.clear();
-  fontStyle_ = style;
-  measure_.setFontStyle(style);
+  if (style != fontStyle_) {
+    fontStyle_ = style;
+    fontChanged();
+  }
   if (recording()) record(Op(CanvasOp::FontStyle, style));
 }
 
@@ -165,28 +181,116 @@ void SimTickCanvas::polygon(const std::vector<Point>& pts) {
 
 void SimTickCanvas::textOut(int x, int y, const std::string& text) {
   if (!recording()) return;
+  syncMeasureFont();
   measure_.textOut(x, y, text);
   record(Op(CanvasOp::TextOut, x, y, 0, 0, text));
   currentDraws_ = true;
 }
 
-TextSize SimTickCanvas::textExtent(const std::string& text) {
-  if (fontPrefix_.empty()) {
-    fontPrefix_ = fontName_;
-    fontPrefix_ += '\0';
-    fontPrefix_ += std::to_string(fontSize_);
-    fontPrefix_ += fontInPoints_ ? 'p' : 'h';
-    fontPrefix_ += static_cast<char>('0' + fontStyle_);
+void SimTickCanvas::syncMeasureFont() {
+  if (measureFontSet_) return;
+  if (fontInPoints_)
+    measure_.setFontPoints(fontName_, fontSize_);
+  else
+    measure_.setFont(fontName_, fontSize_);
+  measure_.setFontStyle(fontStyle_);
+  measureFontSet_ = true;
+}
+
+SimTickCanvas::FontExtents& SimTickCanvas::currentExtents() {
+  if (font_ >= 0) return *fonts_[static_cast<std::size_t>(font_)];
+  for (std::size_t i = 0; i < fonts_.size(); ++i) {
+    const FontExtents& f = *fonts_[i];
+    if (f.size == fontSize_ && f.points == fontInPoints_ && f.style == fontStyle_ &&
+        f.name == fontName_) {
+      font_ = static_cast<int>(i);
+      return *fonts_[i];
+    }
   }
-  std::string& key = extentKey_;
-  key.assign(fontPrefix_);
-  key += text;
-  if (const auto it = extents_.find(key); it != extents_.end()) return it->second;
-  // Value boxes show ever new numbers: the cache stays small.
-  if (extents_.size() > 4096) extents_.clear();
-  const TextSize size = measure_.textExtent(text);
-  extents_.emplace(key, size);
-  return size;
+  if (fonts_.size() >= kMaxFonts) {
+    fonts_.clear();
+    // The memo names fonts by their places in fonts_.
+    memo_.clear();
+    memoUsed_ = 0;
+  }
+  auto f = std::make_unique<FontExtents>();
+  f->name = fontName_;
+  f->size = fontSize_;
+  f->points = fontInPoints_;
+  f->style = fontStyle_;
+  f->key = FontKey(fontName_, fontSize_, fontInPoints_, fontStyle_);
+  fonts_.push_back(std::move(f));
+  font_ = static_cast<int>(fonts_.size() - 1);
+  return *fonts_.back();
+}
+
+SimTickCanvas::Memo& SimTickCanvas::memoSlot(const void* place) {
+  const std::size_t mask = memo_.size() - 1;
+  // The high bits of a multiplicative hash: places lie on a few strides.
+  std::size_t i = static_cast<std::size_t>(
+      (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(place)) * 0x9E3779B97F4A7C15ull) >>
+      memoShift_);
+  for (;; i = (i + 1) & mask) {
+    Memo& m = memo_[i];
+    if (m.place == place || !m.place) return m;
+  }
+}
+
+void SimTickCanvas::growMemo() {
+  std::vector<Memo> old;
+  old.swap(memo_);
+  memoUsed_ = 0;
+  // Beyond the bound it starts again empty.
+  std::size_t size = old.empty() ? kMemoFirst : old.size() * 2;
+  const bool again = size > kMemoMost;
+  if (again) size = kMemoFirst;
+  memo_.resize(size);
+  memoShift_ = 64;
+  for (std::size_t s = size; s > 1; s >>= 1) --memoShift_;
+  if (again) return;
+  for (const Memo& m : old)
+    if (m.place) {
+      memoSlot(m.place) = m;
+      ++memoUsed_;
+    }
+}
+
+TextSize SimTickCanvas::textExtent(const std::string& text) {
+  FontExtents& f = currentExtents();
+  const std::size_t n = text.size();
+  Memo* m = nullptr;
+  if (n <= sizeof(Memo::text)) {
+    if (memoUsed_ * 2 >= memo_.size()) growMemo();
+    m = &memoSlot(&text);
+    // The place only finds the slot: a hit is decided by font and text.
+    if (m->place && m->length == n && m->font == font_ && std::memcmp(m->text, text.data(), n) == 0)
+      return m->size;
+  }
+  const auto remember = [&](TextSize size) {
+    if (!m) return size;
+    if (!m->place) ++memoUsed_;
+    m->place = &text;
+    m->length = static_cast<std::uint8_t>(n);
+    m->font = static_cast<std::uint8_t>(font_);
+    m->size = size;
+    std::memcpy(m->text, text.data(), n);
+    return size;
+  };
+  if (const auto it = f.fresh.find(std::string_view(text)); it != f.fresh.end())
+    return remember(it->second);
+  TextSize size;
+  if (const auto it = f.old.find(std::string_view(text)); it != f.old.end()) {
+    size = it->second;
+  } else {
+    syncMeasureFont();
+    size = measure_.textExtent(text);
+  }
+  if (f.fresh.size() >= kExtentGeneration) {
+    f.old.swap(f.fresh);
+    f.fresh.clear();
+  }
+  f.fresh.emplace(text, size);
+  return remember(size);
 }
 
 void SimTickCanvas::beginOverlay() {

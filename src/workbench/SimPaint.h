@@ -9,7 +9,10 @@
 #include <QRegion>
 #include <QTransform>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -79,6 +82,8 @@ public:
   void polygon(const std::vector<Point>& pts) override;
   void textOut(int x, int y, const std::string& text) override;
   TextSize textExtent(const std::string& text) override;
+  // Every tick canvas measures a font alike (at the scale of the sheet).
+  std::uint64_t extentKey() override { return currentExtents().key; }
   void beginOverlay() override;
   void endOverlay() override;
 
@@ -111,10 +116,52 @@ private:
   std::unordered_map<std::int64_t, std::size_t> index_;
   QRegion dirty_;
   // Text extents by font and text: the objects measure their names on
-  // every step.
-  std::unordered_map<std::string, TextSize> extents_;
-  std::string extentKey_;
-  std::string fontPrefix_;  // the current font's part of the key
+  // every step. Two generations per font: a text found in the old one moves
+  // to the fresh one, and the old one is dropped when the fresh one is
+  // full, so the names a plan shows stay while ever new values age out.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using ExtentMap = std::unordered_map<std::string, TextSize, TextHash, std::equal_to<>>;
+  struct FontExtents {
+    std::string name;
+    int size = 0;
+    bool points = false;
+    std::uint8_t style = 0;
+    std::uint64_t key = 0;  // the font's number among all tick canvases'
+    ExtentMap fresh, old;
+  };
+  static constexpr std::size_t kExtentGeneration = 16384;
+  static constexpr std::size_t kMaxFonts = 16;
+  FontExtents& currentExtents();
+  // The measuring canvas follows the font only when it measures or draws.
+  void syncMeasureFont();
+  void fontChanged() {
+    font_ = -1;
+    measureFontSet_ = false;
+  }
+  std::vector<std::unique_ptr<FontExtents>> fonts_;
+  int font_ = -1;  // the current font's entry in fonts_, -1: to be found
+  bool measureFontSet_ = false;
+  // In front of the maps: the texts by the place of the measured string (an
+  // object's name is measured from the same place again and again), each
+  // with the text itself, so that a hit is a comparison instead of a hash.
+  // Open addressing by place; it grows with the plan up to a bound.
+  struct Memo {
+    const void* place = nullptr;
+    std::uint8_t length = 0;
+    std::uint8_t font = 0;
+    TextSize size;
+    char text[22] = {};
+  };
+  static constexpr std::size_t kMemoFirst = 4096;
+  static constexpr std::size_t kMemoMost = 65536;
+  Memo& memoSlot(const void* place);
+  void growMemo();
+  std::vector<Memo> memo_;
+  std::size_t memoUsed_ = 0;
+  int memoShift_ = 64;  // 64 - log2 of its size
 };
 
 }  // namespace vx::wb

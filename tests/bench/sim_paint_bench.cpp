@@ -16,6 +16,7 @@
 #include "support/StressPlan.h"
 #include "workbench/PageWindow.h"
 #include "workbench/QtCanvas.h"
+#include "workbench/SimPaint.h"
 #include "workbench/SimulationRun.h"
 
 namespace {
@@ -84,12 +85,43 @@ BENCHMARK(BM_TickWithPainting)
     ->Args({25, 0})
     ->Unit(benchmark::kMillisecond);
 
+// The tick alone on the ten windows' tick canvases, without the windows'
+// repainting: the simulation's own part of BM_TickWithPainting.
+// range(0): the plan's scale in tenths; range(1): 1 for whole sheets.
+void BM_TickOnTickCanvases(benchmark::State& state) {
+  Plan plan(static_cast<double>(state.range(0)) / 10.0);
+  vx::Workspace& ws = plan.tw.ws;
+  ws.hooks.MeasureText = vx::wb::MeasureTextQt;
+  std::vector<std::unique_ptr<vx::wb::SimTickCanvas>> canvases;
+  std::vector<vx::SimPage> pages;
+  for (int p = 0; p < kPages; ++p) {
+    canvases.push_back(std::make_unique<vx::wb::SimTickCanvas>());
+    canvases.back()->setView(state.range(1) != 0 ? vx::wb::kZoomWholeSheet : 3000, 0, 0);
+    pages.push_back({p, canvases.back().get(), 0, 0});
+  }
+  ws.sim.SimRate = 100;
+  vx::SimulationSwitchOn(ws);
+  for (auto _ : state) {
+    if (vx::SimulationTick(ws, pages) != vx::SimTickResult::Stepped)
+      state.SkipWithError("the tick did not step");
+    for (auto& c : canvases) c->takeDirty();
+  }
+  vx::SimulationSwitchOff(ws);
+  state.counters["elements"] = plan.size.elements;
+}
+BENCHMARK(BM_TickOnTickCanvases)
+    ->ArgNames({"scale10", "whole"})
+    ->Args({10, 1})
+    ->Args({25, 1})
+    ->Unit(benchmark::kMillisecond);
+
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
   CollectingReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (!r.error_occurred) realMs[r.run_name.args] = r.GetAdjustedRealTime();
+      if (!r.error_occurred)
+        realMs[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> realMs;
@@ -106,8 +138,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const auto report = [&](const char* whole, const char* what) {
-    const auto one = reporter.realMs.find(std::string("scale10:10/whole:") + whole);
-    const auto more = reporter.realMs.find(std::string("scale10:25/whole:") + whole);
+    const auto one =
+        reporter.realMs.find(std::string("BM_TickWithPainting/scale10:10/whole:") + whole);
+    const auto more =
+        reporter.realMs.find(std::string("BM_TickWithPainting/scale10:25/whole:") + whole);
     if (one == reporter.realMs.end()) return;
     std::printf("\n%s: tick with painting %.2f ms (goal at most 5 ms)", what, one->second);
     if (more != reporter.realMs.end() && one->second > 0)
@@ -117,5 +151,11 @@ int main(int argc, char** argv) {
   };
   report("1", "ten windows showing whole sheets");
   report("0", "ten 800 x 600 windows at the first zoom step");
+  const auto one = reporter.realMs.find("BM_TickOnTickCanvases/scale10:10/whole:1");
+  const auto more = reporter.realMs.find("BM_TickOnTickCanvases/scale10:25/whole:1");
+  if (one != reporter.realMs.end() && more != reporter.realMs.end() && one->second > 0)
+    std::printf("\nthe tick alone on the ten tick canvases: %.2f ms, at 2.5x %.2f ms: %.2f times "
+                "as long\n",
+                one->second, more->second, more->second / one->second);
   return 0;
 }

@@ -114,6 +114,64 @@ TEST_F(AnschlussDrawTest, SelectedOrHighConnectorsUseTheSelectionColour) {
   }
 }
 
+// A canvas that promises its measuring under a key, with text widths that
+// follow the key (so that extents kept under another key would show).
+class KeyedCanvas : public RecordingCanvas {
+public:
+  std::uint64_t extentKey() override { return key; }
+  TextSize textExtent(const std::string& text) override {
+    ++measured;
+    return {static_cast<int>(text.size() * (6 + key)), 14};
+  }
+  std::uint64_t key = 1;
+  int measured = 0;
+};
+
+// A connector keeps its extents under the canvas's key: drawn again it
+// measures nothing and draws the same; a new name, label or key is measured.
+TEST_F(AnschlussDrawTest, KeptExtentsDrawAsMeasuredOnes) {
+  TAnschluss& in = e.in(0);
+  const auto drawn = [&](KeyedCanvas& k) {
+    k.calls.clear();
+    in.Draw(k, 0, 0);
+    return k.calls;
+  };
+  const auto fresh = [&](std::uint64_t key) {
+    KeyedCanvas k;
+    k.key = key;
+    StubElement twin(t.ws, 100, 100, 3, 1, 1);
+    twin.in(0).Name = in.Name;
+    twin.in(0).Label = in.Label;
+    twin.in(0).Draw(k, 0, 0);
+    return k.calls;
+  };
+  KeyedCanvas k;
+  const Calls first = drawn(k);
+  EXPECT_EQ(k.measured, 2);
+  EXPECT_EQ(drawn(k), first);
+  EXPECT_EQ(k.measured, 2);
+
+  in.Name = "RB.1234";  // no SetName: the text itself is compared
+  EXPECT_EQ(drawn(k), fresh(1));
+  EXPECT_EQ(k.measured, 4);
+  in.Label = "LONGER";
+  EXPECT_EQ(drawn(k), fresh(1));
+  EXPECT_EQ(k.measured, 6);
+  k.key = 2;
+  EXPECT_EQ(drawn(k), fresh(2));
+  EXPECT_EQ(k.measured, 8);
+  EXPECT_NE(fresh(2), fresh(1));
+
+  // A canvas without a key is asked every time.
+  RecordingCanvas plain;
+  in.Draw(plain, 0, 0);
+  in.Label.clear();
+  k.key = 0;
+  EXPECT_EQ(drawn(k), fresh(0));
+  EXPECT_EQ(drawn(k), fresh(0));
+  EXPECT_EQ(k.measured, 10);
+}
+
 TEST_F(AnschlussDrawTest, HitTestUsesThePositionOfTheLastDraw) {
   e.in(0).Draw(c, -100, -50);  // at (10, 70)
   struct Hit {

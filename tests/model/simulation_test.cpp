@@ -141,6 +141,29 @@ TEST(Simulation, ATickStepsTheOpenPagesInPageOrderTwice) {
   EXPECT_EQ(f.ws.doc.CurrentPage, 7);
 }
 
+// A step that adds to the list: the objects after it on its page and on
+// the later pages are stepped as a walk of the list finds them.
+TEST(Simulation, AStepThatChangesTheListLeavesTheRestToAWalk) {
+  Fixture f;
+  Recorder* a = f.Add(0, "P0a");
+  f.Add(2, "P2");
+  f.Add(0, "P0b");
+  SimulationSwitchOn(f.ws);
+  f.log.clear();
+  a->onStep = [&] {
+    a->onStep = nullptr;
+    f.Add(2, "P2new");
+    f.Add(0, "P0new");
+  };
+  SimulationTick(f.ws, {{0, &f.c0, 0, 0}, {2, &f.c2, 0, 0}});
+  EXPECT_EQ(f.log, (std::vector<std::string>{
+                       "P0a rate 100 page 0 at 0,0", "P0b rate 100 page 0 at 0,0",
+                       "P0new rate 100 page 0 at 0,0", "P2 rate 100 page 2 at 0,0",
+                       "P2new rate 100 page 2 at 0,0", "P0a rate 0 page 0 at 0,0",
+                       "P0b rate 0 page 0 at 0,0", "P0new rate 0 page 0 at 0,0",
+                       "P2 rate 0 page 2 at 0,0", "P2new rate 0 page 2 at 0,0"}));
+}
+
 TEST(Simulation, EachPageIsSteppedOnItsOwnCanvas) {
   Fixture f;
   Recorder* a = f.Add(0, "A");
@@ -344,6 +367,101 @@ TEST(SimulationBitNames, LoopsThroughTheNameEnd) {
     EXPECT_EQ(node->Selected, level);
     EXPECT_EQ(c->in(0).GetState(), level);
   }
+}
+
+// An edit between ticks is seen by the next tick: a new reader, a net
+// renamed to the bit's name, and the writer renamed away.
+TEST(SimulationBitNames, EditsBetweenTicksAreSeen) {
+  Fixture f;
+  Follower* a = AddFollower(f.ws, 0, 0);
+  Follower* b = AddFollower(f.ws, 0, 1);
+  Follower* c = AddFollower(f.ws, 0, 1);
+  a->out(0).Name = "FLAG.1";
+  b->in(0).Name = "FLAG.1";
+  c->in(0).Name = "FLAG.2";
+  SimulationSwitchOn(f.ws);
+  const std::vector<SimPage> pages = {{0, &f.c0, 0, 0}};
+  a->level = 1;
+  SimulationTick(f.ws, pages);
+  EXPECT_EQ(b->in(0).GetState(), 1);
+  EXPECT_EQ(c->in(0).GetState(), 0);
+
+  // A new element on the list whose input carries the name, behind a wire.
+  test::StubElement* d = test::AddStub(f.ws, 300, 300, 3, 1, 0);
+  TKnoten* node = test::AddNode(f.ws, 400, 300);
+  node->Connect(&d->in(0));
+  node->SetName("FLAG.1");
+  // The net renamed to the bit's name.
+  c->in(0).SetName("FLAG.1");
+  a->level = 0;
+  SimulationTick(f.ws, pages);
+  a->level = 1;
+  SimulationTick(f.ws, pages);
+  EXPECT_EQ(c->in(0).GetState(), 1);
+  EXPECT_EQ(d->in(0).GetState(), 1);
+  EXPECT_EQ(node->Selected, 1);
+
+  // The writer renamed away: its old readers keep their levels.
+  a->out(0).SetName("FLAG.3");
+  a->level = 0;
+  SimulationTick(f.ws, pages);
+  EXPECT_EQ(a->out(0).Selected, 0);
+  EXPECT_EQ(b->in(0).GetState(), 1);
+  EXPECT_EQ(d->in(0).GetState(), 1);
+  SimulationSwitchOff(f.ws);
+}
+
+// The program writes RB.3 and PORTB.3 (GP.0 and GPIO.0 on eight-pin parts)
+// as one pin: so does the screen, while the names stay as drawn.
+TEST(SimulationBitNames, PortSpellingsOfOnePinAreOneNet) {
+  struct Case {
+    const char* writer;
+    const char* reader;
+    int processor;  // 3: PIC16F84, 30: an eight-pin part
+    bool joined;
+  };
+  const Case cases[] = {
+      {"RB.3", "PORTB.3", 3, true},   {"PORTB.3", "RB.3", 3, true},
+      {"RA.1", "PORTA.1", 3, true},   {"RB.3", "PORTB.4", 3, false},
+      {"RB.3", "PORTC.3", 3, false},  {"GP.0", "GPIO.0", 30, true},
+      {"GPIO.2", "GP.2", 30, true},   {"GP.0", "GPIO.0", 3, false},
+      {"FLAG.1", "FLAG.1", 3, true},  {"XB.3", "PORTB.3", 3, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.writer) + " -> " + k.reader);
+    Fixture f;
+    f.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(k.processor);
+    Follower* a = AddFollower(f.ws, 0, 0);
+    test::StubElement* b = test::AddStub(f.ws, 300, 100, 3, 1, 0);
+    TKnoten* node = test::AddNode(f.ws, 400, 300);
+    test::StubElement* c = test::AddStub(f.ws, 300, 300, 3, 1, 0);
+    node->Connect(&c->in(0));
+    a->out(0).Name = k.writer;
+    b->in(0).Name = k.reader;
+    node->SetName(k.reader);
+    SimulationSwitchOn(f.ws);
+    a->level = 1;
+    SimulationTick(f.ws, {{0, &f.c0, 0, 0}});
+    EXPECT_EQ(b->in(0).GetState(), k.joined ? 1 : 0);
+    EXPECT_EQ(c->in(0).GetState(), k.joined ? 1 : 0);
+    EXPECT_EQ(b->in(0).Name, k.reader);
+    EXPECT_EQ(a->out(0).Name, k.writer);
+    SimulationSwitchOff(f.ws);
+  }
+}
+
+// The screen's net of a bit name is the operand the program uses for it.
+TEST(SimulationBitNames, TheNetKeyIsTheProgramsOperand) {
+  for (const bool eightPin : {false, true})
+    for (const char* name : {"RB.3", "PORTB.3", "RA.0", "RE.2", "GP.5", "GPIO.5", "FLAG.1",
+                             "R.1", "RBX.1", "S12.0", "GPX.1", "R1.7"}) {
+      std::string key = BitNetKey(name, eightPin);
+      std::replace(key.begin(), key.end(), '.', ',');
+      EXPECT_EQ(key, ResolveBitName(name, eightPin).operand) << name << " " << eightPin;
+    }
+  EXPECT_EQ(BitNetKey("RB.3", false), "PORTB.3");
+  EXPECT_EQ(BitNetKey("GP.1", true), "GPIO.1");
+  EXPECT_EQ(BitNetKey("GP.1", false), "GP.1");
 }
 
 // What a window must repaint after a tick or a click.

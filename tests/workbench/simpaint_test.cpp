@@ -17,6 +17,7 @@
 #include "model/Workspace.h"
 #include "workbench/PageWindow.h"
 #include "workbench/QtCanvas.h"
+#include "workbench/SimPaint.h"
 #include "workbench/SimulationRun.h"
 #include "support/StressPlan.h"
 
@@ -110,6 +111,7 @@ private slots:
   void aHiddenWindowPaintsWhenShownAgain();
   void aBusyPageLooksAsAFullPaintingAtEveryZoom_data();
   void aBusyPageLooksAsAFullPaintingAtEveryZoom();
+  void textExtentsAreTheMeasuredOnesAcrossFontsAndManyTexts();
 
 private:
   std::unique_ptr<TempHome> home_;
@@ -223,6 +225,70 @@ void SimPaintTest::aBusyPageLooksAsAFullPaintingAtEveryZoom() {
   view.renderPage();
   QCOMPARE(ticked, view.backingImage());
   SimulationSwitchOff(ws);
+}
+
+// The tick's canvas keeps the extents it measured (elements measure their
+// names on every step): what it answers is what a window's canvas measures,
+// for every font, however many texts went by.
+void SimPaintTest::textExtentsAreTheMeasuredOnesAcrossFontsAndManyTexts() {
+  struct Font {
+    const char* name;
+    int size;
+    bool points;
+    std::uint8_t style;
+  };
+  const Font fonts[] = {{"ARIAL", 14, false, 0}, {"ARIAL", 22, false, 0},
+                        {"COURIER NEW", 10, true, 0}, {"ARIAL", 14, false, 1}};
+  SimTickCanvas tick;
+  QtCanvas plain(nullptr);
+  const auto use = [&](const Font& f) {
+    for (Canvas* c : {static_cast<Canvas*>(&tick), static_cast<Canvas*>(&plain)}) {
+      if (f.points)
+        c->setFontPoints(f.name, f.size);
+      else
+        c->setFont(f.name, f.size);
+      c->setFontStyle(f.style);
+    }
+  };
+  const auto same = [&](const std::string& text) {
+    const TextSize a = tick.textExtent(text);
+    const TextSize b = plain.textExtent(text);
+    return a.cx == b.cx && a.cy == b.cy;
+  };
+  // More texts than the cache keeps, the other fonts now and then between.
+  const int kTexts = 34000;
+  for (int i = 0; i < kTexts; ++i) {
+    use(fonts[0]);
+    const std::string text = "S" + std::to_string(i) + ".0";
+    QVERIFY2(same(text), text.c_str());
+    if (i % 500 == 0)
+      for (const Font& f : fonts) {
+        use(f);
+        QVERIFY2(same(text), text.c_str());
+        QVERIFY(same("WWW.1"));
+        QVERIFY(same(""));
+      }
+  }
+  // The first ones again, long gone from the cache.
+  use(fonts[0]);
+  for (int i = 0; i < 200; ++i) QVERIFY(same("S" + std::to_string(i) + ".0"));
+
+  // Any tick canvas in a font measures alike: one key per font.
+  SimTickCanvas other;
+  std::vector<std::uint64_t> keys;
+  for (const Font& f : fonts) {
+    use(f);
+    if (f.points)
+      other.setFontPoints(f.name, f.size);
+    else
+      other.setFont(f.name, f.size);
+    other.setFontStyle(f.style);
+    QVERIFY(tick.extentKey() != 0);
+    QCOMPARE(other.extentKey(), tick.extentKey());
+    QVERIFY(std::find(keys.begin(), keys.end(), tick.extentKey()) == keys.end());
+    keys.push_back(tick.extentKey());
+  }
+  QCOMPARE(plain.extentKey(), std::uint64_t{0});
 }
 
 QTEST_MAIN(SimPaintTest)
