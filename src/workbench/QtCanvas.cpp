@@ -500,10 +500,18 @@ void QtCanvas::blendDirect(const TextPicture& pic, const QPoint& at) {
     if (x0 > x1) continue;
     const QRgb* from = reinterpret_cast<const QRgb*>(pic.image.constScanLine(run.y)) - at.x();
     QRgb* to = reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(y) * stride_);
-    const std::uint8_t* tiles = m ? m->dirty.data() + static_cast<std::ptrdiff_t>(y >> shift) * m->cols : nullptr;
+    if (m) {
+      // Tile by tile: the marked ones only.
+      const std::uint8_t* tiles = m->dirty.data() + static_cast<std::ptrdiff_t>(y >> shift) * m->cols;
+      for (int tx = x0 >> shift; tx <= x1 >> shift; ++tx) {
+        if (!tiles[tx]) continue;
+        const int end = std::min(x1, ((tx + 1) << shift) - 1);
+        for (int x = std::max(x0, tx << shift); x <= end; ++x) to[x] = Over(from[x], to[x]);
+      }
+      continue;
+    }
     for (int x = x0; x <= x1; ++x) {
-      if (tiles && !tiles[x >> shift]) continue;
-      if (!tiles && !clipRects_.empty() && !inClipRects(x, y)) continue;
+      if (!clipRects_.empty() && !inClipRects(x, y)) continue;
       to[x] = Over(from[x], to[x]);
     }
   }

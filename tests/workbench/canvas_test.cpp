@@ -91,6 +91,7 @@ private slots:
   void textIsPlacedByItsTopLeftCorner();
   void textExtentIsInLogicalUnits();
   void textOnAnImageLooksAsDrawnGlyphs();
+  void textKeepsToMarkedTiles();
   void windows1252RoundTrip();
 };
 
@@ -459,6 +460,46 @@ void CanvasTest::textOnAnImageLooksAsDrawnGlyphs() {
       }
     QVERIFY2(worst <= 2, qPrintable(QString("differs by %1").arg(worst)));
     QVERIFY(img != Blank(200, 60));
+  }
+}
+
+void CanvasTest::textKeepsToMarkedTiles() {
+  // A repaint under marked tiles: the text's pixels in those tiles, the
+  // background elsewhere (drawn twice, an edge would turn bold).
+  for (const bool large : {false, true}) {
+    const std::string text = large ? "A long name of a net, large" : "N12";
+    QImage whole = Blank(240, 48);
+    {
+      QtCanvas c(&whole);
+      c.setFont("ARIAL", large ? 24 : 14);
+      c.setBrushStyle(BrushStyle::Clear);
+      c.textOut(3, 5, text);
+    }
+    TileMask mask;
+    mask.tile = 8;
+    mask.cols = 30;
+    mask.rows = 6;
+    mask.dirty.assign(180, 0);
+    QRegion tiles;
+    for (int t = 0; t < 180; t += 3) {
+      mask.dirty[static_cast<std::size_t>(t)] = 1;
+      tiles += QRect((t % 30) * 8, (t / 30) * 8, 8, 8);
+    }
+    QImage img = Blank(240, 48);
+    {
+      QtCanvas c(&img);
+      c.clipTo(tiles);
+      c.maskTo(&mask);
+      c.setFont("ARIAL", large ? 24 : 14);
+      c.setBrushStyle(BrushStyle::Clear);
+      c.textOut(3, 5, text);
+    }
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 240; ++x) {
+        const QRgb want = tiles.contains(QPoint(x, y)) ? whole.pixel(x, y) : Blank().pixel(0, 0);
+        if (img.pixel(x, y) != want) QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+      }
+    QVERIFY(whole != Blank(240, 48));
   }
 }
 
