@@ -427,8 +427,7 @@ const TextPicture& Picture(const QFont& font, const std::string& fontKey, const 
   static GenerationCache<TextPicture> cache(16384, 24u << 20);
   static std::string key;
   key.assign(fontKey);
-  key += std::to_string(color);
-  key += '\x01';
+  key.append(reinterpret_cast<const char*>(&color), sizeof color);
   key += text;
   if (const TextPicture* p = cache.find(key)) return *p;
   TextPicture p;
