@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "workbench/Cp1252.h"
+#include "workbench/GenerationCache.h"
 
 namespace vx::wb {
 
@@ -355,44 +356,7 @@ struct TextPicture {
   int inked = 0;  // pixels in the runs
 };
 
-static std::size_t SizeOf(const TextPicture& p) { return static_cast<std::size_t>(p.image.sizeInBytes()); }
-
 namespace {
-
-// Kept values by key, in two generations: when the young one is full it
-// becomes the old one, and a value found in the old one moves back. Names a
-// page shows again and again stay; ever new numbers (value boxes) cannot
-// make it grow without end, nor throw out all names at once.
-template <typename V>
-class GenerationCache {
-public:
-  GenerationCache(std::size_t count, std::size_t bytes) : count_(count), bytes_(bytes) {}
-  V* find(const std::string& key) {
-    if (const auto it = young_.find(key); it != young_.end()) return &it->second;
-    const auto it = old_.find(key);
-    if (it == old_.end()) return nullptr;
-    auto node = old_.extract(it);
-    rotateFor(SizeOf(node.mapped()));
-    return &young_.insert(std::move(node)).position->second;
-  }
-  V& insert(const std::string& key, V value) {
-    rotateFor(SizeOf(value));
-    return young_.emplace(key, std::move(value)).first->second;
-  }
-
-private:
-  void rotateFor(std::size_t size) {
-    if (young_.size() < count_ && used_ + size <= bytes_) {
-      used_ += size;
-      return;
-    }
-    old_ = std::move(young_);
-    young_.clear();
-    used_ = size;
-  }
-  std::size_t count_, bytes_, used_ = 0;
-  std::unordered_map<std::string, V> young_, old_;
-};
 
 // A text laid out once in a font: windows draw the same names on every
 // repaint, and laying out is most of the cost of drawing a text.
@@ -401,10 +365,9 @@ struct LaidText {
   int advance = 0;
   QRect ink;  // relative to the left end of the baseline
 };
-std::size_t SizeOf(const LaidText&) { return 0; }
 
 const LaidText& Laid(const QFont& font, const std::string& fontKey, const std::string& text) {
-  static GenerationCache<LaidText> cache(20000, SIZE_MAX);
+  static GenerationCache<LaidText> cache(20000);
   static std::string key;
   key.assign(fontKey);
   key += text;
@@ -453,7 +416,8 @@ const TextPicture& Picture(const QFont& font, const std::string& fontKey, const 
       p.inked += x - x0;
     }
   }
-  return cache.insert(key, std::move(p));
+  const auto bytes = static_cast<std::size_t>(p.image.sizeInBytes());
+  return cache.insert(key, std::move(p), bytes);
 }
 
 }  // namespace

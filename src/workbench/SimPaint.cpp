@@ -1,7 +1,6 @@
 #include "workbench/SimPaint.h"
 
 #include <algorithm>
-#include <cstring>
 #include <tuple>
 
 namespace vx::wb {
@@ -207,12 +206,7 @@ SimTickCanvas::FontExtents& SimTickCanvas::currentExtents() {
       return *fonts_[i];
     }
   }
-  if (fonts_.size() >= kMaxFonts) {
-    fonts_.clear();
-    // The memo names fonts by their places in fonts_.
-    memo_.clear();
-    memoUsed_ = 0;
-  }
+  if (fonts_.size() >= kMaxFonts) fonts_.clear();
   auto f = std::make_unique<FontExtents>();
   f->name = fontName_;
   f->size = fontSize_;
@@ -224,73 +218,11 @@ SimTickCanvas::FontExtents& SimTickCanvas::currentExtents() {
   return *fonts_.back();
 }
 
-SimTickCanvas::Memo& SimTickCanvas::memoSlot(const void* place) {
-  const std::size_t mask = memo_.size() - 1;
-  // The high bits of a multiplicative hash: places lie on a few strides.
-  std::size_t i = static_cast<std::size_t>(
-      (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(place)) * 0x9E3779B97F4A7C15ull) >>
-      memoShift_);
-  for (;; i = (i + 1) & mask) {
-    Memo& m = memo_[i];
-    if (m.place == place || !m.place) return m;
-  }
-}
-
-void SimTickCanvas::growMemo() {
-  std::vector<Memo> old;
-  old.swap(memo_);
-  memoUsed_ = 0;
-  // Beyond the bound it starts again empty.
-  std::size_t size = old.empty() ? kMemoFirst : old.size() * 2;
-  const bool again = size > kMemoMost;
-  if (again) size = kMemoFirst;
-  memo_.resize(size);
-  memoShift_ = 64;
-  for (std::size_t s = size; s > 1; s >>= 1) --memoShift_;
-  if (again) return;
-  for (const Memo& m : old)
-    if (m.place) {
-      memoSlot(m.place) = m;
-      ++memoUsed_;
-    }
-}
-
 TextSize SimTickCanvas::textExtent(const std::string& text) {
-  FontExtents& f = currentExtents();
-  const std::size_t n = text.size();
-  Memo* m = nullptr;
-  if (n <= sizeof(Memo::text)) {
-    if (memoUsed_ * 2 >= memo_.size()) growMemo();
-    m = &memoSlot(&text);
-    // The place only finds the slot: a hit is decided by font and text.
-    if (m->place && m->length == n && m->font == font_ && std::memcmp(m->text, text.data(), n) == 0)
-      return m->size;
-  }
-  const auto remember = [&](TextSize size) {
-    if (!m) return size;
-    if (!m->place) ++memoUsed_;
-    m->place = &text;
-    m->length = static_cast<std::uint8_t>(n);
-    m->font = static_cast<std::uint8_t>(font_);
-    m->size = size;
-    std::memcpy(m->text, text.data(), n);
-    return size;
-  };
-  if (const auto it = f.fresh.find(std::string_view(text)); it != f.fresh.end())
-    return remember(it->second);
-  TextSize size;
-  if (const auto it = f.old.find(std::string_view(text)); it != f.old.end()) {
-    size = it->second;
-  } else {
-    syncMeasureFont();
-    size = measure_.textExtent(text);
-  }
-  if (f.fresh.size() >= kExtentGeneration) {
-    f.old.swap(f.fresh);
-    f.fresh.clear();
-  }
-  f.fresh.emplace(text, size);
-  return remember(size);
+  GenerationCache<TextSize>& known = currentExtents().extents;
+  if (const TextSize* size = known.find(text)) return *size;
+  syncMeasureFont();
+  return known.insert(text, measure_.textExtent(text));
 }
 
 void SimTickCanvas::beginOverlay() {

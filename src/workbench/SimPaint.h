@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +20,7 @@
 namespace vx {
 class TBauteil;
 }
+#include "workbench/GenerationCache.h"
 #include "workbench/QtCanvas.h"
 
 namespace vx::wb {
@@ -116,21 +116,14 @@ private:
   std::unordered_map<std::int64_t, std::size_t> index_;
   QRegion dirty_;
   // Text extents by font and text: the objects measure their names on
-  // every step. Two generations per font: a text found in the old one moves
-  // to the fresh one, and the old one is dropped when the fresh one is
-  // full, so the names a plan shows stay while ever new values age out.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  using ExtentMap = std::unordered_map<std::string, TextSize, TextHash, std::equal_to<>>;
+  // every step.
   struct FontExtents {
     std::string name;
     int size = 0;
     bool points = false;
     std::uint8_t style = 0;
     std::uint64_t key = 0;  // the font's number among all tick canvases'
-    ExtentMap fresh, old;
+    GenerationCache<TextSize> extents{kExtentGeneration};
   };
   static constexpr std::size_t kExtentGeneration = 16384;
   static constexpr std::size_t kMaxFonts = 16;
@@ -144,24 +137,6 @@ private:
   std::vector<std::unique_ptr<FontExtents>> fonts_;
   int font_ = -1;  // the current font's entry in fonts_, -1: to be found
   bool measureFontSet_ = false;
-  // In front of the maps: the texts by the place of the measured string (an
-  // object's name is measured from the same place again and again), each
-  // with the text itself, so that a hit is a comparison instead of a hash.
-  // Open addressing by place; it grows with the plan up to a bound.
-  struct Memo {
-    const void* place = nullptr;
-    std::uint8_t length = 0;
-    std::uint8_t font = 0;
-    TextSize size;
-    char text[22] = {};
-  };
-  static constexpr std::size_t kMemoFirst = 4096;
-  static constexpr std::size_t kMemoMost = 65536;
-  Memo& memoSlot(const void* place);
-  void growMemo();
-  std::vector<Memo> memo_;
-  std::size_t memoUsed_ = 0;
-  int memoShift_ = 64;  // 64 - log2 of its size
 };
 
 }  // namespace vx::wb
