@@ -300,7 +300,7 @@ void TAnschluss::SetState(Canvas& c, int dx, int dy, std::uint8_t value) {
   } else {
     Selected = value;
   }
-  Draw(c, dx, dy);
+  if (c.keepsPictures()) Draw(c, dx, dy);
 }
 
 std::uint8_t TAnschluss::GetState() { return static_cast<std::uint8_t>(Selected ^ Inverted); }

@@ -139,7 +139,7 @@ void TKnoten::SetState(Canvas& c, int dx, int dy, std::uint8_t value) {
   const auto linked = links_;
   for (TBauteil* l : linked)
     if (l && l->Kind != kKindOutput) l->SetState(c, dx, dy, value);
-  Draw(c, dx, dy);
+  if (c.keepsPictures()) Draw(c, dx, dy);
 }
 
 void TKnoten::Draw(Canvas& c, int dx, int dy) {

@@ -84,6 +84,9 @@ public:
   // value box): a window that repaints from the objects keeps it apart.
   virtual void beginOverlay() {}
   virtual void endOverlay() {}
+  // False where only the overlays are kept: a picture without one need not
+  // be drawn there.
+  virtual bool keepsPictures() const { return true; }
 };
 
 // Message boxes. kind 0: error with OK (returns 0); kind 3: question with

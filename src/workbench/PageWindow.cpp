@@ -227,6 +227,7 @@ const QImage& PageView::renderPage() {
   }
   image_ = sheet_;
   QtCanvas c(&image_, ZoomMapping(zoom_));
+  c.setPaper(ws_.display.BackColor);
   if (!index_) index_ = std::make_unique<PaintIndex>();
   index_->reset(size);
   indexRevision_ = ws_.doc.Bauteile.revision();
@@ -303,6 +304,7 @@ void PageView::repaintTiles(TileMask& mask) {
   std::vector<QRect> grown;
   {
     QtCanvas c(&image_, ZoomMapping(zoom_));
+    c.setPaper(ws_.display.BackColor);
     QPainter& p = c.painter();
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : region) p.drawImage(r, sheet_, r);

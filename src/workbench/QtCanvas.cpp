@@ -194,21 +194,36 @@ void QtCanvas::lineTo(int x, int y) {
       // Set straight into the image: a painter call per point costs a
       // hundred times as much, and a changed net may have long wires.
       const QRgb rgb = 0xFF000000u | color.rgb();
-      const auto set = [&](int px, int py) {
-        reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(py) * stride_)[px] = rgb;
+      // A stretch of pixels along the major axis at a time.
+      const auto fill = [&](bool xMajor, int m0, int m1, int n) {
+        if (m1 < m0) std::swap(m0, m1);
+        if (xMajor) {
+          QRgb* row = reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(n) * stride_);
+          std::fill(row + m0, row + m1 + 1, rgb);
+        } else {
+          uchar* p = bits_ + static_cast<std::ptrdiff_t>(m0) * stride_ + n * 4;
+          for (int y = m0; y <= m1; ++y, p += stride_) *reinterpret_cast<QRgb*>(p) = rgb;
+        }
       };
       if (mask_) {
-        const TileMask& m = *mask_;
-        const int shift = std::countr_zero(static_cast<unsigned>(m.tile));
-        ForSlopedLinePixels(a, b, limit_, [&](int px, int py) {
-          if (m.dirty[static_cast<std::size_t>((py >> shift) * m.cols + (px >> shift))]) set(px, py);
+        const TileMask& mk = *mask_;
+        const int shift = std::countr_zero(static_cast<unsigned>(mk.tile));
+        ForSlopedLineRuns(a, b, limit_, [&](bool xMajor, int m0, int m1, int n) {
+          if (m1 < m0) std::swap(m0, m1);
+          // The stretch tile by tile: the marked ones only.
+          for (int t = m0; t <= m1;) {
+            const int end = std::min(m1, (((t >> shift) + 1) << shift) - 1);
+            const int tx = (xMajor ? t : n) >> shift, ty = (xMajor ? n : t) >> shift;
+            if (mk.dirty[static_cast<std::size_t>(ty * mk.cols + tx)]) fill(xMajor, t, end, n);
+            t = end + 1;
+          }
         });
       } else if (clipRects_.empty()) {
-        ForSlopedLinePixels(a, b, limit_, set);
+        ForSlopedLineRuns(a, b, limit_, fill);
       } else {
         // The clip's rectangles do not overlap: each pixel is set once.
         for (const QRect& r : clipRects_)
-          if (r.intersects(box)) ForSlopedLinePixels(a, b, r & limit_, set);
+          if (r.intersects(box)) ForSlopedLineRuns(a, b, r & limit_, fill);
       }
       return;
     }
@@ -348,12 +363,19 @@ QtCanvas::FontCache& QtCanvas::fontEntry(double factor) {
 struct TextPicture {
   QImage image;
   QPoint offset;  // of the picture's corner from the text's top-left corner
-  // Its rows' stretches of ink (most of a text's box is empty).
+  // Its rows from the first to the last inked pixel (most of a text's box
+  // is empty); a blank pixel inside leaves what lies under it unchanged.
   struct Run {
     int y, x0, x1;
+    int at;  // of its first pixel in `ink` and `onPaper`
   };
   std::vector<Run> runs;
-  int inked = 0;  // pixels in the runs
+  std::vector<QRgb> ink;  // the runs' pixels, premultiplied
+  int inked = 0;          // pixels in the runs
+  // The runs' pixels blended onto one paper colour, made when first needed.
+  mutable std::vector<QRgb> onPaper;
+  mutable QRgb paper = 0;
+  void composeOn(QRgb paper) const;
 };
 
 namespace {
@@ -405,18 +427,16 @@ const TextPicture& Picture(const QFont& font, const std::string& fontKey, const 
   }
   for (int y = 0; y < p.image.height(); ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(p.image.constScanLine(y));
-    for (int x = 0; x < p.image.width();) {
-      if (qAlpha(row[x]) == 0) {
-        ++x;
-        continue;
-      }
-      const int x0 = x;
-      while (x < p.image.width() && qAlpha(row[x]) != 0) ++x;
-      p.runs.push_back({y, x0, x - 1});
-      p.inked += x - x0;
-    }
+    int x0 = 0, x1 = p.image.width() - 1;
+    while (x0 <= x1 && qAlpha(row[x0]) == 0) ++x0;
+    while (x1 >= x0 && qAlpha(row[x1]) == 0) --x1;
+    if (x0 > x1) continue;
+    p.runs.push_back({y, x0, x1, p.inked});
+    p.ink.insert(p.ink.end(), row + x0, row + x1 + 1);
+    p.inked += x1 - x0 + 1;
   }
-  const auto bytes = static_cast<std::size_t>(p.image.sizeInBytes());
+  const auto bytes = static_cast<std::size_t>(p.image.sizeInBytes()) +
+                     static_cast<std::size_t>(p.inked) * 2 * sizeof(QRgb);
   return cache.insert(key, std::move(p), bytes);
 }
 
@@ -450,33 +470,76 @@ inline QRgb Over(QRgb s, QRgb d) {
 
 }  // namespace
 
+void TextPicture::composeOn(QRgb colour) const {
+  onPaper.resize(ink.size());
+  for (std::size_t i = 0; i < ink.size(); ++i) onPaper[i] = Over(ink[i], colour);
+  paper = colour;
+}
+
 void QtCanvas::blendDirect(const TextPicture& pic, const QPoint& at) {
   const QRect all = QRect(at, pic.image.size()) & limit_;
   if (all.isEmpty()) return;
+  // Where the text lies on the paper (nearly everywhere) its pixels are
+  // known already: the same sums, done once.
+  const bool onPaper = hasPaper_;
+  if (onPaper && (pic.paper != paper_ || pic.onPaper.size() != pic.ink.size()))
+    pic.composeOn(paper_);
+  const QRgb paper = paper_;
+  // A mask whose tiles cover the whole text needs no looking at (nor does
+  // the clip, which is the same tiles).
   const TileMask* m = mask_;
   const int shift = m ? std::countr_zero(static_cast<unsigned>(m->tile)) : 0;
+  bool unclipped = clipRects_.empty();
+  if (m) {
+    bool covered = true;
+    for (int ty = all.top() >> shift; covered && ty <= all.bottom() >> shift; ++ty) {
+      const std::uint8_t* tiles = m->dirty.data() + static_cast<std::ptrdiff_t>(ty) * m->cols;
+      for (int tx = all.left() >> shift; tx <= all.right() >> shift; ++tx)
+        if (!tiles[tx]) {
+          covered = false;
+          break;
+        }
+    }
+    if (covered) {
+      m = nullptr;
+      unclipped = true;
+    }
+  }
   for (const TextPicture::Run& run : pic.runs) {
     const int y = at.y() + run.y;
     if (y < all.top() || y > all.bottom()) continue;
     const int x0 = std::max(at.x() + run.x0, all.left());
     const int x1 = std::min(at.x() + run.x1, all.right());
     if (x0 > x1) continue;
-    const QRgb* from = reinterpret_cast<const QRgb*>(pic.image.constScanLine(run.y)) - at.x();
+    const std::ptrdiff_t origin = run.at - run.x0 - at.x();
+    const QRgb* from = pic.ink.data() + origin;
+    const QRgb* composed = onPaper ? pic.onPaper.data() + origin : nullptr;
     QRgb* to = reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(y) * stride_);
+    const auto blend = [&](int a, int b) {
+      if (composed) {
+        for (int x = a; x <= b; ++x) {
+          const QRgb d = to[x];
+          to[x] = d == paper ? composed[x] : Over(from[x], d);
+        }
+      } else {
+        for (int x = a; x <= b; ++x) to[x] = Over(from[x], to[x]);
+      }
+    };
     if (m) {
       // Tile by tile: the marked ones only.
       const std::uint8_t* tiles = m->dirty.data() + static_cast<std::ptrdiff_t>(y >> shift) * m->cols;
       for (int tx = x0 >> shift; tx <= x1 >> shift; ++tx) {
         if (!tiles[tx]) continue;
-        const int end = std::min(x1, ((tx + 1) << shift) - 1);
-        for (int x = std::max(x0, tx << shift); x <= end; ++x) to[x] = Over(from[x], to[x]);
+        blend(std::max(x0, tx << shift), std::min(x1, ((tx + 1) << shift) - 1));
       }
       continue;
     }
-    for (int x = x0; x <= x1; ++x) {
-      if (!clipRects_.empty() && !inClipRects(x, y)) continue;
-      to[x] = Over(from[x], to[x]);
+    if (unclipped) {
+      blend(x0, x1);
+      continue;
     }
+    for (int x = x0; x <= x1; ++x)
+      if (inClipRects(x, y)) blend(x, x);
   }
 }
 
@@ -507,8 +570,10 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
     const TextPicture& pic =
         Picture(f.font, f.key, t, box.translated(-at), fontColor_, text);
     // Small texts straight into the image (a painter call costs more than
-    // their pixels); large ones through the painter's vector blending.
-    if (pic.inked < 256 && image_->format() == QImage::Format_RGB32 && directCopy())
+    // their pixels; on the paper a pixel is one comparison); large ones
+    // through the painter's vector blending.
+    const int direct = hasPaper_ ? 2048 : 256;
+    if (pic.inked < direct && image_->format() == QImage::Format_RGB32 && directCopy())
       blendDirect(pic, at + pic.offset);
     else
       painter_.drawImage(at + pic.offset, pic.image);

@@ -35,13 +35,15 @@ QTransform ZoomMapping(int extent);
 // core's text-measure hook).
 TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
 
-// Calls `pixel(x, y)` for the pixels of a one-pixel sloped line from `a`
-// towards `b`, `b` left out, that lie inside `clip`, in drawing order. The
-// pixel of step i along the major axis is known in closed form (the minor
-// axis steps once its half-way mark is reached, as the step-by-step error
-// term decides), so only the steps inside the clip are visited.
-template <typename Pixel>
-void ForSlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, Pixel&& pixel) {
+// Calls `run(xMajor, m0, m1, n)` for the pixels of a one-pixel sloped line
+// from `a` towards `b`, `b` left out, that lie inside `clip`, in drawing
+// order, a stretch at a time: the pixels from m0 to m1 (both included, in
+// the direction of the line) along the major axis at minor coordinate n.
+// The pixel of step i along the major axis is known in closed form (the
+// minor axis steps once its half-way mark is reached, as the step-by-step
+// error term decides), so only the steps inside the clip are visited.
+template <typename Run>
+void ForSlopedLineRuns(const QPoint& a, const QPoint& b, const QRect& clip, Run&& run) {
   const std::int64_t ddx = std::abs(b.x() - a.x()), ddy = std::abs(b.y() - a.y());
   const bool xMajor = ddx >= ddy;
   const std::int64_t major = xMajor ? ddx : ddy, minor = xMajor ? ddy : ddx;
@@ -61,7 +63,8 @@ void ForSlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, Pi
     last = std::min<std::int64_t>(last, static_cast<std::int64_t>(majorStart) - lo);
   }
   // And whose minor coordinate lies in [minorLo, minorHi]: step i has
-  // minor offset j(i) = floor((2*minor*i + major) / (2*major)), rising.
+  // minor offset j(i) = floor((2*minor*i + major) / (2*major)), rising, so
+  // every step from first to last lies inside the clip.
   {
     std::int64_t jlo, jhi;
     if (minorStep > 0) {
@@ -81,22 +84,35 @@ void ForSlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, Pi
   if (first > last) return;
   // j(first) by one division, then step by step: j rises by at most one.
   const std::int64_t den = 2 * major, inc = 2 * minor;
-  std::int64_t j = (inc * first + major) / den;
+  const std::int64_t j = (inc * first + major) / den;
   std::int64_t rem = inc * first + major - j * den;
   int m = majorStart + static_cast<int>(first) * majorStep;
   int n = minorStart + static_cast<int>(j) * minorStep;
-  for (std::int64_t i = first; i <= last; ++i) {
-    if (n >= minorLo && n <= minorHi) {
-      if (xMajor) pixel(m, n);
-      else pixel(n, m);
-    }
-    m += majorStep;
+  int from = m;
+  for (std::int64_t i = first; i < last; ++i) {
     rem += inc;
     if (rem >= den) {
+      run(xMajor, from, m, n);
       rem -= den;
       n += minorStep;
+      from = m + majorStep;
     }
+    m += majorStep;
   }
+  run(xMajor, from, m, n);
+}
+
+// The same pixel by pixel: `pixel(x, y)`.
+template <typename Pixel>
+void ForSlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, Pixel&& pixel) {
+  ForSlopedLineRuns(a, b, clip, [&](bool xMajor, int m0, int m1, int n) {
+    const int step = m1 >= m0 ? 1 : -1;
+    for (int m = m0;; m += step) {
+      if (xMajor) pixel(m, n);
+      else pixel(n, m);
+      if (m == m1) break;
+    }
+  });
 }
 
 inline void SlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, QPolygon& out) {
@@ -167,6 +183,12 @@ public:
   // With a mask, drawing that touches none of its marked tiles is left out,
   // and the marked tiles are taken as the clip (clipTo() the same tiles).
   void maskTo(const TileMask* mask) { mask_ = mask; }
+  // The colour most texts lie on (the sheet): texts blend onto it from
+  // pictures composed once.
+  void setPaper(Color c) {
+    paper_ = 0xFF000000u | ToQColor(c).rgb();
+    hasPaper_ = true;
+  }
 
 private:
   // Device pixels per logical unit.
@@ -218,6 +240,8 @@ private:
   std::vector<QRect>* pieces_ = nullptr;
   QRect limit_;  // the device, or the clip's bounding box
   const TileMask* mask_ = nullptr;
+  QRgb paper_ = 0;
+  bool hasPaper_ = false;
   QTransform map_;
   double scale_ = 1.0;
 

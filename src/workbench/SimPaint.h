@@ -86,6 +86,7 @@ public:
   std::uint64_t extentKey() override { return currentExtents().key; }
   void beginOverlay() override;
   void endOverlay() override;
+  bool keepsPictures() const override { return recording(); }
 
 private:
   bool recording() const { return depth_ > 0; }

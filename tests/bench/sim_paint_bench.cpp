@@ -54,6 +54,10 @@ struct Windows {
   std::vector<std::unique_ptr<vx::wb::PageView>> views;
 };
 
+// The paint events a tick asked for; a function of its own so that a
+// profiler can count the loop's painting apart from the windows' setup.
+[[gnu::noinline]] void PaintWhatTheTickChanged() { QApplication::processEvents(); }
+
 // range(0): the plan's scale in tenths; range(1): 1 for whole sheets.
 void BM_TickWithPainting(benchmark::State& state) {
   Plan plan(static_cast<double>(state.range(0)) / 10.0);
@@ -67,11 +71,17 @@ void BM_TickWithPainting(benchmark::State& state) {
   for (auto* v : windows.list()) v->invalidatePage();
   QApplication::processEvents();
   const auto views = windows.list();
+  // VORLIX_PROFILE_TICKS=n: n more ticks before the timed ones, the same n
+  // on every run (for counting instructions under a profiler).
+  if (const char* n = std::getenv("VORLIX_PROFILE_TICKS"))
+    for (int i = std::atoi(n); i > 0; --i) {
+      vx::wb::TickPageViews(ws, views, levels);
+      PaintWhatTheTickChanged();
+    }
   for (auto _ : state) {
     if (vx::wb::TickPageViews(ws, views, levels) != vx::SimTickResult::Stepped)
       state.SkipWithError("the tick did not step");
-    // The paint events the tick asked for.
-    QApplication::processEvents();
+    PaintWhatTheTickChanged();
   }
   vx::SimulationSwitchOff(ws);
   state.counters["elements"] = plan.size.elements;

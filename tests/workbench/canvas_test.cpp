@@ -92,6 +92,7 @@ private slots:
   void textExtentIsInLogicalUnits();
   void textOnAnImageLooksAsDrawnGlyphs();
   void textKeepsToMarkedTiles();
+  void textOnPaperEqualsTheBlend();
   void windows1252RoundTrip();
 };
 
@@ -142,7 +143,9 @@ void CanvasTest::slopedLinesKeepToAClipRegion() {
   // format: the same pixels, none outside the region.
   const QRegion region = QRegion(5, 4, 20, 9) + QRegion(30, 10, 7, 30) + QRegion(12, 30, 9, 9);
   const std::vector<std::pair<QPoint, QPoint>> lines = {
-      {{0, 0}, {63, 47}}, {{63, 2}, {1, 40}}, {{33, 0}, {20, 47}}, {{2, 45}, {60, 30}}};
+      {{0, 0}, {63, 47}}, {{63, 2}, {1, 40}}, {{33, 0}, {20, 47}}, {{2, 45}, {60, 30}},
+      // Long stretches across several tiles, both ways.
+      {{0, 3}, {63, 9}}, {{62, 20}, {-5, 16}}, {{40, 0}, {44, 47}}, {{9, 47}, {6, -2}}};
   QImage expected = Blank();
   for (const auto& [a, b] : lines)
     for (const QPoint& p : SteppedLine(a, b, expected.rect()))
@@ -460,6 +463,37 @@ void CanvasTest::textOnAnImageLooksAsDrawnGlyphs() {
       }
     QVERIFY2(worst <= 2, qPrintable(QString("differs by %1").arg(worst)));
     QVERIFY(img != Blank(200, 60));
+  }
+}
+
+void CanvasTest::textOnPaperEqualsTheBlend() {
+  // Texts blended from their picture composed on the paper colour give the
+  // same bytes as the blend pixel by pixel, also where the text crosses
+  // something else (a box, a line) and when the paper colour changes.
+  for (const Color paper : {Color{0xFFFFFF}, Color{0x203040}, Color{0xFFFFFF}}) {
+    const auto draw = [&](bool withPaper) {
+      QImage img = Blank(200, 60);
+      img.fill(ToQColor(paper));
+      QtCanvas c(&img, ZoomMapping(3000));
+      if (withPaper) c.setPaper(paper);
+      c.setBrushStyle(BrushStyle::Solid);
+      c.setBrushColor(0x00FFFF);
+      c.setPenColor(0x0000FF);
+      c.rectangle(25, 8, 40, 30);
+      c.moveTo(0, 18);
+      c.lineTo(150, 22);
+      c.setFont("ARIAL", 14);
+      c.setBrushStyle(BrushStyle::Clear);
+      for (const Color ink : {Color{0x000000}, Color{0x00C000}}) {
+        c.setFontColor(ink);
+        c.textOut(20, 10, "Wg_Q3");
+        c.textOut(36, 12, "S1.2");
+      }
+      return img;
+    };
+    const QImage plain = draw(false);
+    QCOMPARE(draw(true), plain);
+    QVERIFY(plain != Blank(200, 60));
   }
 }
 
