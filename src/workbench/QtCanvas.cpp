@@ -4,13 +4,13 @@
 #include <QPaintDevice>
 #include <QPolygon>
 #include <QStaticText>
-#include <string>
-#include <unordered_map>
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 #include "workbench/Cp1252.h"
 #include "workbench/GenerationCache.h"
@@ -43,14 +43,18 @@ QtCanvas::QtCanvas(QPaintDevice* device, const QTransform& mapping) : map_(mappi
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
   }
-  scale_ = std::sqrt(std::abs(map_.determinant()));
-  if (scale_ <= 0) scale_ = 1.0;
+  mappingChanged();
 }
 
 void QtCanvas::setMapping(const QTransform& mapping) {
   map_ = mapping;
+  mappingChanged();
+}
+
+void QtCanvas::mappingChanged() {
   scale_ = std::sqrt(std::abs(map_.determinant()));
   if (scale_ <= 0) scale_ = 1.0;
+  scaleOnly_ = map_.type() <= QTransform::TxScale;
 }
 
 bool TileMask::touches(const QRect& r) const {
@@ -76,7 +80,9 @@ QtCanvas::~QtCanvas() {
 }
 
 QPoint QtCanvas::toDevice(int x, int y) const {
-  const QPointF p = map_.map(QPointF(x, y));
+  // The sums QTransform does for a scale, without its call.
+  const QPointF p = scaleOnly_ ? QPointF(map_.m11() * x + map_.dx(), map_.m22() * y + map_.dy())
+                               : map_.map(QPointF(x, y));
   return QPoint(qRound(p.x()), qRound(p.y()));
 }
 
@@ -88,21 +94,22 @@ int QtCanvas::devicePenWidth() const {
 
 void QtCanvas::applyPenMode() {
   rasterOp_ = penMode_ != PenMode::Copy;
-  if (!painter_.isActive()) return;
   switch (penMode_) {
-    case PenMode::Copy: painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); break;
-    case PenMode::Xor:
-      painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-      break;
-    case PenMode::NotXor:
-      painter_.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-      break;
+    case PenMode::Copy: setComposition(QPainter::CompositionMode_SourceOver); break;
+    case PenMode::Xor: setComposition(QPainter::RasterOp_SourceXorDestination); break;
+    case PenMode::NotXor: setComposition(QPainter::RasterOp_NotSourceXorDestination); break;
   }
 }
 
 void QtCanvas::applyCopyMode() {
   rasterOp_ = false;
-  if (painter_.isActive()) painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  setComposition(QPainter::CompositionMode_SourceOver);
+}
+
+void QtCanvas::setComposition(QPainter::CompositionMode mode) {
+  // Setting the mode marks the painter's state dirty even when it is the
+  // same; lines and boxes ask for it on every call.
+  if (painter_.isActive() && painter_.compositionMode() != mode) painter_.setCompositionMode(mode);
 }
 
 void QtCanvas::span(int x1, int y1, int x2, int y2, const QColor& color) {
@@ -149,7 +156,7 @@ void QtCanvas::fillDirect(const QRect& box, QRgb rgb) {
 }
 
 void QtCanvas::noteLine(const QPoint& a, const QPoint& b, int w) {
-  if (bounds_) *bounds_ |= QRect(a, b).normalized().adjusted(-w, -w, w, w);
+  if (bounds_) Unite(*bounds_, LineBox(a, b, w));
   if (!pieces_) return;
   constexpr int kPiece = 24;
   const int dx = b.x() - a.x(), dy = b.y() - a.y();
@@ -157,7 +164,7 @@ void QtCanvas::noteLine(const QPoint& a, const QPoint& b, int w) {
   QPoint from = a;
   for (int i = 1; i <= n; ++i) {
     const QPoint to(a.x() + dx * i / n, a.y() + dy * i / n);
-    pieces_->push_back(QRect(from, to).normalized().adjusted(-w, -w, w, w));
+    pieces_->push_back(LineBox(from, to, w));
     from = to;
   }
 }
@@ -168,7 +175,7 @@ void QtCanvas::lineTo(int x, int y) {
   pos_ = {x, y};
   if (a == b) return;
   const int w = devicePenWidth();
-  const QRect box = QRect(a, b).normalized().adjusted(-w, -w, w, w);
+  const QRect box = LineBox(a, b, w);
   noteLine(a, b, w);
   if (skip(box)) return;
   applyPenMode();
@@ -193,7 +200,7 @@ void QtCanvas::lineTo(int x, int y) {
     if (penMode_ == PenMode::Copy && directCopy()) {
       // Set straight into the image: a painter call per point costs a
       // hundred times as much, and a changed net may have long wires.
-      const QRgb rgb = 0xFF000000u | color.rgb();
+      const QRgb rgb = ToQRgb(penColor_);
       // A stretch of pixels along the major axis at a time.
       const auto fill = [&](bool xMajor, int m0, int m1, int n) {
         if (m1 < m0) std::swap(m0, m1);
@@ -219,7 +226,26 @@ void QtCanvas::lineTo(int x, int y) {
           }
         });
       } else if (clipRects_.empty()) {
-        ForSlopedLineRuns(a, b, limit_, fill);
+        // Step by step with a pointer: most stretches of a sloped wire are
+        // a pixel or two long.
+        SlopedLineSteps s;
+        if (PlanSlopedLine(a, b, limit_, s)) {
+          const std::ptrdiff_t across = 4, down = stride_;
+          const std::ptrdiff_t major = s.majorStep * (s.xMajor ? across : down);
+          const std::ptrdiff_t minor = s.minorStep * (s.xMajor ? down : across);
+          uchar* p = s.xMajor ? bits_ + s.n * down + s.m * across : bits_ + s.m * down + s.n * across;
+          std::int64_t rem = s.rem;
+          for (std::int64_t i = 0;;) {
+            *reinterpret_cast<QRgb*>(p) = rgb;
+            if (++i == s.count) break;
+            p += major;
+            rem += s.inc;
+            if (rem >= s.den) {
+              rem -= s.den;
+              p += minor;
+            }
+          }
+        }
       } else {
         // The clip's rectangles do not overlap: each pixel is set once.
         for (const QRect& r : clipRects_)
@@ -351,8 +377,14 @@ QtCanvas::FontCache& QtCanvas::fontEntry(double factor) {
     const QFontMetrics fm(c.font);
     c.ascent = fm.ascent();
     c.descent = fm.descent();
-    c.key = fontName_ + '\x01' + std::to_string(fontHeight_) + '\x01' +
-            std::to_string(fontStyle_) + '\x01' + std::to_string(factor) + '\x01';
+    // The caches' keys start with the font's number: four bytes to hash
+    // instead of its whole description.
+    static std::unordered_map<std::string, std::uint32_t> numbers;
+    const std::string described = fontName_ + '\x01' + std::to_string(fontHeight_) + '\x01' +
+                                  std::to_string(fontStyle_) + '\x01' + std::to_string(factor);
+    const auto number =
+        numbers.try_emplace(described, static_cast<std::uint32_t>(numbers.size() + 1)).first->second;
+    c.key.assign(reinterpret_cast<const char*>(&number), sizeof number);
   }
   return c;
 }

@@ -26,6 +26,32 @@ namespace vx::wb {
 
 QColor ToQColor(Color c);
 Color FromQColor(const QColor& c);
+// The same colour as an opaque 32-bit pixel.
+inline QRgb ToQRgb(Color c) {
+  return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+// Rectangle sums the canvas does for every drawing call, inline (Qt's own
+// are library calls): `into` grown to hold `r`, and whether two non-empty
+// rectangles share a pixel.
+inline void Unite(QRect& into, const QRect& r) {
+  if (r.isEmpty()) return;
+  if (into.isEmpty()) {
+    into = r;
+    return;
+  }
+  into.setCoords(std::min(into.left(), r.left()), std::min(into.top(), r.top()),
+                 std::max(into.right(), r.right()), std::max(into.bottom(), r.bottom()));
+}
+inline bool Meet(const QRect& a, const QRect& b) {
+  return !a.isEmpty() && !b.isEmpty() && a.left() <= b.right() && b.left() <= a.right() &&
+         a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+// The box of a line from a to b, grown by w on every side.
+inline QRect LineBox(const QPoint& a, const QPoint& b, int w) {
+  return QRect(QPoint(std::min(a.x(), b.x()) - w, std::min(a.y(), b.y()) - w),
+               QPoint(std::max(a.x(), b.x()) + w, std::max(a.y(), b.y()) + w));
+}
 
 // The page windows' isotropic mapping: window extent `extent` by `extent`
 // onto a viewport of 3000 by 3000, so that 3000 is one unit per pixel.
@@ -35,19 +61,25 @@ QTransform ZoomMapping(int extent);
 // core's text-measure hook).
 TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
 
-// Calls `run(xMajor, m0, m1, n)` for the pixels of a one-pixel sloped line
-// from `a` towards `b`, `b` left out, that lie inside `clip`, in drawing
-// order, a stretch at a time: the pixels from m0 to m1 (both included, in
-// the direction of the line) along the major axis at minor coordinate n.
-// The pixel of step i along the major axis is known in closed form (the
-// minor axis steps once its half-way mark is reached, as the step-by-step
-// error term decides), so only the steps inside the clip are visited.
-template <typename Run>
-void ForSlopedLineRuns(const QPoint& a, const QPoint& b, const QRect& clip, Run&& run) {
+// The steps of a one-pixel sloped line from `a` towards `b`, `b` left out,
+// that lie inside a clip: `count` steps from (m, n) along the major axis,
+// the minor coordinate stepping once `rem` reaches `den`. The pixel of step
+// i is known in closed form (the minor axis steps once its half-way mark is
+// reached, as the step-by-step error term decides), so only the steps
+// inside the clip are visited.
+struct SlopedLineSteps {
+  bool xMajor = true;
+  int m = 0, n = 0;  // the first step's major and minor coordinates
+  int majorStep = 1, minorStep = 1;
+  std::int64_t count = 0, rem = 0, inc = 0, den = 1;
+};
+
+// False when no step lies inside `clip`.
+inline bool PlanSlopedLine(const QPoint& a, const QPoint& b, const QRect& clip, SlopedLineSteps& s) {
   const std::int64_t ddx = std::abs(b.x() - a.x()), ddy = std::abs(b.y() - a.y());
   const bool xMajor = ddx >= ddy;
   const std::int64_t major = xMajor ? ddx : ddy, minor = xMajor ? ddy : ddx;
-  if (major == 0) return;
+  if (major == 0) return false;
   const int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
   const int majorStart = xMajor ? a.x() : a.y(), minorStart = xMajor ? a.y() : a.x();
   const int majorStep = xMajor ? sx : sy, minorStep = xMajor ? sy : sx;
@@ -74,32 +106,48 @@ void ForSlopedLineRuns(const QPoint& a, const QPoint& b, const QRect& clip, Run&
       jlo = static_cast<std::int64_t>(minorStart) - minorHi;
       jhi = static_cast<std::int64_t>(minorStart) - minorLo;
     }
-    if (jhi < 0 || jlo > minor) return;
+    if (jhi < 0 || jlo > minor) return false;
     const auto ceilDiv = [](std::int64_t p, std::int64_t q) {
       return p >= 0 ? (p + q - 1) / q : -((-p) / q);
     };
     if (minor > 0 && jlo > 0) first = std::max(first, ceilDiv(2 * major * jlo - major, 2 * minor));
     if (minor > 0 && jhi < minor) last = std::min(last, ceilDiv(2 * major * (jhi + 1) - major, 2 * minor) - 1);
   }
-  if (first > last) return;
-  // j(first) by one division, then step by step: j rises by at most one.
-  const std::int64_t den = 2 * major, inc = 2 * minor;
-  const std::int64_t j = (inc * first + major) / den;
-  std::int64_t rem = inc * first + major - j * den;
-  int m = majorStart + static_cast<int>(first) * majorStep;
-  int n = minorStart + static_cast<int>(j) * minorStep;
-  int from = m;
-  for (std::int64_t i = first; i < last; ++i) {
-    rem += inc;
-    if (rem >= den) {
-      run(xMajor, from, m, n);
-      rem -= den;
-      n += minorStep;
-      from = m + majorStep;
+  if (first > last) return false;
+  // j(first) by one division; from there j rises by at most one a step.
+  s.xMajor = xMajor;
+  s.majorStep = majorStep;
+  s.minorStep = minorStep;
+  s.den = 2 * major;
+  s.inc = 2 * minor;
+  const std::int64_t j = (s.inc * first + major) / s.den;
+  s.rem = s.inc * first + major - j * s.den;
+  s.m = majorStart + static_cast<int>(first) * majorStep;
+  s.n = minorStart + static_cast<int>(j) * minorStep;
+  s.count = last - first + 1;
+  return true;
+}
+
+// Calls `run(xMajor, m0, m1, n)` for those steps a stretch at a time: the
+// pixels from m0 to m1 (both included, in the direction of the line) along
+// the major axis at minor coordinate n.
+template <typename Run>
+void ForSlopedLineRuns(const QPoint& a, const QPoint& b, const QRect& clip, Run&& run) {
+  SlopedLineSteps s;
+  if (!PlanSlopedLine(a, b, clip, s)) return;
+  int m = s.m, n = s.n, from = s.m;
+  std::int64_t rem = s.rem;
+  for (std::int64_t i = 1; i < s.count; ++i) {
+    rem += s.inc;
+    if (rem >= s.den) {
+      run(s.xMajor, from, m, n);
+      rem -= s.den;
+      n += s.minorStep;
+      from = m + s.majorStep;
     }
-    m += majorStep;
+    m += s.majorStep;
   }
-  run(xMajor, from, m, n);
+  run(s.xMajor, from, m, n);
 }
 
 // The same pixel by pixel: `pixel(x, y)`.
@@ -196,6 +244,8 @@ private:
   int devicePenWidth() const;
   void applyPenMode();
   void applyCopyMode();
+  void setComposition(QPainter::CompositionMode mode);
+  void mappingChanged();
   // A device-space box [x1, x2) x [y1, y2) in `color`, one pixel at a time,
   // each pixel once (so exclusive-or drawing is exact).
   void span(int x1, int y1, int x2, int y2, const QColor& color);
@@ -216,13 +266,13 @@ private:
   FontCache& fontEntry(double factor);
 
   void note(const QRect& r) {
-    if (bounds_) *bounds_ |= r;
+    if (bounds_) Unite(*bounds_, r);
     if (pieces_) pieces_->push_back(r);
   }
   void noteLine(const QPoint& a, const QPoint& b, int w);
   // Nothing to paint: no device, or the box lies outside the clip.
   bool skip(const QRect& r) const {
-    return !painter_.isActive() || !limit_.intersects(r) || (mask_ && !mask_->touches(r));
+    return !painter_.isActive() || !Meet(limit_, r) || (mask_ && !mask_->touches(r));
   }
 
   // The image painted on when its pixels can be set directly (32-bit
@@ -244,6 +294,7 @@ private:
   bool hasPaper_ = false;
   QTransform map_;
   double scale_ = 1.0;
+  bool scaleOnly_ = true;  // map_ scales and moves, nothing else
 
   Color penColor_ = 0x000000;
   int penWidth_ = 1;

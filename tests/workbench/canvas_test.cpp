@@ -163,6 +163,22 @@ void CanvasTest::slopedLinesKeepToAClipRegion() {
     }
     QCOMPARE(img.convertToFormat(QImage::Format_RGB32), expected);
   }
+  {
+    // Without a clip: every pixel of every line, ends leaving the image.
+    QImage want = Blank();
+    for (const auto& [a, b] : lines)
+      for (const QPoint& p : SteppedLine(a, b, want.rect())) want.setPixel(p, qRgb(255, 0, 0));
+    QImage img = Blank();
+    {
+      QtCanvas c(&img);
+      c.setPenColor(0x0000FF);
+      for (const auto& [a, b] : lines) {
+        c.moveTo(a.x(), a.y());
+        c.lineTo(b.x(), b.y());
+      }
+    }
+    QCOMPARE(img, want);
+  }
   // Marked tiles as the clip (a window's repaint after a tick): lines and
   // boxes only within them.
   TileMask mask;
