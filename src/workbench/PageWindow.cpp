@@ -292,10 +292,12 @@ void PageView::repaintChanged(const std::vector<TBauteil*>& changed) {
 
 void PageView::repaintTiles(TileMask& mask) {
   const QRect window = image_.rect();
-  // Most of the window: one rectangle, without the bookkeeping.
+  // Much of the window: one rectangle, without the bookkeeping (the objects
+  // under the marked tiles are most of the window's then, and drawing them
+  // clipped costs more than drawing them whole).
   const auto dirtyTiles = std::count(mask.dirty.begin(), mask.dirty.end(), 1);
   if (dirtyTiles == 0) return;
-  const bool whole = dirtyTiles * 10 > static_cast<long>(mask.dirty.size()) * 6;
+  const bool whole = dirtyTiles * 10 > static_cast<long>(mask.dirty.size()) * 4;
   if (whole) std::fill(mask.dirty.begin(), mask.dirty.end(), 1);
   const QRegion region = index_->regionOf(mask);
   if (region.isEmpty()) return;

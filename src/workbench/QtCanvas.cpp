@@ -213,18 +213,50 @@ void QtCanvas::lineTo(int x, int y) {
         }
       };
       if (mask_) {
+        // Step by step with a pointer, looking at the mask only when the
+        // line enters another tile.
         const TileMask& mk = *mask_;
         const int shift = std::countr_zero(static_cast<unsigned>(mk.tile));
-        ForSlopedLineRuns(a, b, limit_, [&](bool xMajor, int m0, int m1, int n) {
-          if (m1 < m0) std::swap(m0, m1);
-          // The stretch tile by tile: the marked ones only.
-          for (int t = m0; t <= m1;) {
-            const int end = std::min(m1, (((t >> shift) + 1) << shift) - 1);
-            const int tx = (xMajor ? t : n) >> shift, ty = (xMajor ? n : t) >> shift;
-            if (mk.dirty[static_cast<std::size_t>(ty * mk.cols + tx)]) fill(xMajor, t, end, n);
-            t = end + 1;
+        SlopedLineSteps s;
+        if (PlanSlopedLine(a, b, limit_, s)) {
+          const std::ptrdiff_t across = 4, down = stride_;
+          const std::ptrdiff_t major = s.majorStep * (s.xMajor ? across : down);
+          const std::ptrdiff_t minor = s.minorStep * (s.xMajor ? down : across);
+          uchar* p = s.xMajor ? bits_ + s.n * down + s.m * across : bits_ + s.m * down + s.n * across;
+          const std::uint8_t* dirty = mk.dirty.data();
+          const auto marked = [&](int mt, int nt) {
+            return dirty[static_cast<std::size_t>(s.xMajor ? nt * mk.cols + mt : mt * mk.cols + nt)] != 0;
+          };
+          int nc = s.n;
+          int mt = s.m >> shift, nt = nc >> shift;
+          // Steps left before the major axis enters the next tile.
+          const int tile = mk.tile;
+          int left = s.majorStep > 0 ? ((mt + 1) << shift) - s.m : s.m - (mt << shift) + 1;
+          bool on = marked(mt, nt);
+          std::int64_t rem = s.rem;
+          for (std::int64_t i = 0;;) {
+            if (on) *reinterpret_cast<QRgb*>(p) = rgb;
+            if (++i == s.count) break;
+            p += major;
+            bool moved = false;
+            if (--left == 0) {
+              left = tile;
+              mt += s.majorStep;
+              moved = true;
+            }
+            rem += s.inc;
+            if (rem >= s.den) {
+              rem -= s.den;
+              p += minor;
+              nc += s.minorStep;
+              if ((nc >> shift) != nt) {
+                nt = nc >> shift;
+                moved = true;
+              }
+            }
+            if (moved) on = marked(mt, nt);
           }
-        });
+        }
       } else if (clipRects_.empty()) {
         // Step by step with a pointer: most stretches of a sloped wire are
         // a pixel or two long.
