@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "workbench/Cp1252.h"
 #include "workbench/GenerationCache.h"
@@ -427,6 +429,10 @@ QtCanvas::FontCache& QtCanvas::fontEntry(double factor) {
 struct TextPicture {
   QImage image;
   QPoint offset;  // of the picture's corner from the text's top-left corner
+  // The text's box from its top-left corner, overhangs included, and its
+  // advance: a drawing that finds the picture needs no layout.
+  QRect box;
+  int advance = 0;
   // Its rows from the first to the last inked pixel (most of a text's box
   // is empty); a blank pixel inside leaves what lies under it unchanged.
   struct Run {
@@ -471,15 +477,34 @@ const LaidText& Laid(const QFont& font, const std::string& fontKey, const std::s
 }
 
 
-const TextPicture& Picture(const QFont& font, const std::string& fontKey, const LaidText& laid,
-                           const QRect& box, Color color, const std::string& text) {
+// Pictures by font, colour and text.
+GenerationCache<TextPicture>& Pictures() {
   static GenerationCache<TextPicture> cache(16384, 24u << 20);
+  return cache;
+}
+
+const std::string& PictureKey(const std::string& fontKey, Color color, const std::string& text) {
   static std::string key;
   key.assign(fontKey);
   key.append(reinterpret_cast<const char*>(&color), sizeof color);
   key += text;
-  if (const TextPicture* p = cache.find(key)) return *p;
+  return key;
+}
+
+// A text's box from its top-left corner, overhangs (italics, accents)
+// included.
+QRect TextBox(const LaidText& laid, int ascent, int descent) {
+  const int height = ascent + descent;
+  const int m = 2 + height / 4;
+  return QRect(0, 0, laid.advance, height).united(laid.ink.translated(0, ascent)).adjusted(-m, -2, m, 2);
+}
+
+// The picture of a laid-out text in `color`, kept under `key`.
+const TextPicture& MakePicture(const QFont& font, const std::string& key, const LaidText& laid,
+                               const QRect& box, Color color) {
   TextPicture p;
+  p.box = box;
+  p.advance = laid.advance;
   p.offset = box.topLeft();
   p.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
   p.image.fill(Qt::transparent);
@@ -501,20 +526,37 @@ const TextPicture& Picture(const QFont& font, const std::string& fontKey, const 
   }
   const auto bytes = static_cast<std::size_t>(p.image.sizeInBytes()) +
                      static_cast<std::size_t>(p.inked) * 2 * sizeof(QRgb);
-  return cache.insert(key, std::move(p), bytes);
+  return Pictures().insert(key, std::move(p), bytes);
 }
 
 }  // namespace
 
 void QtCanvas::setFont(const std::string& name, int height) {
+  if (height == fontHeight_ && name == fontName_) return;
   fontName_ = name;
   fontHeight_ = height;
+  extentKey_ = 0;
 }
 
 void QtCanvas::setFontPoints(const std::string& name, int points) {
-  fontName_ = name;
   // Points at the screen's 96 dots per inch, as a character height.
-  fontHeight_ = -static_cast<int>(std::lround(points * 96.0 / 72.0));
+  setFont(name, -static_cast<int>(std::lround(points * 96.0 / 72.0)));
+}
+
+std::uint64_t QtCanvas::extentKey() {
+  // Every canvas measures in the font at one pixel a unit, whatever it
+  // draws at.
+  if (!extentKey_) extentKey_ = ExtentFontKey(fontName_, fontHeight_, false, fontStyle_);
+  return extentKey_;
+}
+
+std::uint64_t ExtentFontKey(const std::string& name, int size, bool points, std::uint8_t style) {
+  static std::vector<std::tuple<std::string, int, bool, std::uint8_t>> known;
+  const auto font = std::make_tuple(name, size, points, style);
+  const auto it = std::find(known.begin(), known.end(), font);
+  if (it != known.end()) return static_cast<std::uint64_t>(it - known.begin()) + 1;
+  known.push_back(font);
+  return known.size();
 }
 
 namespace {
@@ -616,23 +658,27 @@ bool QtCanvas::inClipRects(int x, int y) const {
 void QtCanvas::textOut(int x, int y, const std::string& text) {
   if (text.empty()) return;
   const FontCache& f = fontEntry(scale_);
-  const LaidText& t = Laid(f.font, f.key, text);
   const QPoint at = toDevice(x, y);
   const int height = f.ascent + f.descent;
-  // Overhangs (italics, accents) reach past the advance box.
-  const int m = 2 + height / 4;
-  const QRect box = QRect(at.x(), at.y(), t.advance, height)
-                        .united(t.ink.translated(at.x(), at.y() + f.ascent))
-                        .adjusted(-m, -2, m, 2);
-  note(box);
-  if (skip(box)) return;
-  applyCopyMode();
-  if (brushStyle_ == BrushStyle::Solid)
-    painter_.fillRect(QRect(at.x(), at.y(), t.advance, height), ToQColor(brushColor_));
   // Images blend the text's picture; a printer lays the text out itself.
   if (painter_.device() && painter_.device()->devType() == QInternal::Image) {
-    const TextPicture& pic =
-        Picture(f.font, f.key, t, box.translated(-at), fontColor_, text);
+    const std::string& key = PictureKey(f.key, fontColor_, text);
+    const TextPicture* found = Pictures().find(key);
+    if (!found) {
+      // Made only for a text that shows.
+      const LaidText& laid = Laid(f.font, f.key, text);
+      const QRect box = TextBox(laid, f.ascent, f.descent);
+      note(box.translated(at));
+      if (skip(box.translated(at))) return;
+      found = &MakePicture(f.font, key, laid, box, fontColor_);
+    } else {
+      note(found->box.translated(at));
+      if (skip(found->box.translated(at))) return;
+    }
+    const TextPicture& pic = *found;
+    applyCopyMode();
+    if (brushStyle_ == BrushStyle::Solid)
+      painter_.fillRect(QRect(at.x(), at.y(), pic.advance, height), ToQColor(brushColor_));
     // Small texts straight into the image (a painter call costs more than
     // their pixels; on the paper a pixel is one comparison); large ones
     // through the painter's vector blending.
@@ -643,6 +689,13 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
       painter_.drawImage(at + pic.offset, pic.image);
     return;
   }
+  const LaidText& t = Laid(f.font, f.key, text);
+  const QRect box = TextBox(t, f.ascent, f.descent).translated(at);
+  note(box);
+  if (skip(box)) return;
+  applyCopyMode();
+  if (brushStyle_ == BrushStyle::Solid)
+    painter_.fillRect(QRect(at.x(), at.y(), t.advance, height), ToQColor(brushColor_));
   painter_.setFont(f.font);
   painter_.setPen(ToQColor(fontColor_));
   painter_.drawText(QPoint(at.x(), at.y() + f.ascent), FromCp1252(text));

@@ -26,6 +26,10 @@ namespace vx::wb {
 
 QColor ToQColor(Color c);
 Color FromQColor(const QColor& c);
+// The number of a font as every canvas measures it (Canvas::extentKey),
+// from 1: a height in points or in units, and the style.
+std::uint64_t ExtentFontKey(const std::string& name, int size, bool points, std::uint8_t style);
+
 // The same colour as an opaque 32-bit pixel.
 inline QRgb ToQRgb(Color c) {
   return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
@@ -195,7 +199,11 @@ public:
   void setFont(const std::string& name, int height) override;
   void setFontPoints(const std::string& name, int points) override;
   void setFontColor(Color c) override { fontColor_ = c; }
-  void setFontStyle(std::uint8_t style) override { fontStyle_ = style; }
+  void setFontStyle(std::uint8_t style) override {
+    if (style == fontStyle_) return;
+    fontStyle_ = style;
+    extentKey_ = 0;
+  }
 
   Color penColor() const override { return penColor_; }
   Color brushColor() const override { return brushColor_; }
@@ -209,6 +217,7 @@ public:
   void polygon(const std::vector<Point>& pts) override;
   void textOut(int x, int y, const std::string& text) override;
   TextSize textExtent(const std::string& text) override;
+  std::uint64_t extentKey() override;
 
   // Direct access for the window's own drawing (grid, sheet background).
   QPainter& painter() { return painter_; }
@@ -306,6 +315,7 @@ private:
   // Windows font height: positive = cell height, negative = character height.
   int fontHeight_ = 14;
   std::uint8_t fontStyle_ = 0;
+  std::uint64_t extentKey_ = 0;  // of the current font, 0: to be found
   Point pos_;
 
   struct FontCache {

@@ -19,17 +19,6 @@ CanvasOp Op(CanvasOp::Kind kind, int a = 0, int b = 0, int c = 0, int d = 0,
   return op;
 }
 
-// The fonts the tick canvases met, numbered from 1 for Canvas::extentKey:
-// every tick canvas measures a font the same way.
-std::uint64_t FontKey(const std::string& name, int size, bool points, std::uint8_t style) {
-  static std::vector<std::tuple<std::string, int, bool, std::uint8_t>> known;
-  const auto font = std::make_tuple(name, size, points, style);
-  const auto it = std::find(known.begin(), known.end(), font);
-  if (it != known.end()) return static_cast<std::uint64_t>(it - known.begin()) + 1;
-  known.push_back(font);
-  return known.size();
-}
-
 }  // namespace
 
 void OverlayItem::replay(Canvas& c) const {
@@ -212,7 +201,7 @@ SimTickCanvas::FontExtents& SimTickCanvas::currentExtents() {
   f->size = fontSize_;
   f->points = fontInPoints_;
   f->style = fontStyle_;
-  f->key = FontKey(fontName_, fontSize_, fontInPoints_, fontStyle_);
+  f->key = ExtentFontKey(fontName_, fontSize_, fontInPoints_, fontStyle_);
   fonts_.push_back(std::move(f));
   font_ = static_cast<int>(fonts_.size() - 1);
   return *fonts_.back();

@@ -287,8 +287,13 @@ void SimPaintTest::textExtentsAreTheMeasuredOnesAcrossFontsAndManyTexts() {
     QCOMPARE(other.extentKey(), tick.extentKey());
     QVERIFY(std::find(keys.begin(), keys.end(), tick.extentKey()) == keys.end());
     keys.push_back(tick.extentKey());
+    // A window's canvas promises the same: its key is a tick canvas's for
+    // the font by height (points it turns into a height: another key),
+    // and two fonts never share one.
+    QVERIFY(plain.extentKey() != 0);
+    if (!f.points) QCOMPARE(plain.extentKey(), tick.extentKey());
+    for (std::size_t k = 0; k + 1 < keys.size(); ++k) QVERIFY(plain.extentKey() != keys[k]);
   }
-  QCOMPARE(plain.extentKey(), std::uint64_t{0});
 }
 
 QTEST_MAIN(SimPaintTest)
