@@ -330,7 +330,10 @@ void PageView::repaintTiles(TileMask& mask) {
       for (const OverlayItem& item : tick_->items())
         if (mask.touches(item.bounds)) item.replay(c);
   }
-  viewport()->update(region);
+  // One rectangle: a paint event over many would clip every copy to a
+  // complex region, the painter's slow way; copying the unchanged pixels
+  // between costs less.
+  viewport()->update(region.boundingRect());
   if (grown.empty()) return;
   TileMask more;
   index_->newMask(more);
