@@ -47,6 +47,7 @@ public:
 
   int ConnectorCount() const override { return static_cast<int>(connectors_.size()); }
   TAnschluss* ConnectorAt(int i) override;
+  std::span<TAnschluss* const> Connectors() override { return connectors_; }
 
   // Length of the reserved zero run at the end of the record.
   virtual int ZeroRunLength() const = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ public:
   // Connectors in the type's numbering order (the project file's link keys).
   virtual int ConnectorCount() const { return 0; }
   virtual TAnschluss* ConnectorAt(int i) { return nullptr; }
+  // All of them at once where the type keeps them in a list (one call
+  // where every connector is looked at); empty: ask ConnectorAt().
+  virtual std::span<TAnschluss* const> Connectors() { return {}; }
 
   // A label element that is the source of its net (its automatic name is
   // numbered by RenumberBauteile).

@@ -250,14 +250,25 @@ TBauteil* TopLevel(TBauteil* obj) {
   return obj;
 }
 
+// Calls f(c) for each of obj's connectors, in their numbering order.
+template <typename F>
+void ForEachConnector(TBauteil& obj, F&& f) {
+  if (const auto list = obj.Connectors(); !list.empty()) {
+    for (TAnschluss* c : list)
+      if (c) f(*c);
+    return;
+  }
+  for (int i = 0, n = obj.ConnectorCount(); i < n; ++i)
+    if (TAnschluss* c = obj.ConnectorAt(i)) f(*c);
+}
+
 }  // namespace
 
 void LevelSnapshot::Take(const Workspace& ws) {
   levels_.clear();
   for (TBauteil* obj : ws.doc.Bauteile) {
     levels_.push_back(obj->Selected);
-    for (int i = 0; i < obj->ConnectorCount(); ++i)
-      if (TAnschluss* c = obj->ConnectorAt(i)) levels_.push_back(c->Selected);
+    ForEachConnector(*obj, [&](TAnschluss& c) { levels_.push_back(c.Selected); });
   }
   revision_ = ws.doc.Bauteile.revision();
   taken_ = true;
@@ -286,12 +297,11 @@ std::vector<TBauteil*> LevelSnapshot::Changed(const Workspace& ws) {
       return d;
     };
     if (differs(obj->Selected)) own = true;
-    for (int i = 0; i < obj->ConnectorCount(); ++i) {
-      TAnschluss* c = obj->ConnectorAt(i);
-      if (!c || !differs(c->Selected)) continue;
+    ForEachConnector(*obj, [&](TAnschluss& c) {
+      if (!differs(c.Selected)) return;
       own = true;
-      if (c->Partner) changed.push_back(TopLevel(c->Partner));
-    }
+      if (c.Partner) changed.push_back(TopLevel(c.Partner));
+    });
     if (own) changed.push_back(obj);
   }
   // A connector count that changed under the record: show everything again.
