@@ -6,6 +6,8 @@
 // the 20 ms goal and how the time grows with the plan (linear would be 2.5x).
 #include <benchmark/benchmark.h>
 
+#include "BestTimes.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -91,34 +93,21 @@ void BM_Serialize(benchmark::State& state) {
 }
 BENCHMARK(BM_Serialize)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond);
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-  CollectingReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) realMs[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> realMs;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CollectingReporter reporter;
+  vx::bench::BestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const auto get = [&](const std::string& name) {
-    const auto it = reporter.realMs.find(name);
-    return it == reporter.realMs.end() ? -1.0 : it->second;
-  };
+  const auto get = [&](const std::string& name) { return reporter.ms(name); };
   double sum[2] = {0, 0};
   const char* args[2] = {"10", "25"};
   for (int i = 0; i < 2; ++i) {
     const double open = get(std::string("BM_Open/") + args[i]);
-    const double save = get(std::string("BM_Save/") + args[i] + "/real_time");
+    const double save = get(std::string("BM_Save/") + args[i]);
     sum[i] = open + save;
     std::printf("\nscale %s: open %.3f ms + save %.3f ms = %.3f ms", i ? "2.5" : "1  ", open, save,
                 sum[i]);

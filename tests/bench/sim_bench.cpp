@@ -4,6 +4,8 @@
 // the page windows' painting.
 #include <benchmark/benchmark.h>
 
+#include "BestTimes.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -38,32 +40,21 @@ void BM_SimulationTick(benchmark::State& state) {
 }
 BENCHMARK(BM_SimulationTick)->ArgName("scale10")->Arg(10)->Arg(25)->Unit(benchmark::kMicrosecond);
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-  CollectingReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) realMs[r.run_name.args] = r.GetAdjustedRealTime() / 1000.0;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> realMs;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CollectingReporter reporter;
+  vx::bench::BestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const auto one = reporter.realMs.find("scale10:10");
-  const auto more = reporter.realMs.find("scale10:25");
-  if (one != reporter.realMs.end())
+  const double one = reporter.ms("BM_SimulationTick/scale10:10");
+  const double more = reporter.ms("BM_SimulationTick/scale10:25");
+  if (one >= 0)
     std::printf("\none tick %.3f ms: %.2f %% of the default SimRate of 100 ms (goal below 1 %%)\n",
-                one->second, one->second);
-  if (one != reporter.realMs.end() && more != reporter.realMs.end() && one->second > 0)
-    std::printf("at 2.5x %.3f ms: %.2f times as long (goal linear, at most 3)\n", more->second,
-                more->second / one->second);
+                one, one);
+  if (one > 0 && more >= 0)
+    std::printf("at 2.5x %.3f ms: %.2f times as long (goal linear, at most 3)\n", more, more / one);
   return 0;
 }

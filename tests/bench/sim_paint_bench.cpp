@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BestTimes.h"
 #include "model/Simulation.h"
 #include "support/Fakes.h"
 #include "support/StressPlan.h"
@@ -125,17 +126,6 @@ BENCHMARK(BM_TickOnTickCanvases)
     ->Args({25, 1})
     ->Unit(benchmark::kMillisecond);
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-  CollectingReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred)
-        realMs[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> realMs;
-};
 
 }  // namespace
 
@@ -144,28 +134,26 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CollectingReporter reporter;
+  vx::bench::BestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const auto report = [&](const char* whole, const char* what) {
-    const auto one =
-        reporter.realMs.find(std::string("BM_TickWithPainting/scale10:10/whole:") + whole);
-    const auto more =
-        reporter.realMs.find(std::string("BM_TickWithPainting/scale10:25/whole:") + whole);
-    if (one == reporter.realMs.end()) return;
-    std::printf("\n%s: tick with painting %.2f ms (goal at most 5 ms)", what, one->second);
-    if (more != reporter.realMs.end() && one->second > 0)
-      std::printf(", at 2.5x %.2f ms: %.2f times as long (goal linear, at most 3)", more->second,
-                  more->second / one->second);
+    const double one = reporter.ms(std::string("BM_TickWithPainting/scale10:10/whole:") + whole);
+    const double more = reporter.ms(std::string("BM_TickWithPainting/scale10:25/whole:") + whole);
+    if (one < 0) return;
+    std::printf("\n%s: tick with painting %.2f ms (goal at most 5 ms)", what, one);
+    if (more >= 0 && one > 0)
+      std::printf(", at 2.5x %.2f ms: %.2f times as long (goal linear, at most 3)", more,
+                  more / one);
     std::printf("\n");
   };
   report("1", "ten windows showing whole sheets");
   report("0", "ten 800 x 600 windows at the first zoom step");
-  const auto one = reporter.realMs.find("BM_TickOnTickCanvases/scale10:10/whole:1");
-  const auto more = reporter.realMs.find("BM_TickOnTickCanvases/scale10:25/whole:1");
-  if (one != reporter.realMs.end() && more != reporter.realMs.end() && one->second > 0)
+  const double one = reporter.ms("BM_TickOnTickCanvases/scale10:10/whole:1");
+  const double more = reporter.ms("BM_TickOnTickCanvases/scale10:25/whole:1");
+  if (one > 0 && more >= 0)
     std::printf("\nthe tick alone on the ten tick canvases: %.2f ms, at 2.5x %.2f ms: %.2f times "
                 "as long\n",
-                one->second, more->second, more->second / one->second);
+                one, more, more / one);
   return 0;
 }

@@ -8,6 +8,8 @@
 // same source, and prints them side by side with the growth from 1 to 2.5.
 #include <benchmark/benchmark.h>
 
+#include "BestTimes.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -122,31 +124,18 @@ BENCHMARK(BM_Translation)->Apply(Sizes);
 BENCHMARK(BM_Gpasm)->Apply(Sizes)->UseRealTime();
 
 // Keeps each run's time per iteration (ms) for the closing comparison.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-  CollectingReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> ms;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CollectingReporter reporter;
+  vx::bench::BestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
   const auto get = [&](const std::string& name, int size) {
-    std::string key = name + "/" + std::to_string(size);
-    auto it = reporter.ms.find(key);
-    if (it == reporter.ms.end()) it = reporter.ms.find(key + "/real_time");
-    return it == reporter.ms.end() ? -1.0 : it->second;
+    return reporter.ms(name + "/" + std::to_string(size));
   };
   const auto cell = [](double v) {
     if (v < 0) std::printf(" %10s", "-");
