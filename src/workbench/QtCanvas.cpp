@@ -14,6 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "workbench/Cp1252.h"
 #include "workbench/GenerationCache.h"
 
@@ -574,6 +578,21 @@ inline QRgb Over(QRgb s, QRgb d) {
   return (s + (ag | rb)) | 0xFF000000u;
 }
 
+// Whether the n pixels from p all are v.
+bool AllEqual(const QRgb* p, int n, QRgb v) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i vv = _mm_set1_epi32(static_cast<int>(v));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(x, vv)) != 0xFFFF) return false;
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] != v) return false;
+  return true;
+}
+
 }  // namespace
 
 void TextPicture::composeOn(QRgb colour) const {
@@ -623,6 +642,11 @@ void QtCanvas::blendDirect(const TextPicture& pic, const QPoint& at) {
     QRgb* to = reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(y) * stride_);
     const auto blend = [&](int a, int b) {
       if (composed) {
+        // A stretch wholly on the paper (most are) is a copy.
+        if (AllEqual(to + a, b - a + 1, paper)) {
+          std::copy(composed + a, composed + b + 1, to + a);
+          return;
+        }
         for (int x = a; x <= b; ++x) {
           const QRgb d = to[x];
           to[x] = d == paper ? composed[x] : Over(from[x], d);
