@@ -182,9 +182,14 @@ void ArithDialogsTest::limitBoxesLimitTypingButShowLongTextsWhole() {
   const QString long32 = "A_LIMIT_NAME_OF_THIRTY_TWO_CHARS";
   f.SetTexts("LM1", long32, "0");
   QCOMPARE(f.Edit2->text(), long32);
-  QCOMPARE(f.Edit3->maxLength(), 30);
   SetText(f.Edit3, "abcdefghijklmnopqrstuvwxyz0123456789");
   QCOMPARE(f.Edit3->text(), QString("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"));
+  // The long text may be shortened, never lengthened.
+  f.Edit2->end(false);
+  QTest::keyClicks(f.Edit2, "X");
+  QCOMPARE(f.Edit2->text(), long32);
+  QTest::keyClick(f.Edit2, Qt::Key_Backspace);
+  QCOMPARE(f.Edit2->text(), long32.left(31));
 }
 
 void ArithDialogsTest::schmittTriggerUsesTheFlipFlopFormWithWidths() {

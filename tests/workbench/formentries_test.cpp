@@ -1,5 +1,6 @@
 // Entries through the real property forms of the counter, data element,
-// pulse input, EEPROM, UART and UART data element: a stored text longer than
+// pulse input, EEPROM, UART, UART data element, LCD module and text, label,
+// limiter, mono-flop, multiplexer, up/down counter and table: a stored text longer than
 // its box's limit opens whole and comes back unchanged, typing stops at the
 // limit, and the entries the element takes or refuses.
 #include <QListWidget>
@@ -9,16 +10,31 @@
 #include "blocks/Counter.h"
 #include "blocks/Data8.h"
 #include "blocks/EEPROM.h"
+#include "blocks/LCDBase.h"
+#include "blocks/LCDText.h"
+#include "blocks/Label.h"
+#include "blocks/Limit.h"
+#include "blocks/MonoFlop.h"
+#include "blocks/Mux.h"
 #include "blocks/PulsIn.h"
+#include "blocks/Table.h"
 #include "blocks/UData.h"
 #include "blocks/Uart.h"
+#include "blocks/UpDownCounter.h"
 #include "model/Factory.h"
 #include "workbench/dialogs/CounterDialog.h"
 #include "workbench/dialogs/Data8Dialog.h"
 #include "workbench/dialogs/EEDialog.h"
+#include "workbench/dialogs/LCDDialogs.h"
+#include "workbench/dialogs/LabelDialog.h"
+#include "workbench/dialogs/LimitDialog.h"
+#include "workbench/dialogs/MonoFlopDialog.h"
+#include "workbench/dialogs/MuxDialog.h"
 #include "workbench/dialogs/PulsInDialog.h"
+#include "workbench/dialogs/TableDialog.h"
 #include "workbench/dialogs/UDataDialog.h"
 #include "workbench/dialogs/UartDialog.h"
+#include "workbench/dialogs/UpDownDialog.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -35,6 +51,18 @@ ShowWith Through(bool (*show)(Data&, int, QWidget*), std::string Data::*field, D
     d.*field = stored;
     const bool ok = show(d, 2, nullptr);
     back = d.*field;
+    return ok;
+  };
+}
+
+// The table's form takes the workspace too.
+ShowWith TableName() {
+  return [](const std::string& stored, std::string& back) {
+    FormRig rig;
+    TableDialogData d;
+    d.name = stored;
+    const bool ok = ShowTableDialog(d, rig.ws, nullptr);
+    back = d.name;
     return ok;
   };
 }
@@ -109,6 +137,23 @@ void FormEntriesTest::aLongStoredTextIsKeptWhole() {
        3, true},
       {"UART data interface", Through(ShowUDataDialog, &UDataDialogData::uartName), "ComboBox1",
        32, false},
+      {"LCD name", Through(ShowLCDBaseDialog, &LCDBaseDialogData::name), "Edit1", 30, false},
+      {"LCD port", Through(ShowLCDBaseDialog, &LCDBaseDialogData::port), "Edit2", 32, false},
+      {"LCD enable", Through(ShowLCDBaseDialog, &LCDBaseDialogData::enable), "Edit3", 5, false},
+      {"LCD lines", Through(ShowLCDBaseDialog, &LCDBaseDialogData::rows), "Edit4", 1, true},
+      {"LCD characters", Through(ShowLCDBaseDialog, &LCDBaseDialogData::chars), "Edit5", 2, true},
+      {"LCD text", Through(ShowLCDTextDialog, &LCDTextDialogData::text), "Edit1", 255, false},
+      {"LCD column", Through(ShowLCDTextDialog, &LCDTextDialogData::column), "Edit2", 30, false},
+      {"LCD line", Through(ShowLCDTextDialog, &LCDTextDialogData::line), "Edit3", 30, false},
+      {"label name", Through(ShowLabelDialog, &LabelDialogData::name), "Edit1", 30, false},
+      {"limiter name", Through(ShowLimitDialog, &LimitDialogData::name), "Edit1", 30, false},
+      {"limiter upper", Through(ShowLimitDialog, &LimitDialogData::upper), "Edit2", 30, false},
+      {"limiter lower", Through(ShowLimitDialog, &LimitDialogData::lower), "Edit3", 30, false},
+      {"mono-flop name", Through(ShowMonoFlopDialog, &MonoFlopDialogData::name), "IName", 30,
+       false},
+      {"multiplexer ways", Through(ShowMuxDialog, &MuxDialogData::count), "IAnzahl", 3, true},
+      {"up/down name", Through(ShowUpDownDialog, &UpDownDialogData::name), "Edit1", 30, false},
+      {"table name", TableName(), "Edit17", 32, false},
   };
   for (const auto& r : rows) {
     for (const int over : {1, 300}) {

@@ -183,8 +183,11 @@ void TimingDialogsTest::storedLongNamesAreShownWhole() {
   MonoFlopDialog m(1);
   m.SetName(name);
   QCOMPARE(m.IName->text(), name);
-  SetText(m.IName, QString(40, QLatin1Char('a')));
-  QCOMPARE(m.IName->text().size(), 32);
+  // Typed anew, a name stops at the box's 30 characters.
+  for (QLineEdit* box : {o.Edit1, u.Edit1, m.IName}) {
+    SetText(box, QString(40, QLatin1Char('a')));
+    QCOMPARE(box->text(), QString(30, QLatin1Char('A')));
+  }
 }
 
 void TimingDialogsTest::counterEditCycleThroughTheForm() {

@@ -34,9 +34,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, bool upper) {
 
 // Limits what is typed without cutting a longer stored value.
 void SetLimited(QLineEdit* e, const std::string& text, int limit) {
-  const QString t = FromCp1252(text);
-  e->setMaxLength(std::max(limit, static_cast<int>(t.size())));
-  e->setText(t);
+  LimitTyping(e, limit);
+  e->setText(FromCp1252(text));
 }
 
 }  // namespace

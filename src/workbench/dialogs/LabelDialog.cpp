@@ -36,13 +36,13 @@ LabelDialog::LabelDialog(int language, QWidget* parent) : LanguageForm(language,
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
   ComboBox1->setMaxVisibleItems(16);
   ComboBox1->setMinimumWidth(180);
-  ComboBox1->lineEdit()->setMaxLength(kNameLength);
+  LimitTyping(ComboBox1->lineEdit(), kNameLength);
   UpperCaseWhileTyping(ComboBox1->lineEdit());
   (new QVBoxLayout(GroupBox1))->addWidget(ComboBox1);
 
   GroupBox2 = new QGroupBox(this);
   GroupBox2->setObjectName("GroupBox2");
-  Edit1 = MakeEntry(GroupBox2, "Edit1", nullptr, kNameLength, EntryWidth::Natural);
+  Edit1 = MakeLimitedEntry(GroupBox2, "Edit1", nullptr, kNameLength, EntryWidth::Natural);
   Edit1->setMinimumWidth(180);
   UpperCaseWhileTyping(Edit1);
   Label1 = MakeLabel(GroupBox2, "Label1");
@@ -91,10 +91,6 @@ void LabelDialog::SetType(int index) {
 
 bool ShowLabelDialog(LabelDialogData& data, int language, QWidget* parent) {
   LabelDialog form(language, parent);
-  // The boxes limit typing, never a stored name.
-  const int stored = static_cast<int>(data.name.size());
-  form.Edit1->setMaxLength(std::max(kNameLength, stored));
-  form.ComboBox1->lineEdit()->setMaxLength(std::max(kNameLength, stored));
   for (const std::string& s : data.sources) form.ComboBox1->addItem(FromCp1252(s));
   form.ComboBox1->setEditText(FromCp1252(data.joined));
   form.Edit1->setText(FromCp1252(data.name));

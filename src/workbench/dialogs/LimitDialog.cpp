@@ -24,15 +24,12 @@ namespace {
 constexpr int kTypedLength = 30;
 
 QLineEdit* LimitEdit(QWidget* form, QLabel* label, const char* name) {
-  QLineEdit* e = MakeEntry(form, name, label, kTypedLength, EntryWidth::Wide);
+  QLineEdit* e = MakeLimitedEntry(form, name, label, kTypedLength, EntryWidth::Wide);
   UpperCaseWhileTyping(e);
   return e;
 }
 
-void SetWhole(QLineEdit* e, const QString& text) {
-  e->setMaxLength(std::max(kTypedLength, static_cast<int>(text.size())));
-  e->setText(text);
-}
+void SetWhole(QLineEdit* e, const QString& text) { e->setText(text); }
 
 }  // namespace
 
@@ -41,7 +38,7 @@ LimitDialog::LimitDialog(int language, QWidget* parent) : LanguageForm(language,
   Label1 = MakeLabel(this, "Label1");
   Edit1 = MakeNameEdit(this, Label1);
   Edit1->setObjectName("Edit1");
-  Edit1->setMaxLength(kTypedLength);
+  LimitTyping(Edit1, kTypedLength);
   Label2 = MakeLabel(this, "Label2");
   Edit2 = LimitEdit(this, Label2, "Edit2");
   Label3 = MakeLabel(this, "Label3");

@@ -30,7 +30,7 @@ MonoFlopDialog::MonoFlopDialog(int language, QWidget* parent)
   InitForm(this, "TDialogPuls");
   Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
-  IName->setMaxLength(kNameBox);
+  LimitTyping(IName, kNameBox);
   Label2 = MakeLabel(this, "Label2");
   ILaenge = MakeEntry(this, "ILaenge", Label2, 255, EntryWidth::Natural);
   UpperCaseWhileTyping(ILaenge);
@@ -58,7 +58,6 @@ MonoFlopDialog::MonoFlopDialog(int language, QWidget* parent)
 }
 
 void MonoFlopDialog::SetName(const QString& name) {
-  IName->setMaxLength(std::max(kNameBox, static_cast<int>(name.size())));
   IName->setText(name);
 }
 

@@ -24,7 +24,7 @@ MuxDialog::MuxDialog(int language, QWidget* parent) : LanguageForm(language, par
   Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
   Label2 = MakeLabel(this, "Label2");
-  IAnzahl = MakeEntry(this, "IAnzahl", Label2, 3, EntryWidth::Narrow);
+  IAnzahl = MakeLimitedEntry(this, "IAnzahl", Label2, 3, EntryWidth::Narrow);
   RadioGroup1 = MakeRadioBox(this, "RadioGroup1", functions_, FunctionItems);
   RadioGroup2 = MakeRadioBox(this, "RadioGroup2", types_, TypeItems);
   connect(functions_, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
@@ -78,7 +78,6 @@ void MuxDialog::SetType(int index) { SetCheckedIndex(types_, index); }
 bool ShowMuxDialog(MuxDialogData& data, int language, QWidget* parent) {
   MuxDialog form(language, parent);
   form.IName->setText(FromCp1252(data.name));
-  form.IAnzahl->setMaxLength(std::max(3, static_cast<int>(data.count.size())));
   form.IAnzahl->setText(FromCp1252(data.count));
   form.SetFunction(data.demux);
   form.SetType(data.wide);

@@ -26,9 +26,9 @@ OneShotDialog::OneShotDialog(int language, QWidget* parent)
     : LanguageForm(language, parent) {
   InitForm(this, "TDialogOShot");
   Label1 = MakeLabel(this, "Label1");
-  Edit1 = MakeEntry(this, "Edit1", Label1, kNameBox, EntryWidth::Wide);
-  Edit1->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("([A-Za-z_].*)?")), Edit1));
+  Edit1 = MakeLimitedEntry(
+      this, "Edit1", Label1, kNameBox, EntryWidth::Wide,
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("([A-Za-z_].*)?")), this));
   UpperCaseWhileTyping(Edit1);
 
   const FormButtons buttons = MakeFormButtons(
@@ -44,7 +44,6 @@ OneShotDialog::OneShotDialog(int language, QWidget* parent)
 }
 
 void OneShotDialog::SetName(const QString& name) {
-  Edit1->setMaxLength(std::max(kNameBox, static_cast<int>(name.size())));
   Edit1->setText(name);
 }
 

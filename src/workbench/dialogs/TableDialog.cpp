@@ -44,6 +44,7 @@ TableDialog::TableDialog(const TableDialogData& data, Workspace& ws, QWidget* pa
   Label1 = MakeLabel(this, "Label1");
   Edit17 = MakeNameEdit(this, Label1);
   Edit17->setObjectName("Edit17");
+  LimitTyping(Edit17, 32);
   Label2 = MakeLabel(this, "Label2");
   Edit18 = MakeEntry(this, "Edit18", Label2, 3, EntryWidth::Narrow);
   Edit18->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), Edit18));
@@ -119,7 +120,6 @@ TableDialog::TableDialog(const TableDialogData& data, Workspace& ws, QWidget* pa
   root->addWidget(buttons.box);
   root->setSizeConstraint(QLayout::SetFixedSize);
 
-  Edit17->setMaxLength(std::max(32, static_cast<int>(data.name.size())));
   Edit17->setText(FromCp1252(data.name));
   Edit18->setText(QString::number(editor_->Length));
   SetCheckedIndex(display_, editor_->Mode);

@@ -27,7 +27,7 @@ constexpr int kNameBox = 30;
 UpDownDialog::UpDownDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogVRZaehler");
   Label1 = MakeLabel(this, "Label1");
-  Edit1 = MakeEntry(this, "Edit1", Label1, kNameBox, EntryWidth::Wide);
+  Edit1 = MakeLimitedEntry(this, "Edit1", Label1, kNameBox, EntryWidth::Wide);
   UpperCaseWhileTyping(Edit1);
   Label2 = MakeLabel(this, "Label2");
   Edit2 = MakeEntry(this, "Edit2", Label2, 255, EntryWidth::Narrow);
@@ -48,7 +48,6 @@ UpDownDialog::UpDownDialog(int language, QWidget* parent) : LanguageForm(languag
 }
 
 void UpDownDialog::SetName(const QString& name) {
-  Edit1->setMaxLength(std::max(kNameBox, static_cast<int>(name.size())));
   Edit1->setText(name);
 }
 
