@@ -28,6 +28,12 @@ public:
     rotateFor(node.mapped().bytes);
     return &young_.insert(std::move(node)).position->second.value;
   }
+  // Drops every value (and the tables' room).
+  void clear() {
+    young_ = Map();
+    old_ = Map();
+    used_ = 0;
+  }
   V& insert(std::string_view key, V value, std::size_t bytes = 0) {
     rotateFor(bytes);
     return young_.insert_or_assign(std::string(key), Entry{std::move(value), bytes})

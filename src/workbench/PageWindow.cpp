@@ -94,8 +94,13 @@ QString PageCaption(int page, int language) {
 
 // ---------------------------------------------------------------- PageView
 
+namespace {
+int openViews = 0;  // the page views alive
+}
+
 PageView::PageView(Workspace& ws, int page, QWidget* parent)
     : QAbstractScrollArea(parent), ws_(ws), page_(page) {
+  ++openViews;
   setObjectName("PageView");
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -110,7 +115,11 @@ PageView::PageView(Workspace& ws, int page, QWidget* parent)
   updateScrollRanges();
 }
 
-PageView::~PageView() = default;
+PageView::~PageView() {
+  // The texts of the pages shown so far go with the last window: a plan
+  // opened next draws its own (and a big one's would slow every lookup).
+  if (--openViews == 0) DropTextCaches();
+}
 
 void PageView::DeviceToLogical(int& x, int& y) const {
   x = static_cast<int>(std::lround(static_cast<double>(x) * zoom_ / 3000.0));

@@ -462,8 +462,13 @@ struct LaidText {
   QRect ink;  // relative to the left end of the baseline
 };
 
-const LaidText& Laid(const QFont& font, const std::string& fontKey, const std::string& text) {
+GenerationCache<LaidText>& LaidTexts() {
   static GenerationCache<LaidText> cache(20000);
+  return cache;
+}
+
+const LaidText& Laid(const QFont& font, const std::string& fontKey, const std::string& text) {
+  GenerationCache<LaidText>& cache = LaidTexts();
   static std::string key;
   key.assign(fontKey);
   key += text;
@@ -534,6 +539,11 @@ const TextPicture& MakePicture(const QFont& font, const std::string& key, const 
 }
 
 }  // namespace
+
+void DropTextCaches() {
+  Pictures().clear();
+  LaidTexts().clear();
+}
 
 void QtCanvas::setFont(const std::string& name, int height) {
   if (height == fontHeight_ && name == fontName_) return;

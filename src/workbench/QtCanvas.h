@@ -26,6 +26,10 @@ namespace vx::wb {
 
 QColor ToQColor(Color c);
 Color FromQColor(const QColor& c);
+// Forgets the texts laid out and drawn so far (their layouts and pictures
+// are kept for the page windows while any is open).
+void DropTextCaches();
+
 // The number of a font as every canvas measures it (Canvas::extentKey),
 // from 1: a height in points or in units, and the style.
 std::uint64_t ExtentFontKey(const std::string& name, int size, bool points, std::uint8_t style);

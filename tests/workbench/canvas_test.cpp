@@ -510,6 +510,9 @@ void CanvasTest::textOnPaperEqualsTheBlend() {
     const QImage plain = draw(false);
     QCOMPARE(draw(true), plain);
     QVERIFY(plain != Blank(200, 60));
+    // Laid out and drawn anew once the kept ones are dropped: the same.
+    DropTextCaches();
+    QCOMPARE(draw(true), plain);
   }
 }
 
