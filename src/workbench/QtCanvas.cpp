@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #ifdef __SSE2__
@@ -207,87 +206,14 @@ void QtCanvas::lineTo(int x, int y) {
       // Set straight into the image: a painter call per point costs a
       // hundred times as much, and a changed net may have long wires.
       const QRgb rgb = ToQRgb(penColor_);
-      // A stretch of pixels along the major axis at a time.
-      const auto fill = [&](bool xMajor, int m0, int m1, int n) {
-        if (m1 < m0) std::swap(m0, m1);
-        if (xMajor) {
-          QRgb* row = reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(n) * stride_);
-          std::fill(row + m0, row + m1 + 1, rgb);
-        } else {
-          uchar* p = bits_ + static_cast<std::ptrdiff_t>(m0) * stride_ + n * 4;
-          for (int y = m0; y <= m1; ++y, p += stride_) *reinterpret_cast<QRgb*>(p) = rgb;
-        }
-      };
       if (mask_) {
-        // Step by step with a pointer, looking at the mask only when the
-        // line enters another tile.
-        const TileMask& mk = *mask_;
-        const int shift = std::countr_zero(static_cast<unsigned>(mk.tile));
-        SlopedLineSteps s;
-        if (PlanSlopedLine(a, b, limit_, s)) {
-          const std::ptrdiff_t across = 4, down = stride_;
-          const std::ptrdiff_t major = s.majorStep * (s.xMajor ? across : down);
-          const std::ptrdiff_t minor = s.minorStep * (s.xMajor ? down : across);
-          uchar* p = s.xMajor ? bits_ + s.n * down + s.m * across : bits_ + s.m * down + s.n * across;
-          const std::uint8_t* dirty = mk.dirty.data();
-          const auto marked = [&](int mt, int nt) {
-            return dirty[static_cast<std::size_t>(s.xMajor ? nt * mk.cols + mt : mt * mk.cols + nt)] != 0;
-          };
-          int nc = s.n;
-          int mt = s.m >> shift, nt = nc >> shift;
-          // Steps left before the major axis enters the next tile.
-          const int tile = mk.tile;
-          int left = s.majorStep > 0 ? ((mt + 1) << shift) - s.m : s.m - (mt << shift) + 1;
-          bool on = marked(mt, nt);
-          std::int64_t rem = s.rem;
-          for (std::int64_t i = 0;;) {
-            if (on) *reinterpret_cast<QRgb*>(p) = rgb;
-            if (++i == s.count) break;
-            p += major;
-            bool moved = false;
-            if (--left == 0) {
-              left = tile;
-              mt += s.majorStep;
-              moved = true;
-            }
-            rem += s.inc;
-            if (rem >= s.den) {
-              rem -= s.den;
-              p += minor;
-              nc += s.minorStep;
-              if ((nc >> shift) != nt) {
-                nt = nc >> shift;
-                moved = true;
-              }
-            }
-            if (moved) on = marked(mt, nt);
-          }
-        }
+        setSlopedLine<true>(a, b, limit_, rgb, mask_);
       } else if (clipRects_.empty()) {
-        // Step by step with a pointer: most stretches of a sloped wire are
-        // a pixel or two long.
-        SlopedLineSteps s;
-        if (PlanSlopedLine(a, b, limit_, s)) {
-          const std::ptrdiff_t across = 4, down = stride_;
-          const std::ptrdiff_t major = s.majorStep * (s.xMajor ? across : down);
-          const std::ptrdiff_t minor = s.minorStep * (s.xMajor ? down : across);
-          uchar* p = s.xMajor ? bits_ + s.n * down + s.m * across : bits_ + s.m * down + s.n * across;
-          std::int64_t rem = s.rem;
-          for (std::int64_t i = 0;;) {
-            *reinterpret_cast<QRgb*>(p) = rgb;
-            if (++i == s.count) break;
-            p += major;
-            rem += s.inc;
-            if (rem >= s.den) {
-              rem -= s.den;
-              p += minor;
-            }
-          }
-        }
+        setSlopedLine<false>(a, b, limit_, rgb, nullptr);
       } else {
         // The clip's rectangles do not overlap: each pixel is set once.
         for (const QRect& r : clipRects_)
-          if (r.intersects(box)) ForSlopedLineRuns(a, b, r & limit_, fill);
+          if (r.intersects(box)) setSlopedLine<false>(a, b, r & limit_, rgb, nullptr);
       }
       return;
     }
@@ -301,6 +227,53 @@ void QtCanvas::lineTo(int x, int y) {
     }
   }
   applyCopyMode();
+}
+
+template <bool Masked>
+void QtCanvas::setSlopedLine(const QPoint& a, const QPoint& b, const QRect& clip, QRgb rgb,
+                             const TileMask* mask) {
+  SlopedLineSteps s;
+  if (!PlanSlopedLine(a, b, clip, s)) return;
+  // Step by step with a pointer (most stretches of a sloped wire are a
+  // pixel or two long), reading the mask only when the line enters
+  // another tile.
+  const std::ptrdiff_t across = 4, down = stride_;
+  const std::ptrdiff_t major = s.majorStep * (s.xMajor ? across : down);
+  const std::ptrdiff_t minor = s.minorStep * (s.xMajor ? down : across);
+  uchar* p = s.xMajor ? bits_ + s.n * down + s.m * across : bits_ + s.m * down + s.n * across;
+  const int shift = Masked ? std::countr_zero(static_cast<unsigned>(mask->tile)) : 0;
+  const auto marked = [&](int mt, int nt) {
+    return mask->dirty[static_cast<std::size_t>(s.xMajor ? nt * mask->cols + mt
+                                                         : mt * mask->cols + nt)] != 0;
+  };
+  int nc = s.n;
+  int mt = s.m >> shift, nt = nc >> shift;
+  // Steps left before the major axis enters the next tile.
+  int left = s.majorStep > 0 ? ((mt + 1) << shift) - s.m : s.m - (mt << shift) + 1;
+  bool on = !Masked || marked(mt, nt);
+  std::int64_t rem = s.rem;
+  for (std::int64_t i = 0;;) {
+    if (on) *reinterpret_cast<QRgb*>(p) = rgb;
+    if (++i == s.count) break;
+    p += major;
+    bool moved = false;
+    if (Masked && --left == 0) {
+      left = mask->tile;
+      mt += s.majorStep;
+      moved = true;
+    }
+    rem += s.inc;
+    if (rem >= s.den) {
+      rem -= s.den;
+      p += minor;
+      nc += s.minorStep;
+      if (Masked && (nc >> shift) != nt) {
+        nt = nc >> shift;
+        moved = true;
+      }
+    }
+    if (Masked && moved) on = marked(mt, nt);
+  }
 }
 
 void QtCanvas::rectangle(int x1, int y1, int x2, int y2) {
@@ -415,14 +388,11 @@ QtCanvas::FontCache& QtCanvas::fontEntry(double factor) {
     const QFontMetrics fm(c.font);
     c.ascent = fm.ascent();
     c.descent = fm.descent();
-    // The caches' keys start with the font's number: four bytes to hash
-    // instead of its whole description.
-    static std::unordered_map<std::string, std::uint32_t> numbers;
-    const std::string described = fontName_ + '\x01' + std::to_string(fontHeight_) + '\x01' +
-                                  std::to_string(fontStyle_) + '\x01' + std::to_string(factor);
-    const auto number =
-        numbers.try_emplace(described, static_cast<std::uint32_t>(numbers.size() + 1)).first->second;
+    // The caches' keys start with the font's number and the factor: a few
+    // bytes to hash instead of the font's whole description.
+    const std::uint64_t number = ExtentFontKey(fontName_, fontHeight_, false, fontStyle_);
     c.key.assign(reinterpret_cast<const char*>(&number), sizeof number);
+    c.key.append(reinterpret_cast<const char*>(&factor), sizeof factor);
   }
   return c;
 }
@@ -445,10 +415,9 @@ struct TextPicture {
   };
   std::vector<Run> runs;
   std::vector<QRgb> ink;  // the runs' pixels, premultiplied
-  int inked = 0;          // pixels in the runs
   // The runs' pixels blended onto one paper colour, made when first needed.
   mutable std::vector<QRgb> onPaper;
-  mutable QRgb paper = 0;
+  mutable QRgb paper = 0;  // 0 (no opaque colour): not made yet
   void composeOn(QRgb paper) const;
 };
 
@@ -529,12 +498,11 @@ const TextPicture& MakePicture(const QFont& font, const std::string& key, const 
     while (x0 <= x1 && qAlpha(row[x0]) == 0) ++x0;
     while (x1 >= x0 && qAlpha(row[x1]) == 0) --x1;
     if (x0 > x1) continue;
-    p.runs.push_back({y, x0, x1, p.inked});
+    p.runs.push_back({y, x0, x1, static_cast<int>(p.ink.size())});
     p.ink.insert(p.ink.end(), row + x0, row + x1 + 1);
-    p.inked += x1 - x0 + 1;
   }
   const auto bytes = static_cast<std::size_t>(p.image.sizeInBytes()) +
-                     static_cast<std::size_t>(p.inked) * 2 * sizeof(QRgb);
+                     p.ink.size() * 2 * sizeof(QRgb);
   return Pictures().insert(key, std::move(p), bytes);
 }
 
@@ -617,7 +585,7 @@ void QtCanvas::blendDirect(const TextPicture& pic, const QPoint& at) {
   // Where the text lies on the paper (nearly everywhere) its pixels are
   // known already: the same sums, done once.
   const bool onPaper = hasPaper_;
-  if (onPaper && (pic.paper != paper_ || pic.onPaper.size() != pic.ink.size()))
+  if (onPaper && pic.paper != paper_)
     pic.composeOn(paper_);
   const QRgb paper = paper_;
   // A mask whose tiles cover the whole text needs no looking at (nor does
@@ -698,26 +666,20 @@ void QtCanvas::textOut(int x, int y, const std::string& text) {
   if (painter_.device() && painter_.device()->devType() == QInternal::Image) {
     const std::string& key = PictureKey(f.key, fontColor_, text);
     const TextPicture* found = Pictures().find(key);
-    if (!found) {
-      // Made only for a text that shows.
-      const LaidText& laid = Laid(f.font, f.key, text);
-      const QRect box = TextBox(laid, f.ascent, f.descent);
-      note(box.translated(at));
-      if (skip(box.translated(at))) return;
-      found = &MakePicture(f.font, key, laid, box, fontColor_);
-    } else {
-      note(found->box.translated(at));
-      if (skip(found->box.translated(at))) return;
-    }
-    const TextPicture& pic = *found;
+    const LaidText* laid = found ? nullptr : &Laid(f.font, f.key, text);
+    const QRect box = found ? found->box : TextBox(*laid, f.ascent, f.descent);
+    note(box.translated(at));
+    if (skip(box.translated(at))) return;
+    // Made only for a text that shows.
+    const TextPicture& pic = found ? *found : MakePicture(f.font, key, *laid, box, fontColor_);
     applyCopyMode();
     if (brushStyle_ == BrushStyle::Solid)
       painter_.fillRect(QRect(at.x(), at.y(), pic.advance, height), ToQColor(brushColor_));
     // Small texts straight into the image (a painter call costs more than
     // their pixels; on the paper a pixel is one comparison); large ones
     // through the painter's vector blending.
-    const int direct = hasPaper_ ? 2048 : 256;
-    if (pic.inked < direct && image_->format() == QImage::Format_RGB32 && directCopy())
+    const std::size_t direct = hasPaper_ ? 2048 : 256;
+    if (pic.ink.size() < direct && image_->format() == QImage::Format_RGB32 && directCopy())
       blendDirect(pic, at + pic.offset);
     else
       painter_.drawImage(at + pic.offset, pic.image);

@@ -30,8 +30,9 @@ Color FromQColor(const QColor& c);
 // are kept for the page windows while any is open).
 void DropTextCaches();
 
-// The number of a font as every canvas measures it (Canvas::extentKey),
-// from 1: a height in points or in units, and the style.
+// The number of a font as every canvas measures it (Canvas::extentKey;
+// also what the kept texts are filed under), from 1: a height in points or
+// in units, and the style.
 std::uint64_t ExtentFontKey(const std::string& name, int size, bool points, std::uint8_t style);
 
 // The same colour as an opaque 32-bit pixel.
@@ -136,39 +137,23 @@ inline bool PlanSlopedLine(const QPoint& a, const QPoint& b, const QRect& clip, 
   return true;
 }
 
-// Calls `run(xMajor, m0, m1, n)` for those steps a stretch at a time: the
-// pixels from m0 to m1 (both included, in the direction of the line) along
-// the major axis at minor coordinate n.
-template <typename Run>
-void ForSlopedLineRuns(const QPoint& a, const QPoint& b, const QRect& clip, Run&& run) {
-  SlopedLineSteps s;
-  if (!PlanSlopedLine(a, b, clip, s)) return;
-  int m = s.m, n = s.n, from = s.m;
-  std::int64_t rem = s.rem;
-  for (std::int64_t i = 1; i < s.count; ++i) {
-    rem += s.inc;
-    if (rem >= s.den) {
-      run(s.xMajor, from, m, n);
-      rem -= s.den;
-      n += s.minorStep;
-      from = m + s.majorStep;
-    }
-    m += s.majorStep;
-  }
-  run(s.xMajor, from, m, n);
-}
-
-// The same pixel by pixel: `pixel(x, y)`.
+// Calls `pixel(x, y)` for those steps, in drawing order.
 template <typename Pixel>
 void ForSlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, Pixel&& pixel) {
-  ForSlopedLineRuns(a, b, clip, [&](bool xMajor, int m0, int m1, int n) {
-    const int step = m1 >= m0 ? 1 : -1;
-    for (int m = m0;; m += step) {
-      if (xMajor) pixel(m, n);
-      else pixel(n, m);
-      if (m == m1) break;
+  SlopedLineSteps s;
+  if (!PlanSlopedLine(a, b, clip, s)) return;
+  int m = s.m, n = s.n;
+  std::int64_t rem = s.rem;
+  for (std::int64_t i = 0; i < s.count; ++i) {
+    if (s.xMajor) pixel(m, n);
+    else pixel(n, m);
+    m += s.majorStep;
+    rem += s.inc;
+    if (rem >= s.den) {
+      rem -= s.den;
+      n += s.minorStep;
     }
-  });
+  }
 }
 
 inline void SlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, QPolygon& out) {
@@ -264,6 +249,11 @@ private:
   void span(int x1, int y1, int x2, int y2, const QColor& color);
   // Pixels may be set straight into the image (a 32-bit image, copy mode).
   bool directCopy();
+  // A sloped one-pixel line's steps inside `clip` set straight into the
+  // image; with a mask, only those in its marked tiles.
+  template <bool Masked>
+  void setSlopedLine(const QPoint& a, const QPoint& b, const QRect& clip, QRgb rgb,
+                     const TileMask* mask);
   // An opaque box set straight into the image, within the clip.
   void fillDirect(const QRect& box, QRgb rgb);
   void fillRows(const QRect& r, QRgb rgb);

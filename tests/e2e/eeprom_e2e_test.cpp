@@ -33,6 +33,14 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
+// Whether `at` was written on page 1 with its page-0 twin inside the
+// trap's words (past the first 16): a return to the wrong page lands there.
+bool TwinInTrap(const FillerElement& at, const SubroutineFiller& trap, int page) {
+  const int twin = at.firstAddress % page;
+  return at.firstAddress / page == 1 && twin >= trap.firstAddress + 16 &&
+         twin < trap.firstAddress + trap.words;
+}
+
 // Byte variables with initial values, as outputs with an initial level give
 // them; declared after the stored names (list order).
 class InitVars : public TBauteil {
@@ -330,11 +338,7 @@ TEST_F(EEPROMChip, MainLoopGoesOnOnItsOwnPageAfterTheCall) {
   subFill->trap = true;
   const int page = t.ws.device.PageSize;
   // Page 0's twin of the address behind the element inside the trap.
-  auto twinInTrap = [&] {
-    const int twin = passes->firstAddress % page;
-    return passes->firstAddress / page == 1 && twin >= subFill->firstAddress + 16 &&
-           twin < subFill->firstAddress + subFill->words;
-  };
+  auto twinInTrap = [&] { return TwinInTrap(*passes, *subFill, page); };
   for (int n = 1500; n < page && !twinInTrap(); n += 4) {
     subFill->words = n;
     GenerateSource(t.ws);
@@ -582,11 +586,7 @@ TEST_F(EEPROMBus12, MainLoopGoesOnOnItsOwnPageAfterTheCall) {
   trap->trap = true;
   t.ws.doc.Bauteile.append(std::move(trapOwner));
   const int page = t.ws.device.PageSize;
-  auto twinInTrap = [&] {
-    const int twin = passes->firstAddress % page;
-    return passes->firstAddress / page == 1 && twin >= trap->firstAddress + 16 &&
-           twin < trap->firstAddress + trap->words;
-  };
+  auto twinInTrap = [&] { return TwinInTrap(*passes, *trap, page); };
   for (int n = 0; n < page && !twinInTrap(); n += 2) {
     ahead->words = n;
     GenerateSource(t.ws);

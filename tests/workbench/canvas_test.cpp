@@ -41,6 +41,21 @@ QString Column(const QImage& img, int x, int y0, int y1) {
 
 // Bresenham step by step from a towards b, b left out: what the closed form
 // in the canvas must give, pixel for pixel.
+// A mask of 8-pixel tiles, `cols` by `rows`, with the tiles `marked` (row
+// by row from 0) marked; `tiles` gets their pixels.
+TileMask MaskOf(int cols, int rows, const std::vector<int>& marked, QRegion& tiles) {
+  TileMask mask;
+  mask.tile = 8;
+  mask.cols = cols;
+  mask.rows = rows;
+  mask.dirty.assign(static_cast<std::size_t>(cols * rows), 0);
+  for (const int t : marked) {
+    mask.dirty[static_cast<std::size_t>(t)] = 1;
+    tiles += QRect((t % cols) * 8, (t / cols) * 8, 8, 8);
+  }
+  return mask;
+}
+
 QPolygon SteppedLine(QPoint a, const QPoint& b, const QRect& clip) {
   QPolygon pts;
   int x0 = a.x(), y0 = a.y();
@@ -181,16 +196,8 @@ void CanvasTest::slopedLinesKeepToAClipRegion() {
   }
   // Marked tiles as the clip (a window's repaint after a tick): lines and
   // boxes only within them.
-  TileMask mask;
-  mask.tile = 8;
-  mask.cols = 8;
-  mask.rows = 6;
-  mask.dirty.assign(48, 0);
   QRegion tiles;
-  for (const int t : {0, 9, 10, 11, 20, 27, 28, 36, 45, 47}) {
-    mask.dirty[static_cast<std::size_t>(t)] = 1;
-    tiles += QRect((t % 8) * 8, (t / 8) * 8, 8, 8);
-  }
+  const TileMask mask = MaskOf(8, 6, {0, 9, 10, 11, 20, 27, 28, 36, 45, 47}, tiles);
   QImage want = Blank();
   for (const auto& [a, b] : lines)
     for (const QPoint& p : SteppedLine(a, b, want.rect()))
@@ -528,16 +535,10 @@ void CanvasTest::textKeepsToMarkedTiles() {
       c.setBrushStyle(BrushStyle::Clear);
       c.textOut(3, 5, text);
     }
-    TileMask mask;
-    mask.tile = 8;
-    mask.cols = 30;
-    mask.rows = 6;
-    mask.dirty.assign(180, 0);
+    std::vector<int> every3rd;
+    for (int t = 0; t < 180; t += 3) every3rd.push_back(t);
     QRegion tiles;
-    for (int t = 0; t < 180; t += 3) {
-      mask.dirty[static_cast<std::size_t>(t)] = 1;
-      tiles += QRect((t % 30) * 8, (t / 30) * 8, 8, 8);
-    }
+    const TileMask mask = MaskOf(30, 6, every3rd, tiles);
     QImage img = Blank(240, 48);
     {
       QtCanvas c(&img);

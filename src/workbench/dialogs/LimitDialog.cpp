@@ -29,8 +29,6 @@ QLineEdit* LimitEdit(QWidget* form, QLabel* label, const char* name) {
   return e;
 }
 
-void SetWhole(QLineEdit* e, const QString& text) { e->setText(text); }
-
 }  // namespace
 
 LimitDialog::LimitDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
@@ -77,9 +75,9 @@ int LimitDialog::Resolution() const { return widths_->checkedId(); }
 void LimitDialog::SetResolution(int index) { SetCheckedIndex(widths_, index); }
 
 void LimitDialog::SetTexts(const QString& name, const QString& upper, const QString& lower) {
-  SetWhole(Edit1, name);
-  SetWhole(Edit2, upper);
-  SetWhole(Edit3, lower);
+  Edit1->setText(name);
+  Edit2->setText(upper);
+  Edit3->setText(lower);
 }
 
 bool ShowLimitDialog(LimitDialogData& data, int language, QWidget* parent) {
