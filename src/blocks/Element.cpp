@@ -163,6 +163,30 @@ void EmitGotoOut(Gen& g, const std::string& label) {
   g.Instr("GOTO " + label);
 }
 
+// Nothing falls into the subroutine section, so the padding never runs.
+void KeepOnOnePage(Gen& g, int words, int entrySpan) {
+  const DeviceParams& dev = g.ws.device;
+  if (!dev.PagingNeeded || dev.PageSize <= 0) return;
+  const std::int32_t used = g.InstructionCounter % dev.PageSize;
+  // The 12-bit CALL reaches only the first half of a page.
+  const bool callable = !dev.Core12Bit || used + std::max(entrySpan, 1) <= 256;
+  if (callable && (used + words <= dev.PageSize || words > dev.PageSize)) return;
+  const std::int32_t next = g.InstructionCounter - used + dev.PageSize;
+  if (next >= dev.RomSize) return;
+  while (g.InstructionCounter < next) g.Instr("NOP");
+}
+
+int MeasureWords(Gen& g, const std::function<void(Gen&)>& emit) {
+  Gen probe(g.ws);
+  probe.AsmIndent = g.AsmIndent;
+  probe.InstructionCounter = g.InstructionCounter;
+  probe.PortDirectionBits = g.PortDirectionBits;
+  probe.PortOutputBits = g.PortOutputBits;
+  probe.TemporarySource = true;
+  emit(probe);
+  return probe.InstructionCounter - g.InstructionCounter + 4;
+}
+
 std::optional<std::int32_t> NumericName(const std::string& name) { return ParseNumericName(name); }
 
 std::string NumericLiteral(const std::string& name) {

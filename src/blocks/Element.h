@@ -118,6 +118,15 @@ void EmitCallOut(Gen& g, const std::string& label);
 // Page select, then GOTO a label outside the element.
 void EmitGotoOut(Gen& g, const std::string& label);
 
+// Routines that jump and call within themselves without page selects stay on
+// one code page: pads with NOPs to the next page when `words` would not fit
+// on this one. On the 12-bit core the first `entrySpan` words hold entries
+// that a CALL must reach.
+void KeepOnOnePage(Gen& g, int words, int entrySpan = 1);
+// The words an emitter writes from an unknown bank, with some to spare: it
+// runs on a copy of the generator that writes nothing.
+int MeasureWords(Gen& g, const std::function<void(Gen&)>& emit);
+
 // A name that the integer conversion takes as a whole is a number.
 std::optional<std::int32_t> NumericName(const std::string& name);
 // The literal for a numeric name: always its value in decimal, since the
