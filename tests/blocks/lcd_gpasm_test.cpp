@@ -111,6 +111,7 @@ struct Scenario {
   // element of that many words of traps.
   int ahead = 0;
   bool include = false;
+  int behind = 0;  // words of a trap filler after the module
 };
 
 // An include file of `words` words, each a jump to itself; removed with the
@@ -170,6 +171,7 @@ protected:
     if (EightPin(s.device)) vars.push_back(kTrigger);
     ws.doc.Bauteile.append(std::make_unique<Vars>(ws, vars));
     if (s.ahead > 0 && s.include) {
+      traps.reset();  // one file name for the test's run
       traps = std::make_unique<TrapFile>(s.ahead);
       auto* inc = Place<TInc>(ws, 100, 300);
       inc->Position = 4;
@@ -188,6 +190,11 @@ protected:
     m->Rows = static_cast<std::uint8_t>(s.rows);
     m->CharsPerLine = static_cast<std::uint8_t>(s.chars);
     m->DelayFactor = static_cast<std::uint8_t>(s.delay);
+    if (s.behind > 0) {
+      auto fill = std::make_unique<test::SubroutineFiller>(ws, s.behind);
+      fill->trap = true;
+      ws.doc.Bauteile.append(std::move(fill));
+    }
     std::vector<TLCDText*> els;
     for (const Out& o : s.outs) {
       auto* e = Place<TLCDText>(ws, 300, 100);
@@ -438,16 +445,21 @@ TEST_F(LcdGpasm, RoutinesPushedToTheNextPageAreCalledThere) {
     int rows, chars;
     int ahead;  // words ahead of the module; negative: this many before the page end
     bool include;
-    std::int32_t initAt;
+    int behind;  // words after it: the initialisation on the next page
+    int page;    // of the routines
+    bool moved;  // to the start of that page
   };
   const std::vector<Out> texts = {Text(0, 0, "Page one"), Number(TLCDText::kDecimal, "W1", 0, 1),
                                   Number(TLCDText::kHex, "B1", 14, 1),
                                   Number(TLCDText::kBinary, "B2", 6, 1, 1)};
   const Case cases[] = {
-      {"16F877, include of 1900 words", 23, 2, 16, 1900, true, 0x800},
-      {"16F877, routines from 40 words before 0x800", 23, 4, 20, -40, false, 0x800},
-      {"12C509A, routines from 40 words before the end of CALL reach", 31, 2, 16, -40, false,
-       0x200},
+      {"16F877, include of 1900 words", 23, 2, 16, 1900, true, 0, 1, true},
+      {"16F877, include of 2100 words", 23, 2, 16, 2100, true, 0, 1, false},
+      {"16F877, routines from 40 words before 0x800", 23, 4, 20, -40, false, 0, 1, true},
+      {"16F877, 2100 words behind the routines", 23, 2, 16, 0, false, 2100, 0, false},
+      {"12C509A, routines from 40 words before the end of CALL reach", 31, 2, 16, -40, false, 0,
+       1, true},
+      {"12C509A, 300 words behind the routines", 31, 2, 16, 0, false, 300, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -467,8 +479,11 @@ TEST_F(LcdGpasm, RoutinesPushedToTheNextPageAreCalledThere) {
                {{"W1", 4711}, {"B1", 0x5E}, {"B2", 0x0C}}};
     s.ahead = ahead;
     s.include = c.include;
+    s.behind = c.behind;
     Check(s);
-    EXPECT_EQ(initAddress, c.initAt);
+    const std::int32_t page = c.device == 31 ? 0x200 : 0x800;
+    EXPECT_EQ(initAddress / page, c.page);
+    EXPECT_EQ(initAddress % page == 0, c.moved) << initAddress;
   }
 }
 
@@ -510,7 +525,8 @@ TEST_F(LcdGpasm, RoutinesMovedOverAPageBoundaryStayOnOnePage) {
     bool full = false;
     for (int n = c.from; n <= c.to; ++n) {
       BlockWorkspace t;
-      Scenario s{"sweep", c.device, 4e6, 0, 2, 16, {Text(0, 0, "ab"), Number(TLCDText::kDecimal, "B1", 0, 1)}, {}};
+      Scenario s{"sweep", c.device, 4e6, 0, 2, 16,
+                 {Text(0, 0, "ab"), Number(TLCDText::kDecimal, "B1", 0, 1)}, {}};
       s.ahead = n;
       Build(t.ws, s);
       const Translation tr = GenerateSource(t.ws);
