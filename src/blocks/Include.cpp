@@ -207,9 +207,38 @@ void TInc::EmitBlock(Gen& g, int place) {
   g.InstructionCounter += CodeLength;
 }
 
-void TInc::EmitInitFirst(Gen& g) { EmitBlock(g, 0); }
+// Code for the interrupt routine makes the routine exist on the 14-bit
+// core, with the save bytes of its context.
+bool TInc::NeedsInterruptRoutine() const {
+  return Position == kInterruptPlace && ws().device.HasInterrupts;
+}
+
+void TInc::PrepareVariables(const std::string&) {
+  if (NeedsInterruptRoutine()) ws().doc.Resources.InterruptUsed = true;
+}
+
+void TInc::RegisterBytes(const std::string& name) {
+  if (!name.empty()) return TBauteil::RegisterBytes(name);
+  if (!NeedsInterruptRoutine()) return;
+  TBauteil::RegisterBytes("SYS_WSAV");
+  TBauteil::RegisterBytes("SYS_SSAV");
+  if (ws().device.PagingNeeded) TBauteil::RegisterBytes("SYS_PSAV");
+}
+
+void TInc::EmitInitFirst(Gen& g) {
+  // The 12-bit core calls its interrupt routine only to count the time
+  // base: without one the file would be left out unseen.
+  const Workspace& w = g.ws;
+  if (Position == kInterruptPlace && !w.device.HasInterrupts && !w.doc.Resources.TimeBaseUsed &&
+      !g.TemporarySource)
+    ShowError(ws(), msg::InvalidValue, kMsgError, FileName,
+              std::string(kPlaces[kInterruptPlace]) + " " +
+                  DeviceName(w.doc.Settings.ProcessorType));
+  EmitBlock(g, 0);
+}
+
 void TInc::EmitInitLast(Gen& g) { EmitBlock(g, 1); }
-void TInc::EmitInterrupt(Gen& g) { EmitBlock(g, 2); }
+void TInc::EmitInterrupt(Gen& g) { EmitBlock(g, kInterruptPlace); }
 void TInc::EmitMainStart(Gen& g) { EmitBlock(g, 3); }
 void TInc::EmitSubroutines(Gen& g) { EmitBlock(g, 4); }
 

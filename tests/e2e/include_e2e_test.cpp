@@ -5,12 +5,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "blocks/Gatter.h"
 #include "blocks/Include.h"
 #include "e2e/E2EKit.h"
 #include "codegen/Translate.h"
 #include "model/Factory.h"
+#include "model/Variables.h"
+#include "support/GpasmOracle.h"
+#include "support/GpsimRunner.h"
 
 namespace vx::test {
 namespace {
@@ -58,6 +63,90 @@ TEST(IncludeE2E, AGateAfterAPageOfIncludedCodeWorksOnThePic16F877) {
   ASSERT_EQ(r.chip.size(), 4u);
   EXPECT_EQ(r.chip[3][0], 1);
   EXPECT_EQ(r.chip[0][0], 0);
+}
+
+// Declares the byte variables the included files use.
+class IncludeVars : public TBauteil {
+public:
+  IncludeVars(Workspace& ws, std::vector<std::string> names) : names_(std::move(names)) {
+    Init(ws, 0, 0);
+    Kind = 11;
+    Name = "VARS";
+  }
+  void Draw(Canvas&, int, int) override {}
+  void PrepareVariables(const std::string&) override {
+    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
+  }
+
+private:
+  std::vector<std::string> names_;
+};
+
+// An include at the interrupt position is the only user of the interrupt
+// routine: the routine is written around it. The end of the initialisation
+// enables the timer interrupt, the interrupt file counts TMR0's overflows
+// and spoils W, and the main loop keeps a value in W across three NOPs: on
+// the chip every overflow counts and every value the main loop stores is
+// the one it loaded.
+TEST(IncludeE2E, AnIncludeAloneMakesTheInterruptRoutineOnThePic16F84) {
+  GpasmOracle oracle;
+  if (!oracle.available()) VORLIX_SKIP_WITHOUT_TOOL(oracle.unavailableReason());
+  if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
+  PlanWorkspace w;
+  ChooseDevice(w.ws, 3);
+  w.ws.doc.Bauteile.append(
+      std::make_unique<IncludeVars>(w.ws, std::vector<std::string>{"TICKS", "KEPT"}));
+  const fs::path folder =
+      fs::temp_directory_path() / ("vorlix-tick-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  struct File {
+    int position;
+    const char* name;
+    const char* text;
+    int words;
+  };
+  const File files[] = {
+      {1, "ENABLE.INC", "\tBSF INTCON,T0IE\n", 1},
+      {TInc::kInterruptPlace, "TICK.INC", "\tMOVLW 0\n\tINCF TICKS,F\n", 2},
+      {3, "KEEP.INC", "\tMOVLW H'5A'\n\tNOP\n\tNOP\n\tNOP\n\tMOVWF KEPT\n", 5},
+  };
+  for (const File& f : files) {
+    std::ofstream(folder / f.name, std::ios::binary) << f.text;
+    auto* inc = static_cast<TInc*>(CreateBauteil(w.ws, TInc::kKind, 100, 100 + 60 * f.position));
+    inc->FileName = (folder / f.name).string();
+    inc->Position = static_cast<std::uint8_t>(f.position);
+    inc->CodeLength = static_cast<std::uint16_t>(f.words);
+  }
+  RecalculateProject(w.ws, false);
+  const Translation tr = GenerateSource(w.ws);
+  ASSERT_EQ(tr.status, TranslateStatus::Written);
+  EXPECT_TRUE(w.sink.shown.empty()) << w.sink.shown.front().text;
+  const std::size_t tick = tr.text.find("TICK.INC");
+  EXPECT_LT(tr.text.find("MOVWF SYS_WSAV"), tick);
+  EXPECT_LT(tick, tr.text.find("RETFIE"));
+  const GpasmResult r = oracle.assemble(tr.text, tr.instructionLines);
+  ASSERT_TRUE(AssembledCleanly(r)) << r.describe();
+
+  const int ticks = FindRegisterAddress(w.ws, "TICKS");
+  const int kept = FindRegisterAddress(w.ws, "KEPT");
+  GpsimPlan plan;
+  constexpr std::uint64_t kFrom = 5000;
+  constexpr int kOverflows = 60;
+  for (const std::uint64_t cycle : {kFrom, kFrom + 256 * kOverflows}) {
+    GpsimStep st;
+    st.cycle = cycle;
+    st.readRam = {ticks};
+    plan.steps.push_back(st);
+  }
+  plan.logWrites = {kept};
+  const GpsimResult run = GpsimRunner().run(r.codPath, plan);
+  fs::remove_all(folder);
+  ASSERT_TRUE(run.ok) << run.failure;
+  EXPECT_GT(run.ram(0, ticks), 0);
+  EXPECT_EQ((run.ram(1, ticks) - run.ram(0, ticks)) & 0xFF, kOverflows);
+  ASSERT_GT(run.writes.size(), 100u);
+  for (const LoggedWrite& lw : run.writes)
+    ASSERT_EQ(lw.value, 0x5A) << "W spoilt at cycle " << lw.cycle;
 }
 
 }  // namespace
