@@ -1,7 +1,9 @@
 // The UART and UART data elements: records, form checks, the rate setting
 // at the project clock, buffer sizes and the code's structure.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -236,11 +238,18 @@ TEST_F(UartTest, ABufferWithoutARunOfFreeRegistersRefusesTheTranslation) {
   EXPECT_NE(text.find("UA1 UA1INBUF[49]"), std::string::npos) << text;
   for (const std::string name : {"UA1INBUF", "UA1INBUF1", "UA1INBUF48"})
     EXPECT_EQ(FindRegisterAddress(t.ws, name), -1) << name;
+  // Build writes no source to assemble.
+  const std::filesystem::path asmFile = std::filesystem::temp_directory_path() /
+                                        ("vorlix-uart-" + std::to_string(::getpid()) + ".ASM");
+  t.ws.doc.AsmFileName = asmFile.string();
+  EXPECT_EQ(TranslateProject(t.ws), TranslateStatus::Refused);
+  EXPECT_FALSE(std::filesystem::exists(asmFile));
+  ASSERT_EQ(t.sink.shown.size(), 2u);
   // The source view still shows the code.
   TranslateOptions view;
   view.temporarySource = true;
   EXPECT_EQ(GenerateSource(t.ws, view).status, TranslateStatus::Written);
-  EXPECT_EQ(t.sink.shown.size(), 1u);
+  EXPECT_EQ(t.sink.shown.size(), 2u);
 
   t.sink.shown.clear();
   uart->WithChecksum = 0;
