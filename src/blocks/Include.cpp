@@ -225,15 +225,18 @@ void TInc::RegisterBytes(const std::string& name) {
   if (ws().device.PagingNeeded) TBauteil::RegisterBytes("SYS_PSAV");
 }
 
+// The 12-bit core calls its interrupt routine only to count the time base:
+// without one there is no place for the file.
+bool TInc::LeftOut() const {
+  const Workspace& w = ws();
+  return Position == kInterruptPlace && !w.device.HasInterrupts && !w.doc.Resources.TimeBaseUsed;
+}
+
 void TInc::EmitInitFirst(Gen& g) {
-  // The 12-bit core calls its interrupt routine only to count the time
-  // base: without one the file would be left out unseen.
-  const Workspace& w = g.ws;
-  if (Position == kInterruptPlace && !w.device.HasInterrupts && !w.doc.Resources.TimeBaseUsed &&
-      !g.TemporarySource)
+  if (LeftOut() && !g.TemporarySource)
     ShowError(ws(), msg::InvalidValue, kMsgError, FileName,
               std::string(kPlaces[kInterruptPlace]) + " " +
-                  DeviceName(w.doc.Settings.ProcessorType));
+                  DeviceName(ws().doc.Settings.ProcessorType));
   EmitBlock(g, 0);
 }
 
@@ -264,6 +267,8 @@ bool TInc::Measure(const std::string& listing, bool readable) {
 }
 
 bool TInc::CheckBuild() {
+  // Nothing written, nothing to measure.
+  if (LeftOut()) return true;
   std::string listing;
   const bool readable = ReadWholeFile(ListingFile(), listing);
   return Measure(listing, readable);

@@ -77,6 +77,7 @@ public:
 private:
   void EmitBlock(Gen& g, int place);
   bool NeedsInterruptRoutine() const;
+  bool LeftOut() const;
 };
 
 }  // namespace vx
