@@ -12,6 +12,7 @@
 #include "blocks/Include.h"
 #include "e2e/E2EKit.h"
 #include "codegen/Translate.h"
+#include "model/DeviceState.h"
 #include "model/Factory.h"
 #include "model/Variables.h"
 #include "support/GpasmOracle.h"
@@ -85,17 +86,17 @@ private:
 // An include at the interrupt position is the only user of the interrupt
 // routine: the routine is written around it. The end of the initialisation
 // enables the timer interrupt, the interrupt file counts TMR0's overflows
-// and spoils W, and the main loop keeps a value in W across three NOPs: on
-// the chip every overflow counts and every value the main loop stores is
-// the one it loaded.
+// and spoils W and Z, and the main loop checks that a value it keeps in W
+// across four NOPs is still there: on the chip every overflow counts and
+// the main loop never finds W or Z spoilt.
 TEST(IncludeE2E, AnIncludeAloneMakesTheInterruptRoutineOnThePic16F84) {
   GpasmOracle oracle;
   if (!oracle.available()) VORLIX_SKIP_WITHOUT_TOOL(oracle.unavailableReason());
   if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
   PlanWorkspace w;
   ChooseDevice(w.ws, 3);
-  w.ws.doc.Bauteile.append(
-      std::make_unique<IncludeVars>(w.ws, std::vector<std::string>{"TICKS", "KEPT"}));
+  w.ws.doc.Bauteile.append(std::make_unique<IncludeVars>(
+      w.ws, std::vector<std::string>{"TICKS", "LOOPS", "SPOILT"}));
   const fs::path folder =
       fs::temp_directory_path() / ("vorlix-tick-" + std::to_string(::getpid()));
   fs::create_directories(folder);
@@ -108,7 +109,10 @@ TEST(IncludeE2E, AnIncludeAloneMakesTheInterruptRoutineOnThePic16F84) {
   const File files[] = {
       {1, "ENABLE.INC", "\tBSF INTCON,T0IE\n", 1},
       {TInc::kInterruptPlace, "TICK.INC", "\tMOVLW 0\n\tINCF TICKS,F\n", 2},
-      {3, "KEEP.INC", "\tMOVLW H'5A'\n\tNOP\n\tNOP\n\tNOP\n\tMOVWF KEPT\n", 5},
+      {3, "CHECK.INC",
+       "\tMOVLW H'5A'\n\tNOP\n\tNOP\n\tNOP\n\tNOP\n\tXORLW H'5A'\n\tBTFSS STATUS,Z\n"
+       "\tINCF SPOILT,F\n\tINCF LOOPS,F\n",
+       9},
   };
   for (const File& f : files) {
     std::ofstream(folder / f.name, std::ios::binary) << f.text;
@@ -125,28 +129,27 @@ TEST(IncludeE2E, AnIncludeAloneMakesTheInterruptRoutineOnThePic16F84) {
   EXPECT_LT(tr.text.find("MOVWF SYS_WSAV"), tick);
   EXPECT_LT(tick, tr.text.find("RETFIE"));
   const GpasmResult r = oracle.assemble(tr.text, tr.instructionLines);
+  fs::remove_all(folder);
   ASSERT_TRUE(AssembledCleanly(r)) << r.describe();
 
-  const int ticks = FindRegisterAddress(w.ws, "TICKS");
-  const int kept = FindRegisterAddress(w.ws, "KEPT");
+  const std::vector<int> vars = {FindRegisterAddress(w.ws, "TICKS"),
+                                 FindRegisterAddress(w.ws, "LOOPS"),
+                                 FindRegisterAddress(w.ws, "SPOILT")};
   GpsimPlan plan;
   constexpr std::uint64_t kFrom = 5000;
   constexpr int kOverflows = 60;
   for (const std::uint64_t cycle : {kFrom, kFrom + 256 * kOverflows}) {
     GpsimStep st;
     st.cycle = cycle;
-    st.readRam = {ticks};
+    st.readRam = vars;
     plan.steps.push_back(st);
   }
-  plan.logWrites = {kept};
   const GpsimResult run = GpsimRunner().run(r.codPath, plan);
-  fs::remove_all(folder);
   ASSERT_TRUE(run.ok) << run.failure;
-  EXPECT_GT(run.ram(0, ticks), 0);
-  EXPECT_EQ((run.ram(1, ticks) - run.ram(0, ticks)) & 0xFF, kOverflows);
-  ASSERT_GT(run.writes.size(), 100u);
-  for (const LoggedWrite& lw : run.writes)
-    ASSERT_EQ(lw.value, 0x5A) << "W spoilt at cycle " << lw.cycle;
+  EXPECT_GT(run.ram(0, vars[0]), 0);
+  EXPECT_EQ((run.ram(1, vars[0]) - run.ram(0, vars[0])) & 0xFF, kOverflows);
+  EXPECT_NE(run.ram(1, vars[1]), run.ram(0, vars[1])) << "the main loop stands still";
+  EXPECT_EQ(run.ram(1, vars[2]), 0) << "W or Z spoilt by the interrupt";
 }
 
 }  // namespace
