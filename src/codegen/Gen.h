@@ -37,6 +37,9 @@ public:
   // True while the source view's temporary source is written: unresolved
   // bit names then give no message.
   bool TemporarySource = false;
+  // Set by an element whose code could not run right on this chip (its
+  // message says why): the translation then writes no source.
+  bool Refused = false;
   // Entry addresses of the shared routines written so far in this pass
   // (SYSMUL8 ...): callers select their page and check that a 12-bit CALL
   // reaches them.

@@ -171,6 +171,7 @@ struct PassResult {
   PassEnd end = PassEnd::Complete;
   std::int32_t codeEnd = 0;  // counter before the words at the top of memory
   int topWords = 0;
+  bool refused = false;  // an element's code cannot run right on the chip
 };
 
 // One pass over the plan. mayBreak false: a page break counts as a plan that
@@ -243,6 +244,7 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
 
   result.codeEnd = g.InstructionCounter;
   result.topWords = WriteTopOfMemory(g);
+  result.refused = g.Refused;
   g.Blank();
   g.Line(g.AsmIndent + "END");
   g.Blank();
@@ -323,6 +325,11 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     }
     if (r.end == PassEnd::PageBreak) continue;
     messages.Deliver();
+    // The source view still shows what would be written.
+    if (r.refused && !options.temporarySource) {
+      out.source.status = TranslateStatus::Refused;
+      return out;
+    }
     out.outOfMemory = r.end == PassEnd::TooLong || r.codeEnd > ws.device.RomSize;
     if (!options.temporarySource) ReportNameClashes(ws, g);
     out.source.text = g.text();

@@ -17,7 +17,7 @@ struct Workspace;
 enum class TranslateStatus {
   Written,      // the source is complete
   OutOfMemory,  // complete, but larger than program memory (message 39 shown)
-  Refused,      // a setting the device cannot have: no source (message shown)
+  Refused,      // a setting or a plan the device cannot have: no source (message shown)
   CannotWrite,  // the file could not be written (message 5 shown)
   Busy,         // a translation is already running: nothing done
   Interrupted,  // the plan changed while the translation ran: nothing written
