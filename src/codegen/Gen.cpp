@@ -252,12 +252,15 @@ bool Gen::PinToOperand(const std::string& name, std::string& operand) const {
   return true;
 }
 
-std::string BitNameOperand(TBauteil& element, const std::string& connectionName) {
+std::string BitNameOperand(TBauteil& element, const std::string& connectionName,
+                           const std::string& connector) {
   const BitNameResult r = element.ResolveBitName(element, connectionName);
   if (!r.resolved && element.hasWorkspace()) {
     Workspace& ws = element.ws();
+    std::string where = connector.empty() ? connectionName : connector;
+    if (!connector.empty() && !connectionName.empty()) where += " = " + connectionName;
     if (!(ws.gen && ws.gen->TemporarySource))
-      ShowError(ws, msg::NoBitName, kMsgError, element.Name, connectionName);
+      ShowError(ws, msg::NoBitName, kMsgError, element.Name, where);
   }
   return r.operand;
 }

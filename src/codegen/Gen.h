@@ -94,7 +94,9 @@ private:
 };
 
 // The bit operand of a connection name for emitted code. An unresolved name
-// gives message 1, except while the temporary source is written.
-std::string BitNameOperand(TBauteil& element, const std::string& connectionName);
+// gives message 1, except while the temporary source is written; it names the
+// element and `connector` (which connector it is) or, without one, the name.
+std::string BitNameOperand(TBauteil& element, const std::string& connectionName,
+                           const std::string& connector = "");
 
 }  // namespace vx
