@@ -41,13 +41,24 @@ void Gen::put(const std::string& line) {
   ++lineNo_;
 }
 
+namespace {
+
+// What an unresolved bit name gives (ResolveBitName): no assembler takes it.
+bool HasUnresolvedOperand(const std::string& text) {
+  return text.find("??????????") != std::string::npos;
+}
+
+}  // namespace
+
 void Gen::Instr(const std::string& text) {
+  if (HasUnresolvedOperand(text)) Faulty = true;
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
   put(AsmIndent + text);
   ++InstructionCounter;
 }
 
 void Gen::Instr(const std::string& text, const std::string& comment) {
+  if (HasUnresolvedOperand(text)) Faulty = true;
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
   put(AsmIndent + text + AsmIndent + comment);
   ++InstructionCounter;
@@ -75,7 +86,10 @@ void Gen::Blank() { put(std::string()); }
 
 void Gen::IndentOnly() { put(AsmIndent); }
 
-void Gen::Line(const std::string& line) { put(line); }
+void Gen::Line(const std::string& line) {
+  if (HasUnresolvedOperand(line)) Faulty = true;
+  put(line);
+}
 
 // ---------------------------------------------------------------- banks
 

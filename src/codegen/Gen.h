@@ -37,6 +37,10 @@ public:
   // True while the source view's temporary source is written: unresolved
   // bit names then give no message.
   bool TemporarySource = false;
+  // The source holds what the assembler would reject (an operand of a bit
+  // without a name, set by Instr and Line; a variable named like an
+  // assembler word): not for assembly.
+  bool Faulty = false;
   // Entry addresses of the shared routines written so far in this pass
   // (SYSMUL8 ...): callers select their page and check that a 12-bit CALL
   // reaches them.

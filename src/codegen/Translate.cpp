@@ -69,13 +69,6 @@ public:
     return 0;
   }
   MessageSink* user() const { return user_; }
-  // An error was reported: the source holds what the assembler would
-  // reject as well.
-  bool anyError() const {
-    for (const Held& m : held_)
-      if (m.kind == kMsgError) return true;
-    return false;
-  }
   void Deliver() const {
     if (!user_) return;
     for (const Held& m : held_) user_->showMessage(m.caption, m.text, m.kind);
@@ -338,7 +331,7 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     if (r.end == PassEnd::PageBreak) continue;
     messages.Deliver();
     out.outOfMemory = r.end == PassEnd::TooLong || r.codeEnd > ws.device.RomSize;
-    out.faulty = messages.anyError();
+    out.faulty = g.Faulty;
     if (!options.temporarySource && ReportNameClashes(ws, g)) out.faulty = true;
     out.source.text = g.text();
     out.source.instructionLines = g.instructionLines();

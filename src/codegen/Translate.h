@@ -18,7 +18,8 @@ enum class TranslateStatus {
   Written,      // the source is complete
   OutOfMemory,  // complete, but larger than program memory (message 39 shown)
   Faulty,       // complete, but an error was reported that the assembler would
-                // reject too (an unnamed bit, a name defined twice): not for assembly
+                // reject too (an unnamed bit, a name defined twice, a variable
+                // named like an assembler word): not for assembly
   Refused,      // a setting the device cannot have: no source (message shown)
   CannotWrite,  // the file could not be written (message 5 shown)
   Busy,         // a translation is already running: nothing done
