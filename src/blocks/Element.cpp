@@ -128,8 +128,29 @@ std::string ElementLabel(const std::string& name, const std::string& suffix) {
   return "LABEL_" + name + "_" + suffix;
 }
 
+namespace {
+
+// Which connector of the element it is, for a message: its label, or for an
+// unlabelled one its place among the element's inputs or outputs.
+std::string ConnectorCaption(TBauteil& element, const TAnschluss& c) {
+  if (!c.Label.empty()) return c.Label;
+  int n = 0;
+  for (const TAnschluss* other : element.Connectors()) {
+    if (other->Kind == c.Kind) ++n;
+    if (other == &c) break;
+  }
+  const int lang = element.hasWorkspace() ? element.ws().Language : 2;
+  const bool input = c.Kind == kKindInput;
+  const char* word = lang == 1   ? (input ? "Eingang " : "Ausgang ")
+                     : lang == 3 ? (input ? "ingresso " : "uscita ")
+                                 : (input ? "input " : "output ");
+  return word + std::to_string(n);
+}
+
+}  // namespace
+
 std::string BitOperand(TBauteil& element, const TAnschluss& c) {
-  return CutName(BitNameOperand(element, c.Name));
+  return CutName(BitNameOperand(element, c.Name, ConnectorCaption(element, c)));
 }
 
 std::string ByteOperand(TAnschluss8& c) { return c.MultiBitName(); }

@@ -41,13 +41,24 @@ void Gen::put(const std::string& line) {
   ++lineNo_;
 }
 
+namespace {
+
+// What an unresolved bit name gives (ResolveBitName): no assembler takes it.
+bool HasUnresolvedOperand(const std::string& text) {
+  return text.find("??????????") != std::string::npos;
+}
+
+}  // namespace
+
 void Gen::Instr(const std::string& text) {
+  if (HasUnresolvedOperand(text)) Faulty = true;
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
   put(AsmIndent + text);
   ++InstructionCounter;
 }
 
 void Gen::Instr(const std::string& text, const std::string& comment) {
+  if (HasUnresolvedOperand(text)) Faulty = true;
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
   put(AsmIndent + text + AsmIndent + comment);
   ++InstructionCounter;
@@ -75,7 +86,10 @@ void Gen::Blank() { put(std::string()); }
 
 void Gen::IndentOnly() { put(AsmIndent); }
 
-void Gen::Line(const std::string& line) { put(line); }
+void Gen::Line(const std::string& line) {
+  if (HasUnresolvedOperand(line)) Faulty = true;
+  put(line);
+}
 
 // ---------------------------------------------------------------- banks
 
@@ -252,12 +266,15 @@ bool Gen::PinToOperand(const std::string& name, std::string& operand) const {
   return true;
 }
 
-std::string BitNameOperand(TBauteil& element, const std::string& connectionName) {
+std::string BitNameOperand(TBauteil& element, const std::string& connectionName,
+                           const std::string& connector) {
   const BitNameResult r = element.ResolveBitName(element, connectionName);
   if (!r.resolved && element.hasWorkspace()) {
     Workspace& ws = element.ws();
+    std::string where = connector.empty() ? connectionName : connector;
+    if (!connector.empty() && !connectionName.empty()) where += " = " + connectionName;
     if (!(ws.gen && ws.gen->TemporarySource))
-      ShowError(ws, msg::NoBitName, kMsgError, element.Name, connectionName);
+      ShowError(ws, msg::NoBitName, kMsgError, element.Name, where);
   }
   return r.operand;
 }

@@ -40,6 +40,10 @@ public:
   // Set by an element whose code could not run right on this chip (its
   // message says why): the translation then writes no source.
   bool Refused = false;
+  // The source holds what the assembler would reject (an operand of a bit
+  // without a name, set by Instr and Line; a variable named like an
+  // assembler word): not for assembly.
+  bool Faulty = false;
   // Entry addresses of the shared routines written so far in this pass
   // (SYSMUL8 ...): callers select their page and check that a 12-bit CALL
   // reaches them.
@@ -97,7 +101,9 @@ private:
 };
 
 // The bit operand of a connection name for emitted code. An unresolved name
-// gives message 1, except while the temporary source is written.
-std::string BitNameOperand(TBauteil& element, const std::string& connectionName);
+// gives message 1, except while the temporary source is written; it names the
+// element and `connector` (which connector it is) or, without one, the name.
+std::string BitNameOperand(TBauteil& element, const std::string& connectionName,
+                           const std::string& connector = "");
 
 }  // namespace vx

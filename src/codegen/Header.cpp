@@ -98,9 +98,10 @@ void ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& inf
     if (!reported.insert(v.Name).second) continue;
     const int address = FindRegisterAddress(ws, v.Name);
     if (address < 0 || ws.regs[static_cast<std::size_t>(address)].Reserved != 0) continue;
-    if (IsAssemblerWord(v.Name)) ShowError(ws, msg::InvalidName, kMsgError, v.Name, "ASM");
-    else if (symbols.count(v.Name) != 0)
-      ShowError(ws, msg::InvalidName, kMsgError, v.Name, "INCLUDE");
+    const bool word = IsAssemblerWord(v.Name);
+    if (!word && symbols.count(v.Name) == 0) continue;
+    ShowError(ws, msg::InvalidName, kMsgError, v.Name, word ? "ASM" : "INCLUDE");
+    if (ws.gen) ws.gen->Faulty = true;
   }
 }
 

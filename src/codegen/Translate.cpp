@@ -53,7 +53,9 @@ private:
 
 // The messages of one pass. Every pass writes the header and the element code
 // again, so each would repeat the messages of the one before: only the pass
-// whose source is kept shows them, in the order they were given.
+// whose source is kept shows them, in the order they were given, and a
+// message an element gives twice in that pass (from its main code and its
+// code after the loop) is shown once.
 class PassMessages : public MessageSink {
 public:
   explicit PassMessages(MessageSink* user) : user_(user) {}
@@ -61,6 +63,8 @@ public:
     // A question needs its answer now.
     if (kind == kMsgQuestion)
       return user_ ? user_->showMessage(caption, text, kind) : kAnswerCancel;
+    for (const Held& m : held_)
+      if (m.kind == kind && m.text == text && m.caption == caption) return 0;
     held_.push_back({caption, text, kind});
     return 0;
   }
@@ -254,6 +258,7 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
 struct Outcome {
   Translation source;
   bool outOfMemory = false;
+  bool faulty = false;
 };
 
 void ReportVariablesNamedLikeLabels(Workspace& ws, const Gen& g, std::set<std::string>& reported) {
@@ -265,7 +270,8 @@ void ReportVariablesNamedLikeLabels(Workspace& ws, const Gen& g, std::set<std::s
 // Names the assembler would find defined twice, reported before it runs:
 // two elements of one name write the same labels, and a variable named like a
 // label of the program (MAIN, an element's label) is defined twice too.
-void ReportNameClashes(Workspace& ws, const Gen& g) {
+// True when one was reported.
+bool ReportNameClashes(Workspace& ws, const Gen& g) {
   std::set<std::string> reported;
   std::set<std::string> names;
   if (!g.repeatedLabels().empty())
@@ -287,6 +293,7 @@ void ReportNameClashes(Workspace& ws, const Gen& g) {
     if (reported.insert(name).second) ShowError(ws, msg::InvalidName, kMsgError, name, "(2x)");
   }
   ReportVariablesNamedLikeLabels(ws, g, reported);
+  return !reported.empty();
 }
 
 // All passes; no file, no message 39, no closing analysis pass.
@@ -331,7 +338,8 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
       return out;
     }
     out.outOfMemory = r.end == PassEnd::TooLong || r.codeEnd > ws.device.RomSize;
-    if (!options.temporarySource) ReportNameClashes(ws, g);
+    out.faulty = g.Faulty;
+    if (!options.temporarySource && ReportNameClashes(ws, g)) out.faulty = true;
     out.source.text = g.text();
     out.source.instructionLines = g.instructionLines();
     out.source.instructionCounter = g.InstructionCounter;
@@ -340,12 +348,15 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     ws.doc.LastInstructionCount = r.codeEnd + r.topWords;
     break;
   }
-  out.source.status = out.outOfMemory ? TranslateStatus::OutOfMemory : TranslateStatus::Written;
+  out.source.status = out.faulty        ? TranslateStatus::Faulty
+                      : out.outOfMemory ? TranslateStatus::OutOfMemory
+                                        : TranslateStatus::Written;
   return out;
 }
 
 bool Completed(TranslateStatus s) {
-  return s == TranslateStatus::Written || s == TranslateStatus::OutOfMemory;
+  return s == TranslateStatus::Written || s == TranslateStatus::OutOfMemory ||
+         s == TranslateStatus::Faulty;
 }
 
 // A plan changed under a pass (a command let through by the message pump)

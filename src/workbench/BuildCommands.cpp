@@ -131,16 +131,44 @@ BuildResult BuildCommands::Build1Click() {
   building_ = true;
   const BuildResult r = Build(main_.ws(), env());
   building_ = false;
-  // The user sees that it worked, not only when it did not.
-  const int lang = main_.ws().Language;
-  QString status;
-  if (r.succeeded())
-    status = Tr3(lang, "Build erfolgreich: %1", "Build succeeded: %1", "Build riuscito: %1")
-                 .arg(FromFileName(FileNameOf(OutputFileFor(main_.ws().doc.AsmFileName, "HEX"))));
-  else if (r.outcome == BuildOutcome::Cancelled)
-    status = Tr3(lang, "Build abgebrochen", "Build cancelled", "Build annullato");
-  main_.statusPanels()->ApplicationHint(status);
+  main_.statusPanels()->ApplicationHint(BuildStatusText(r, main_.ws().doc.AsmFileName,
+                                                       main_.ws().Language));
   return r;
+}
+
+QString BuildStatusText(const BuildResult& r, const std::string& asmFileName, int lang) {
+  const QString hex = FromFileName(FileNameOf(OutputFileFor(asmFileName, "HEX")));
+  if (r.succeeded())
+    return Tr3(lang, "Build erfolgreich: %1", "Build succeeded: %1", "Build riuscito: %1").arg(hex);
+  switch (r.outcome) {
+    case BuildOutcome::Cancelled:
+      return Tr3(lang, "Build abgebrochen", "Build cancelled", "Build annullato");
+    case BuildOutcome::Stopped:
+      if (r.save == SaveSourceResult::Cancelled)
+        return Tr3(lang, "Build abgebrochen", "Build cancelled", "Build annullato");
+      return Tr3(lang, QStringLiteral(u"Build gescheitert: Quelltext fehlerhaft oder nicht geschrieben"),
+                 "Build failed: source has errors or was not written",
+                 "Build fallito: sorgente con errori o non scritto");
+    case BuildOutcome::AssemblerNotStarted:
+      return Tr3(lang, "Build gescheitert: Assembler nicht gestartet",
+                 "Build failed: assembler not started", "Build fallito: assembler non avviato");
+    case BuildOutcome::CycleLimit:
+      return Tr3(lang, QStringLiteral(u"Build gescheitert: zu viele Durchl\u00E4ufe"),
+                 "Build failed: too many cycles", "Build fallito: troppi cicli");
+    case BuildOutcome::Finished: break;
+  }
+  if (r.errorFileShown)
+    return Tr3(lang, "Build gescheitert: Assembler meldet Fehler (%1)",
+               "Build failed: the assembler reported errors (%1)",
+               "Build fallito: errori dell'assembler (%1)")
+        .arg(FromFileName(FileNameOf(OutputFileFor(asmFileName, "ERR"))));
+  if (r.exitCode != 0)
+    return Tr3(lang, "Build gescheitert: Assembler-Ende %1", "Build failed: assembler exit code %1",
+               "Build fallito: codice d'uscita %1")
+        .arg(r.exitCode);
+  return Tr3(lang, "Build gescheitert: kein %1 geschrieben", "Build failed: no %1 written",
+             "Build fallito: nessun %1 scritto")
+      .arg(hex);
 }
 
 // ------------------------------------------------------------ error window

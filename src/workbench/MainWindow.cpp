@@ -228,7 +228,8 @@ void MainWindow::FormShow() {
 
   if (params_.size() == 1) {
     wb_.OpenFileDirect = true;
-    wb_.LastFile = ToFileName(params_.front());
+    // Absolute: opening changes the current folder to the project's.
+    wb_.LastFile = AbsoluteFileName(ToFileName(params_.front()));
     DateiOeffnenClick();
     wb_.OpenFileDirect = false;
   } else if (wb_.OpenFileDirect) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "codegen/Build.h"
 #include "model/IniFile.h"
 #include "model/Messages.h"
 #include "model/Workspace.h"
@@ -111,7 +112,9 @@ ProgramsDialog::ProgramsDialog(Workspace& ws, WorkbenchSettings& wb, QWidget* pa
   root->addWidget(box);
   root->setSizeConstraint(QLayout::SetFixedSize);
 
-  Edit1->setText(FromFileName(wb_.AssemblerPath));
+  // The program Build really runs: an empty entry and the Windows
+  // assembler's name stand for the bundled adapter.
+  Edit1->setText(FromFileName(ResolveAssemblerPath(wb_.AssemblerPath)));
   Edit2->setText(FromFileName(wb_.EditorPath));
   ApplyLanguage(ws_.Language);
 }
@@ -146,7 +149,10 @@ void ProgramsDialog::Button2Click() {
 }
 
 void ProgramsDialog::accept() {
-  wb_.AssemblerPath = ToFileName(Edit1->text().trimmed()).substr(0, kMaxPath);
+  const std::string assembler = ToFileName(Edit1->text().trimmed()).substr(0, kMaxPath);
+  // Left as shown, the entry keeps standing for the adapter wherever the
+  // program is installed next.
+  if (assembler != ResolveAssemblerPath(wb_.AssemblerPath)) wb_.AssemblerPath = assembler;
   wb_.EditorPath = ToFileName(Edit2->text().trimmed()).substr(0, kMaxPath);
   QDialog::accept();
 }

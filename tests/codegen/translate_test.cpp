@@ -760,6 +760,57 @@ TEST(TranslatePages, SeveralBreaksTakeOnePassEach) {
   EXPECT_NE(Find(f.lines, "\tGOTO 1536"), -1);
 }
 
+// A bit with no name gives "??????????" operands, which the assembler
+// rejects: the message comes once, from the pass whose source is kept (and
+// once though the element reports it twice there), naming the element and the
+// connector, and the source is not fit for the assembler.
+TEST(TranslateFaults, AnUnnamedBitIsReportedOnceAcrossPassesAndMarksTheSourceFaulty) {
+  Fixture f(41);  // 16C57C: four pages, so the plan takes four passes
+  for (int words : {300, 300, 300}) AddFiller(f.ws, words);
+  Probe* p = AddProbe(f.ws);
+  p->Name = "FF1";
+  p->onMain = [p](Gen& g) {
+    g.Instr("BSF " + BitNameOperand(*p, "", "S"));
+    g.Instr("BCF " + BitNameOperand(*p, "", "S"));
+  };
+  AddFiller(f.ws, 300);
+  const Translation tr = f.Generate();
+  EXPECT_EQ(tr.passes, 4);
+  EXPECT_GT(p->mainCalls, 1);
+  EXPECT_EQ(tr.status, TranslateStatus::Faulty);
+  EXPECT_EQ(f.Messages(), std::vector<std::string>{"Error 1 : no bit-name at object FF1 S"});
+
+  // The file is still written, for the user to look at; callers do not
+  // assemble it.
+  const fs::path dir = TempDir("vx-translate-faulty");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  f.ws.doc.AsmFileName = (dir / "PLAN.ASM").string();
+  f.tw.sink.shown.clear();
+  EXPECT_EQ(TranslateProject(f.ws), TranslateStatus::Faulty);
+  EXPECT_TRUE(fs::exists(dir / "PLAN.ASM"));
+  EXPECT_EQ(f.Messages().size(), 1u);
+  fs::remove_all(dir);
+
+  // Named, the same plan is fine.
+  p->onMain = [p](Gen& g) { g.Instr("BSF " + BitNameOperand(*p, "RB.1", "S")); };
+  f.tw.sink.shown.clear();
+  EXPECT_EQ(f.Generate().status, TranslateStatus::Written);
+  EXPECT_TRUE(f.Messages().empty());
+}
+
+TEST(TranslateFaults, TwoElementsOfOneNameMarkTheSourceFaulty) {
+  Fixture f(3);
+  for (int i = 0; i < 2; ++i) {
+    Probe* p = AddProbe(f.ws);
+    p->Name = "COPY";
+    p->onMain = [](Gen& g) { g.Label("LABEL_COPY_A"); };
+  }
+  const Translation tr = f.Generate();
+  EXPECT_EQ(tr.status, TranslateStatus::Faulty);
+  EXPECT_EQ(f.Messages(), std::vector<std::string>{"Error 14 : invalid name ! COPY (2x)"});
+}
+
 TEST(TranslatePages, ElementLongerThanAPageEndsWithMessage39) {
   Fixture f(20);  // 16F873: two pages
   AddFiller(f.ws, 100);

@@ -181,6 +181,9 @@ private slots:
   void f10StartsTheBuild();
   void toolsMenuRunsTheUserPrograms();
   void anAssemblerThatNeverEndsCanBeCancelled();
+  void onlyAFreshImageIsSuccessAndEveryFailureIsSaid();
+  void aPlainGpasmEntryBuildsThroughTheAdapter();
+  void aFaultySourceIsNotAssembled();
 
 private:
   QString path(const QString& name) const { return dir_->path() + "/" + name; }
@@ -740,6 +743,97 @@ void BuildTest::anAssemblerThatNeverEndsCanBeCancelled() {
   // The next Build is not blocked by the one before.
   s.main->settings().AssemblerPath = Local(path("no-such-assembler"));
   QVERIFY(s.build->Build1Click().outcome == BuildOutcome::AssemblerNotStarted);
+}
+
+void BuildTest::onlyAFreshImageIsSuccessAndEveryFailureIsSaid() {
+  Shell s;
+  s.ws.doc.AsmFileName = Local(path("G.ASM"));
+  // Stands for gpasm given options it does not know: usage, exit code 0,
+  // no file written.
+  const QString fake = path("usage-only");
+  WriteAll(fake, "#!/bin/sh\necho 'usage: gpasm [options] file'\nexit 0\n");
+  QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  s.main->settings().AssemblerPath = Local(fake);
+  // The image of an earlier build beside the source.
+  WriteAll(path("G.HEX"), ":00000001FF\n");
+  const BuildResult r = s.build->Build1Click();
+  QVERIFY(r.outcome == BuildOutcome::Finished);
+  QVERIFY(!r.succeeded());
+  QVERIFY(!QFileInfo::exists(path("G.HEX")));
+  QVERIFY2(s.main->statusPanels()->StatusLine->text() == "Build failed: no G.HEX written",
+           qPrintable(s.main->statusPanels()->StatusLine->text()));
+  QCOMPARE(s.sink.shown.size(), std::size_t(1));
+  QVERIFY2(s.sink.shown[0].find("G.HEX") != std::string::npos, s.sink.shown[0].c_str());
+
+  // Every other end is said too.
+  s.sink.shown.clear();
+  s.main->settings().AssemblerPath = Local(path("no-such-assembler"));
+  s.build->Build1Click();
+  QCOMPARE(s.main->statusPanels()->StatusLine->text(), QString("Build failed: assembler not started"));
+  WriteAll(fake, "#!/bin/sh\nexit 3\n");
+  s.main->settings().AssemblerPath = Local(fake);
+  s.build->Build1Click();
+  QCOMPARE(s.main->statusPanels()->StatusLine->text(), QString("Build failed: assembler exit code 3"));
+}
+
+void BuildTest::aPlainGpasmEntryBuildsThroughTheAdapter() {
+  const QString gpasm = QStandardPaths::findExecutable("gpasm");
+  if (!ToolsInstalled()) {
+    if (test::MissingToolFails()) QFAIL("gpasm or the assembler adapter is missing in CI");
+    QSKIP("gpasm or the assembler adapter is missing");
+  }
+  Shell s;
+  WiredPlan(s.ws);
+  s.ws.doc.AsmFileName = Local(path("G.ASM"));
+  s.main->settings().AssemblerPath = Local(gpasm);
+  const BuildResult r = s.build->Build1Click();
+  QVERIFY2(s.sink.shown.empty(), s.sink.shown.empty() ? "" : s.sink.shown.front().c_str());
+  QVERIFY(r.succeeded());
+  QVERIFY(QFileInfo(path("G.HEX")).size() > 0);
+  QVERIFY(QFileInfo(path("G.LST")).size() > 0);
+  QCOMPARE(s.main->statusPanels()->StatusLine->text(), QString("Build succeeded: G.HEX"));
+}
+
+void BuildTest::aFaultySourceIsNotAssembled() {
+  Shell s;
+  s.ws.doc.Settings.ProcessorType = 3;
+  s.ws.doc.AsmFileName = Local(path("F.ASM"));
+  int runs = 0;
+  s.build->seams.runAssembler = [&](const std::vector<std::string>&) {
+    ++runs;
+    return ProcessOutcome{true, 0, {}};
+  };
+  // An input without a bit name: said once, naming the element and which
+  // of its connectors it is, and gpasm never sees "??????????".
+  TGatter* gate = Gate(s.ws, 100, 100, {"RB.0", ""}, "RB.5");
+  RecalculateProject(s.ws, false);
+  s.sink.shown.clear();
+  BuildResult r = s.build->Build1Click();
+  QVERIFY(r.outcome == BuildOutcome::Stopped);
+  QCOMPARE(runs, 0);
+  QCOMPARE(s.sink.shown.size(), std::size_t(1));
+  QVERIFY2(IsMessage(s.sink.shown[0], 1), s.sink.shown[0].c_str());
+  QVERIFY2(s.sink.shown[0].find(gate->Name + " input 2") != std::string::npos,
+           s.sink.shown[0].c_str());
+  QCOMPARE(s.main->statusPanels()->StatusLine->text(),
+           QString("Build failed: source has errors or was not written"));
+
+  // Two elements of one name (a paste that kept it): reported, not assembled.
+  gate->Inputs[1].Name = "RB.1";
+  TGatter* copy = Gate(s.ws, 100, 300, {"RB.2", "RB.3"}, "RB.6");
+  copy->Name = gate->Name;
+  s.sink.shown.clear();
+  r = s.build->Build1Click();
+  QVERIFY(r.outcome == BuildOutcome::Stopped);
+  QCOMPARE(runs, 0);
+  QCOMPARE(s.sink.shown.size(), std::size_t(1));
+  QVERIFY2(IsMessage(s.sink.shown[0], 14), s.sink.shown[0].c_str());
+
+  // Mended, it is assembled.
+  copy->Name = "LG99";
+  s.sink.shown.clear();
+  s.build->Build1Click();
+  QCOMPARE(runs, 1);
 }
 
 QTEST_MAIN(BuildTest)
