@@ -107,6 +107,9 @@ public:
     if (onMain) onMain(g);
   }
   void EmitAfterMain(Gen& g) override { ++afterMainCalls; }
+  void EmitSubroutines(Gen& g) override {
+    if (onSubroutines) onSubroutines(g);
+  }
   bool PulseInputInfo(int& index, bool& falling) const override {
     if (pulsePin < 0) return false;
     index = pulsePin;
@@ -123,6 +126,7 @@ public:
   std::vector<Bit> bits;
   std::function<void(Workspace&)> onRegister;
   std::function<void(Gen&)> onMain;
+  std::function<void(Gen&)> onSubroutines;
   int pulsePin = -1;
   int mainCalls = 0;
   int afterMainCalls = 0;
@@ -809,6 +813,63 @@ TEST(TranslatePages, TopOfMemoryWordDoesNotCountAgainstTheCode) {
     const Translation tr = f.Generate();
     EXPECT_EQ(tr.status, extra ? TranslateStatus::OutOfMemory : TranslateStatus::Written);
     EXPECT_EQ(f.ws.doc.LastInstructionCount, 512 + extra);
+  }
+}
+
+// The 12-bit time base loses ticks when more than 255 pass between two polls:
+// each stretch of the main loop is bounded from its words and the counted
+// routines it calls, or reported with the element's name.
+TEST(TranslatePages, TwelveBitStretchesBetweenPollsAreBoundedOrReported) {
+  struct Case {
+    const char* what;
+    std::uint8_t kind;
+    std::function<void(Gen&)> main;
+    const char* message;  // "" for none
+  };
+  const auto slow = [](std::int64_t cycles) {
+    return [cycles](Gen& g) {
+      g.Label("SLOW");
+      g.Instr("RETURN");
+      g.RoutineCycles["SLOW"] = cycles;
+    };
+  };
+  const Case cases[] = {
+      {"straight code", 3, [](Gen& g) { for (int i = 0; i < 400; ++i) g.Instr("NOP"); }, ""},
+      {"counted routine", 3, [](Gen& g) { g.Instr("CALL SLOW"); }, ""},
+      {"two calls of it", 3,
+       [](Gen& g) {
+         g.Instr("CALL SLOW");
+         g.Instr("CALL SLOW");
+       },
+       "PROBE TMR0 > 255 ticks"},
+      {"routine without a count", 3, [](Gen& g) { g.Instr("CALL ELSEWHERE"); },
+       "PROBE TMR0: ticks ?"},
+      {"loop", 3,
+       [](Gen& g) {
+         g.Label("PROBE_LOOP");
+         g.Instr("DECFSZ FSR,F");
+         g.Instr("GOTO PROBE_LOOP");
+       },
+       "PROBE TMR0: ticks ?"},
+      {"include code", 12, [](Gen& g) { g.Instr("NOP"); }, "PROBE TMR0: ticks ?"},
+  };
+  for (const Case& c : cases) {
+    Fixture f(31);
+    Probe* timer = AddProbe(f.ws, 11);
+    timer->onRegister = [](Workspace& w) { w.doc.Resources.TimeBaseUsed = true; };
+    timer->onSubroutines = slow(40000);
+    AddFiller(f.ws, 10);
+    Probe* p = AddProbe(f.ws, c.kind);
+    p->onMain = c.main;
+    p->onSubroutines = [](Gen& g) { g.Label("ELSEWHERE"); g.Instr("RETURN"); };
+    AddFiller(f.ws, 10);
+    f.Generate();
+    if (*c.message == 0)
+      EXPECT_TRUE(f.Messages().empty()) << c.what << ": " << f.Messages().front();
+    else
+      EXPECT_EQ(f.Messages(),
+                std::vector<std::string>{std::string("Error 21 : the value is invalid ! ") + c.message})
+          << c.what;
   }
 }
 
