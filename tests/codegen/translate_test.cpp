@@ -431,6 +431,41 @@ TEST(TranslateInit, Type3InitialisationInOrder) {
   EXPECT_EQ(init, expected);
 }
 
+// The polled 12-bit time base gives TMR0 the prescaler at 1:256 (one count a
+// tick); taken from a running watchdog only after clearing it. Without the
+// time base, and on the 14-bit core, the watchdog keeps it.
+TEST(TranslateInit, TwelveBitTimeBaseTakesThePrescaler) {
+  struct Case {
+    int type;
+    bool timeBase;
+    bool pullUps;
+    bool watchdog;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {31, true, true, false, {"\tMOVLW 7", "\tOPTION"}},
+      {31, true, false, false, {"\tMOVLW 71", "\tOPTION"}},
+      {31, true, true, true, {"\tCLRWDT", "\tMOVLW 7", "\tOPTION"}},
+      {31, false, true, true, {"\tMOVLW 15", "\tOPTION"}},
+      {3, true, true, false, {"\tMOVLW 15", "\tBSF STATUS,RP0\t; Bank 1", "\tMOVWF OPTION_REG"}},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.type);
+    f.ws.doc.Settings.PullUpsOn = c.pullUps;
+    f.ws.doc.Settings.WatchdogOn = c.watchdog;
+    if (c.timeBase) {
+      Probe* timer = AddProbe(f.ws, 11);
+      timer->onRegister = [](Workspace& w) { w.doc.Resources.TimeBaseUsed = true; };
+    }
+    f.Generate();
+    const int at = Find(f.lines, c.lines.front(), Find(f.lines, "SYS_INIT"));
+    ASSERT_GE(at, 0) << c.type << " " << c.lines.front();
+    EXPECT_EQ(std::vector<std::string>(f.lines.begin() + at, f.lines.begin() + at + c.lines.size()),
+              c.lines)
+        << c.type << " time base " << c.timeBase << " watchdog " << c.watchdog;
+  }
+}
+
 TEST(TranslateInit, PortsCDEDigitalPinsAndComparators) {
   {
     Fixture f(23);  // 16F877: ports A to E, A/D pins made digital
