@@ -179,7 +179,7 @@ private:
     if (g_.TemporarySource) return;
     const auto poll = g_.RoutineCycles.find("SYS_INTERRUPT");
     if (e.Kind == kKindInclude || cycles < 0 || poll == g_.RoutineCycles.end())
-      ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "TMR0: ticks ?");
+      ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "TMR0: cycles ?");
     else if (cycles + poll->second > kMaxCyclesBetweenPolls)
       ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "TMR0 > 255 ticks");
   }

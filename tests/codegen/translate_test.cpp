@@ -878,15 +878,15 @@ TEST(TranslatePages, TwelveBitStretchesBetweenPollsAreBoundedOrReported) {
        },
        "PROBE TMR0 > 255 ticks"},
       {"routine without a count", 3, [](Gen& g) { g.Instr("CALL ELSEWHERE"); },
-       "PROBE TMR0: ticks ?"},
+       "PROBE TMR0: cycles ?"},
       {"loop", 3,
        [](Gen& g) {
          g.Label("PROBE_LOOP");
          g.Instr("DECFSZ FSR,F");
          g.Instr("GOTO PROBE_LOOP");
        },
-       "PROBE TMR0: ticks ?"},
-      {"include code", 12, [](Gen& g) { g.Instr("NOP"); }, "PROBE TMR0: ticks ?"},
+       "PROBE TMR0: cycles ?"},
+      {"include code", 12, [](Gen& g) { g.Instr("NOP"); }, "PROBE TMR0: cycles ?"},
   };
   for (const Case& c : cases) {
     Fixture f(31);
