@@ -871,6 +871,7 @@ TEST(TranslatePages, TwelveBitStretchesBetweenPollsAreBoundedOrReported) {
   const Case cases[] = {
       {"straight code", 3, [](Gen& g) { for (int i = 0; i < 400; ++i) g.Instr("NOP"); }, ""},
       {"counted routine", 3, [](Gen& g) { g.Instr("CALL SLOW"); }, ""},
+      {"table jump", 3, [](Gen& g) { g.Instr("CALL SYSTABJMP"); }, ""},
       {"two calls of it", 3,
        [](Gen& g) {
          g.Instr("CALL SLOW");
@@ -891,7 +892,10 @@ TEST(TranslatePages, TwelveBitStretchesBetweenPollsAreBoundedOrReported) {
   for (const Case& c : cases) {
     Fixture f(31);
     Probe* timer = AddProbe(f.ws, 11);
-    timer->onRegister = [](Workspace& w) { w.doc.Resources.TimeBaseUsed = true; };
+    timer->onRegister = [](Workspace& w) {
+      w.doc.Resources.TimeBaseUsed = true;
+      w.doc.Resources.TableJumpUsed = true;
+    };
     timer->onSubroutines = slow(40000);
     AddFiller(f.ws, 10);
     Probe* p = AddProbe(f.ws, c.kind);
