@@ -62,7 +62,7 @@ void Gen::noteCall(const std::string& text) {
     return;
   }
   const auto at = labelAddresses_.find(target);
-  const bool back = startsWith(target, "$-") ||
+  const bool back = target == "$" || startsWith(target, "$-") ||
                     (at != labelAddresses_.end() && at->second >= stretchStart_ &&
                      at->second < InstructionCounter);
   if (back && UnboundedBy.empty()) UnboundedBy = target;

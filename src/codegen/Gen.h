@@ -93,14 +93,14 @@ public:
 
 private:
   void put(const std::string& line);
-  void noteCall(const std::string& text);
-
-  std::int32_t stretchStart_ = 0;
-  std::map<std::string, std::int32_t> labelAddresses_;
   void noteLabel(const std::string& label);
+  // Counts a CALL or a jump back for the stretch (see UnboundedBy).
+  void noteCall(const std::string& text);
 
   std::set<std::string> labels_;
   std::vector<std::string> repeatedLabels_;
+  std::map<std::string, std::int32_t> labelAddresses_;
+  std::int32_t stretchStart_ = 0;
 
   std::string text_;
   std::vector<InstrLine> instrLines_;
