@@ -16,7 +16,8 @@ namespace {
 constexpr int kLongestPeriod = 131070;
 constexpr int kMaxTicks = 65535;
 
-// Instruction cycles per tick: TMR0 counts every cycle and wraps at 256.
+// Instruction cycles per tick: a wrap of TMR0 counting every cycle (14-bit
+// core), or one count of TMR0 behind the 1:256 prescaler (12-bit core).
 constexpr double kCyclesPerTick = 256.0;
 
 bool IsNameChar(char ch) {

@@ -2,6 +2,7 @@
 // bank and page selects.
 #include "codegen/Gen.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "model/Bauteil.h"
@@ -50,11 +51,38 @@ bool HasUnresolvedOperand(const std::string& text) {
 
 }  // namespace
 
+void Gen::ResetStretch() {
+  CalledCycles = 0;
+  UnboundedBy.clear();
+  stretchStart_ = InstructionCounter;
+}
+
+void Gen::noteCall(const std::string& text) {
+  const bool call = startsWith(text, "CALL ");
+  if (!call && !startsWith(text, "GOTO ")) return;
+  std::string target = text.substr(5);
+  target.resize(std::min(target.size(), target.find_first_of(" \t;")));
+  if (call) {
+    const auto counted = RoutineCycles.find(target);
+    if (counted != RoutineCycles.end())
+      CalledCycles += counted->second;
+    else if (UnboundedBy.empty())
+      UnboundedBy = target;
+    return;
+  }
+  const auto at = labelAddresses_.find(target);
+  const bool back = target == "$" || startsWith(target, "$-") ||
+                    (at != labelAddresses_.end() && at->second >= stretchStart_ &&
+                     at->second < InstructionCounter);
+  if (back && UnboundedBy.empty()) UnboundedBy = target;
+}
+
 void Gen::Instr(const std::string& text) {
   if (HasUnresolvedOperand(text)) Faulty = true;
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
   put(AsmIndent + text);
   ++InstructionCounter;
+  noteCall(text);
 }
 
 void Gen::Instr(const std::string& text, const std::string& comment) {
@@ -62,10 +90,12 @@ void Gen::Instr(const std::string& text, const std::string& comment) {
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
   put(AsmIndent + text + AsmIndent + comment);
   ++InstructionCounter;
+  noteCall(text);
 }
 
 void Gen::noteLabel(const std::string& label) {
   if (!labels_.insert(label).second) repeatedLabels_.push_back(label);
+  labelAddresses_[label] = InstructionCounter;
 }
 
 void Gen::Label(const std::string& label) {
@@ -78,6 +108,7 @@ void Gen::LabelInstr(const std::string& label, const std::string& text) {
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
   put(label + AsmIndent + text);
   ++InstructionCounter;
+  noteCall(text);
 }
 
 void Gen::Comment(const std::string& comment) { put(comment); }

@@ -48,6 +48,16 @@ public:
   // (SYSMUL8 ...): callers select their page and check that a 12-bit CALL
   // reaches them.
   std::map<std::string, std::int32_t> RoutineAddresses;
+  // Worst-case instruction cycles of shared routines from their CALL to
+  // their return, as their writers count them. The polled 12-bit time base
+  // bounds the main loop's stretches between two polls with them.
+  std::map<std::string, std::int64_t> RoutineCycles;
+  // Since the last ResetStretch: the cycles of the counted routines called,
+  // and what leaves the stretch without a bound: the first routine called
+  // that has no count, or a jump back into the stretch (a loop).
+  std::int64_t CalledCycles = 0;
+  std::string UnboundedBy;
+  void ResetStretch();
 
   // ---- line layout; every line ends with CR LF ----
   // An instruction: AsmIndent, text. Adds one word to InstructionCounter.
@@ -91,9 +101,13 @@ public:
 private:
   void put(const std::string& line);
   void noteLabel(const std::string& label);
+  // Counts a CALL or a jump back for the stretch (see UnboundedBy).
+  void noteCall(const std::string& text);
 
   std::set<std::string> labels_;
   std::vector<std::string> repeatedLabels_;
+  std::map<std::string, std::int32_t> labelAddresses_;
+  std::int32_t stretchStart_ = 0;
 
   std::string text_;
   std::vector<InstrLine> instrLines_;

@@ -36,6 +36,7 @@ void EmitTableJump(Gen& g) {
       ShowError(g.ws, msg::InvalidValue, kMsgError, lookup->Name, "SYSTABJMP");
   }
   g.Label("SYSTABJMP");
+  const std::int32_t start = g.InstructionCounter;
   if (dev.HasInterrupts) {
     g.Instr("BCF INTCON,GIE");
     g.Instr("BTFSC INTCON,GIE");
@@ -53,6 +54,10 @@ void EmitTableJump(Gen& g) {
   g.EmitBankSelect("SYS_TMP1");
   g.Instr("MOVFW SYS_TMP1");
   g.Instr("MOVWF PCL");
+  // Straight into the table's RETLW, two cycles a word, with the CALL; an
+  // interrupt between BCF and BTFSC runs the GIE test once more.
+  const std::int32_t words = g.InstructionCounter - start + (dev.HasInterrupts ? 3 : 0);
+  g.RoutineCycles["SYSTABJMP"] = 2 * (1 + words + 1);
 }
 
 }  // namespace vx

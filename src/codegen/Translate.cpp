@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::uint8_t kKindData = 8;
 constexpr std::uint8_t kKindComment = 11;
+constexpr std::uint8_t kKindInclude = 12;
 constexpr std::uint8_t kKindTable = 13;
 constexpr std::uint8_t kKindLevel = 22;
 constexpr std::uint8_t kKindLabel = 25;
@@ -141,6 +142,59 @@ void PollTimeBase(Gen& g) {
   g.Blank();
 }
 
+// TMR0 counts the 12-bit time base's ticks and is read at every poll: more
+// than 255 ticks between two reads would be lost. Each stretch of the main
+// loop from one poll to the next is bounded by at most two cycles a word,
+// the counted routines it calls and the rest of the previous poll. Code of
+// unknown length (include code, a routine without a count, a loop) or a
+// bound too long for the time base is reported with the element's name.
+class PollStretches {
+public:
+  explicit PollStretches(Gen& g) : g_(g), from_(g.MainAddress) {}
+
+  // After the poll behind `e`.
+  void Polled(const TBauteil& e) {
+    const std::int64_t cycles = Cycles();
+    if (!first_) {
+      first_ = &e;
+      firstCycles_ = cycles;
+    } else {
+      Check(e, cycles);
+    }
+    from_ = g_.InstructionCounter;
+    g_.ResetStretch();
+  }
+
+  // After the jump back to MAIN: the rest of the loop runs on into the
+  // first stretch.
+  void LoopClosed() {
+    if (!first_) return;
+    const std::int64_t rest = Cycles();
+    Check(*first_, firstCycles_ < 0 || rest < 0 ? -1 : firstCycles_ + rest);
+  }
+
+private:
+  std::int64_t Cycles() const {
+    if (!g_.UnboundedBy.empty()) return -1;
+    return 2 * static_cast<std::int64_t>(g_.InstructionCounter - from_) + g_.CalledCycles;
+  }
+
+  void Check(const TBauteil& e, std::int64_t cycles) const {
+    if (g_.TemporarySource) return;
+    const auto poll = g_.RoutineCycles.find("SYS_INTERRUPT");
+    if (e.Kind == kKindInclude || cycles < 0 || poll == g_.RoutineCycles.end())
+      ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "TMR0: cycles ?");
+    else if (cycles + poll->second > kMaxCyclesBetweenPolls)
+      ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "TMR0 > 255 ticks");
+  }
+
+  static constexpr std::int64_t kMaxCyclesBetweenPolls = 255 * 256;
+  Gen& g_;
+  std::int32_t from_;
+  const TBauteil* first_ = nullptr;
+  std::int64_t firstCycles_ = 0;
+};
+
 bool PolledAfter(std::uint8_t kind) {
   return kind != kKindKnoten && kind != kKindData && kind != kKindComment &&
          kind != kKindLevel && kind != kKindLabel;
@@ -193,6 +247,8 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
 
   const DeviceParams& dev = ws.device;
   BauteilList& list = ws.doc.Bauteile;
+  const bool polled = dev.Core12Bit && ws.doc.Resources.TimeBaseUsed;
+  PollStretches stretches(g);
   // Indexed: the message pump must not invalidate the walk. A plan that
   // changed under it would give a source of half the old plan.
   const std::uint64_t revision = list.revision();
@@ -213,7 +269,10 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
       nextBoundary += dev.PageSize;
     }
     e->EmitMain(g);
-    if (dev.Core12Bit && ws.doc.Resources.TimeBaseUsed && PolledAfter(e->Kind)) PollTimeBase(g);
+    if (polled && PolledAfter(e->Kind)) {
+      PollTimeBase(g);
+      stretches.Polled(*e);
+    }
     if (g.InstructionCounter >= nextBoundary) {
       // An element that already starts on a page of its own and still
       // reaches the next boundary is longer than a page: no break can place
@@ -236,6 +295,7 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
   g.EmitPageSelect(g.MainAddress, "");
   g.Instr("GOTO MAIN");
   g.Blank();
+  if (polled) stretches.LoopClosed();
 
   for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitAfterMain(g);
 
