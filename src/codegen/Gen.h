@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/Workspace.h"
@@ -41,6 +42,10 @@ public:
   // (SYSMUL8 ...): callers select their page and check that a 12-bit CALL
   // reaches them.
   std::map<std::string, std::int32_t> RoutineAddresses;
+  // True the first time in this pass that `element` reports `message` with
+  // `text`: a fault the code meets on every way through an element (a
+  // common net read once per way) is shown once.
+  bool FirstReport(const void* element, int message, const std::string& text);
 
   // ---- line layout; every line ends with CR LF ----
   // An instruction: AsmIndent, text. Adds one word to InstructionCounter.
@@ -87,6 +92,7 @@ private:
 
   std::set<std::string> labels_;
   std::vector<std::string> repeatedLabels_;
+  std::set<std::tuple<const void*, int, std::string>> reported_;
 
   std::string text_;
   std::vector<InstrLine> instrLines_;
