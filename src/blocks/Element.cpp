@@ -161,15 +161,19 @@ bool KnownBit(const Workspace& ws, const std::string& bit) {
 
 std::string BitOperand(TBauteil& element, const TAnschluss& c) {
   const std::string operand = CutName(BitNameOperand(element, c.Name));
-  if (c.Kind != kKindInput || !element.hasWorkspace()) return operand;
+  if (!element.hasWorkspace()) return operand;
   Workspace& ws = element.ws();
   // Only a translation has the registers of this plan at hand.
   if (!ws.gen) return operand;
   const std::size_t comma = operand.find(',');
   if (comma == std::string::npos) return operand;  // message 1 was given
-  if (FindRegisterAddress(ws, operand.substr(0, comma)) < 0 ||
-      !KnownBit(ws, operand.substr(comma + 1)))
+  const std::string byte = operand.substr(0, comma);
+  if (c.Kind == kKindOutput) {
+    // A number would write the register of that address.
+    if (NumericName(byte)) ReportOnce(*ws.gen, element, kMsgUnknownOutput, c.Name);
+  } else if (FindRegisterAddress(ws, byte) < 0 || !KnownBit(ws, operand.substr(comma + 1))) {
     ReportOnce(*ws.gen, element, kMsgUnknownInput, c.Name);
+  }
   return operand;
 }
 

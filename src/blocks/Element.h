@@ -98,7 +98,8 @@ std::string ElementLabel(const std::string& name, const std::string& suffix);
 // message 1 when the net name has no bit part. While translating, an input
 // whose byte no output declares and no register carries (a wire from no
 // output: its automatic name), or whose bit is a word the device's include
-// file does not define, gives message 18 (see CheckNet).
+// file does not define, gives message 18, an output on a number 17 (see
+// CheckNet).
 std::string BitOperand(TBauteil& element, const TAnschluss& c);
 // The byte operand of a byte connector and the high byte of a word net.
 std::string ByteOperand(TAnschluss8& c);

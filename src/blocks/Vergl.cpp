@@ -211,13 +211,13 @@ void TVergl::EmitMain(Gen& g) {
   EmitBanner(g, "; Vergleich -> ", Name);
   const CompareInput a = Classify(g, A);
   const CompareInput b = Classify(g, B);
+  const bool folded = a.number && b.number;
+  ReportRange(g, A, a, !folded);
+  ReportRange(g, B, b, !folded);
   if (!(a.known && b.known)) {
     EmitNotTranslated(g, Name);
     return;
   }
-  const bool folded = a.number && b.number;
-  ReportRange(g, A, a, !folded);
-  ReportRange(g, B, b, !folded);
   if (folded) {
     EmitConstant(g, q, CompareValues(Mode, Resolution, a, b));
     return;
