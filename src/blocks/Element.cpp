@@ -168,12 +168,16 @@ std::string BitOperand(TBauteil& element, const TAnschluss& c) {
   const std::size_t comma = operand.find(',');
   if (comma == std::string::npos) return operand;  // message 1 was given
   const std::string byte = operand.substr(0, comma);
-  if (c.Kind == kKindOutput) {
-    // A number would write the register of that address.
-    if (NumericName(byte)) ReportOnce(*ws.gen, element, kMsgUnknownOutput, c.Name);
-  } else if (FindRegisterAddress(ws, byte) < 0 || !KnownBit(ws, operand.substr(comma + 1))) {
-    ReportOnce(*ws.gen, element, kMsgUnknownInput, c.Name);
+  const int message = c.Kind == kKindOutput ? kMsgUnknownOutput : kMsgUnknownInput;
+  if (NumericName(byte)) {
+    // A number would be the register of that address: the operand stays one
+    // the assembler refuses, as an unresolved name's.
+    ReportOnce(*ws.gen, element, message, c.Name);
+    return vx::ResolveBitName(".", false).operand;
   }
+  if (c.Kind != kKindOutput &&
+      (FindRegisterAddress(ws, byte) < 0 || !KnownBit(ws, operand.substr(comma + 1))))
+    ReportOnce(*ws.gen, element, message, c.Name);
   return operand;
 }
 

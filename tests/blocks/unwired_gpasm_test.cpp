@@ -59,8 +59,8 @@ struct Case {
   // The faults that apply and the message each gives.
   std::vector<std::pair<Fault, int>> faults;
   int device = 3;
-  // A 1-bit input keeps its code after the message: the assembler then stops
-  // at the undeclared name instead of reading some other register.
+  // A 1-bit connector keeps its code after the message: the assembler then
+  // stops at the name instead of reading or writing some other register.
   bool faultAssembles = true;
 };
 
@@ -256,7 +256,18 @@ const std::vector<Case>& Cases() {
          g->Output.Name = "RB.5";
          return Built{g, &g->Inputs[1]};
        },
-       {{Fault::Stub, 18}},
+       {{Fault::Stub, 18}, {Fault::Number, 18}},
+       3,
+       false},
+      {"gate output on a number",
+       [](Workspace& ws) {
+         auto* g = Make<TGatter>(ws);
+         g->Inputs[0].Name = "RA.0";
+         g->Inputs[1].Name = "RA.1";
+         g->Output.Name = "RB.5";
+         return Built{g, &g->Output};
+       },
+       {{Fault::Number, 17}},
        3,
        false},
   };
@@ -283,7 +294,7 @@ protected:
     switch (fault) {
       case Fault::None: break;
       case Fault::Unwired: b.faulty->Name = bit ? "." : ""; break;
-      case Fault::Number: b.faulty->Name = "5"; break;
+      case Fault::Number: b.faulty->Name = bit ? "5.1" : "5"; break;
       case Fault::Stub: {
         b.faulty->Name = bit ? "." : "";
         plan.Net({b.faulty})->SetName(bit ? "." : "");
@@ -307,8 +318,7 @@ protected:
     if (fault == Fault::None || c.faultAssembles)
       EXPECT_TRUE(AssembledCleanly(a)) << tr.text;
     else
-      EXPECT_NE(tr.text.find(" " + b.faulty->Name.substr(0, b.faulty->Name.find('.')) + ","),
-                std::string::npos);
+      EXPECT_FALSE(AssembledCleanly(a)) << tr.text;
   }
 
   GpasmOracle oracle;
