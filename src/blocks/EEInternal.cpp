@@ -37,12 +37,9 @@ std::vector<TEE::Run> TEE::Runs(Gen& g) {
   std::vector<Run> runs;
   for (const std::string& raw : VarNames) {
     const std::string n = Cut(raw, 32);
+    // Left out of the sum and the transfer alike, and said so.
+    if (!CheckNetName(g, *this, n, NetUse::Register)) continue;
     const int a = FindRegisterAddress(ws(), n);
-    if (a < 0) {
-      // Left out of the sum and the transfer alike, and said so.
-      if (!g.TemporarySource) ShowError(ws(), kMsgUnknownInput, kMsgError, Name, n);
-      continue;
-    }
     if (!runs.empty()) {
       Run& r = runs.back();
       // FSR counts up within one IRP half (and, on the 12-bit core, within

@@ -289,6 +289,12 @@ void TTimerBauteil::EmitVariableCompare(Gen& g) {
 void TTimerBauteil::EmitMain(Gen& g) {
   const std::string q = BitOperand(*this, Output);
   EmitBanner(g, "; Timer -> ", Name);
+  // A number where the period variable is read would be read as the
+  // register of that address.
+  if (FromVariable && !CheckNetName(g, *this, VarName, NetUse::Register)) {
+    EmitNotTranslated(g, Name);
+    return;
+  }
   if (FromVariable) {
     VarIs16 = g.IsWordVariable(VarName) ? 1 : 0;
     EmitVariableCompare(g);

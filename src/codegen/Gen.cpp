@@ -34,6 +34,10 @@ const char* const kPageComment[4] = {"; Page 0", "; Page 1", "; Page 2", "; Page
 
 Gen::Gen(Workspace& w) : ws(w) {}
 
+bool Gen::FirstReport(const void* element, int message, const std::string& text) {
+  return reported_.emplace(element, message, text).second;
+}
+
 // ---------------------------------------------------------------- layout
 
 void Gen::put(const std::string& line) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/Workspace.h"
@@ -58,6 +59,10 @@ public:
   std::int64_t CalledCycles = 0;
   std::string UnboundedBy;
   void ResetStretch();
+  // True the first time in this pass that `element` reports `message` with
+  // `text`: a fault the code meets on every way through an element (a
+  // common net read once per way) is shown once.
+  bool FirstReport(const void* element, int message, const std::string& text);
 
   // ---- line layout; every line ends with CR LF ----
   // An instruction: AsmIndent, text. Adds one word to InstructionCounter.
@@ -108,6 +113,7 @@ private:
   std::vector<std::string> repeatedLabels_;
   std::map<std::string, std::int32_t> labelAddresses_;
   std::int32_t stretchStart_ = 0;
+  std::set<std::tuple<const void*, int, std::string>> reported_;
 
   std::string text_;
   std::vector<InstrLine> instrLines_;

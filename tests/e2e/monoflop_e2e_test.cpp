@@ -308,6 +308,40 @@ TEST_P(MonoFlopTiming, TimesBesideASixteenBitDivision) {
       {{"mono-flop", 0, {10, 60, 200, 250}}, {"on-delay", 1, {150, 300}}}, 400);
 }
 
+// A length from a variable counts time-base ticks on the chip (256
+// instruction cycles each: 100 of them are 25.6 ms at 4 MHz, not 100 ms), and
+// the screen takes as long. An arithmetic element gives the variables their
+// values on both sides; an 8-bit variable and a 16-bit one.
+TEST_P(MonoFlopTiming, VariableLengthsCountTicksOnChipAndScreen) {
+  SetClock();
+  const double f = ws.doc.Settings.ClockFrequency;
+  auto setTo = [this](const char* var, const char* value, bool wide, int y) {
+    auto* m = static_cast<TMathe*>(CreateBauteil(ws, TMathe::kKind, 300, y));
+    m->Operation = TMathe::kAdd;
+    m->Resolution = wide ? 1 : 0;
+    m->A.Name = value;
+    m->B.Name = "0";
+    m->Output.Name = var;
+  };
+  setTo("LEN8", "100", false, 400);
+  setTo("LEN16", "1000", true, 460);
+  auto fromVariable = [](TPuls* m, const char* var) {
+    m->FromVariable = 1;
+    m->Length = 0;
+    m->VarName = var;
+  };
+  fromVariable(Add("MFV", 0, 0, 0, false, false, 0, 0), "LEN8");
+  fromVariable(Add("DLV", 1, 1, 0, false, false, 0, 1), "LEN16");
+  auto ms = [f](int ticks) { return static_cast<int>(std::lround(ticks * 1024000.0 / f)); };
+  const int pulse = ms(100);
+  const int delay = ms(1000);
+  const std::vector<Wave> waves = {{{10, 12}}, {{20, 20 + delay + 60}}};
+  Run(waves,
+      {{"mono-flop, 8-bit variable", 0, {10, 10 + pulse}},
+       {"on-delay, 16-bit variable", 1, {20 + delay, 20 + delay + 60}}},
+      20 + delay + 120);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, MonoFlopTiming, ::testing::ValuesIn(E2EDevices()),
                          DeviceTestName);
 

@@ -25,7 +25,7 @@ PulsOutDialog::PulsOutDialog(int language, QWidget* parent)
   Label1 = MakeLabel(this, "Label1");
   Edit1 = MakeNameEdit(this, Label1);
   Edit1->setObjectName("Edit1");
-  Edit1->setMaxLength(30);
+  LimitTyping(Edit1, 30);
   RadioGroup1 = MakeRadioBox(this, "RadioGroup1", kinds_, Kinds);
   connect(kinds_, &QButtonGroup::idClicked, this, [this] { UpdateEnabled(); });
   RadioGroup2 = MakeRadioBox(this, "RadioGroup2", outputs_, Outputs, {"RC.1", "RC.2"});
