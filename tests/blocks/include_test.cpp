@@ -184,7 +184,8 @@ TEST(IncludeTest, BlockIsWrittenOnceAtItsPlace) {
 // 14-bit core the routine is written around it (context saved, RETFIE) and
 // the interrupts are enabled; the 12-bit core has no interrupts, and
 // without a time base to poll there is no routine to hold the file: the
-// translation says so, naming the file.
+// translation says so, naming the file. Polled by the time base, code of
+// unknown length is reported too: the time base cannot bound it.
 TEST(IncludeTest, AnIncludeInTheInterruptRoutineMakesTheRoutineOrIsReported) {
   struct Case {
     int device;
@@ -211,10 +212,16 @@ TEST(IncludeTest, AnIncludeInTheInterruptRoutineMakesTheRoutineOrIsReported) {
           << t.sink.shown[0].text;
       continue;
     }
-    EXPECT_TRUE(t.sink.shown.empty()) << t.sink.shown[0].text;
+    if (c.device == 3) {
+      EXPECT_TRUE(t.sink.shown.empty()) << t.sink.shown[0].text;
+    } else {
+      ASSERT_EQ(t.sink.shown.size(), 1u);
+      EXPECT_NE(t.sink.shown[0].text.find("TMR0: cycles ?"), std::string::npos)
+          << t.sink.shown[0].text;
+    }
     ASSERT_NE(block, std::string::npos);
-    EXPECT_LT(src.find(c.device == 3 ? "MOVWF SYS_WSAV" : "SYS_INTERRUPT_START"), block);
-    EXPECT_GT(src.find("EXITINT"), block);
+    EXPECT_LT(src.find(c.device == 3 ? "MOVWF SYS_WSAV" : "\r\nSYS_INTERRUPT\r\n"), block);
+    EXPECT_GT(src.find("\r\nEXITINT\r\n"), block);
     if (c.device == 3) {
       EXPECT_GT(src.find("RETFIE"), block);
       EXPECT_NE(src.find("BSF INTCON,GIE"), std::string::npos);

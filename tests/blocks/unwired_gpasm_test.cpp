@@ -304,7 +304,9 @@ protected:
     plan.Finish();
     if (fault == Fault::Stub) ASSERT_EQ(b.faulty->Name.rfind("S", 0), 0u) << b.faulty->Name;
     const Translation tr = GenerateSource(w.ws);
-    ASSERT_EQ(tr.status, TranslateStatus::Written);
+    // A source the assembler would refuse is marked so that Build stops first.
+    const bool assembles = fault == Fault::None || c.faultAssembles;
+    ASSERT_EQ(tr.status, assembles ? TranslateStatus::Written : TranslateStatus::Faulty);
     std::vector<std::string> shown;
     for (const auto& m : w.sink.shown) shown.push_back(m.text);
     if (fault == Fault::None) {
@@ -315,7 +317,7 @@ protected:
       EXPECT_NE(shown[0].find(" " + b.element->Name + " "), std::string::npos) << shown[0];
     }
     const GpasmResult a = oracle.assemble(tr.text, tr.instructionLines);
-    if (fault == Fault::None || c.faultAssembles)
+    if (assembles)
       EXPECT_TRUE(AssembledCleanly(a)) << tr.text;
     else
       EXPECT_FALSE(AssembledCleanly(a)) << tr.text;

@@ -25,6 +25,7 @@
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
 #include "blocks/Gatter.h"
+#include "blocks/Include.h"
 #include "blocks/RSFF.h"
 #include "codegen/Build.h"
 #include "codegen/Translate.h"
@@ -339,8 +340,15 @@ void BuildTest::anAssemblerErrorOpensTheErrorWindowAtTheLine() {
   PageWindow* page1 = s.main->ShowPage(0);
   QVERIFY(page1->isMaximized());
   s.ws.doc.Settings.ProcessorType = 3;
-  // UNDEF is read but no output declares it.
-  TGatter* g = Gate(s.ws, 100, 100, {"UNDEF.3", "RB.0"}, "RB.5");
+  Gate(s.ws, 100, 100, {"RB.1", "RB.0"}, "RB.5");
+  // The translation checks the plan's own names; what only the assembler
+  // finds comes from an included file: UNDEF is defined nowhere.
+  std::string code;
+  for (int i = 0; i < 80; ++i) code += "\tNOP\r\n";  // the line lies below the first screen
+  WriteAll(path("BAD.INC"), code + "\tMOVWF UNDEF\r\n");
+  auto* inc = static_cast<TInc*>(CreateBauteil(s.ws, TInc::kKind, 300, 100));
+  inc->FileName = "BAD.INC";
+  inc->Position = 3;
   RecalculateProject(s.ws, false);
   s.saveProjectAs(path("BAD.pic"));
   s.build->seams.askSourceName = [&](const std::string& name, const std::string& folder) {
@@ -364,9 +372,9 @@ void BuildTest::anAssemblerErrorOpensTheErrorWindowAtTheLine() {
   QVERIFY(index >= 0);
   const std::optional<ErrorLocation> where = ew->ParseErrorLine(index);
   QVERIFY(where);
-  QCOMPARE(where->file, Local(path("BAD.ASM")));
-  // The reported line of the source reads the undefined name.
-  const QStringList source = QString::fromLatin1(ReadAll(path("BAD.ASM"))).split("\r\n");
+  QCOMPARE(where->file, Local(path("BAD.INC")));
+  // The reported line of the file reads the undefined name.
+  const QStringList source = QString::fromLatin1(ReadAll(path("BAD.INC"))).split("\r\n");
   QVERIFY(where->line >= 1 && where->line <= source.size());
   QVERIFY(source[where->line - 1].contains("UNDEF"));
 
@@ -384,8 +392,8 @@ void BuildTest::anAssemblerErrorOpensTheErrorWindowAtTheLine() {
   QCOMPARE(ew->CaretLine(), index);
   auto* view = qobject_cast<FileLineView*>(s.main->editorWindow.data());
   QVERIFY(view);
-  QCOMPARE(view->windowTitle(), "Vorlix - Editor [" + path("BAD.ASM") + "]");
-  QCOMPARE(view->FileName(), Local(path("BAD.ASM")));
+  QCOMPARE(view->windowTitle(), "Vorlix - Editor [" + path("BAD.INC") + "]");
+  QCOMPARE(view->FileName(), Local(path("BAD.INC")));
   // The reported line is on screen, as near the top as the text allows.
   const QTextBlock line = view->text()->document()->findBlockByNumber(where->line - 1);
   QVERIFY(line.isValid());
@@ -397,7 +405,7 @@ void BuildTest::anAssemblerErrorOpensTheErrorWindowAtTheLine() {
 
   // Mended: the next Build closes the window and, with no errors left,
   // opens none.
-  g->Inputs[0].Name = "RB.1";
+  WriteAll(path("BAD.INC"), "\tMOVF PORTB,W\r\n");
   s.sink.shown.clear();
   QVERIFY(s.build->Build1Click().outcome == BuildOutcome::Finished);
   QVERIFY(!s.build->errorWindow());
