@@ -23,6 +23,7 @@
 #include "model/Workspace.h"
 #include "workbench/AboutBox.h"
 #include "workbench/BuildCommands.h"
+#include "workbench/DialogKeys.h"
 #include "workbench/EditCommands.h"
 #include "workbench/Help.h"
 #include "workbench/LanguageDialog.h"
@@ -31,9 +32,11 @@
 #include "workbench/PageWindow.h"
 #include "workbench/QtCanvas.h"
 #include "workbench/SimulationRun.h"
+#include "workbench/SourceView.h"
 #include "workbench/StatusPanels.h"
 #include "workbench/ToolBars.h"
 #include "workbench/Texts.h"
+#include "workbench/VarView.h"
 #include "workbench/WbKit.h"
 #include "workbench/WindowPlaces.h"
 
@@ -52,6 +55,7 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
     : ws_(ws), wb_(wb), params_(std::move(params)), seams_(std::move(seams)) {
   setObjectName("TMainForm");
   setDefaultSeams();
+  InstallDialogKeys();
   resize(800, 600);
   setCaption(QStringLiteral("Vorlix - [") + kNoName + "]");
 
@@ -524,6 +528,8 @@ bool MainWindow::DateiNeuClick() {
   s.ProjectPassword.clear();
   seams_.recalculate(ws_);
   edit_->setUndoEnabled(false);
+  // The source view shows the document it belongs to.
+  if (ws_.hooks.RefreshSourceView) ws_.hooks.RefreshSourceView();
   for (int page = 0; page <= 9; ++page) {
     QPointer<PageWindow> w = pageWindow(page);
     // A window that agreed to close goes at once (it records its place as
@@ -556,6 +562,7 @@ void MainWindow::DateiOeffnenClick() {
   // A file that could not be read leaves a new, unnamed document.
   setCaption(QStringLiteral("Vorlix - [") + FromFileName(ws_.doc.ProjectFileName) + "]");
   RefreshAllPages();
+  if (ws_.hooks.RefreshSourceView) ws_.hooks.RefreshSourceView();
 }
 
 void MainWindow::DateiSchliessenClick() {
@@ -589,6 +596,8 @@ void MainWindow::Signale1Click() {
   wb_.HelpFile = HelpFileFor(ws_.Language);
   for (auto& w : pageWindows_)
     if (w) w->ApplyLanguage(ws_.Language);
+  if (auto* v = qobject_cast<SourceView*>(sourceView.data())) v->ApplyLanguage(ws_.Language);
+  if (auto* v = qobject_cast<VarView*>(varView.data())) v->ApplyLanguage(ws_.Language);
   RefreshAllPages();
   if (ws_.display.AutoArrangeWindows) SpezialClick();
 }

@@ -60,6 +60,9 @@ void CallDialog::SetType(int index) { SetCheckedIndex(types_, index); }
 void CallDialog::SetTableNames(const QStringList& names) {
   auto* c = new QCompleter(names, ICall);
   c->setCaseSensitivity(Qt::CaseInsensitive);
+  // Completed in the entry itself: no list takes the first Enter, which
+  // goes to OK with the completed name.
+  c->setCompletionMode(QCompleter::InlineCompletion);
   ICall->setCompleter(c);
 }
 
