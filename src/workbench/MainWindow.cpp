@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -46,6 +47,18 @@ namespace {
 
 constexpr const char* kNoName = "NONAME.PIC";
 
+// A maximised child window keeps its own title bar inside the document
+// area, so the toolkit never writes the frame's title: the frame names the
+// file and the window in front itself (updateTitle).
+class ChildTitleBarStyle : public QProxyStyle {
+public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_Workspace_FillSpaceOnMaximize) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
 // File names stay in the system's encoding, so that the core can open them.
 
 }  // namespace
@@ -66,10 +79,13 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   // Pages 2 to 10 keep their own places in front of a maximised page 1.
   mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   setCentralWidget(mdi_);
+  childStyle_ = new ChildTitleBarStyle;
+  childStyle_->setParent(this);
+  mdi_->viewport()->installEventFilter(this);
   statusBar()->setSizeGripEnabled(true);
 
   createMenus();
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::frontWindowChanged);
 
   bars_ = new ToolBars(*this, ws_);
   bars_->seams.currentPageView = [this]() -> PageView* {
@@ -156,7 +172,7 @@ void MainWindow::setDefaultSeams() {
 
 void MainWindow::setCaption(const QString& caption) {
   caption_ = caption;
-  setWindowTitle(caption);
+  updateTitle();
 }
 
 // ----------------------------------------------------------------- creation
@@ -436,9 +452,18 @@ PageWindow* MainWindow::pageWindow(int page) const {
 PageWindow* MainWindow::ShowPage(int page) {
   if (page < 0 || page > 9) return nullptr;
   ws_.doc.CurrentPage = page;
+  // A page comes in the state of the window in front: maximised among
+  // maximised windows, else as a normal window inside the visible area.
+  bool maximised = false;
+  int normal = 0;
+  for (QMdiSubWindow* other : mdi_->subWindowList()) {
+    if (other->isMaximized()) maximised = true;
+    else if (!other->isMinimized() && other->isVisible()) ++normal;
+  }
+  if (QMdiSubWindow* front = mdi_->currentSubWindow()) maximised = front->isMaximized();
   PageWindow* w = pageWindow(page);
   if (w) {
-    w->showNormal();
+    if (w->isMinimized()) maximised ? w->showMaximized() : w->showNormal();
   } else {
     w = new PageWindow(ws_);
     pageWindows_[static_cast<std::size_t>(page)] = w;
@@ -450,14 +475,47 @@ PageWindow* MainWindow::ShowPage(int page) {
       if (ws_.display.AutoArrangeWindows)
         QTimer::singleShot(0, this, [this] { SpezialClick(); });
     });
-    w->resize(UsableWindowSize(mdi_->viewport()->size()));
-    w->show();
+    // The frame's title follows the state (the toolkit's own change of it
+    // comes first).
+    connect(w, &QMdiSubWindow::windowStateChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { updateTitle(); }); });
+    if (maximised) {
+      w->showMaximized();
+    } else {
+      w->setGeometry(CascadePlace(normal, mdi_->viewport()->size()));
+      w->show();
+    }
     if (ws_.display.AutoArrangeWindows) SpezialClick();
   }
   mdi_->setActiveSubWindow(w);
   w->raise();
   UpdateMenuItems();
+  updateTitle();
   return w;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == mdi_->viewport() && e->type() == QEvent::ChildAdded)
+    if (auto* child = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(e)->child()))
+      child->setStyle(childStyle_);
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void MainWindow::updateTitle() {
+  QString title = caption_;
+  QMdiSubWindow* front = mdi_ ? mdi_->currentSubWindow() : nullptr;
+  if (front && front->isMaximized() && !front->windowTitle().isEmpty())
+    title += " - [" + front->windowTitle() + "]";
+  if (windowTitle() != title) setWindowTitle(title);
+}
+
+void MainWindow::frontWindowChanged(QMdiSubWindow* front) {
+  // The page in front is the current page (zoom, Select all, placing).
+  for (int p = 0; p <= 9; ++p)
+    if (front && pageWindow(p) == front) ws_.doc.CurrentPage = p;
+  UpdateMenuItems();
+  updateTitle();
+  QTimer::singleShot(0, this, [this] { updateTitle(); });
 }
 
 void MainWindow::RefreshAllPages() {
