@@ -31,6 +31,7 @@
 #include "workbench/LcdWindow.h"
 #include "workbench/MenuTexts.h"
 #include "workbench/PageWindow.h"
+#include "workbench/QtLanguage.h"
 #include "workbench/QtCanvas.h"
 #include "workbench/SimulationRun.h"
 #include "workbench/SourceView.h"
@@ -227,6 +228,7 @@ void MainWindow::FormCreate() {
 
   const IniFile ini(SettingsFilePath());
   ReadSettings(ini, ws_, wb_);
+  ApplyQtLanguage(ws_.Language);
   build_->RebuildToolsMenu();
   wb_.OpenFileDirect = !wb_.LastFile.empty() && wb_.LastFile != kNoName;
   bars_->syncDisplayButtons();
@@ -261,9 +263,12 @@ void MainWindow::FormShow() {
     const PageWindowPlace place = ReadPageWindowPlace(ini, n);
     if (!place.open) continue;
     // A hand-edited or outgrown place is fitted into the area we have.
-    if (PageWindow* w = ShowPage(n))
+    if (PageWindow* w = ShowPage(n)) {
+      // At its own place, also in front of a maximised page 1.
+      w->showNormal();
       w->setGeometry(FitIntoArea(QRect(place.x, place.y, place.w, place.h),
                                  mdi_->viewport()->size()));
+    }
   }
 }
 
@@ -649,6 +654,7 @@ void MainWindow::DateiBeendenClick() { close(); }
 
 void MainWindow::Signale1Click() {
   seams_.chooseLanguage(ws_);
+  ApplyQtLanguage(ws_.Language);
   FitAllToText(ws_);
   ApplyLanguage(ws_.Language);
   wb_.HelpFile = HelpFileFor(ws_.Language);

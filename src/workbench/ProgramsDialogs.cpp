@@ -206,7 +206,7 @@ ToolEntryDialog::ToolEntryDialog(Workspace& ws, const ToolEntry& entry, QWidget*
 
 void ToolEntryDialog::ApplyLanguage(int lang) {
   setWindowTitle(Tr3(lang, "Tools Eigenschaften", "Tools properties",
-                     QStringLiteral(u"Propriet\u00A0")));
+                     QStringLiteral(u"Propriet\u00E0")));
   Label1->setText(Tr3(lang, "Titel", "Title", "Nomina"));
   Label2->setText(Tr3(lang, "Programm", "Program", "Percorso"));
   Label3->setText(Tr3(lang, "Arbeitsverzeichnis", "Working directory", "Cartella di destinazione"));

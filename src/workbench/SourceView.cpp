@@ -97,7 +97,7 @@ SourceView::~SourceView() = default;
 void SourceView::ApplyLanguage(int lang) {
   if (!KnownLanguage(lang)) return;
   setWindowTitle(Tr3(lang, "Quell-Text", "Source", "Sorgente ASM"));
-  setToolTip(Tr3(lang, "Quell-Text", "Quell-Text", "Sorgente ASM"));
+  setToolTip(Tr3(lang, "Quell-Text", "Source text", "Sorgente ASM"));
 }
 
 void SourceView::showEvent(QShowEvent* e) {

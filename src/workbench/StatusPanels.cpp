@@ -163,7 +163,7 @@ StatusPanels::StatusPanels(QMainWindow& main, Workspace& ws) : QWidget(&main), w
 
 void StatusPanels::ApplyLanguage(int lang) {
   if (!KnownLanguage(lang)) return;
-  SetHint(Panel5, Tr3(lang, "Aktuelle Prozessor-Einstellungen", "Aktuelle Prozessor-Einstellungen",
+  SetHint(Panel5, Tr3(lang, "Aktuelle Prozessor-Einstellungen", "Current processor settings",
                       "Predisposizione attuale del microprocessore"));
   SetHint(Panel6, Tr3(lang, "Click to update ROM-Status", "Click to update ROM-Status",
                       "ROM: clicca per verificare"));

@@ -26,12 +26,15 @@
 #include "workbench/LcdWindow.h"
 #include "workbench/MainWindow.h"
 #include "workbench/PageWindow.h"
+#include "workbench/QtLanguage.h"
 #include "workbench/StatusPanels.h"
 #include "workbench/ToolBars.h"
 #include "workbench/WbKit.h"
 #include "workbench/WindowPlaces.h"
 #include "workbench/dialogs/CallDialog.h"
 #include "workbench/dialogs/CommentDialog.h"
+#include "workbench/dialogs/CounterDialog.h"
+#include "workbench/dialogs/RSFFDialog.h"
 #include "workbench/dialogs/UDataDialog.h"
 
 using namespace vx;
@@ -95,6 +98,8 @@ private slots:
   void lookupCompletesInTheEntry();
   void processorPanelShowsEveryFlag();
   void smallDialogsShowTheirTitles();
+  void qtDialogsSpeakTheLanguage();
+  void sharedFormsNameTheirElement();
 
 private:
   std::unique_ptr<TempHome> home_;
@@ -349,6 +354,50 @@ void WindowsTest::smallDialogsShowTheirTitles() {
     QVERIFY(QTest::qWaitForWindowExposed(&sim));
     QVERIFY2(sim.width() >= WidthForTitle(sim.windowTitle()), qPrintable(sim.windowTitle()));
   }
+}
+
+void WindowsTest::qtDialogsSpeakTheLanguage() {
+  if (!ApplyQtLanguage(1)) QSKIP("the toolkit's translations are not installed");
+  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Abbrechen"));
+  QVERIFY(ApplyQtLanguage(3));
+  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Annulla"));
+  QVERIFY(!ApplyQtLanguage(2));
+  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
+
+  // The main window takes the language of the settings file, and a change.
+  home_->writeIni("[Language]\nLang=1\n");
+  {
+    Shell s;
+    QCOMPARE(s.ws.Language, std::uint8_t(1));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Abbrechen"));
+    s.main->seams().chooseLanguage = [](Workspace& w) { w.Language = 2; };
+    s.main->Signale1Click();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
+  }
+}
+
+void WindowsTest::sharedFormsNameTheirElement() {
+  CounterDialog counter(2);
+  counter.show();
+  QCOMPARE(counter.windowTitle(), QString("Counter Info"));
+  QCOMPARE(counter.HelpBtn->text(), QString("&Help"));
+  CounterDialog shift(2);
+  shift.SetHelpContext(18);
+  shift.show();
+  QCOMPARE(shift.windowTitle(), QString("Shift register Info"));
+  shift.ApplyLanguage(1);
+  QCOMPARE(shift.windowTitle(), QString("Schieberegister Info"));
+  QCOMPARE(shift.HelpBtn->text(), QString("Hilfe"));
+
+  RSFFDialog flipFlop(2);
+  flipFlop.show();
+  QCOMPARE(flipFlop.windowTitle(), QString("Flip-Flop Info"));
+  RSFFDialog schmitt(3);
+  schmitt.SetHelpContext(19);
+  schmitt.show();
+  QCOMPARE(schmitt.windowTitle(), QString("Gestione Schmitt-Trigger"));
+  schmitt.ApplyLanguage(2);
+  QCOMPARE(schmitt.windowTitle(), QString("Schmitt trigger Info"));
 }
 
 QTEST_MAIN(WindowsTest)
