@@ -36,6 +36,11 @@ private:
         for (QAbstractButton* b : box->buttons())
           if (box->buttonRole(b) == QDialogButtonBox::AcceptRole && !ok)
             ok = qobject_cast<QPushButton*>(b);
+      // Else a button that reads OK, wherever it sits.
+      for (QPushButton* b : buttons)
+        if (!ok && QString(b->text()).remove(QLatin1Char('&')).compare(
+                       QLatin1String("OK"), Qt::CaseInsensitive) == 0)
+          ok = b;
       if (!ok) return;
       ok->setDefault(true);
     }

@@ -26,6 +26,7 @@
 #include "workbench/LcdWindow.h"
 #include "workbench/MainWindow.h"
 #include "workbench/PageWindow.h"
+#include "workbench/SourceDialogs.h"
 #include "workbench/QtLanguage.h"
 #include "workbench/StatusPanels.h"
 #include "workbench/ToolBars.h"
@@ -298,7 +299,10 @@ void WindowsTest::enterMeansOkInTheForms() {
   Workspace ws;
   ColourDialog colours(ws, ColourDialog::Kind::Sheet);
   colours.show();
-  for (QDialog* d : std::initializer_list<QDialog*>{&comment, &colours}) {
+  // OK outside a button box, and not made the default by the form itself.
+  ObjectOrderDialog order(ws);
+  order.show();
+  for (QDialog* d : std::initializer_list<QDialog*>{&comment, &colours, &order}) {
     int defaults = 0;
     for (QPushButton* b : d->findChildren<QPushButton*>()) {
       if (b->isDefault()) {
