@@ -452,20 +452,29 @@ std::vector<std::string> ToolArguments(const Workspace& ws, const std::string& p
   std::string word;
   bool inWord = false;
   bool quoted = false;
+  bool hadQuotes = false;
+  // A word that expands to nothing (a lone "$") disappears, as it does in
+  // the expanded line; "" written out stays an empty argument.
+  auto endWord = [&] {
+    std::string expanded = ExpandMacros(ws, word);
+    if (!expanded.empty() || hadQuotes) words.push_back(std::move(expanded));
+    word.clear();
+    inWord = false;
+    hadQuotes = false;
+  };
   for (const char c : parameters) {
     if (c == '"') {
       quoted = !quoted;
       inWord = true;
+      hadQuotes = true;
     } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (inWord) words.push_back(ExpandMacros(ws, word));
-      word.clear();
-      inWord = false;
+      if (inWord) endWord();
     } else {
       word += c;
       inWord = true;
     }
   }
-  if (inWord) words.push_back(ExpandMacros(ws, word));
+  if (inWord) endWord();
   return words;
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
@@ -53,6 +54,7 @@ void BuildCommands::addFileActions(QMenu* file) {
 QMenu* BuildCommands::createToolsMenu(QMenuBar* bar) {
   Tools1 = bar->addMenu(QString());
   Tools1->setObjectName("Tools1");
+  Tools1->setToolTipsVisible(true);
   Tools3 = Tools1->addAction(QString());
   Tools3->setObjectName("Tools3");
   Tools3->setEnabled(static_cast<bool>(seams.configureTools));
@@ -229,11 +231,18 @@ void BuildCommands::RebuildToolsMenu() {
   }
   const std::vector<ToolEntry>& tools = main_.settings().ToolList;
   for (std::size_t i = 0; i < tools.size(); ++i) {
-    QAction* a = Tools1->addAction(FromCp1252(tools[i].Title));
+    // The title as written: "&" is no mnemonic, and a long one is cut
+    // short so that the menu stays on the screen (whole in the tool tip).
+    const QString title = FromCp1252(tools[i].Title);
+    const QFontMetrics fm(Tools1->font());
+    const QString shown = fm.elidedText(title, Qt::ElideRight, 50 * fm.averageCharWidth());
+    QAction* a = Tools1->addAction(QString(shown).replace(QLatin1Char('&'), QLatin1String("&&")));
     a->setObjectName(QStringLiteral("Tool%1").arg(i));
+    a->setData(title);
+    if (shown != title) a->setToolTip(title);
     if (i == 0) a->setShortcut(QKeySequence(Qt::Key_F11));
     if (i == 1) a->setShortcut(QKeySequence(Qt::Key_F12));
-    connect(a, &QAction::triggered, this, [this, a] { RunTool(a->text()); });
+    connect(a, &QAction::triggered, this, [this, a] { RunTool(a->data().toString()); });
     toolItems.push_back(a);
   }
 }

@@ -175,7 +175,7 @@ void ProcessorDialog::ApplyLanguage(int lang) {
   Label2->setText(Tr3(lang, "Kopierschutz nur aktivieren,", "Copy protection only,",
                       "Inserisci il \" copy protection \""));
   Label3->setText(Tr3(lang, QStringLiteral(u"wenn der Prozessor nicht mehr gel\u00F6scht werden soll !"),
-                      "if the processorno no longer should be ereased !",
+                      "if the processor no longer should be erased !",
                       "solo se il processore non deve essere riprogrammato !"));
   OKBtn->setText(QStringLiteral("&OK"));
   CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));

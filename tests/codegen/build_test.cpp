@@ -461,6 +461,9 @@ TEST(ToolMacros, ArgumentsKeepPathsWithBlanksWhole) {
             (std::vector<std::string>{"-p", "/home/my dir/M.PJT", "two words",
                                       "/home/my dir/M.HEX", ""}));
   EXPECT_TRUE(ToolArguments(t.ws, "   ").empty());
+  // A lone "$" disappears instead of passing an empty argument.
+  EXPECT_EQ(ToolArguments(t.ws, "-p $ -x $"), (std::vector<std::string>{"-p", "-x"}));
+  EXPECT_EQ(ToolArguments(t.ws, "\"$\""), (std::vector<std::string>{""}));
 }
 
 TEST(ToolRun, TheProgramGetsItsArgumentsAndFolder) {

@@ -711,6 +711,26 @@ void BuildTest::toolsMenuRunsTheUserPrograms() {
   QCOMPARE(s.build->Tools1->actions().size(), 3);
   QCOMPARE(s.build->toolItems.size(), std::size_t(1));
   QVERIFY(!s.build->RunTool("Sim"));
+
+  // Titles as written: Windows-1252 letters, "&" without a mnemonic, a long
+  // one cut short with the whole in the tool tip; a lone "$" drops out.
+  started.clear();
+  startWorks = true;
+  const std::string longTitle(255, 'W');
+  tools = {{"Pr\xFC" "fer & Co", "/opt/check", "", "-a $ -b"}, {longTitle, "/opt/long", "", ""}};
+  s.build->RebuildToolsMenu();
+  const QList<QAction*> named = s.build->Tools1->actions();
+  QCOMPARE(named[2]->text(), QStringLiteral(u"Pr\u00FCfer && Co"));
+  QVERIFY(named[2]->toolTip().isEmpty() || named[2]->toolTip() == QStringLiteral(u"Pr\u00FCfer & Co"));
+  QVERIFY(named[3]->text().size() < 100);
+  QVERIFY(named[3]->text().endsWith(QChar(0x2026)));
+  QCOMPARE(named[3]->toolTip(), QString::fromStdString(longTitle));
+  QVERIFY(s.build->Tools1->toolTipsVisible());
+  named[2]->trigger();
+  named[3]->trigger();
+  QCOMPARE(started.size(), std::size_t(2));
+  QCOMPARE(started[0], (std::vector<std::string>{"/opt/check", "-a", "-b"}));
+  QCOMPARE(started[1], (std::vector<std::string>{"/opt/long"}));
 }
 
 // An assembler that never ends: the window keeps running its timers, a

@@ -148,7 +148,7 @@ private slots:
     in.ApplyLanguage(3);
     QCOMPARE(in.RadioGroup1->title(), QString("Ingressi"));
     PulsOutDialog out(2);
-    QCOMPARE(out.windowTitle(), QString("Impuls, PWM Info"));
+    QCOMPARE(out.windowTitle(), QString("Pulse, PWM Info"));
     QCOMPARE(out.BitBtn2->text(), QString("&Cancel"));
     out.ApplyLanguage(1);
     QCOMPARE(out.Label2->text(), QString::fromUtf8("PWM nicht verf\u00fcgbar"));

@@ -712,6 +712,12 @@ void SettingsDialogsTest::toolEntrySearchFillsTheEntry() {
   dlg.accept();
   QVERIFY(dlg.isVisible());
   QCOMPARE(Numbers(b.sink), std::vector<int>{21});
+
+  // The title is Windows-1252 in the settings, shown and kept as such.
+  ToolEntryDialog named(b.ws, ToolEntry{"Pr\xFC" "fer", "/bin/true", "", ""});
+  QCOMPARE(named.Edit1->text(), QStringLiteral(u"Pr\u00FCfer"));
+  named.Edit1->setText(QStringLiteral(u"Caf\u00E9 \u20AC"));
+  QCOMPARE(named.entry().Title, std::string("Caf\xE9 \x80"));
 }
 
 void SettingsDialogsTest::toolsListAddEditDelete() {

@@ -49,7 +49,7 @@ PulsOutDialog::PulsOutDialog(int language, QWidget* parent)
 
 void PulsOutDialog::ApplyLanguage(int lang) {
   language_ = lang;
-  setWindowTitle(Tr3(lang, "Impuls, PWM Info", "Impuls, PWM Info",
+  setWindowTitle(Tr3(lang, "Impuls, PWM Info", "Pulse, PWM Info",
                      "Modulo condizionatore impulsi uscita e PWM"));
   Label1->setText(Tr3(lang, "Name", "Name", "Nome"));
   RadioGroup1->setTitle(Tr3(lang, "Typ", "Type", "Scrivi"));
