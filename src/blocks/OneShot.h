@@ -15,7 +15,6 @@ namespace vx {
 struct OneShotDialogData : DialogData {
   std::string name;  // Edit1
   static constexpr int kHelpContext = 44;
-  const char* dialogId() const override { return "OShot"; }
 };
 
 enum OneShotField : int { kOneShotFieldName = 1 };
@@ -28,7 +27,7 @@ EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& accepte
 
 class TShot : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 30;
+  static constexpr std::uint8_t kKind = kKindOneShot;
 
   TShot(Workspace& ws, int x, int y);
 

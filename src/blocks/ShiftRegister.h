@@ -14,7 +14,8 @@ namespace vx {
 
 class TSRegist : public TClockedByte {
 public:
-  static constexpr std::uint8_t kKind = 10;
+  static constexpr std::uint8_t kKind = kKindShiftRegister;
+  static constexpr int kHelpContext = 18;  // its topic in the counter's form
 
   TSRegist(Workspace& ws, int x, int y);
 
