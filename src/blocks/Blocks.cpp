@@ -54,22 +54,22 @@ void Add(BauteilFactory& factory, const ElementType& type) {
 // structure grey, peripherals light orange.
 void RegisterBlockTypes(BauteilFactory& f) {
   // clang-format off
-  Add<TGatter>(f, {"LG", GatterDialogData::kHelpContext, &typeid(GatterDialogData),
+  Add<TGatter>(f, {TGatter::kPrefix, GatterDialogData::kHelpContext, &typeid(GatterDialogData),
       {"SpeedButton1", 0, 0}, {"&", 0xFFF4C0},
       {"Und-Oder-Exor-Gatter", "AND, OR and EXOR Gate", "AND, OR, EXOR Gates"}});
-  Add<TRSFF>(f, {"RS", RSFFDialogData{}.helpContext, &typeid(RSFFDialogData),
+  Add<TRSFF>(f, {TRSFF::kPrefix, RSFFDialogData{}.helpContext, &typeid(RSFFDialogData),
       {"SpeedButton2", 0, 1}, {"RS", 0xFFF4C0},
       {"RS-Flip-Flop", "RS-Flip-Flop", "RS-Flip-Flop"}});
-  Add<TTimerBauteil>(f, {"TR", TimerDialogData::kHelpContext, &typeid(TimerDialogData),
+  Add<TTimerBauteil>(f, {TTimerBauteil::kPrefix, TimerDialogData::kHelpContext, &typeid(TimerDialogData),
       {"SpeedButton3", 0, 2}, {"", 0xD8F4D0},
       {"Timer", "Timer", "Generatore di clock"}});
-  Add<TVergl>(f, {"IF", VerglDialogData::kHelpContext, &typeid(VerglDialogData),
+  Add<TVergl>(f, {TVergl::kPrefix, VerglDialogData::kHelpContext, &typeid(VerglDialogData),
       {"SpeedButton26", 1, 3}, {"=", 0xD4E4FF},
       {"Vergleich", "Compare", "Comparatore digitale"}});
   Add<TSpl>(f, {"", LabelDialogData::kHelpContext, &typeid(LabelDialogData),
       {"SpeedButton30", 0, 16}, {"", 0xE4E4E4},
       {"Label", "Label", "Etichetta"}});
-  Add<TMux>(f, {"MX", MuxDialogData::kHelpContext, &typeid(MuxDialogData),
+  Add<TMux>(f, {TMux::kPrefix, MuxDialogData::kHelpContext, &typeid(MuxDialogData),
       {"SpeedButton15", 0, 11}, {"MX", 0xD4E4FF},
       {"Multiplexer", "Multiplexer", "Multiplexer"}});
   Add<TTabelle>(f, {"", TableDialogData::kHelpContext, &typeid(TableDialogData),
@@ -78,38 +78,38 @@ void RegisterBlockTypes(BauteilFactory& f) {
   Add<TCall>(f, {"", CallDialogData::kHelpContext, &typeid(CallDialogData),
       {"SpeedButton14", 0, 10}, {"CAL", 0xD4E4FF},
       {"Unterprogramm aufrufen", "Call Subroutine", "Call Soubroutine"}});
-  Add<TZaehler>(f, {"ZR", CounterDialogData{}.helpContext, &typeid(CounterDialogData),
+  Add<TZaehler>(f, {TZaehler::kPrefix, CounterDialogData{}.helpContext, &typeid(CounterDialogData),
       {"SpeedButton5", 0, 4}, {"CT", 0xD8F4D0},
       {"Z\xE4hler einfach", "Simple counter", "Contatore 8-Bit"}});
-  Add<TSRegist>(f, {"SR", TSRegist::kHelpContext, &typeid(CounterDialogData),
+  Add<TSRegist>(f, {TSRegist::kPrefix, TSRegist::kHelpContext, &typeid(CounterDialogData),
       {"SpeedButton6", 0, 6}, {"SR", 0xD8F4D0},
       {"Schieberegister", "Shifter", "Shiftregister"}});
-  Add<TPuls>(f, {"MF", MonoFlopDialogData::kHelpContext, &typeid(MonoFlopDialogData),
+  Add<TPuls>(f, {TPuls::kPrefix, MonoFlopDialogData::kHelpContext, &typeid(MonoFlopDialogData),
       {"SpeedButton4", 0, 3}, {"MF", 0xD8F4D0},
       {"Mono-Flop, Verz\xF6gerung", "Mono-Flop, Delay", "Monostabili, Ritardo"}});
-  Add<TVRZaehl>(f, {"ZV", UpDownDialogData::kHelpContext, &typeid(UpDownDialogData),
+  Add<TVRZaehl>(f, {TVRZaehl::kPrefix, UpDownDialogData::kHelpContext, &typeid(UpDownDialogData),
       {"SpeedButton7", 0, 5}, {"\xB1", 0xD8F4D0},
       {"Vor- und R\xFC" "ckw.-Z\xE4hler", "Forward- and Backward-Counter",
        "Contatore 16-Bit Up/Dw"}});
-  Add<TShot>(f, {"OS", OneShotDialogData::kHelpContext, &typeid(OneShotDialogData),
+  Add<TShot>(f, {TShot::kPrefix, OneShotDialogData::kHelpContext, &typeid(OneShotDialogData),
       {"SpeedButton41", 1, 2}, {"1S", 0xD8F4D0},
       {"One-Shot", "One-Shot", "One-Shot"}});
-  Add<TSTrigg8>(f, {"ST", TSTrigg8::kHelpContext, &typeid(RSFFDialogData),
+  Add<TSTrigg8>(f, {TSTrigg8::kPrefix, TSTrigg8::kHelpContext, &typeid(RSFFDialogData),
       {"SpeedButton12", 0, 8}, {"", 0xFFF4C0},
       {"Schmitt-Trigger", "Schmitt-Trigger", "Schmitt-Trigger"}});
-  Add<TMathe>(f, {"AF", MatheDialogData::kHelpContext, &typeid(MatheDialogData),
+  Add<TMathe>(f, {TMathe::kPrefix, MatheDialogData::kHelpContext, &typeid(MatheDialogData),
       {"SpeedButton27", 1, 4}, {"+-", 0xD4E4FF},
       {"Add,Sub,Mul,Div", "Add,Sub,Mul,Div", "Add,Sott,Mol,Div"}});
-  Add<TLimit>(f, {"LM", LimitDialogData::kHelpContext, &typeid(LimitDialogData),
+  Add<TLimit>(f, {TLimit::kPrefix, LimitDialogData::kHelpContext, &typeid(LimitDialogData),
       {"SpeedButton37", 1, 6}, {"LIM", 0xD4E4FF},
       {"Limiter", "Limiter", "Limiter"}});
-  Add<TUart>(f, {"UA", UartDialogData::kHelpContext, &typeid(UartDialogData),
+  Add<TUart>(f, {TUart::kPrefix, UartDialogData::kHelpContext, &typeid(UartDialogData),
       {"SpeedButton42", 1, 10}, {"TX", 0xFFE0C0},
       {"UART-Base", "UART-Base", "UART modulo base"}});
-  Add<TUData>(f, {"UD", UDataDialogData::kHelpContext, &typeid(UDataDialogData),
+  Add<TUData>(f, {TUData::kPrefix, UDataDialogData::kHelpContext, &typeid(UDataDialogData),
       {"SpeedButton43", 1, 11}, {"RX", 0xFFE0C0},
       {"UART-Data", "UART-Data", "UART modulo dati"}});
-  Add<TEE>(f, {"EE", EEDialogData::kHelpContext, &typeid(EEDialogData),
+  Add<TEE>(f, {TEE::kPrefix, EEDialogData::kHelpContext, &typeid(EEDialogData),
       {"SpeedButton29", 1, 5}, {"EE", 0xFFE0C0},
       {"EE-Modul, intern+extern", "EE-Modul, internal+external", "Modulo EE, interno/esterno"}});
   Add<TInc>(f, {"", IncludeDialogData::kHelpContext, &typeid(IncludeDialogData),
@@ -119,7 +119,7 @@ void RegisterBlockTypes(BauteilFactory& f) {
       {"SpeedButton11", 0, 7}, {"D", 0xD4E4FF},
       {"Daten-Quelle, A/D-Wandler", "Data-source, A/D-convert",
        "Costante Analogica,A/D converter"}});
-  Add<TBV>(f, {"BV", DistributorDialogData::kHelpContext, &typeid(DistributorDialogData),
+  Add<TBV>(f, {TBV::kPrefix, DistributorDialogData::kHelpContext, &typeid(DistributorDialogData),
       {"SpeedButton28", 0, 12}, {"DIS", 0xD4E4FF},
       {"Bit- und Byte-Verteiler", "Bit- und Byte-Dispatcher", "Codifica/decodifica"}});
   Add<TGnd>(f, {"", GndDialogData::kHelpContext, &typeid(GndDialogData),
@@ -128,19 +128,19 @@ void RegisterBlockTypes(BauteilFactory& f) {
   Add<TText>(f, {"", 0, &typeid(CommentDialogData),
       {"SpeedButton17", 0, 14}, {"", 0xE4E4E4},
       {"Kommentar", "Comment", "Commento"}});
-  Add<TPulsIn>(f, {"PI", PulsInDialogData::kHelpContext, &typeid(PulsInDialogData),
+  Add<TPulsIn>(f, {TPulsIn::kPrefix, PulsInDialogData::kHelpContext, &typeid(PulsInDialogData),
       {"SpeedButton24", 1, 0}, {"PI", 0xFFE0C0},
       {"Impuls messen", "Impuls messen", "Condizionatore ipulsi ingresso"}});
-  Add<TPulsOut>(f, {"PO", PulsOutDialogData::kHelpContext, &typeid(PulsOutDialogData),
+  Add<TPulsOut>(f, {TPulsOut::kPrefix, PulsOutDialogData::kHelpContext, &typeid(PulsOutDialogData),
       {"SpeedButton25", 1, 1}, {"PWM", 0xFFE0C0},
       {"Impuls ausgeben, Hardware-PWM", "Impuls ausgeben, Hardware-PWM", "Uscita impulsi, PWM"}});
-  Add<TSleep>(f, {"SL", SleepDialogData::kHelpContext, &typeid(SleepDialogData),
+  Add<TSleep>(f, {TSleep::kPrefix, SleepDialogData::kHelpContext, &typeid(SleepDialogData),
       {"SpeedButton40", 1, 9}, {"Zz", 0xE4E4E4},
       {"Sleep-Modus", "Sleep-Modus", "Modalit\xA0Sleep"}});
-  Add<TLCDBase>(f, {"LB", LCDBaseDialogData::kHelpContext, &typeid(LCDBaseDialogData),
+  Add<TLCDBase>(f, {TLCDBase::kPrefix, LCDBaseDialogData::kHelpContext, &typeid(LCDBaseDialogData),
       {"SpeedButton38", 1, 7}, {"LCD", 0xFFE0C0},
       {"LCD-Modul", "LCD-Modul", "Modulo LCD"}});
-  Add<TLCDText>(f, {"LT", LCDTextDialogData::kHelpContext, &typeid(LCDTextDialogData),
+  Add<TLCDText>(f, {TLCDText::kPrefix, LCDTextDialogData::kHelpContext, &typeid(LCDTextDialogData),
       {"SpeedButton39", 1, 8}, {"TXT", 0xFFE0C0},
       {"LCD Text o. Wert ausgeben", "LCD Text out or Value", "inserisci Testo LCD"}});
   // clang-format on

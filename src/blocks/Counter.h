@@ -116,6 +116,7 @@ private:
 class TZaehler : public TClockedByte {
 public:
   static constexpr std::uint8_t kKind = kKindCounter;
+  static constexpr const char* kPrefix = "ZR";  // default names ZR1, ZR2, ...
 
   TZaehler(Workspace& ws, int x, int y);
 

@@ -37,6 +37,7 @@ EditVerdict CheckDistributorEntries(const DistributorDialogData& d, DistributorE
 class TBV : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindDistributor;
+  static constexpr const char* kPrefix = "BV";  // default names BV1, BV2, ...
   static constexpr int kMaxBits = 16;
   enum : std::uint8_t { kBitToByte = 0, kByteToBit = 1 };
 

@@ -58,6 +58,7 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
 class TEE : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindEEPROM;
+  static constexpr const char* kPrefix = "EE";  // default names EE1, EE2, ...
   // Writes of one byte before the verify gives up on it.
 
   TEE(Workspace& ws, int x, int y);

@@ -37,6 +37,7 @@ EditVerdict CheckGatterEntries(const GatterDialogData& d, GatterEntries& accepte
 class TGatter : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindGate;
+  static constexpr const char* kPrefix = "LG";  // default names LG1, LG2, ...
   static constexpr int kMaxInputs = 16;
   enum : std::uint8_t { kAnd = 0, kOr = 1, kXor = 2 };
 

@@ -33,6 +33,7 @@ LCDBaseEntries AcceptLCDBaseEntries(const LCDBaseDialogData& d);
 class TLCDBase : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindLCDBase;
+  static constexpr const char* kPrefix = "LB";  // default names LB1, LB2, ...
 
   TLCDBase(Workspace& ws, int x, int y);
 

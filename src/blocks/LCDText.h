@@ -48,6 +48,7 @@ std::string CorrectLcdDigitsEntry(const std::string& entry, int kind);
 class TLCDText : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindLCDText;
+  static constexpr const char* kPrefix = "LT";  // default names LT1, LT2, ...
   enum : std::uint8_t { kText = 0, kDecimal = 1, kHex = 2, kBinary = 3 };
 
   TLCDText(Workspace& ws, int x, int y);

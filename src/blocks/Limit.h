@@ -39,6 +39,7 @@ EditVerdict CheckLimitEntries(const LimitDialogData& d, LimitEntries& accepted,
 class TLimit : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindLimit;
+  static constexpr const char* kPrefix = "LM";  // default names LM1, LM2, ...
 
   TLimit(Workspace& ws, int x, int y);
 

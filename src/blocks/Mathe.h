@@ -27,6 +27,7 @@ std::int32_t MatheResult(int operation, bool wide, std::int32_t a, std::int32_t 
 class TMathe : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindArithmetic;
+  static constexpr const char* kPrefix = "AF";  // default names AF1, AF2, ...
   enum : std::uint8_t { kAdd = 0, kSub = 1, kMul = 2, kDiv = 3 };
 
   TMathe(Workspace& ws, int x, int y);

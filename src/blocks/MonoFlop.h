@@ -56,6 +56,7 @@ std::vector<EditVerdict> CheckMonoFlopEntries(const MonoFlopDialogData& d, doubl
 class TPuls : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindMonoFlop;
+  static constexpr const char* kPrefix = "MF";  // default names MF1, MF2, ...
 
   TPuls(Workspace& ws, int x, int y);
 

@@ -38,6 +38,7 @@ EditVerdict CheckMuxEntries(const MuxDialogData& d, MuxEntries& accepted,
 class TMux : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindMux;
+  static constexpr const char* kPrefix = "MX";  // default names MX1, MX2, ...
   static constexpr int kMaxWays = 8;
 
   TMux(Workspace& ws, int x, int y);

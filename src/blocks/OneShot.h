@@ -28,6 +28,7 @@ EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& accepte
 class TShot : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindOneShot;
+  static constexpr const char* kPrefix = "OS";  // default names OS1, OS2, ...
 
   TShot(Workspace& ws, int x, int y);
 

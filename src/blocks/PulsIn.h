@@ -29,6 +29,7 @@ EditVerdict CheckPulsInEntries(const PulsInDialogData& d, std::string& acceptedN
 class TPulsIn : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindPulseIn;
+  static constexpr const char* kPrefix = "PI";  // default names PI1, PI2, ...
 
   TPulsIn(Workspace& ws, int x, int y);
 

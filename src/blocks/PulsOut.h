@@ -41,6 +41,7 @@ EditVerdict CheckPulsOutEntries(const PulsOutDialogData& d, PulsOutEntries& acce
 class TPulsOut : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindPulseOut;
+  static constexpr const char* kPrefix = "PO";  // default names PO1, PO2, ...
   static constexpr const char* kPwmLabel = "CF    PWM";
 
   TPulsOut(Workspace& ws, int x, int y);

@@ -17,7 +17,7 @@ EditVerdict CheckRSFFEntries(const RSFFDialogData& d, std::string& acceptedName,
 }
 
 TRSFF::TRSFF(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 50, 40, "RS");
+  InitElement(ws, x, y, kKind, 50, 40, TRSFF::kPrefix);
   S.Init(this, 10, 30, 0, kKindInput, "S");
   R.Init(this, 10, 10, 0, kKindInput, "R");
   Y.Init(this, Width - 10, 20, 1, kKindOutput, "Y");

@@ -22,6 +22,7 @@ struct SleepDialogData : DialogData {
 class TSleep : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindSleep;
+  static constexpr const char* kPrefix = "SL";  // default names SL1, SL2, ...
 
   TSleep(Workspace& ws, int x, int y);
 

@@ -50,6 +50,7 @@ std::vector<EditVerdict> CheckTimerEntries(const TimerDialogData& d, double cloc
 class TTimerBauteil : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindTimer;
+  static constexpr const char* kPrefix = "TR";  // default names TR1, TR2, ...
 
   TTimerBauteil(Workspace& ws, int x, int y);
 

@@ -35,6 +35,7 @@ std::vector<std::string> UDataCandidates(const Workspace& ws, const std::vector<
 class TUData : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindUartData;
+  static constexpr const char* kPrefix = "UD";  // default names UD1, UD2, ...
   // The count byte holds the data bytes and the checksum.
   static constexpr int kMaxVars = 250;
 

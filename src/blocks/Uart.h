@@ -80,6 +80,7 @@ enum : int {
 class TUart : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindUart;
+  static constexpr const char* kPrefix = "UA";  // default names UA1, UA2, ...
 
   TUart(Workspace& ws, int x, int y);
 

@@ -38,6 +38,7 @@ std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEnt
 class TVRZaehl : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindUpDownCounter;
+  static constexpr const char* kPrefix = "ZV";  // default names ZV1, ZV2, ...
   static constexpr int kOutputs = 16;
 
   TVRZaehl(Workspace& ws, int x, int y);

@@ -33,6 +33,7 @@ bool CompareValues(int mode, int resolution, const CompareInput& a, const Compar
 class TVergl : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindComparator;
+  static constexpr const char* kPrefix = "IF";  // default names IF1, IF2, ...
   enum : std::uint8_t { kGreater, kGreaterEqual, kEqual, kLessEqual, kLess, kNotEqual };
   static constexpr int kModes = 6;
 

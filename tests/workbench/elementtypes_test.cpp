@@ -50,6 +50,7 @@ private slots:
   void everyKindIsRegistered();
   void everyTypeHasItsFormButtonAndHelp();
   void buttonsAndPrefixesAreDistinct();
+  void aNewElementIsNamedByItsPrefix();
 
 private:
   std::unique_ptr<TempHome> home_;
@@ -130,6 +131,19 @@ void ElementTypesTest::buttonsAndPrefixesAreDistinct() {
     int n = 0;
     for (const auto& p : places) n += p.first == bar;
     for (int i = 0; i < n; ++i) QVERIFY(places.count({bar, i}));
+  }
+}
+
+void ElementTypesTest::aNewElementIsNamedByItsPrefix() {
+  Workspace ws;
+  ScriptedSink sink;
+  ws.messages = &sink;
+  RegisterBlockTypes(ws.factory);
+  for (const ElementType* t : ws.factory.types()) {
+    if (!*t->prefix) continue;
+    TBauteil* obj = CreateBauteil(ws, t->kind, 100, 100);
+    QVERIFY(obj);
+    QCOMPARE(obj->Name, std::string(t->prefix) + "1");
   }
 }
 
