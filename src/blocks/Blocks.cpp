@@ -57,11 +57,11 @@ void RegisterBlockTypes(BauteilFactory& f) {
   Add<TGatter>(f, {TGatter::kPrefix, GatterDialogData::kHelpContext, &typeid(GatterDialogData),
       {"SpeedButton1", 0, 0}, {"&", 0xFFF4C0},
       {"Und-Oder-Exor-Gatter", "AND, OR and EXOR Gate", "AND, OR, EXOR Gates"}});
-  Add<TRSFF>(f, {TRSFF::kPrefix, RSFFDialogData{}.helpContext, &typeid(RSFFDialogData),
+  Add<TRSFF>(f, {TRSFF::kPrefix, TRSFF::kHelpContext, &typeid(RSFFDialogData),
       {"SpeedButton2", 0, 1}, {"RS", 0xFFF4C0},
       {"RS-Flip-Flop", "RS-Flip-Flop", "RS-Flip-Flop"}});
-  Add<TTimerBauteil>(f, {TTimerBauteil::kPrefix, TimerDialogData::kHelpContext, &typeid(TimerDialogData),
-      {"SpeedButton3", 0, 2}, {"", 0xD8F4D0},
+  Add<TTimerBauteil>(f, {TTimerBauteil::kPrefix, TimerDialogData::kHelpContext,
+      &typeid(TimerDialogData), {"SpeedButton3", 0, 2}, {"", 0xD8F4D0},
       {"Timer", "Timer", "Generatore di clock"}});
   Add<TVergl>(f, {TVergl::kPrefix, VerglDialogData::kHelpContext, &typeid(VerglDialogData),
       {"SpeedButton26", 1, 3}, {"=", 0xD4E4FF},
@@ -78,7 +78,7 @@ void RegisterBlockTypes(BauteilFactory& f) {
   Add<TCall>(f, {"", CallDialogData::kHelpContext, &typeid(CallDialogData),
       {"SpeedButton14", 0, 10}, {"CAL", 0xD4E4FF},
       {"Unterprogramm aufrufen", "Call Subroutine", "Call Soubroutine"}});
-  Add<TZaehler>(f, {TZaehler::kPrefix, CounterDialogData{}.helpContext, &typeid(CounterDialogData),
+  Add<TZaehler>(f, {TZaehler::kPrefix, TZaehler::kHelpContext, &typeid(CounterDialogData),
       {"SpeedButton5", 0, 4}, {"CT", 0xD8F4D0},
       {"Z\xE4hler einfach", "Simple counter", "Contatore 8-Bit"}});
   Add<TSRegist>(f, {TSRegist::kPrefix, TSRegist::kHelpContext, &typeid(CounterDialogData),

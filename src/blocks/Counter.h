@@ -117,6 +117,7 @@ class TZaehler : public TClockedByte {
 public:
   static constexpr std::uint8_t kKind = kKindCounter;
   static constexpr const char* kPrefix = "ZR";  // default names ZR1, ZR2, ...
+  static constexpr int kHelpContext = 17;
 
   TZaehler(Workspace& ws, int x, int y);
 

@@ -49,7 +49,7 @@ LCDBaseEntries AcceptLCDBaseEntries(const LCDBaseDialogData& d) {
   return e;
 }
 
-TLCDBase::TLCDBase(Workspace& ws, int x, int y) { InitElement(ws, x, y, kKind, 80, 50, TLCDBase::kPrefix); }
+TLCDBase::TLCDBase(Workspace& ws, int x, int y) { InitElement(ws, x, y, kKind, 80, 50, kPrefix); }
 
 // ------------------------------------------------------------------ record
 

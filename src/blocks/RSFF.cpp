@@ -45,7 +45,7 @@ void TRSFF::Edit() {
   if (!ws().dialogs) return;
   RSFFDialogData d;
   d.name = Name;
-  d.helpContext = 15;
+  d.helpContext = kHelpContext;
   d.showInputs = false;
   std::string accepted;
   const bool ok = RunEditCycle(

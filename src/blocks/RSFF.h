@@ -28,6 +28,7 @@ EditVerdict CheckRSFFEntries(const RSFFDialogData& d, std::string& acceptedName,
 class TRSFF : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindRSFF;
+  static constexpr int kHelpContext = 15;
   static constexpr const char* kPrefix = "RS";  // default names RS1, RS2, ...
 
   TRSFF(Workspace& ws, int x, int y);
