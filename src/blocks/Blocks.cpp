@@ -1,16 +1,16 @@
 #include "blocks/Blocks.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "blocks/Comment.h"
 #include "blocks/Counter.h"
-#include "blocks/EEPROM.h"
-#include "blocks/Gatter.h"
-#include "blocks/Include.h"
 #include "blocks/Data8.h"
 #include "blocks/Distributor.h"
+#include "blocks/EEPROM.h"
 #include "blocks/Gatter.h"
 #include "blocks/Gnd.h"
+#include "blocks/Include.h"
 #include "blocks/LCDBase.h"
 #include "blocks/LCDText.h"
 #include "blocks/Label.h"
@@ -38,43 +38,112 @@ namespace vx {
 
 namespace {
 template <class T>
-BauteilFactory::Creator Maker() {
-  return [](Workspace& ws, int x, int y) -> std::unique_ptr<TBauteil> {
-    return std::make_unique<T>(ws, x, y);
-  };
+void Add(BauteilFactory& factory, const ElementType& type) {
+  factory.registerType(
+      T::kKind,
+      [](Workspace& ws, int x, int y) -> std::unique_ptr<TBauteil> {
+        return std::make_unique<T>(ws, x, y);
+      },
+      type);
 }
 }  // namespace
 
-void RegisterBlockTypes(BauteilFactory& factory) {
-  factory.registerType(TGatter::kKind, Maker<TGatter>(), "LG");
-  factory.registerType(TRSFF::kKind, Maker<TRSFF>(), "RS");
-  factory.registerType(TTimerBauteil::kKind, Maker<TTimerBauteil>(), "TR");
-  factory.registerType(TVergl::kKind, Maker<TVergl>(), "IF");
-  factory.registerType(TSpl::kKind, Maker<TSpl>(), "");
-  factory.registerType(TMux::kKind, Maker<TMux>(), "MX");
-  factory.registerType(TTabelle::kKind, Maker<TTabelle>(), "");
-  factory.registerType(TCall::kKind, Maker<TCall>(), "");
-  factory.registerType(TZaehler::kKind, Maker<TZaehler>(), "ZR");
-  factory.registerType(TSRegist::kKind, Maker<TSRegist>(), "SR");
-  factory.registerType(TPuls::kKind, Maker<TPuls>(), "MF");
-  factory.registerType(TVRZaehl::kKind, Maker<TVRZaehl>(), "ZV");
-  factory.registerType(TShot::kKind, Maker<TShot>(), "OS");
-  factory.registerType(TSTrigg8::kKind, Maker<TSTrigg8>(), "ST");
-  factory.registerType(TMathe::kKind, Maker<TMathe>(), "AF");
-  factory.registerType(TLimit::kKind, Maker<TLimit>(), "LM");
-  factory.registerType(TUart::kKind, Maker<TUart>(), "UA");
-  factory.registerType(TUData::kKind, Maker<TUData>(), "UD");
-  factory.registerType(TEE::kKind, Maker<TEE>(), "EE");
-  factory.registerType(TInc::kKind, Maker<TInc>(), "");
-  factory.registerType(TData8::kKind, Maker<TData8>());
-  factory.registerType(TBV::kKind, Maker<TBV>(), "BV");
-  factory.registerType(TGnd::kKind, Maker<TGnd>());
-  factory.registerType(TText::kKind, Maker<TText>());
-  factory.registerType(TPulsIn::kKind, Maker<TPulsIn>(), "PI");
-  factory.registerType(TPulsOut::kKind, Maker<TPulsOut>(), "PO");
-  factory.registerType(TSleep::kKind, Maker<TSleep>(), "SL");
-  factory.registerType(TLCDBase::kKind, Maker<TLCDBase>(), "LB");
-  factory.registerType(TLCDText::kKind, Maker<TLCDText>(), "LT");
+// One registration per type: name prefix, help topic, form data, tool button (name,
+// bar, place), glyph (letters, fill), hints in German, English, Italian.
+// Glyph fills: logic light yellow, timing light green, values light blue,
+// structure grey, peripherals light orange.
+void RegisterBlockTypes(BauteilFactory& f) {
+  // clang-format off
+  Add<TGatter>(f, {TGatter::kPrefix, GatterDialogData::kHelpContext, &typeid(GatterDialogData),
+      {"SpeedButton1", 0, 0}, {"&", 0xFFF4C0},
+      {"Und-Oder-Exor-Gatter", "AND, OR and EXOR Gate", "AND, OR, EXOR Gates"}});
+  Add<TRSFF>(f, {TRSFF::kPrefix, TRSFF::kHelpContext, &typeid(RSFFDialogData),
+      {"SpeedButton2", 0, 1}, {"RS", 0xFFF4C0},
+      {"RS-Flip-Flop", "RS-Flip-Flop", "RS-Flip-Flop"}});
+  Add<TTimerBauteil>(f, {TTimerBauteil::kPrefix, TimerDialogData::kHelpContext,
+      &typeid(TimerDialogData), {"SpeedButton3", 0, 2}, {"", 0xD8F4D0},
+      {"Timer", "Timer", "Generatore di clock"}});
+  Add<TVergl>(f, {TVergl::kPrefix, VerglDialogData::kHelpContext, &typeid(VerglDialogData),
+      {"SpeedButton26", 1, 3}, {"=", 0xD4E4FF},
+      {"Vergleich", "Compare", "Comparatore digitale"}});
+  Add<TSpl>(f, {"", LabelDialogData::kHelpContext, &typeid(LabelDialogData),
+      {"SpeedButton30", 0, 16}, {"", 0xE4E4E4},
+      {"Label", "Label", "Etichetta"}});
+  Add<TMux>(f, {TMux::kPrefix, MuxDialogData::kHelpContext, &typeid(MuxDialogData),
+      {"SpeedButton15", 0, 11}, {"MX", 0xD4E4FF},
+      {"Multiplexer", "Multiplexer", "Multiplexer"}});
+  Add<TTabelle>(f, {"", TableDialogData::kHelpContext, &typeid(TableDialogData),
+      {"SpeedButton13", 0, 9}, {"TAB", 0xD4E4FF},
+      {"Tabelle", "Table", "Tabella"}});
+  Add<TCall>(f, {"", CallDialogData::kHelpContext, &typeid(CallDialogData),
+      {"SpeedButton14", 0, 10}, {"CAL", 0xD4E4FF},
+      {"Unterprogramm aufrufen", "Call Subroutine", "Call Soubroutine"}});
+  Add<TZaehler>(f, {TZaehler::kPrefix, TZaehler::kHelpContext, &typeid(CounterDialogData),
+      {"SpeedButton5", 0, 4}, {"CT", 0xD8F4D0},
+      {"Z\xE4hler einfach", "Simple counter", "Contatore 8-Bit"}});
+  Add<TSRegist>(f, {TSRegist::kPrefix, TSRegist::kHelpContext, &typeid(CounterDialogData),
+      {"SpeedButton6", 0, 6}, {"SR", 0xD8F4D0},
+      {"Schieberegister", "Shifter", "Shiftregister"}});
+  Add<TPuls>(f, {TPuls::kPrefix, MonoFlopDialogData::kHelpContext, &typeid(MonoFlopDialogData),
+      {"SpeedButton4", 0, 3}, {"MF", 0xD8F4D0},
+      {"Mono-Flop, Verz\xF6gerung", "Mono-Flop, Delay", "Monostabili, Ritardo"}});
+  Add<TVRZaehl>(f, {TVRZaehl::kPrefix, UpDownDialogData::kHelpContext, &typeid(UpDownDialogData),
+      {"SpeedButton7", 0, 5}, {"\xB1", 0xD8F4D0},
+      {"Vor- und R\xFC" "ckw.-Z\xE4hler", "Forward- and Backward-Counter",
+       "Contatore 16-Bit Up/Dw"}});
+  Add<TShot>(f, {TShot::kPrefix, OneShotDialogData::kHelpContext, &typeid(OneShotDialogData),
+      {"SpeedButton41", 1, 2}, {"1S", 0xD8F4D0},
+      {"One-Shot", "One-Shot", "One-Shot"}});
+  Add<TSTrigg8>(f, {TSTrigg8::kPrefix, TSTrigg8::kHelpContext, &typeid(RSFFDialogData),
+      {"SpeedButton12", 0, 8}, {"", 0xFFF4C0},
+      {"Schmitt-Trigger", "Schmitt-Trigger", "Schmitt-Trigger"}});
+  Add<TMathe>(f, {TMathe::kPrefix, MatheDialogData::kHelpContext, &typeid(MatheDialogData),
+      {"SpeedButton27", 1, 4}, {"+-", 0xD4E4FF},
+      {"Add,Sub,Mul,Div", "Add,Sub,Mul,Div", "Add,Sott,Mol,Div"}});
+  Add<TLimit>(f, {TLimit::kPrefix, LimitDialogData::kHelpContext, &typeid(LimitDialogData),
+      {"SpeedButton37", 1, 6}, {"LIM", 0xD4E4FF},
+      {"Limiter", "Limiter", "Limiter"}});
+  Add<TUart>(f, {TUart::kPrefix, UartDialogData::kHelpContext, &typeid(UartDialogData),
+      {"SpeedButton42", 1, 10}, {"TX", 0xFFE0C0},
+      {"UART-Base", "UART-Base", "UART modulo base"}});
+  Add<TUData>(f, {TUData::kPrefix, UDataDialogData::kHelpContext, &typeid(UDataDialogData),
+      {"SpeedButton43", 1, 11}, {"RX", 0xFFE0C0},
+      {"UART-Data", "UART-Data", "UART modulo dati"}});
+  Add<TEE>(f, {TEE::kPrefix, EEDialogData::kHelpContext, &typeid(EEDialogData),
+      {"SpeedButton29", 1, 5}, {"EE", 0xFFE0C0},
+      {"EE-Modul, intern+extern", "EE module, internal+external", "Modulo EE, interno/esterno"}});
+  Add<TInc>(f, {"", IncludeDialogData::kHelpContext, &typeid(IncludeDialogData),
+      {"SpeedButton16", 0, 13}, {"INC", 0xE4E4E4},
+      {"Include-Datei", "Include-File", "Include-file"}});
+  Add<TData8>(f, {"", Data8DialogData::kHelpContext, &typeid(Data8DialogData),
+      {"SpeedButton11", 0, 7}, {"D", 0xD4E4FF},
+      {"Daten-Quelle, A/D-Wandler", "Data-source, A/D-convert",
+       "Costante Analogica,A/D converter"}});
+  Add<TBV>(f, {TBV::kPrefix, DistributorDialogData::kHelpContext, &typeid(DistributorDialogData),
+      {"SpeedButton28", 0, 12}, {"DIS", 0xD4E4FF},
+      {"Bit- und Byte-Verteiler", "Bit and byte dispatcher", "Codifica/decodifica"}});
+  Add<TGnd>(f, {"", GndDialogData::kHelpContext, &typeid(GndDialogData),
+      {"SpeedButton8", 0, 15}, {"", 0xE4E4E4},
+      {"GND, Vcc", "GND, Vcc", "GND, Vcc"}});
+  Add<TText>(f, {"", 0, &typeid(CommentDialogData),
+      {"SpeedButton17", 0, 14}, {"", 0xE4E4E4},
+      {"Kommentar", "Comment", "Commento"}});
+  Add<TPulsIn>(f, {TPulsIn::kPrefix, PulsInDialogData::kHelpContext, &typeid(PulsInDialogData),
+      {"SpeedButton24", 1, 0}, {"PI", 0xFFE0C0},
+      {"Impuls messen", "Measure pulses", "Condizionatore ipulsi ingresso"}});
+  Add<TPulsOut>(f, {TPulsOut::kPrefix, PulsOutDialogData::kHelpContext, &typeid(PulsOutDialogData),
+      {"SpeedButton25", 1, 1}, {"PWM", 0xFFE0C0},
+      {"Impuls ausgeben, Hardware-PWM", "Pulse output, hardware PWM", "Uscita impulsi, PWM"}});
+  Add<TSleep>(f, {TSleep::kPrefix, SleepDialogData::kHelpContext, &typeid(SleepDialogData),
+      {"SpeedButton40", 1, 9}, {"Zz", 0xE4E4E4},
+      {"Sleep-Modus", "Sleep mode", "Modalit\xE0 Sleep"}});
+  Add<TLCDBase>(f, {TLCDBase::kPrefix, LCDBaseDialogData::kHelpContext, &typeid(LCDBaseDialogData),
+      {"SpeedButton38", 1, 7}, {"LCD", 0xFFE0C0},
+      {"LCD-Modul", "LCD module", "Modulo LCD"}});
+  Add<TLCDText>(f, {TLCDText::kPrefix, LCDTextDialogData::kHelpContext, &typeid(LCDTextDialogData),
+      {"SpeedButton39", 1, 8}, {"TXT", 0xFFE0C0},
+      {"LCD Text o. Wert ausgeben", "LCD Text out or Value", "inserisci Testo LCD"}});
+  // clang-format on
 }
 
 }  // namespace vx

@@ -14,12 +14,11 @@ struct CommentDialogData : DialogData {
   std::string text;  // IText
   FontSpec font;     // the form's working font
   Color color = 0;
-  const char* dialogId() const override { return "Comment"; }
 };
 
 class TText : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 11;
+  static constexpr std::uint8_t kKind = kKindComment;
   static constexpr Color kSelectedColor = 0x0000FF;
 
   TText(Workspace& ws, int x, int y);

@@ -209,7 +209,7 @@ void TClockedByte::SimStop() {
 // -------------------------------------------------------------- counter
 
 TZaehler::TZaehler(Workspace& ws, int x, int y) {
-  InitClockedByte(ws, x, y, kKind, 80, 60, "ZR", 17);
+  InitClockedByte(ws, x, y, kKind, 80, 60, TZaehler::kPrefix, kHelpContext);
   Res.Init(this, 10, 10, 0, kKindInput, "RES");
   Clk.Init(this, 10, 30, 0, kKindInput, "CLK");
   AddConnector(Res);

@@ -18,7 +18,6 @@ struct CounterDialogData : DialogData {
   std::string name;   // IName
   std::string count;  // IAnzahl, the number of outputs as typed
   int helpContext = 17;  // 17 counter, 18 shift register
-  const char* dialogId() const override { return "Zaehler"; }
 };
 
 struct CounterEntries {
@@ -116,7 +115,9 @@ private:
 
 class TZaehler : public TClockedByte {
 public:
-  static constexpr std::uint8_t kKind = 6;
+  static constexpr std::uint8_t kKind = kKindCounter;
+  static constexpr const char* kPrefix = "ZR";  // default names ZR1, ZR2, ...
+  static constexpr int kHelpContext = 17;
 
   TZaehler(Workspace& ws, int x, int y);
 

@@ -15,7 +15,6 @@ struct Data8DialogData : DialogData {
   std::string name;    // IName
   int resolution = 0;  // RadioGroup1: 0 8-bit, 1 16-bit
   static constexpr int kHelpContext = 10;
-  const char* dialogId() const override { return "Data8"; }
 };
 
 struct Data8Entries {
@@ -29,7 +28,7 @@ EditVerdict CheckData8Entries(const Data8DialogData& d, Data8Entries& accepted);
 
 class TData8 : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 8;
+  static constexpr std::uint8_t kKind = kKindData;
   static constexpr int kMinWidth = 70;
 
   TData8(Workspace& ws, int x, int y);

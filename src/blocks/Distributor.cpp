@@ -13,7 +13,7 @@ constexpr int kRowHeight = 20;
 
 EditVerdict CheckDistributorEntries(const DistributorDialogData& d, DistributorEntries& accepted,
                                     const TBauteil* self) {
-  if (CheckElementName(d.name, "BV", accepted.name, self) != 0)
+  if (CheckElementName(d.name, TBV::kPrefix, accepted.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kDistributorFieldName);
   const int function = d.function == TBV::kByteToBit ? TBV::kByteToBit : TBV::kBitToByte;
   const auto count = WholeNumberIn(d.count, 1, TBV::kMaxBits);
@@ -26,7 +26,7 @@ EditVerdict CheckDistributorEntries(const DistributorDialogData& d, DistributorE
 }
 
 TBV::TBV(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 100, 2 * kRowHeight, "BV");
+  InitElement(ws, x, y, kKind, 100, 2 * kRowHeight, TBV::kPrefix);
   BitCount = 2;
   ByteToBit = kBitToByte;
   Byte.Init(this, Width - 10, 20, 1, kKindOutput, "OUT");

@@ -18,7 +18,6 @@ struct DistributorDialogData : DialogData {
   std::string count;  // IAnzahl, as typed
   int function = 0;   // RadioGroup1: 0 Bit -> Byte, 1 Byte -> Bit
   static constexpr int kHelpContext = 36;
-  const char* dialogId() const override { return "Distributor"; }
 };
 
 struct DistributorEntries {
@@ -37,7 +36,8 @@ EditVerdict CheckDistributorEntries(const DistributorDialogData& d, DistributorE
 
 class TBV : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 23;
+  static constexpr std::uint8_t kKind = kKindDistributor;
+  static constexpr const char* kPrefix = "BV";  // default names BV1, BV2, ...
   static constexpr int kMaxBits = 16;
   enum : std::uint8_t { kBitToByte = 0, kByteToBit = 1 };
 

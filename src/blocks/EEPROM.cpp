@@ -85,7 +85,7 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
 // ----------------------------------------------------------------- element
 
 TEE::TEE(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 60, 60, "EE");
+  InitElement(ws, x, y, kKind, 60, 60, TEE::kPrefix);
   PRG.Init(this, 10, 20, 0, kKindInput, "PRG");
   AddConnector(PRG);
 }

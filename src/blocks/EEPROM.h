@@ -26,7 +26,6 @@ struct EEDialogData : DialogData {
   std::string scl;                  // ComboBox2
   int deviceEepromSize = 0;         // the device's data EEPROM, for the internal kind
   static constexpr int kHelpContext = 35;
-  const char* dialogId() const override { return "EE"; }
 };
 
 // Accepted entries of the dialog.
@@ -58,7 +57,8 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
 
 class TEE : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 24;
+  static constexpr std::uint8_t kKind = kKindEEPROM;
+  static constexpr const char* kPrefix = "EE";  // default names EE1, EE2, ...
   // Writes of one byte before the verify gives up on it.
 
   TEE(Workspace& ws, int x, int y);

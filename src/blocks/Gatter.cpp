@@ -11,7 +11,7 @@ constexpr int kRowHeight = 20;
 
 EditVerdict CheckGatterEntries(const GatterDialogData& d, GatterEntries& accepted,
                                const TBauteil* self) {
-  if (CheckElementName(d.name, "LG", accepted.name, self) != 0)
+  if (CheckElementName(d.name, TGatter::kPrefix, accepted.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kGatterFieldName);
   const auto count = WholeNumberIn(d.count, 1, TGatter::kMaxInputs);
   if (!count) return EditVerdict::Reject(msg::InputCount, kGatterFieldCount);
@@ -21,7 +21,7 @@ EditVerdict CheckGatterEntries(const GatterDialogData& d, GatterEntries& accepte
 }
 
 TGatter::TGatter(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 50, 40, "LG");
+  InitElement(ws, x, y, kKind, 50, 40, TGatter::kPrefix);
   GateKind = kAnd;
   InputCount = 2;
   ReservedFlag = 0;

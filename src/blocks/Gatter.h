@@ -17,7 +17,6 @@ struct GatterDialogData : DialogData {
   std::string count;  // IAnzahl, the number of inputs as typed
   int kind = 0;       // RadioGroup1: 0 AND, 1 OR, 2 exclusive OR
   static constexpr int kHelpContext = 12;
-  const char* dialogId() const override { return "Gatter"; }
 };
 
 // Accepted entries of the gate's dialog.
@@ -37,7 +36,8 @@ EditVerdict CheckGatterEntries(const GatterDialogData& d, GatterEntries& accepte
 
 class TGatter : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 3;
+  static constexpr std::uint8_t kKind = kKindGate;
+  static constexpr const char* kPrefix = "LG";  // default names LG1, LG2, ...
   static constexpr int kMaxInputs = 16;
   enum : std::uint8_t { kAnd = 0, kOr = 1, kXor = 2 };
 

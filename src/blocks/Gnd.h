@@ -14,12 +14,11 @@ struct GndDialogData : DialogData {
   int level = 0;      // RadioGroup1: 0 GND, 1 VCC
   int alignment = 0;  // RadioGroup2: 0 right, 1 left
   static constexpr int kHelpContext = 33;
-  const char* dialogId() const override { return "Gnd"; }
 };
 
 class TGnd : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 22;
+  static constexpr std::uint8_t kKind = kKindLevel;
   enum : std::uint8_t { kGnd = 0, kVcc = 1 };
 
   TGnd(Workspace& ws, int x, int y);

@@ -20,7 +20,6 @@ struct IncludeDialogData : DialogData {
   // "Edit ...": opens the file in an editor; false keeps the form open.
   std::function<bool(const std::string& file)> editFile;
   static constexpr int kHelpContext = 22;
-  const char* dialogId() const override { return "Include"; }
 };
 
 // Where a label's line stands in a listing: the address in its first four
@@ -36,7 +35,7 @@ ListingLabels FindIncludeLabels(const std::string& listing, const std::string& b
 
 class TInc : public TBauteil {
 public:
-  static constexpr std::uint8_t kKind = 12;
+  static constexpr std::uint8_t kKind = kKindInclude;
   static constexpr int kPositions = 5;
   static constexpr int kInterruptPlace = 2;
 

@@ -32,7 +32,7 @@ int LongWaitPasses(double clockHz, double us) {
 LCDBaseEntries AcceptLCDBaseEntries(const LCDBaseDialogData& d) {
   LCDBaseEntries e;
   e.name = Cut(UpperAscii(d.name), 32);
-  if (e.name.empty()) e.name = "LB";
+  if (e.name.empty()) e.name = TLCDBase::kPrefix;
   e.enable = Cut(UpperAscii(d.enable), 32);
   e.port = Cut(UpperAscii(d.port), 32);
   e.delay = static_cast<std::uint8_t>(std::clamp(d.delay, 0, 2));
@@ -49,7 +49,7 @@ LCDBaseEntries AcceptLCDBaseEntries(const LCDBaseDialogData& d) {
   return e;
 }
 
-TLCDBase::TLCDBase(Workspace& ws, int x, int y) { InitElement(ws, x, y, kKind, 80, 50, "LB"); }
+TLCDBase::TLCDBase(Workspace& ws, int x, int y) { InitElement(ws, x, y, kKind, 80, 50, kPrefix); }
 
 // ------------------------------------------------------------------ record
 

@@ -21,7 +21,6 @@ struct LCDBaseDialogData : DialogData {
   std::string chars;  // Edit5
   int delay = 0;      // RadioGroup1
   static constexpr int kHelpContext = 38;
-  const char* dialogId() const override { return "LCDBase"; }
 };
 
 // What OK stores from the module form's entries (no messages).
@@ -33,7 +32,8 @@ LCDBaseEntries AcceptLCDBaseEntries(const LCDBaseDialogData& d);
 
 class TLCDBase : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 27;
+  static constexpr std::uint8_t kKind = kKindLCDBase;
+  static constexpr const char* kPrefix = "LB";  // default names LB1, LB2, ...
 
   TLCDBase(Workspace& ws, int x, int y);
 

@@ -117,7 +117,7 @@ std::string CorrectLcdDigitsEntry(const std::string& entry, int kind) {
 }
 
 TLCDText::TLCDText(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 110, 70, "LT");
+  InitElement(ws, x, y, kKind, 110, 70, TLCDText::kPrefix);
   VAL.Init(this, 10, 30, 0, kKindInput, "VAL");
   CF.Init(this, 10, 50, 0, kKindInput, "CF");
   AddConnector(VAL);

@@ -27,7 +27,6 @@ struct LCDTextDialogData : DialogData {
   bool fixedLength = false;          // CheckBox1
   std::string digits;                // Edit4
   static constexpr int kHelpContext = 39;
-  const char* dialogId() const override { return "LCDText"; }
 };
 
 // The escape walk: the character codes the chip is sent ("#223,o#" gives
@@ -48,7 +47,8 @@ std::string CorrectLcdDigitsEntry(const std::string& entry, int kind);
 
 class TLCDText : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 28;
+  static constexpr std::uint8_t kKind = kKindLCDText;
+  static constexpr const char* kPrefix = "LT";  // default names LT1, LT2, ...
   enum : std::uint8_t { kText = 0, kDecimal = 1, kHex = 2, kBinary = 3 };
 
   TLCDText(Workspace& ws, int x, int y);

@@ -19,7 +19,6 @@ struct LabelDialogData : DialogData {
   std::string joined;                // ComboBox1, the destination's source
   std::vector<std::string> sources;  // the combo's list: every source name once, sorted
   static constexpr int kHelpContext = 34;
-  const char* dialogId() const override { return "Label"; }
 };
 
 class TSpl;
@@ -40,7 +39,7 @@ private:
 
 class TSpl : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 25;
+  static constexpr std::uint8_t kKind = kKindLabel;
 
   TSpl(Workspace& ws, int x, int y);
 

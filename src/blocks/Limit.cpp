@@ -78,7 +78,7 @@ void LoadHigh(Gen& g, const Limit& l) {
 
 EditVerdict CheckLimitEntries(const LimitDialogData& d, LimitEntries& accepted,
                               const TBauteil* self) {
-  if (CheckElementName(d.name, "LM", accepted.name, self) != 0)
+  if (CheckElementName(d.name, TLimit::kPrefix, accepted.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kLimitFieldName);
   const bool wide = d.resolution == 1;
   const std::string upper = UpperAscii(Cut(d.upper, kLimitLength));
@@ -99,7 +99,7 @@ EditVerdict CheckLimitEntries(const LimitDialogData& d, LimitEntries& accepted,
 // ---------------------------------------------------------------- element
 
 TLimit::TLimit(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 60, 60, "LM");
+  InitElement(ws, x, y, kKind, 60, 60, TLimit::kPrefix);
   Input.Init(this, 10, 30, 0, kKindInput, "");
   Output.Init(this, Width - 10, 30, 1, kKindOutput, "");
   OverLimit.Init(this, Width - 10, 10, 1, kKindOutput, "");

@@ -18,7 +18,6 @@ struct LimitDialogData : DialogData {
   std::string lower;  // Edit3
   int resolution = 0;  // RadioGroup1: 0 8-bit, 1 16-bit
   static constexpr int kHelpContext = 37;
-  const char* dialogId() const override { return "Limit"; }
 };
 
 struct LimitEntries {
@@ -39,7 +38,8 @@ EditVerdict CheckLimitEntries(const LimitDialogData& d, LimitEntries& accepted,
 
 class TLimit : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 26;
+  static constexpr std::uint8_t kKind = kKindLimit;
+  static constexpr const char* kPrefix = "LM";  // default names LM1, LM2, ...
 
   TLimit(Workspace& ws, int x, int y);
 

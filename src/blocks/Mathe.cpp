@@ -168,7 +168,7 @@ std::int32_t MatheResult(int operation, bool wide, std::int32_t a, std::int32_t 
 // ---------------------------------------------------------------- element
 
 TMathe::TMathe(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 70, 60, "AF");
+  InitElement(ws, x, y, kKind, 70, 60, TMathe::kPrefix);
   A.Init(this, 10, 10, 0, kKindInput, "A");
   B.Init(this, 10, 50, 0, kKindInput, "B");
   Output.Init(this, Width - 10, 30, 1, kKindOutput, "");

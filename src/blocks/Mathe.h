@@ -18,7 +18,6 @@ struct MatheDialogData : DialogData {
   int operation = 0;   // RadioGroup1: 0 +, 1 -, 2 x, 3 DIV
   int resolution = 0;  // RadioGroup2: 0 8-bit, 1 16-bit
   static constexpr int kHelpContext = 29;
-  const char* dialogId() const override { return "Mathe"; }
 };
 
 // Q := A op B masked to the width: a difference wraps round, a divisor of 0
@@ -27,7 +26,8 @@ std::int32_t MatheResult(int operation, bool wide, std::int32_t a, std::int32_t 
 
 class TMathe : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 20;
+  static constexpr std::uint8_t kKind = kKindArithmetic;
+  static constexpr const char* kPrefix = "AF";  // default names AF1, AF2, ...
   enum : std::uint8_t { kAdd = 0, kSub = 1, kMul = 2, kDiv = 3 };
 
   TMathe(Workspace& ws, int x, int y);

@@ -55,7 +55,7 @@ std::string LengthBound(int value) {
 std::vector<EditVerdict> CheckMonoFlopEntries(const MonoFlopDialogData& d, double f,
                                               MonoFlopEntries& accepted, const TBauteil* self) {
   std::vector<EditVerdict> out;
-  if (CheckElementName(d.name, "MF", accepted.name, self) != 0)
+  if (CheckElementName(d.name, TPuls::kPrefix, accepted.name, self) != 0)
     out.push_back(EditVerdict::Reject(kMsgInvalidName, kMonoFlopFieldName));
   const std::string text = NormName(d.length);
   if (const auto l = ParseNumericName(text)) {
@@ -85,7 +85,7 @@ std::vector<EditVerdict> CheckMonoFlopEntries(const MonoFlopDialogData& d, doubl
 // ---------------------------------------------------------------- element
 
 TPuls::TPuls(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 90, 40, "MF");
+  InitElement(ws, x, y, kKind, 90, 40, TPuls::kPrefix);
   Input.Init(this, 10, 20, 0, kKindInput, "");
   Output.Init(this, Width - 10, 20, 1, kKindOutput, "");
   AddConnector(Input);

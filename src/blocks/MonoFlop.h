@@ -22,7 +22,6 @@ struct MonoFlopDialogData : DialogData {
   int delayKind = 0;      // RadioGroup1: 0 on-delay, 1 off-delay
   bool retrigger = false; // IRetrigger
   static constexpr int kHelpContext = 16;
-  const char* dialogId() const override { return "Puls"; }
 };
 
 struct MonoFlopEntries {
@@ -56,7 +55,8 @@ std::vector<EditVerdict> CheckMonoFlopEntries(const MonoFlopDialogData& d, doubl
 
 class TPuls : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 7;
+  static constexpr std::uint8_t kKind = kKindMonoFlop;
+  static constexpr const char* kPrefix = "MF";  // default names MF1, MF2, ...
 
   TPuls(Workspace& ws, int x, int y);
 

@@ -14,7 +14,7 @@ constexpr int kRowHeight = 20;
 
 EditVerdict CheckMuxEntries(const MuxDialogData& d, MuxEntries& accepted,
                             const TBauteil* self) {
-  if (CheckElementName(d.name, "MX", accepted.name, self) != 0)
+  if (CheckElementName(d.name, TMux::kPrefix, accepted.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kMuxFieldName);
   const auto ways = WholeNumberIn(d.count, 2, TMux::kMaxWays);
   if (!ways)
@@ -26,7 +26,7 @@ EditVerdict CheckMuxEntries(const MuxDialogData& d, MuxEntries& accepted,
 }
 
 TMux::TMux(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 80, 2 * kRowHeight + 40, "MX");
+  InitElement(ws, x, y, kKind, 80, 2 * kRowHeight + 40, TMux::kPrefix);
   Ways = 2;
   Demux = 0;
   Resolution = 0;

@@ -19,7 +19,6 @@ struct MuxDialogData : DialogData {
   int demux = 0;      // RadioGroup1: 0 n to 1, 1 1 to n
   int wide = 0;       // RadioGroup2: 0 8-bit, 1 16-bit
   static constexpr int kHelpContext = 23;
-  const char* dialogId() const override { return "Mux"; }
 };
 
 struct MuxEntries {
@@ -38,7 +37,8 @@ EditVerdict CheckMuxEntries(const MuxDialogData& d, MuxEntries& accepted,
 
 class TMux : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 16;
+  static constexpr std::uint8_t kKind = kKindMux;
+  static constexpr const char* kPrefix = "MX";  // default names MX1, MX2, ...
   static constexpr int kMaxWays = 8;
 
   TMux(Workspace& ws, int x, int y);

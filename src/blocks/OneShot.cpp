@@ -8,7 +8,7 @@ namespace vx {
 EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& acceptedName,
                                 const TBauteil* self) {
   std::string name = NormName(d.name);
-  if (name.empty()) name = "OS";
+  if (name.empty()) name = TShot::kPrefix;
   const char first = name[0];
   if (!((first >= 'A' && first <= 'Z') || first == '_'))
     return EditVerdict::Reject(kMsgInvalidName, kOneShotFieldName);
@@ -19,7 +19,7 @@ EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& accepte
 }
 
 TShot::TShot(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 70, 40, "OS");
+  InitElement(ws, x, y, kKind, 70, 40, TShot::kPrefix);
   In.Init(this, 10, 30, 0, kKindInput, "IN");
   Out.Init(this, Width - 10, 30, 1, kKindOutput, "OUT");
   AddConnector(In);

@@ -15,7 +15,6 @@ namespace vx {
 struct OneShotDialogData : DialogData {
   std::string name;  // Edit1
   static constexpr int kHelpContext = 44;
-  const char* dialogId() const override { return "OShot"; }
 };
 
 enum OneShotField : int { kOneShotFieldName = 1 };
@@ -28,7 +27,8 @@ EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& accepte
 
 class TShot : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 30;
+  static constexpr std::uint8_t kKind = kKindOneShot;
+  static constexpr const char* kPrefix = "OS";  // default names OS1, OS2, ...
 
   TShot(Workspace& ws, int x, int y);
 

@@ -8,13 +8,13 @@ namespace vx {
 
 EditVerdict CheckPulsInEntries(const PulsInDialogData& d, std::string& acceptedName,
                                const TBauteil* self) {
-  if (CheckElementName(d.name, "PI", acceptedName, self) != 0)
+  if (CheckElementName(d.name, TPulsIn::kPrefix, acceptedName, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kPulsInFieldName);
   return {};
 }
 
 TPulsIn::TPulsIn(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 60, 40, "PI");
+  InitElement(ws, x, y, kKind, 60, 40, TPulsIn::kPrefix);
   InputIndex = 0;
   FallingEdge = 0;
   Length = 0;

@@ -17,7 +17,6 @@ struct PulsInDialogData : DialogData {
   int input = 0;        // RadioGroup1: 0 RB.4 ... 3 RB.7
   bool falling = false; // CheckBox1
   static constexpr int kHelpContext = 26;
-  const char* dialogId() const override { return "PulsIn"; }
 };
 
 enum PulsInField : int { kPulsInFieldName = 1 };
@@ -29,7 +28,8 @@ EditVerdict CheckPulsInEntries(const PulsInDialogData& d, std::string& acceptedN
 
 class TPulsIn : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 17;
+  static constexpr std::uint8_t kKind = kKindPulseIn;
+  static constexpr const char* kPrefix = "PI";  // default names PI1, PI2, ...
 
   TPulsIn(Workspace& ws, int x, int y);
 

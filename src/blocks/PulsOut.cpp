@@ -17,7 +17,7 @@ const std::string kStars48 = ";" + std::string(48, '*');
 
 EditVerdict CheckPulsOutEntries(const PulsOutDialogData& d, PulsOutEntries& accepted,
                                 const TBauteil* self) {
-  if (CheckElementName(d.name, "PO", accepted.name, self) != 0)
+  if (CheckElementName(d.name, TPulsOut::kPrefix, accepted.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kPulsOutFieldName);
   accepted.kind = d.ccpUnits > 0 && d.kind == 1 ? 1 : 0;
   accepted.ccpUnit = d.ccpUnits >= 2 && d.output == 0 ? 2 : 1;
@@ -27,7 +27,7 @@ EditVerdict CheckPulsOutEntries(const PulsOutDialogData& d, PulsOutEntries& acce
 // ---------------------------------------------------------------- element
 
 TPulsOut::TPulsOut(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 80, 40, "PO");
+  InitElement(ws, x, y, kKind, 80, 40, TPulsOut::kPrefix);
   BarMark = 0;
   PulseKind = 0;
   CcpUnit = 1;

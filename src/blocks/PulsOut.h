@@ -22,7 +22,6 @@ struct PulsOutDialogData : DialogData {
   int ccpUnits = 0;   // 2: RadioGroup2 offered; 1: fixedPin shown; 0: no PWM
   std::string fixedPin;
   static constexpr int kHelpContext = 27;
-  const char* dialogId() const override { return "PulsOut"; }
 };
 
 enum PulsOutField : int { kPulsOutFieldName = 1 };
@@ -41,7 +40,8 @@ EditVerdict CheckPulsOutEntries(const PulsOutDialogData& d, PulsOutEntries& acce
 
 class TPulsOut : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 18;
+  static constexpr std::uint8_t kKind = kKindPulseOut;
+  static constexpr const char* kPrefix = "PO";  // default names PO1, PO2, ...
   static constexpr const char* kPwmLabel = "CF    PWM";
 
   TPulsOut(Workspace& ws, int x, int y);

@@ -17,7 +17,7 @@ EditVerdict CheckRSFFEntries(const RSFFDialogData& d, std::string& acceptedName,
 }
 
 TRSFF::TRSFF(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 50, 40, "RS");
+  InitElement(ws, x, y, kKind, 50, 40, TRSFF::kPrefix);
   S.Init(this, 10, 30, 0, kKindInput, "S");
   R.Init(this, 10, 10, 0, kKindInput, "R");
   Y.Init(this, Width - 10, 20, 1, kKindOutput, "Y");
@@ -45,7 +45,7 @@ void TRSFF::Edit() {
   if (!ws().dialogs) return;
   RSFFDialogData d;
   d.name = Name;
-  d.helpContext = 15;
+  d.helpContext = kHelpContext;
   d.showInputs = false;
   std::string accepted;
   const bool ok = RunEditCycle(

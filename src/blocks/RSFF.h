@@ -16,7 +16,6 @@ struct RSFFDialogData : DialogData {
   int helpContext = 15;       // the form's and its Help button's
   bool showInputs = false;    // RadioGroup1 visible
   int inputs = 0;             // RadioGroup1: 0 " 8-Bit", 1 " 16-Bit"
-  const char* dialogId() const override { return "RSFF"; }
 };
 
 enum RSFFField : int { kRSFFFieldName = 1 };
@@ -28,7 +27,9 @@ EditVerdict CheckRSFFEntries(const RSFFDialogData& d, std::string& acceptedName,
 
 class TRSFF : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 14;
+  static constexpr std::uint8_t kKind = kKindRSFF;
+  static constexpr int kHelpContext = 15;
+  static constexpr const char* kPrefix = "RS";  // default names RS1, RS2, ...
 
   TRSFF(Workspace& ws, int x, int y);
 

@@ -12,7 +12,7 @@ std::int32_t SchmittLowerThreshold(std::int32_t sp, std::int32_t hy) {
 }
 
 TSTrigg8::TSTrigg8(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 60, 70, "ST");
+  InitElement(ws, x, y, kKind, 60, 70, TSTrigg8::kPrefix);
   IN.Init(this, 10, 10, 0, kKindInput, "IN");
   SP.Init(this, 10, 40, 0, kKindInput, "SP");
   HY.Init(this, 10, 60, 0, kKindInput, "HY");
@@ -65,7 +65,7 @@ void TSTrigg8::Edit() {
   const bool ok = RunEditCycle(
       ws(), d,
       [&] {
-        if (CheckElementName(d.name, "ST", accepted, this) != 0) {
+        if (CheckElementName(d.name, TSTrigg8::kPrefix, accepted, this) != 0) {
           EditVerdict v = EditVerdict::Reject(kMsgInvalidName, kRSFFFieldName);
           v.text1 = Name;
           v.text2 = "!";

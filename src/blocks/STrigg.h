@@ -16,7 +16,8 @@ std::int32_t SchmittLowerThreshold(std::int32_t sp, std::int32_t hy);
 
 class TSTrigg8 : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 9;
+  static constexpr std::uint8_t kKind = kKindSchmittTrigger;
+  static constexpr const char* kPrefix = "ST";  // default names ST1, ST2, ...
   static constexpr int kHelpContext = 19;
 
   TSTrigg8(Workspace& ws, int x, int y);

@@ -5,7 +5,7 @@
 namespace vx {
 
 TSRegist::TSRegist(Workspace& ws, int x, int y) {
-  InitClockedByte(ws, x, y, kKind, 70, 70, "SR", 18);
+  InitClockedByte(ws, x, y, kKind, 70, 70, TSRegist::kPrefix, kHelpContext);
   D.Init(this, 10, 10, 0, kKindInput, "D");
   Clk.Init(this, 10, 30, 0, kKindInput, "CLK");
   Res.Init(this, 10, 50, 0, kKindInput, "RES");

@@ -22,7 +22,7 @@ std::string ChangeBit(const Workspace& ws, const char* suffix) {
 }  // namespace
 
 TSleep::TSleep(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 60, 40, "SL");
+  InitElement(ws, x, y, kKind, 60, 40, TSleep::kPrefix);
   In.Init(this, 10, 30, 0, kKindInput, "IN");
   WakeOnRB0 = 1;
   WakeOnRBChange = 0;

@@ -17,12 +17,12 @@ struct SleepDialogData : DialogData {
   bool rbChange = false;    // CheckBox2
   bool eightPin = false;    // both fixed: GP0,1,3 only
   static constexpr int kHelpContext = 40;
-  const char* dialogId() const override { return "Sleep"; }
 };
 
 class TSleep : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 29;
+  static constexpr std::uint8_t kKind = kKindSleep;
+  static constexpr const char* kPrefix = "SL";  // default names SL1, SL2, ...
 
   TSleep(Workspace& ws, int x, int y);
 

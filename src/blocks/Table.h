@@ -25,7 +25,6 @@ struct TableDialogData : DialogData {
   TableValues entries{};
   int wide = 0;  // RadioGroup2: 0 8-bit, 1 16-bit
   static constexpr int kHelpContext = 20;
-  const char* dialogId() const override { return "Tabelle"; }
 };
 
 // The display modes of the editor's rows.
@@ -107,7 +106,7 @@ private:
 
 class TTabelle : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 13;
+  static constexpr std::uint8_t kKind = kKindTable;
 
   TTabelle(Workspace& ws, int x, int y);
 

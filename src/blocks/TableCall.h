@@ -19,7 +19,6 @@ struct CallDialogData : DialogData {
   int wide = 0;      // RadioGroup1: 0 8-bit, 1 16-bit
   std::vector<std::string> tables;  // the plan's table names, offered while typing
   static constexpr int kHelpContext = 21;
-  const char* dialogId() const override { return "Call"; }
 };
 
 // The name must be given and begin with "A" to "Z" (14); there is no default.
@@ -27,7 +26,7 @@ int CheckCallName(const std::string& entry, std::string& accepted);
 
 class TCall : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 15;
+  static constexpr std::uint8_t kKind = kKindCall;
 
   TCall(Workspace& ws, int x, int y);
 

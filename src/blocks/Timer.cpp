@@ -58,7 +58,7 @@ int TimerMinPeriod(double f) {
 std::vector<EditVerdict> CheckTimerEntries(const TimerDialogData& d, double f,
                                            TimerEntries& accepted, const TBauteil* self) {
   std::vector<EditVerdict> out;
-  if (CheckElementName(d.name, "TR", accepted.name, self) != 0)
+  if (CheckElementName(d.name, TTimerBauteil::kPrefix, accepted.name, self) != 0)
     out.push_back(EditVerdict::Reject(kMsgInvalidName, kTimerFieldName));
 
   const std::string text = UpperAscii(CutName(d.period));
@@ -87,7 +87,7 @@ std::vector<EditVerdict> CheckTimerEntries(const TimerDialogData& d, double f,
 // ---------------------------------------------------------------- element
 
 TTimerBauteil::TTimerBauteil(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 70, 40, "TR");
+  InitElement(ws, x, y, kKind, 70, 40, TTimerBauteil::kPrefix);
   HalfPeriod = 1000;
   FromVariable = 0;
   VarName.clear();
@@ -168,7 +168,7 @@ void TTimerBauteil::Edit() {
       Apply(accepted);
       return;
     }
-    if (NormName(d.name).empty()) d.name = "TR";
+    if (NormName(d.name).empty()) d.name = TTimerBauteil::kPrefix;
     for (const EditVerdict& v : verdicts) {
       ShowError(ws(), v.message, kMsgError, v.text1, v.text2);
       if (v.field == kTimerFieldName) d.name = Name;

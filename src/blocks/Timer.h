@@ -16,7 +16,6 @@ struct TimerDialogData : DialogData {
   std::string name;    // IName
   std::string period;  // IPDauer: the whole period in ms, or a variable name
   static constexpr int kHelpContext = 14;
-  const char* dialogId() const override { return "Timer"; }
 };
 
 // Accepted entries of the timer's dialog.
@@ -50,7 +49,8 @@ std::vector<EditVerdict> CheckTimerEntries(const TimerDialogData& d, double cloc
 
 class TTimerBauteil : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 5;
+  static constexpr std::uint8_t kKind = kKindTimer;
+  static constexpr const char* kPrefix = "TR";  // default names TR1, TR2, ...
 
   TTimerBauteil(Workspace& ws, int x, int y);
 

@@ -38,7 +38,7 @@ std::vector<std::string> UDataCandidates(const Workspace& ws, const std::vector<
 }
 
 TUData::TUData(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 80, 50, "UD");
+  InitElement(ws, x, y, kKind, 80, 50, TUData::kPrefix);
   EN.Init(this, 10, 40, 0, kKindInput, "EN");
   ACT.Init(this, Width - 10, 40, 1, kKindOutput, "ACT");
   AddConnector(EN);

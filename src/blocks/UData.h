@@ -21,7 +21,6 @@ struct UDataDialogData : DialogData {
   std::vector<std::string> ramVars;    // ListBox1: candidates, sorted
   std::vector<std::string> frame;      // ListBox2: the frame, in order
   static constexpr int kHelpContext = 46;
-  const char* dialogId() const override { return "UData"; }
 };
 
 enum UDataField : int { kUDataFieldFrame = 1, kUDataFieldUart = 2 };
@@ -35,7 +34,8 @@ std::vector<std::string> UDataCandidates(const Workspace& ws, const std::vector<
 
 class TUData : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 32;
+  static constexpr std::uint8_t kKind = kKindUartData;
+  static constexpr const char* kPrefix = "UD";  // default names UD1, UD2, ...
   // The count byte holds the data bytes and the checksum.
   static constexpr int kMaxVars = 250;
 

@@ -95,7 +95,7 @@ std::string LineBytesText(const std::vector<std::uint8_t>& bytes) {
 
 EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e,
                              const TBauteil* self) {
-  if (CheckElementName(d.name, "UA", e.name, self) != 0)
+  if (CheckElementName(d.name, TUart::kPrefix, e.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kUartFieldName);
   e.txPin = NormName(d.txPin);
   e.rxPin = NormName(d.rxPin);
@@ -114,7 +114,7 @@ EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e,
 }
 
 TUart::TUart(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 70, 50, "UA");
+  InitElement(ws, x, y, kKind, 70, 50, TUart::kPrefix);
   WithChecksum = 1;
   TxPin = Cut(ws.device.UsartTxPin, 32);
   RxPin = Cut(ws.device.UsartRxPin, 32);

@@ -29,7 +29,6 @@ struct UartDialogData : DialogData {
   bool checksum = true;  // CheckBox4
   double clock = 4000000.0;  // the project clock, for the rate note
   static constexpr int kHelpContext = 45;
-  const char* dialogId() const override { return "UART"; }
 };
 
 struct UartEntries {
@@ -80,7 +79,8 @@ enum : int {
 
 class TUart : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 31;
+  static constexpr std::uint8_t kKind = kKindUart;
+  static constexpr const char* kPrefix = "UA";  // default names UA1, UA2, ...
 
   TUart(Workspace& ws, int x, int y);
 

@@ -16,7 +16,7 @@ namespace {
 std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEntries& accepted,
                                             const TBauteil* self) {
   std::vector<EditVerdict> out;
-  if (CheckElementName(d.name, "ZV", accepted.name, self) != 0)
+  if (CheckElementName(d.name, TVRZaehl::kPrefix, accepted.name, self) != 0)
     out.push_back(EditVerdict::Reject(kMsgInvalidName, kUpDownFieldName));
   accepted.resolution = d.resolution == 1 ? 1 : 0;
   const auto n = ParseNumericName(d.outputs);
@@ -32,7 +32,7 @@ std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEnt
 }
 
 TVRZaehl::TVRZaehl(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 80, 70, "ZV");
+  InitElement(ws, x, y, kKind, 80, 70, TVRZaehl::kPrefix);
   RES.Init(this, 10, 10, 0, kKindInput, "RES");
   CLK.Init(this, 10, 30, 0, kKindInput, "CLK");
   RV.Init(this, 10, 50, 0, kKindInput, "R / V");

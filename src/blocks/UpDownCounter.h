@@ -18,7 +18,6 @@ struct UpDownDialogData : DialogData {
   std::string outputs;  // Edit2, as typed
   int resolution = 0;   // RadioGroup1: 0 8-bit, 1 16-bit
   static constexpr int kHelpContext = 32;
-  const char* dialogId() const override { return "VRZaehler"; }
 };
 
 struct UpDownEntries {
@@ -38,7 +37,8 @@ std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEnt
 
 class TVRZaehl : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 21;
+  static constexpr std::uint8_t kKind = kKindUpDownCounter;
+  static constexpr const char* kPrefix = "ZV";  // default names ZV1, ZV2, ...
   static constexpr int kOutputs = 16;
 
   TVRZaehl(Workspace& ws, int x, int y);

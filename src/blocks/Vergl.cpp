@@ -52,7 +52,7 @@ const char* TVergl::ModeLabel(int mode) {
 }
 
 TVergl::TVergl(Workspace& ws, int x, int y) {
-  InitElement(ws, x, y, kKind, 70, 60, "IF");
+  InitElement(ws, x, y, kKind, 70, 60, TVergl::kPrefix);
   Mode = kGreater;
   Resolution = 0;
   A.Init(this, 10, 10, 0, kKindInput, "A");

@@ -15,7 +15,6 @@ struct VerglDialogData : DialogData {
   int mode = 0;        // RadioGroup1: 0 >, 1 >=, 2 =, 3 <=, 4 <, 5 <>
   int resolution = 0;  // RadioGroup2: 0 8-Bit, 1 16-Bit
   static constexpr int kHelpContext = 28;
-  const char* dialogId() const override { return "Vergleich"; }
 };
 
 // How an input reaches the comparison.
@@ -34,7 +33,8 @@ bool CompareValues(int mode, int resolution, const CompareInput& a, const Compar
 
 class TVergl : public TElement {
 public:
-  static constexpr std::uint8_t kKind = 19;
+  static constexpr std::uint8_t kKind = kKindComparator;
+  static constexpr const char* kPrefix = "IF";  // default names IF1, IF2, ...
   enum : std::uint8_t { kGreater, kGreaterEqual, kEqual, kLessEqual, kLess, kNotEqual };
   static constexpr int kModes = 6;
 

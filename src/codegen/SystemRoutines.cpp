@@ -16,10 +16,8 @@ namespace {
 const char* const kStars40 = ";****************************************";
 
 constexpr std::uint8_t kUnknownBank = 255;
-constexpr std::uint8_t kTimerKind = 5;
-constexpr std::uint8_t kMonoFlopKind = 7;
 
-bool CountsTicks(const TBauteil* e) { return e->Kind == kTimerKind || e->Kind == kMonoFlopKind; }
+bool CountsTicks(const TBauteil* e) { return e->Kind == kKindTimer || e->Kind == kKindMonoFlop; }
 
 // The 12-bit routine returns in bank 0 (the caller relies on it).
 void BackToBankZero12(Gen& g, bool commentBoth) {

@@ -14,9 +14,8 @@ const std::string kStars40 = ";" + std::string(40, '*');
 // The first table lookup of the plan, which calls the routine (it carries
 // the name of the table it reads); none when nothing calls it.
 const TBauteil* FirstLookup(const Workspace& ws) {
-  constexpr std::uint8_t kLookupKind = 15;
   for (const TBauteil* b : ws.doc.Bauteile)
-    if (b->Kind == kLookupKind) return b;
+    if (b->Kind == kKindCall) return b;
   return nullptr;
 }
 }  // namespace

@@ -18,13 +18,6 @@ namespace vx {
 namespace {
 
 
-constexpr std::uint8_t kKindData = 8;
-constexpr std::uint8_t kKindComment = 11;
-constexpr std::uint8_t kKindInclude = 12;
-constexpr std::uint8_t kKindTable = 13;
-constexpr std::uint8_t kKindLevel = 22;
-constexpr std::uint8_t kKindLabel = 25;
-
 // The workspace's generation context for the time of one pass, whatever way
 // the pass ends.
 class PassScope {

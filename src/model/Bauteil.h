@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ElementKind.h"
 #include "model/RecordIO.h"
 #include "model/Seams.h"
 #include "model/Workspace.h"
@@ -15,8 +16,8 @@ namespace vx {
 
 class TAnschluss;
 
-// Type codes of the objects that are not function blocks.
-enum : std::uint8_t { kKindBare = 0, kKindInput = 1, kKindOutput = 2, kKindKnoten = 4 };
+// Type codes of the connectors (the elements' and the node's are ElementKind).
+enum : std::uint8_t { kKindBare = 0, kKindInput = 1, kKindOutput = 2 };
 
 constexpr int kSheetWidth = 3000;
 constexpr int kSheetHeight = 2000;
@@ -228,7 +229,6 @@ struct AnschlussDialogData : DialogData {
   bool inverted = false;     // 1-bit only
   bool invertEnabled = true;
   bool forNode = false;      // the junction node's use of the 8-bit dialog
-  const char* dialogId() const override { return "Anschluss"; }
 };
 
 }  // namespace vx

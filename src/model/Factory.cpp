@@ -31,8 +31,14 @@ BauteilFactory::BauteilFactory() {
 }
 
 void BauteilFactory::registerType(std::uint8_t code, Creator create, std::string prefix) {
+  registerType(code, std::move(create), ElementType{});
+  if (IsElementKind(code)) entries_[code].prefix = std::move(prefix);
+}
+
+void BauteilFactory::registerType(std::uint8_t code, Creator create, const ElementType& type) {
   if (!IsElementKind(code)) return;
-  entries_[code] = Entry{std::move(create), std::move(prefix)};
+  entries_[code] = Entry{std::move(create), type.prefix ? type.prefix : "", type};
+  entries_[code].type.kind = code;
 }
 
 bool BauteilFactory::knows(std::uint8_t code) const {
@@ -44,6 +50,18 @@ const std::string& BauteilFactory::prefix(std::uint8_t code) const {
   static const std::string kNone;
   code &= kKindMask;
   return IsElementKind(code) ? entries_[code].prefix : kNone;
+}
+
+const ElementType* BauteilFactory::type(std::uint8_t code) const {
+  return knows(code) ? &entries_[code & kKindMask].type : nullptr;
+}
+
+std::vector<const ElementType*> BauteilFactory::types() const {
+  std::vector<const ElementType*> out;
+  for (int code = kFirstElementKind; code <= kLastElementKind; ++code)
+    if (code != kKindKnoten && knows(static_cast<std::uint8_t>(code)))
+      out.push_back(&entries_[static_cast<std::size_t>(code)].type);
+  return out;
 }
 
 std::unique_ptr<TBauteil> BauteilFactory::make(Workspace& ws, std::uint8_t kind, int x,

@@ -8,26 +8,53 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
+
+#include "model/ElementKind.h"
 
 namespace vx {
 
 class TBauteil;
 struct Workspace;
 
-constexpr std::uint8_t kFirstElementKind = 3;
-constexpr std::uint8_t kLastElementKind = 32;
-constexpr std::uint8_t kKindData = 8;
-constexpr std::uint8_t kKindLabel = 25;
 constexpr std::int16_t kPasteFirstNumber = 30000;
 // Object numbers are stored in 16 bits and 0 ends the file's link list, so a
 // document's elements and connectors may take 65535 numbers at most (above
 // 32767 the signed field holds them as negative values).
 constexpr long kMaxObjectNumbers = 65535;
 
-// Element constructors by type code. Every workspace's factory knows the
-// junction node (code 4); the function blocks register themselves, tests
-// register stand-ins.
+// Everything the program knows of an element type besides its constructor:
+// one per type, registered with it (blocks/Blocks.cpp holds them all). The
+// numbering reads the prefix, the tool bar its button, the workbench checks
+// that every type has a form for its `form` and a help topic.
+struct ElementType {
+  // Default names: "LG" numbers LG1, LG2, ...; empty when names are not numbered.
+  const char* prefix = "";
+  // The topic of the type's form in the help pages (its anchor); 0 none.
+  int helpContext = 0;
+  // The type of the DialogData its Edit shows.
+  const std::type_info* form = nullptr;
+  // Its tool button; a type without a name gets none.
+  struct Button {
+    const char* name = nullptr;  // the object name, SpeedButton<n>
+    int bar = 0;                 // 0 first bar, 1 second bar
+    int place = 0;               // among the bar's element buttons, from the left
+  } button;
+  // The button's glyph: the letters on the block and the block's fill.
+  struct Glyph {
+    const char* text = "";
+    std::uint32_t fill = 0xFFFFFF;  // 0xRRGGBB
+  } glyph;
+  // The button's hint in German, English and Italian (Windows-1252).
+  std::array<const char*, 3> hint{"", "", ""};
+  // Set by the registration.
+  std::uint8_t kind = 0;
+};
+
+// Element constructors and descriptions by type code. Every workspace's
+// factory knows the junction node (code 4); the function blocks register
+// themselves, tests register stand-ins.
 class BauteilFactory {
 public:
   // Builds a new, initialised object placed at (x, y).
@@ -39,9 +66,15 @@ public:
   // LG1, LG2, ...); empty for types whose names are not numbered. Codes
   // outside 3 to 32 are ignored. A later registration replaces an earlier one.
   void registerType(std::uint8_t code, Creator create, std::string prefix = "");
+  // The same with the whole description (its prefix is the one counted).
+  void registerType(std::uint8_t code, Creator create, const ElementType& type);
   bool knows(std::uint8_t code) const;
   // The registered prefix, empty when none or the code is unknown.
   const std::string& prefix(std::uint8_t code) const;
+  // The registered description, null when the code is unknown.
+  const ElementType* type(std::uint8_t code) const;
+  // The descriptions of every known type but the node, in code order.
+  std::vector<const ElementType*> types() const;
   // A new object, or null for an unknown code. The top bit is ignored.
   std::unique_ptr<TBauteil> make(Workspace& ws, std::uint8_t kind, int x, int y) const;
 
@@ -49,6 +82,7 @@ private:
   struct Entry {
     Creator create;
     std::string prefix;
+    ElementType type;
   };
   std::array<Entry, kLastElementKind + 1> entries_;
 };

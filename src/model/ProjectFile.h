@@ -21,7 +21,6 @@ const std::string& ProjectSignature();
 // The password prompt shown when opening a protected project.
 struct PasswordDialogData : DialogData {
   std::string typed;
-  const char* dialogId() const override { return "Passwort"; }
 };
 
 // Project passwords are kept as salted hashes; the file never holds the text.

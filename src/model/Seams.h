@@ -100,10 +100,9 @@ public:
 enum : int { kAnswerYes = 6, kAnswerNo = 7, kAnswerCancel = 2 };
 
 // Data exchanged with one property dialog. Each dialog kind derives its own
-// struct; the workbench maps dialogId() to a Qt form.
+// struct; the workbench maps the struct's type to a Qt form.
 struct DialogData {
   virtual ~DialogData() = default;
-  virtual const char* dialogId() const = 0;
 };
 
 // Shows a property dialog modally. Returns false for Cancel.

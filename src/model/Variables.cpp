@@ -85,9 +85,6 @@ void TBauteil::RegisterBytes(const std::string& rawName) {
 namespace vx {
 
 namespace {
-constexpr std::uint8_t kTimerKind = 5;
-constexpr std::uint8_t kMonoFlopKind = 7;
-
 // The document's index for the time of one pass, whatever way it ends.
 class IndexScope {
 public:
@@ -140,7 +137,7 @@ void RegisterAll(Workspace& ws, bool bits, VarListIndex& index) {
   for (TBauteil* obj : doc.Bauteile) obj->FinishVariables("");
   // Timers and mono-flops declare their time-base variables after all others.
   for (TBauteil* obj : doc.Bauteile) {
-    if (obj->Kind != kTimerKind && obj->Kind != kMonoFlopKind) continue;
+    if (obj->Kind != kKindTimer && obj->Kind != kKindMonoFlop) continue;
     obj->RegisterBytes("");
     if (bits) obj->RegisterBits("", 0, 0);
   }

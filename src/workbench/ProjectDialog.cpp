@@ -326,11 +326,11 @@ void PasswordDialog::showEvent(QShowEvent* e) {
 
 void RegisterPasswordPrompt(QtDialogHost& host, Workspace& ws) {
   Workspace* w = &ws;
-  host.registerForm("Passwort", [w](DialogData& data, QWidget* parent) {
+  host.registerForm<PasswordDialogData>([w](PasswordDialogData& data, QWidget* parent) {
     PasswordDialog dlg(w->Language, parent);
     // However the prompt is closed, the reader compares what was typed.
     dlg.exec();
-    static_cast<PasswordDialogData&>(data).typed = ToCp1252(dlg.Password->text());
+    data.typed = ToCp1252(dlg.Password->text());
     return true;
   });
 }

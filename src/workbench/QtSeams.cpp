@@ -14,7 +14,6 @@
 #include "workbench/ProjectDialog.h"
 #include "workbench/Texts.h"
 #include "workbench/dialogs/ElementDialogs.h"
-#include "workbench/dialogs/TimerDialog.h"
 
 namespace vx::wb {
 
@@ -59,20 +58,15 @@ int QtMessageSink::showMessage(const std::string& caption, const std::string& te
 }
 
 QtDialogHost::QtDialogHost(Workspace& ws) : ws_(ws) {
-  registerForm("Anschluss", [this](DialogData& data, QWidget* parent) {
-    return ShowConnectionDialog(static_cast<AnschlussDialogData&>(data), ws_.Language, parent);
-  });
+  registerForm(ShowConnectionDialog);
   RegisterElementDialogs(*this, ws_);
-  RegisterTimerDialog(*this, ws_);
   RegisterPasswordPrompt(*this, ws_);
 }
 
-void QtDialogHost::registerForm(const std::string& dialogId, Form form) {
-  forms_[dialogId] = std::move(form);
-}
+int QtDialogHost::language() const { return ws_.Language; }
 
 bool QtDialogHost::showDialog(DialogData& data) {
-  const auto it = forms_.find(data.dialogId());
+  const auto it = forms_.find(std::type_index(typeid(data)));
   if (it == forms_.end()) return false;
   return it->second(data, DialogParent());
 }

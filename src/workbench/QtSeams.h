@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 
 #include "model/Seams.h"
 
@@ -28,22 +30,37 @@ private:
   const Workspace& ws_;
 };
 
-// Shows the Qt form registered for a DialogData's dialogId(); an unknown
-// dialog counts as Cancel.
+// Shows the Qt form registered for the type of a DialogData; a dialog
+// without one counts as Cancel.
 class QtDialogHost : public DialogHost {
 public:
-  using Form = std::function<bool(DialogData& data, QWidget* parent)>;
-
   // Registers the forms of the connection and node dialogs and the
   // element property forms.
   explicit QtDialogHost(Workspace& ws);
-  void registerForm(const std::string& dialogId, Form form);
-  bool hasForm(const std::string& dialogId) const { return forms_.count(dialogId) != 0; }
+  // The form that shows a Data; a later registration replaces it.
+  template <class Data>
+  void registerForm(std::function<bool(Data& data, QWidget* parent)> form) {
+    forms_[std::type_index(typeid(Data))] = [form = std::move(form)](DialogData& data,
+                                                                     QWidget* parent) {
+      return form(static_cast<Data&>(data), parent);
+    };
+  }
+  // The usual form, shown in the workspace's language at the time.
+  template <class Data>
+  void registerForm(bool (*show)(Data& data, int language, QWidget* parent)) {
+    registerForm<Data>(
+        [this, show](Data& data, QWidget* parent) { return show(data, language(), parent); });
+  }
+  bool hasForm(const std::type_info& data) const { return forms_.count(data) != 0; }
+  template <class Data>
+  bool hasForm() const { return hasForm(typeid(Data)); }
   bool showDialog(DialogData& data) override;
 
 private:
+  int language() const;
+
   Workspace& ws_;
-  std::map<std::string, Form> forms_;
+  std::map<std::type_index, std::function<bool(DialogData&, QWidget*)>> forms_;
 };
 
 // The cursor a page window shows over connectors and junction nodes.

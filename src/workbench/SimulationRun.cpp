@@ -22,9 +22,6 @@ namespace vx::wb {
 
 namespace {
 
-constexpr std::uint8_t kDataKind = 8;
-constexpr std::uint8_t kPulseInKind = 17;
-
 // The menus a running simulation disables: File, Edit, Settings, Tools.
 const char* const kBlockedMenus[] = {"Datei", "Bearbeiten1", "Einstellungen1", "Tools1"};
 
@@ -200,14 +197,14 @@ void SimulationRun::MouseMove(PageView& view, int x, int y) {
   std::int32_t* target = nullptr;
   bool wide = false;
   QPoint place;
-  if (obj && (obj->Kind == kDataKind || obj->Kind == kPulseInKind))
+  if (obj && (obj->Kind == kKindData || obj->Kind == kKindPulseIn))
     target = obj->SimValueCell(wide);
   if (!target) {
     value_->hide();
     value_->SetTarget(nullptr, 0, false, 255);
     return;
   }
-  if (obj->Kind == kDataKind) {
+  if (obj->Kind == kKindData) {
     int maximum = 255;
     bool unscaled = false;
     if (wide) {

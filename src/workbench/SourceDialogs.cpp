@@ -30,12 +30,6 @@ namespace vx::wb {
 
 namespace {
 
-constexpr std::uint8_t kKindNode = 4;
-constexpr std::uint8_t kKindData = 8;
-constexpr std::uint8_t kKindComment = 11;
-constexpr std::uint8_t kKindPulseIn = 17;
-constexpr std::uint8_t kKindLabel = 25;
-
 TBauteil* ElementNumbered(const Workspace& ws, int number) {
   for (TBauteil* obj : ws.doc.Bauteile)
     if (UnsignedNumber(obj->Number) == number) return obj;
@@ -127,7 +121,7 @@ std::vector<TBauteil*> OrderedElements(const Workspace& ws) {
   std::vector<TBauteil*> out;
   for (TBauteil* obj : ws.doc.Bauteile) {
     switch (obj->Kind) {
-      case kKindNode:
+      case kKindKnoten:
       case kKindComment:
       case kKindPulseIn:
       case kKindLabel:

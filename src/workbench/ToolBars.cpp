@@ -10,7 +10,9 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "model/Factory.h"
 #include "model/Workspace.h"
+#include "workbench/Cp1252.h"
 #include "workbench/PageWindow.h"
 #include "workbench/Texts.h"
 
@@ -24,45 +26,6 @@ constexpr int kButtonHeight = 30;
 constexpr int kGlyph = 24;
 
 // clang-format off
-constexpr ElementButton kElements[] = {
-  {"SpeedButton1", 0, 3, u"Und-Oder-Exor-Gatter", u"AND, OR and EXOR Gate", u"AND, OR, EXOR Gates"},
-  {"SpeedButton2", 0, 14, u"RS-Flip-Flop", u"RS-Flip-Flop", u"RS-Flip-Flop"},
-  {"SpeedButton3", 0, 5, u"Timer", u"Timer", u"Generatore di clock"},
-  {"SpeedButton4", 0, 7, u"Mono-Flop, Verz\u00F6gerung", u"Mono-Flop, Delay", u"Monostabili, Ritardo"},
-  {"SpeedButton5", 0, 6, u"Z\u00E4hler einfach", u"Simple counter", u"Contatore 8-Bit"},
-  {"SpeedButton7", 0, 21, u"Vor- und R\u00FCckw.-Z\u00E4hler", u"Forward- and Backward-Counter",
-   u"Contatore 16-Bit Up/Dw"},
-  {"SpeedButton6", 0, 10, u"Schieberegister", u"Shifter", u"Shiftregister"},
-  {"SpeedButton11", 0, 8, u"Daten-Quelle, A/D-Wandler", u"Data-source, A/D-convert",
-   u"Costante Analogica,A/D converter"},
-  {"SpeedButton12", 0, 9, u"Schmitt-Trigger", u"Schmitt-Trigger", u"Schmitt-Trigger"},
-  {"SpeedButton13", 0, 13, u"Tabelle", u"Table", u"Tabella"},
-  {"SpeedButton14", 0, 15, u"Unterprogramm aufrufen", u"Call Subroutine", u"Call Soubroutine"},
-  {"SpeedButton15", 0, 16, u"Multiplexer", u"Multiplexer", u"Multiplexer"},
-  {"SpeedButton28", 0, 23, u"Bit- und Byte-Verteiler", u"Bit and byte dispatcher",
-   u"Codifica/decodifica"},
-  {"SpeedButton16", 0, 12, u"Include-Datei", u"Include-File", u"Include-file"},
-  {"SpeedButton17", 0, 11, u"Kommentar", u"Comment", u"Commento"},
-  // A design-time text the language does not change.
-  {"SpeedButton8", 0, 22, u"GND, Vcc", u"GND, Vcc", u"GND, Vcc"},
-  {"SpeedButton30", 0, 25, u"Label", u"Label", u"Etichetta"},
-  {"SpeedButton24", 1, 17, u"Impuls messen", u"Measure pulses", u"Condizionatore ipulsi ingresso"},
-  {"SpeedButton25", 1, 18, u"Impuls ausgeben, Hardware-PWM", u"Pulse output, hardware PWM",
-   u"Uscita impulsi, PWM"},
-  {"SpeedButton41", 1, 30, u"One-Shot", u"One-Shot", u"One-Shot"},
-  {"SpeedButton26", 1, 19, u"Vergleich", u"Compare", u"Comparatore digitale"},
-  {"SpeedButton27", 1, 20, u"Add,Sub,Mul,Div", u"Add,Sub,Mul,Div", u"Add,Sott,Mol,Div"},
-  {"SpeedButton29", 1, 24, u"EE-Modul, intern+extern", u"EE module, internal+external",
-   u"Modulo EE, interno/esterno"},
-  {"SpeedButton37", 1, 26, u"Limiter", u"Limiter", u"Limiter"},
-  {"SpeedButton38", 1, 27, u"LCD-Modul", u"LCD module", u"Modulo LCD"},
-  {"SpeedButton39", 1, 28, u"LCD Text o. Wert ausgeben", u"LCD Text out or Value",
-   u"inserisci Testo LCD"},
-  {"SpeedButton40", 1, 29, u"Sleep-Modus", u"Sleep mode", u"Modalit\u00E0 Sleep"},
-  {"SpeedButton42", 1, 31, u"UART-Base", u"UART-Base", u"UART modulo base"},
-  {"SpeedButton43", 1, 32, u"UART-Data", u"UART-Data", u"UART modulo dati"},
-};
-
 // The view buttons' names and hints, first bar then second bar.
 struct ViewHint {
   const char* name[2];
@@ -140,29 +103,11 @@ void Block(QPainter& p, QColor fill) {
   p.setBrush(Qt::NoBrush);
 }
 
-struct ElementLook {
-  std::uint8_t code;
-  const char* text;
-  QRgb fill;
-};
-// Logic light yellow, timing light green, values light blue, structure grey,
-// peripherals light orange.
-constexpr ElementLook kLooks[] = {
-    {3, "&", 0xFFF4C0},   {14, "RS", 0xFFF4C0},  {5, "", 0xD8F4D0},     {7, "MF", 0xD8F4D0},
-    {6, "CT", 0xD8F4D0},  {21, "\xB1", 0xD8F4D0}, {10, "SR", 0xD8F4D0},  {8, "D", 0xD4E4FF},
-    {9, "", 0xFFF4C0},    {13, "TAB", 0xD4E4FF}, {15, "CAL", 0xD4E4FF}, {16, "MX", 0xD4E4FF},
-    {23, "DIS", 0xD4E4FF}, {12, "INC", 0xE4E4E4}, {11, "", 0xE4E4E4},    {22, "", 0xE4E4E4},
-    {25, "", 0xE4E4E4},   {17, "PI", 0xFFE0C0},  {18, "PWM", 0xFFE0C0}, {30, "1S", 0xD8F4D0},
-    {19, "=", 0xD4E4FF},  {20, "+-", 0xD4E4FF},  {24, "EE", 0xFFE0C0},  {26, "LIM", 0xD4E4FF},
-    {27, "LCD", 0xFFE0C0}, {28, "TXT", 0xFFE0C0}, {29, "Zz", 0xE4E4E4},  {31, "TX", 0xFFE0C0},
-    {32, "RX", 0xFFE0C0},
-};
-
 void SpecialSymbol(QPainter& p, std::uint8_t code) {
   const QPen ink(QColor(20, 20, 120), 1.3);
   p.setPen(ink);
   switch (code) {
-    case 5: {  // timer: a square wave
+    case kKindTimer: {  // timer: a square wave
       QPainterPath w;
       w.moveTo(6.5, 16);
       for (qreal x = 6.5; x < 17; x += 5) {
@@ -174,7 +119,7 @@ void SpecialSymbol(QPainter& p, std::uint8_t code) {
       p.drawPath(w);
       break;
     }
-    case 9: {  // Schmitt trigger: the hysteresis loop
+    case kKindSchmittTrigger: {  // Schmitt trigger: the hysteresis loop
       QPainterPath h;
       h.moveTo(7, 16);
       h.lineTo(13, 16);
@@ -186,16 +131,16 @@ void SpecialSymbol(QPainter& p, std::uint8_t code) {
       p.drawPath(h);
       break;
     }
-    case 11:  // comment: lines of text
+    case kKindComment:  // comment: lines of text
       for (qreal y : {8.0, 11.5, 15.0}) p.drawLine(QPointF(7, y), QPointF(y < 15 ? 17 : 13, y));
       break;
-    case 22:  // GND / VCC
+    case kKindLevel:  // GND / VCC
       p.drawLine(QPointF(12, 6), QPointF(12, 12));
       p.drawLine(QPointF(8, 12), QPointF(16, 12));
       p.drawLine(QPointF(9.5, 14.5), QPointF(14.5, 14.5));
       p.drawLine(QPointF(11, 17), QPointF(13, 17));
       break;
-    case 25: {  // label: a flag
+    case kKindLabel: {  // label: a flag
       QPainterPath f;
       f.moveTo(8, 18);
       f.lineTo(8, 6);
@@ -296,14 +241,10 @@ int ZoomOutExtent(int zoom) {
 
 int ZoomInExtent(int zoom) { return std::clamp(zoom - kZoomStep, kZoomStep, 6000); }
 
-std::span<const ElementButton> ElementButtons() { return kElements; }
-
-QIcon ElementGlyph(std::uint8_t code) {
-  const ElementLook* look = nullptr;
-  for (const ElementLook& l : kLooks)
-    if (l.code == code) look = &l;
-  const QColor fill = look ? QColor(look->fill) : QColor(Qt::white);
-  const QString text = look ? QString::fromLatin1(look->text) : QString::number(code);
+QIcon ElementGlyph(const ElementType& type) {
+  const QColor fill = QColor(QRgb(type.glyph.fill));
+  const QString text = FromCp1252(type.glyph.text);
+  const std::uint8_t code = type.kind;
   return Glyph([=](QPainter& p) {
     Block(p, fill);
     if (!text.isEmpty()) {
@@ -333,13 +274,20 @@ ToolBars::ToolBars(QMainWindow& main, Workspace& ws) : QObject(&main), ws_(ws) {
     addViewButtons(i);
     bar->addSeparator();
   }
-  for (const ElementButton& def : kElements) {
-    if (!ws_.factory.knows(def.code)) continue;
-    QAction* a = addButton(bars_[static_cast<std::size_t>(def.bar)], def.name,
-                           ElementGlyph(def.code), true);
-    const std::uint8_t code = def.code;
+  std::vector<const ElementType*> types = ws_.factory.types();
+  std::erase_if(types, [](const ElementType* t) { return !t->button.name; });
+  std::stable_sort(types.begin(), types.end(), [](const ElementType* a, const ElementType* b) {
+    return std::pair(a->button.bar, a->button.place) < std::pair(b->button.bar, b->button.place);
+  });
+  for (const ElementType* def : types) {
+    const int barIndex = def->button.bar == 1 ? 1 : 0;
+    QAction* a = addButton(bars_[static_cast<std::size_t>(barIndex)], def->button.name,
+                           ElementGlyph(*def), true);
+    const std::uint8_t code = def->kind;
     connect(a, &QAction::triggered, this, [this, a, code](bool down) { elementClicked(a, code, down); });
-    elements_.push_back({a, &def});
+    elements_.push_back({a, code, barIndex,
+                         {FromCp1252(def->hint[0]), FromCp1252(def->hint[1]),
+                          FromCp1252(def->hint[2])}});
   }
   bars_[1]->hide();
   syncDisplayButtons();
@@ -405,12 +353,12 @@ void ToolBars::ApplyLanguage(int lang) {
     hint(v.zoomIn, tr(kZoomIn));
   }
   for (const Element& e : elements_)
-    hint(e.action, Tr3(lang, Text(e.def->de), Text(e.def->en), Text(e.def->it)));
+    hint(e.action, Tr3(lang, e.hint[0], e.hint[1], e.hint[2]));
 }
 
 QAction* ToolBars::elementButton(std::uint8_t code) const {
   for (const Element& e : elements_)
-    if (e.def->code == code) return e.action;
+    if (e.code == code) return e.action;
   return nullptr;
 }
 
@@ -421,11 +369,11 @@ void ToolBars::elementClicked(QAction* button, std::uint8_t code, bool down) {
   // the other bar keeps its own.
   const int bar = [&] {
     for (const Element& e : elements_)
-      if (e.action == button) return e.def->bar;
+      if (e.action == button) return e.bar;
     return 0;
   }();
   for (const Element& e : elements_)
-    if (e.def->bar == bar && e.action != button) e.action->setChecked(false);
+    if (e.bar == bar && e.action != button) e.action->setChecked(false);
   button->setChecked(down);
   ws_.doc.CurrentTool = down ? code : 0;
 }

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <vector>
 
 class QAction;
@@ -18,6 +17,7 @@ class QMainWindow;
 class QToolBar;
 
 namespace vx {
+struct ElementType;
 struct Workspace;
 }
 
@@ -31,19 +31,8 @@ int ZoomOutExtent(int zoom);
 int ZoomInExtent(int zoom);
 constexpr int kZoomOneToOne = 3000;
 
-// One element button: the type code it places and its hint per language.
-struct ElementButton {
-  const char* name;  // SpeedButton<n>
-  int bar;           // 0 first bar, 1 second bar
-  std::uint8_t code;
-  const char16_t* de;
-  const char16_t* en;
-  const char16_t* it;
-};
-std::span<const ElementButton> ElementButtons();
-
 // The glyph of an element type's button, drawn in code.
-QIcon ElementGlyph(std::uint8_t code);
+QIcon ElementGlyph(const ElementType& type);
 
 class ToolBars : public QObject {
   Q_OBJECT
@@ -59,7 +48,8 @@ public:
     std::function<void()> refreshAllPages;
   };
 
-  // Adds both bars to `main`, the first shown, the second hidden.
+  // Adds both bars to `main`, the first shown, the second hidden; the
+  // element buttons are those of the types the factory describes.
   ToolBars(QMainWindow& main, Workspace& ws);
 
   void ApplyLanguage(int language);
@@ -109,7 +99,9 @@ private:
   };
   struct Element {
     QAction* action;
-    const ElementButton* def;
+    std::uint8_t code;
+    int bar;
+    std::array<QString, 3> hint;  // German, English, Italian
   };
 
   QAction* addButton(QToolBar* bar, const char* name, const QIcon& icon, bool checkable);

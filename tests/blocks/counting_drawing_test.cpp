@@ -88,7 +88,7 @@ TEST(CountingDrawingFixture, EditCyclesDifferOnlyInHelpAndDefaultName) {
     t.dialogs.script = {
         [&](DialogData& d) {
           auto& f = static_cast<CounterDialogData&>(d);
-          EXPECT_STREQ(d.dialogId(), "Zaehler");
+          EXPECT_EQ(typeid(d), typeid(CounterDialogData));
           EXPECT_EQ(f.helpContext, c.help);
           seen.push_back(f.name + "/" + f.count);
           f.name = "9X";

@@ -268,7 +268,7 @@ TEST(CountingForms, EditsStoreNameCountAndHeight) {
   t.dialogs.script = {
       [](DialogData& d) {
         auto& f = static_cast<CounterDialogData&>(d);
-        EXPECT_STREQ(d.dialogId(), "Zaehler");
+        EXPECT_EQ(typeid(d), typeid(CounterDialogData));
         EXPECT_EQ(f.helpContext, 18);
         f.name = "";
         f.count = "0";

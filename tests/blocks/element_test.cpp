@@ -200,7 +200,6 @@ TEST(ElementEdit, WholeNumbersInRange) {
 
 struct Entry : DialogData {
   std::string text;
-  const char* dialogId() const override { return "Test"; }
 };
 
 TEST(ElementEdit, CycleShowsTheMessagePutsTheEntryBackAndShowsAgain) {

@@ -289,7 +289,7 @@ GatterDialogData& Form(DialogData& d) { return static_cast<GatterDialogData&>(d)
 TEST_F(GatterTest, EditFillsTheFormAndStoresAcceptedEntries) {
   gate->GateKind = TGatter::kOr;
   t.dialogs.script = {[](DialogData& d) {
-    EXPECT_STREQ(d.dialogId(), "Gatter");
+    EXPECT_EQ(typeid(d), typeid(GatterDialogData));
     EXPECT_EQ(Form(d).name, "LG1");
     EXPECT_EQ(Form(d).count, "2");
     EXPECT_EQ(Form(d).kind, 1);

@@ -161,7 +161,7 @@ TEST_F(MatheTest, FormShowsAndStoresBothChoicesCancelKeepsThem) {
   int shownWidth = -1;
   t.dialogs.script.push_back([&](DialogData& d) {
     auto& f = static_cast<MatheDialogData&>(d);
-    EXPECT_STREQ(d.dialogId(), "Mathe");
+    EXPECT_EQ(typeid(d), typeid(MatheDialogData));
     shownOp = f.operation;
     shownWidth = f.resolution;
     f.operation = 2;

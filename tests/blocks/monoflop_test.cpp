@@ -126,7 +126,7 @@ TEST(MonoFlopForm, NothingIsStoredBeforeEveryEntryPasses) {
   Strings again;
   t.dialogs.script = {
       [](DialogData& d) {
-        EXPECT_STREQ(d.dialogId(), "Puls");
+        EXPECT_EQ(typeid(d), typeid(MonoFlopDialogData));
         EXPECT_EQ(Form(d).length, "20");
         Form(d).name = "PULSE";
         Form(d).length = "99999";

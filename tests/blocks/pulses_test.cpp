@@ -171,7 +171,7 @@ TEST_F(PulsesTest, PulseInputFormChecksTheNameAndRenamesTheWiredNet) {
   t.dialogs.script = {
       [](DialogData& d) {
         auto& f = static_cast<PulsInDialogData&>(d);
-        EXPECT_STREQ(d.dialogId(), "PulsIn");
+        EXPECT_EQ(typeid(d), typeid(PulsInDialogData));
         EXPECT_EQ(f.name, "PI1");
         f.name = "1X";
         f.input = 2;
@@ -370,7 +370,7 @@ TEST_F(PulsesTest, PulseOutputFormOffersOnlyTheUnitsTheDeviceHas) {
     auto* p = Place<TPulsOut>(w.ws, 100, 200);
     w.dialogs.script = {[&c](DialogData& d) {
       auto& f = static_cast<PulsOutDialogData&>(d);
-      EXPECT_STREQ(d.dialogId(), "PulsOut");
+      EXPECT_EQ(typeid(d), typeid(PulsOutDialogData));
       EXPECT_EQ(f.ccpUnits, c.units);
       EXPECT_EQ(f.fixedPin, c.fixed);
       f.kind = c.kind;

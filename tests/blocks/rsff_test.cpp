@@ -130,7 +130,7 @@ RSFFDialogData& Form(DialogData& d) { return static_cast<RSFFDialogData&>(d); }
 
 TEST_F(RSFFTest, EditAsksOnlyForTheNameWithoutTheInputChoice) {
   t.dialogs.script = {[](DialogData& d) {
-    EXPECT_STREQ(d.dialogId(), "RSFF");
+    EXPECT_EQ(typeid(d), typeid(RSFFDialogData));
     EXPECT_EQ(Form(d).name, "RS1");
     EXPECT_EQ(Form(d).helpContext, 15);
     EXPECT_FALSE(Form(d).showInputs);

@@ -234,7 +234,7 @@ TEST(TimerPeriods, DialogEntriesAcceptedAndRejected) {
 
 TEST_F(TimerTest, EditFillsTheFormAndStoresAConstantOrAVariablePeriod) {
   t.dialogs.script = {[](DialogData& d) {
-    EXPECT_STREQ(d.dialogId(), "Timer");
+    EXPECT_EQ(typeid(d), typeid(TimerDialogData));
     EXPECT_EQ(Form(d).name, "TR1");
     EXPECT_EQ(Form(d).period, "2000");
     Form(d).name = "blink";

@@ -249,7 +249,7 @@ TEST_F(VerglTest, FormTable) {
     cmp->Mode = 2;
     cmp->Resolution = 0;
     t.dialogs.script = {[&](DialogData& d) {
-      EXPECT_STREQ(d.dialogId(), "Vergleich");
+      EXPECT_EQ(typeid(d), typeid(VerglDialogData));
       EXPECT_EQ(Form(d).mode, 2);
       EXPECT_EQ(Form(d).resolution, 0);
       Form(d).mode = c.mode;

@@ -15,6 +15,7 @@
 #include "blocks/Blocks.h"
 #include "blocks/Limit.h"
 #include "blocks/Mathe.h"
+#include "blocks/RSFF.h"
 #include "blocks/STrigg.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
@@ -102,9 +103,9 @@ void ArithDialogsTest::limitCaptions() {
 void ArithDialogsTest::formsAreRegistered() {
   Workspace ws;
   QtDialogHost host(ws);
-  QVERIFY(host.hasForm("Mathe"));
-  QVERIFY(host.hasForm("Limit"));
-  QVERIFY(host.hasForm("RSFF"));
+  QVERIFY(host.hasForm<MatheDialogData>());
+  QVERIFY(host.hasForm<LimitDialogData>());
+  QVERIFY(host.hasForm<RSFFDialogData>());
 }
 
 void ArithDialogsTest::matheEditThroughTheForm() {

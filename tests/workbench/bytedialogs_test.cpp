@@ -89,7 +89,10 @@ void ByteDialogsTest::captions() {
 void ByteDialogsTest::formsAreRegistered() {
   Workspace ws;
   QtDialogHost host(ws);
-  for (const char* id : {"Data8", "Distributor", "Gnd", "Comment"}) QVERIFY2(host.hasForm(id), id);
+  QVERIFY(host.hasForm<Data8DialogData>());
+  QVERIFY(host.hasForm<DistributorDialogData>());
+  QVERIFY(host.hasForm<GndDialogData>());
+  QVERIFY(host.hasForm<CommentDialogData>());
 }
 
 void ByteDialogsTest::dataEditCycle() {

@@ -316,14 +316,14 @@ void DialogsTest::unknownDialogCountsAsCancel() {
   Workspace ws;
   QtDialogHost host(ws);
   struct Other : DialogData {
-    const char* dialogId() const override { return "NoSuchForm"; }
+    int mark = 7;
   } other;
   QVERIFY(!host.showDialog(other));
-  QVERIFY(host.hasForm("Anschluss"));
+  QVERIFY(host.hasForm<AnschlussDialogData>());
   int calls = 0;
-  host.registerForm("NoSuchForm", [&](DialogData& d, QWidget*) {
+  host.registerForm<Other>([&](Other& d, QWidget*) {
     ++calls;
-    return std::string(d.dialogId()) == "NoSuchForm";
+    return d.mark == 7;
   });
   QVERIFY(host.showDialog(other));
   QCOMPARE(calls, 1);

@@ -105,9 +105,9 @@ void ElementDialogsTest::rsffCaptions() {
 void ElementDialogsTest::formsAreRegistered() {
   Workspace ws;
   QtDialogHost host(ws);
-  QVERIFY(host.hasForm("Gatter"));
-  QVERIFY(host.hasForm("RSFF"));
-  QVERIFY(host.hasForm("Anschluss"));
+  QVERIFY(host.hasForm<GatterDialogData>());
+  QVERIFY(host.hasForm<RSFFDialogData>());
+  QVERIFY(host.hasForm<AnschlussDialogData>());
 }
 
 void ElementDialogsTest::gatterFormFillsAndReturnsEveryEntry() {

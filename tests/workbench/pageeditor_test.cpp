@@ -135,7 +135,9 @@ private:
 class FakeDialogs : public DialogHost {
 public:
   bool showDialog(DialogData& data) override {
-    opened.push_back(data.dialogId());
+    opened.push_back(typeid(data) == typeid(GatterDialogData)      ? "Gatter"
+                     : typeid(data) == typeid(AnschlussDialogData) ? "Anschluss"
+                                                                   : typeid(data).name());
     if (edit) edit(data);
     return true;
   }

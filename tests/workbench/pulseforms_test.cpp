@@ -34,9 +34,9 @@ private slots:
   void formsAreRegistered() {
     Workspace ws;
     QtDialogHost host(ws);
-    QVERIFY(host.hasForm("PulsIn"));
-    QVERIFY(host.hasForm("PulsOut"));
-    QVERIFY(host.hasForm("Sleep"));
+    QVERIFY(host.hasForm<PulsInDialogData>());
+    QVERIFY(host.hasForm<PulsOutDialogData>());
+    QVERIFY(host.hasForm<SleepDialogData>());
   }
 
   void pulsInFormReturnsItsEntries() {

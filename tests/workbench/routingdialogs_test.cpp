@@ -117,7 +117,10 @@ void RoutingDialogsTest::captions() {
 void RoutingDialogsTest::formsAreRegistered() {
   Workspace ws;
   QtDialogHost host(ws);
-  for (const char* id : {"Label", "Mux", "Tabelle", "Call"}) QVERIFY2(host.hasForm(id), id);
+  QVERIFY(host.hasForm<LabelDialogData>());
+  QVERIFY(host.hasForm<MuxDialogData>());
+  QVERIFY(host.hasForm<TableDialogData>());
+  QVERIFY(host.hasForm<CallDialogData>());
 }
 
 void RoutingDialogsTest::labelFormShowsTheRoleAndKeepsALongName() {

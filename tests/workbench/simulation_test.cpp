@@ -510,7 +510,7 @@ void SimulationTest::timerEditThroughTheForm() {
   ScriptedSink sink;
   ws.dialogs = &host;
   ws.messages = &sink;
-  QVERIFY(host.hasForm("Timer"));
+  QVERIFY(host.hasForm<TimerDialogData>());
   auto* timer = static_cast<TTimerBauteil*>(CreateBauteil(ws, TTimerBauteil::kKind, 100, 100));
   QStringList shown;
   ModalScript script({

@@ -138,7 +138,10 @@ void TimingDialogsTest::captions() {
 void TimingDialogsTest::formsAreRegistered() {
   Workspace ws;
   QtDialogHost host(ws);
-  for (const char* id : {"Zaehler", "VRZaehler", "OShot", "Puls"}) QVERIFY2(host.hasForm(id), id);
+  QVERIFY(host.hasForm<CounterDialogData>());
+  QVERIFY(host.hasForm<UpDownDialogData>());
+  QVERIFY(host.hasForm<OneShotDialogData>());
+  QVERIFY(host.hasForm<MonoFlopDialogData>());
 }
 
 void TimingDialogsTest::germanOutputsCaptionFollowsTheWidth() {

@@ -28,14 +28,15 @@ using vx::wbtest::TempHome;
 
 namespace {
 
-// A factory that knows every element type code, with stand-ins.
+// A factory that knows every element type with its real description, but
+// makes stand-ins.
 void RegisterAllCodes(BauteilFactory& f) {
-  for (int code = kFirstElementKind; code <= kLastElementKind; ++code) {
-    if (code == 4) continue;
-    f.registerType(static_cast<std::uint8_t>(code), [](Workspace& ws, int x, int y) {
+  BauteilFactory real;
+  RegisterBlockTypes(real);
+  for (const ElementType* type : real.types())
+    f.registerType(type->kind, [](Workspace& ws, int x, int y) {
       return std::make_unique<DemoBlock>(ws, x, y, "X", "?", 1);
-    });
-  }
+    }, *type);
 }
 
 struct Rig {
@@ -228,6 +229,23 @@ void ToolBarsTest::onlyTypesTheFactoryKnowsGetAButton() {
   }
   // The real blocks include at least the gate.
   QVERIFY(r.bars->elementButton(3));
+
+  // Unknown types and types registered without a description get none.
+  Workspace ws;
+  QMainWindow main;
+  BauteilFactory real;
+  RegisterBlockTypes(real);
+  auto standIn = [](Workspace& w, int x, int y) {
+    return std::make_unique<DemoBlock>(w, x, y, "X", "?", 1);
+  };
+  ws.factory.registerType(kKindGate, standIn, *real.type(kKindGate));
+  ws.factory.registerType(kKindRSFF, standIn, "RS");
+  ToolBars bars(main, ws);
+  QVERIFY(bars.elementButton(kKindGate));
+  QVERIFY(!bars.elementButton(kKindRSFF));
+  QVERIFY(!bars.elementButton(kKindTimer));
+  QVERIFY(!main.findChild<QAction*>("SpeedButton2"));
+  QCOMPARE(ButtonNames(bars.SpeedPanel()).size(), 8);
 }
 
 void ToolBarsTest::elementButtonsChooseTheTool() {

@@ -147,7 +147,7 @@ void UartDialogsTest::dataFormMovesNamesBetweenTheLists() {
   QCOMPARE(Items(f.ListBox2), (QStringList{"ALPHA", "DELTA"}));
 
   FormRig r;
-  QVERIFY(r.host.hasForm("UData"));
+  QVERIFY(r.host.hasForm<UDataDialogData>());
   UDataDialogData d;
   d.uartNames = {"UA1", "UA2"};
   d.uartName = "UA2";

@@ -71,7 +71,7 @@ void VerglDialogTest::captions() {
 
 void VerglDialogTest::formIsRegisteredAndReturnsBothChoices() {
   FormRig r;
-  QVERIFY(r.host.hasForm("Vergleich"));
+  QVERIFY(r.host.hasForm<VerglDialogData>());
   VerglDialogData d;
   d.mode = 4;
   d.resolution = 1;

@@ -62,11 +62,4 @@ bool ShowCounterDialog(CounterDialogData& data, int language, QWidget* parent) {
   return true;
 }
 
-void RegisterCounterDialog(QtDialogHost& host, Workspace& ws) {
-  Workspace* w = &ws;
-  host.registerForm("Zaehler", [w](DialogData& data, QWidget* parent) {
-    return ShowCounterDialog(static_cast<CounterDialogData&>(data), w->Language, parent);
-  });
-}
-
 }  // namespace vx::wb

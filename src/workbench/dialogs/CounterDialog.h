@@ -45,6 +45,5 @@ private:
 // Fills the form from `data`, shows it modally and stores both entries back
 // on OK. False for Cancel.
 bool ShowCounterDialog(CounterDialogData& data, int language, QWidget* parent);
-void RegisterCounterDialog(QtDialogHost& host, Workspace& ws);
 
 }  // namespace vx::wb

@@ -255,11 +255,4 @@ bool ShowEEDialog(EEDialogData& data, int language, QWidget* parent) {
   return true;
 }
 
-void RegisterEEDialog(QtDialogHost& host, Workspace& ws) {
-  Workspace* w = &ws;
-  host.registerForm("EE", [w](DialogData& data, QWidget* parent) {
-    return ShowEEDialog(static_cast<EEDialogData&>(data), w->Language, parent);
-  });
-}
-
 }  // namespace vx::wb

@@ -82,6 +82,4 @@ private:
 // on OK. False for Cancel.
 bool ShowEEDialog(EEDialogData& data, int language, QWidget* parent);
 
-void RegisterEEDialog(QtDialogHost& host, Workspace& ws);
-
 }  // namespace vx::wb

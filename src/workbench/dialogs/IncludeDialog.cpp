@@ -178,8 +178,7 @@ bool EditIncludeFile(Workspace& ws, const std::string& file) {
 
 void RegisterIncludeDialog(QtDialogHost& host, Workspace& ws) {
   Workspace* w = &ws;
-  host.registerForm("Include", [w](DialogData& data, QWidget* parent) {
-    auto& d = static_cast<IncludeDialogData&>(data);
+  host.registerForm<IncludeDialogData>([w](IncludeDialogData& d, QWidget* parent) {
     if (!d.editFile) d.editFile = [w](const std::string& f) { return EditIncludeFile(*w, f); };
     IncludeDialog dlg(d, w->Language, parent);
     return dlg.exec() == QDialog::Accepted;

@@ -110,11 +110,4 @@ bool ShowMonoFlopDialog(MonoFlopDialogData& data, int language, QWidget* parent)
   return true;
 }
 
-void RegisterMonoFlopDialog(QtDialogHost& host, Workspace& ws) {
-  Workspace* w = &ws;
-  host.registerForm("Puls", [w](DialogData& data, QWidget* parent) {
-    return ShowMonoFlopDialog(static_cast<MonoFlopDialogData&>(data), w->Language, parent);
-  });
-}
-
 }  // namespace vx::wb

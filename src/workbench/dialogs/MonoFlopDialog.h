@@ -61,6 +61,5 @@ private:
 };
 
 bool ShowMonoFlopDialog(MonoFlopDialogData& data, int language, QWidget* parent);
-void RegisterMonoFlopDialog(QtDialogHost& host, Workspace& ws);
 
 }  // namespace vx::wb

@@ -62,11 +62,4 @@ bool ShowOneShotDialog(OneShotDialogData& data, int language, QWidget* parent) {
   return true;
 }
 
-void RegisterOneShotDialog(QtDialogHost& host, Workspace& ws) {
-  Workspace* w = &ws;
-  host.registerForm("OShot", [w](DialogData& data, QWidget* parent) {
-    return ShowOneShotDialog(static_cast<OneShotDialogData&>(data), w->Language, parent);
-  });
-}
-
 }  // namespace vx::wb

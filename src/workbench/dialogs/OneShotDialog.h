@@ -39,6 +39,5 @@ private:
 };
 
 bool ShowOneShotDialog(OneShotDialogData& data, int language, QWidget* parent);
-void RegisterOneShotDialog(QtDialogHost& host, Workspace& ws);
 
 }  // namespace vx::wb

@@ -55,11 +55,4 @@ bool ShowTimerDialog(TimerDialogData& data, int language, QWidget* parent) {
   return true;
 }
 
-void RegisterTimerDialog(QtDialogHost& host, Workspace& ws) {
-  Workspace* w = &ws;
-  host.registerForm("Timer", [w](DialogData& data, QWidget* parent) {
-    return ShowTimerDialog(static_cast<TimerDialogData&>(data), w->Language, parent);
-  });
-}
-
 }  // namespace vx::wb

@@ -43,7 +43,4 @@ private:
 // on OK. False for Cancel.
 bool ShowTimerDialog(TimerDialogData& data, int language, QWidget* parent);
 
-// Registers the form for the timer's dialog data ("Timer").
-void RegisterTimerDialog(QtDialogHost& host, Workspace& ws);
-
 }  // namespace vx::wb

@@ -94,11 +94,4 @@ bool ShowUpDownDialog(UpDownDialogData& data, int language, QWidget* parent) {
   return true;
 }
 
-void RegisterUpDownDialog(QtDialogHost& host, Workspace& ws) {
-  Workspace* w = &ws;
-  host.registerForm("VRZaehler", [w](DialogData& data, QWidget* parent) {
-    return ShowUpDownDialog(static_cast<UpDownDialogData&>(data), w->Language, parent);
-  });
-}
-
 }  // namespace vx::wb

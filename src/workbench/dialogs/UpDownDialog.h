@@ -54,6 +54,5 @@ private:
 };
 
 bool ShowUpDownDialog(UpDownDialogData& data, int language, QWidget* parent);
-void RegisterUpDownDialog(QtDialogHost& host, Workspace& ws);
 
 }  // namespace vx::wb

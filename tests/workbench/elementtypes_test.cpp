@@ -1,0 +1,151 @@
+// The element table: every type the blocks register has a form for the data
+// its Edit shows, a tool button with a hint in each language, and its help
+// topic in each language's help page.
+#include <QFile>
+#include <QMainWindow>
+#include <QTest>
+#include <set>
+#include <typeindex>
+#include <vector>
+
+#include "WbTestSupport.h"
+#include "blocks/Blocks.h"
+#include "model/Bauteil.h"
+#include "model/Factory.h"
+#include "model/Workspace.h"
+#include "workbench/Help.h"
+#include "workbench/QtSeams.h"
+#include "workbench/ToolBars.h"
+
+using namespace vx;
+using namespace vx::wb;
+using vx::wbtest::ScriptedSink;
+using vx::wbtest::TempHome;
+
+namespace {
+
+// Notes the type of every dialog shown and cancels it.
+class RecordingDialogs : public DialogHost {
+public:
+  bool showDialog(DialogData& data) override {
+    shown.emplace_back(typeid(data));
+    return false;
+  }
+  std::vector<std::type_index> shown;
+};
+
+QByteArray HelpPage(int language) {
+  QFile page(HelpPagePath(language));
+  return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class ElementTypesTest : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { home_ = std::make_unique<TempHome>(); }
+  void cleanup() { home_.reset(); }
+
+  void everyKindIsRegistered();
+  void everyTypeHasItsFormButtonAndHelp();
+  void buttonsAndPrefixesAreDistinct();
+  void aNewElementIsNamedByItsPrefix();
+
+private:
+  std::unique_ptr<TempHome> home_;
+};
+
+void ElementTypesTest::everyKindIsRegistered() {
+  BauteilFactory f;
+  RegisterBlockTypes(f);
+  std::vector<int> kinds;
+  for (const ElementType* t : f.types()) kinds.push_back(t->kind);
+  std::vector<int> want;
+  for (int k = kFirstElementKind; k <= kLastElementKind; ++k)
+    if (k != kKindKnoten) want.push_back(k);
+  QCOMPARE(kinds, want);
+}
+
+void ElementTypesTest::everyTypeHasItsFormButtonAndHelp() {
+  Workspace ws;
+  ScriptedSink sink;
+  ws.messages = &sink;
+  RegisterBlockTypes(ws.factory);
+  QtDialogHost host(ws);
+  QMainWindow main;
+  ToolBars bars(main, ws);
+  const QByteArray pages[3] = {HelpPage(1), HelpPage(2), HelpPage(3)};
+  for (const QByteArray& page : pages) QVERIFY(!page.isEmpty());
+
+  for (const ElementType* t : ws.factory.types()) {
+    const QByteArray at = "kind " + QByteArray::number(t->kind);
+    // The form: registered, and the one the element's Edit shows.
+    QVERIFY2(t->form && host.hasForm(*t->form), at.constData());
+    RecordingDialogs dialogs;
+    ws.dialogs = &dialogs;
+    TBauteil* obj = CreateBauteil(ws, t->kind, 100, 100);
+    QVERIFY2(obj, at.constData());
+    obj->Edit();
+    ws.dialogs = nullptr;
+    QVERIFY2(!dialogs.shown.empty() && dialogs.shown.front() == std::type_index(*t->form),
+             at.constData());
+
+    // The tool button with its hint in every language.
+    QAction* button = bars.elementButton(t->kind);
+    QVERIFY2(button, at.constData());
+    QCOMPARE(button->objectName(), QString::fromLatin1(t->button.name));
+    for (const char* hint : t->hint) QVERIFY2(hint && *hint, at.constData());
+
+    // The help topic of its form in each language; only the comment's form
+    // has no Help button.
+    if (t->kind == kKindComment) {
+      QCOMPARE(t->helpContext, 0);
+      continue;
+    }
+    QVERIFY2(t->helpContext > 0, at.constData());
+    for (int lang = 1; lang <= 3; ++lang)
+      QVERIFY2(pages[lang - 1].contains("name=\"" + QByteArray::number(t->helpContext) + "\""),
+               qPrintable(QStringLiteral("help %1 of kind %2 in language %3")
+                              .arg(t->helpContext)
+                              .arg(t->kind)
+                              .arg(lang)));
+  }
+}
+
+void ElementTypesTest::buttonsAndPrefixesAreDistinct() {
+  BauteilFactory f;
+  RegisterBlockTypes(f);
+  std::set<std::string> names;
+  std::set<std::pair<int, int>> places;
+  std::set<std::string> prefixes;
+  for (const ElementType* t : f.types()) {
+    QVERIFY(t->button.bar == 0 || t->button.bar == 1);
+    QVERIFY2(names.insert(t->button.name).second, t->button.name);
+    QVERIFY2(places.insert({t->button.bar, t->button.place}).second, t->button.name);
+    if (*t->prefix) QVERIFY2(prefixes.insert(t->prefix).second, t->prefix);
+    QCOMPARE(f.prefix(t->kind), std::string(t->prefix));
+  }
+  // The places of each bar run from 0 without a gap.
+  for (int bar = 0; bar < 2; ++bar) {
+    int n = 0;
+    for (const auto& p : places) n += p.first == bar;
+    for (int i = 0; i < n; ++i) QVERIFY(places.count({bar, i}));
+  }
+}
+
+void ElementTypesTest::aNewElementIsNamedByItsPrefix() {
+  Workspace ws;
+  ScriptedSink sink;
+  ws.messages = &sink;
+  RegisterBlockTypes(ws.factory);
+  for (const ElementType* t : ws.factory.types()) {
+    if (!*t->prefix) continue;
+    TBauteil* obj = CreateBauteil(ws, t->kind, 100, 100);
+    QVERIFY(obj);
+    QCOMPARE(obj->Name, std::string(t->prefix) + "1");
+  }
+}
+
+QTEST_MAIN(ElementTypesTest)
+#include "elementtypes_test.moc"
