@@ -477,7 +477,7 @@ TEST_F(LcdGpasm, TwelveBitRoutinesStayWithinTheirCountedCycles) {
         std::vector<std::pair<std::string, int>> regs;
         int w = 0;
       };
-      const std::string N = "LCD_LB_";
+      const std::string N = "LCD_" + Module(ws)->Name + "_";
       const std::vector<Call> calls = {
           {"CLR", {}},
           {"GOTOXY", {{"SYS_TMP1", 15}, {"SYS_TMP2", 1}}},
@@ -520,17 +520,21 @@ TEST_F(LcdGpasm, TwelveBitRoutinesStayWithinTheirCountedCycles) {
       plan.steps.push_back(end);
       const test::GpsimResult run = test::GpsimRunner().run(r.codPath, plan);
       ASSERT_TRUE(run.ok) << run.failure;
-      ASSERT_EQ(run.writes.size(), 2 * calls.size());
+      // The start-up clears the register once before the driver runs.
+      ASSERT_GE(run.writes.size(), 2 * calls.size());
+      const std::vector<test::LoggedWrite> writes(run.writes.end() - 2 * calls.size(), run.writes.end());
       for (std::size_t k = 0; k < calls.size(); ++k) {
         const std::string routine = N + calls[k].routine;
         // From the first write: itself, the CALL, the routine, the second
         // write's select.
-        const auto took = static_cast<std::int64_t>(run.writes[2 * k + 1].cycle - run.writes[2 * k].cycle);
+        const auto took = static_cast<std::int64_t>(writes[2 * k + 1].cycle - writes[2 * k].cycle);
         const auto count = counts.find(routine);
         ASSERT_NE(count, counts.end()) << routine;
         EXPECT_LE(took, count->second + 2) << routine;
-        // Not far above either: the bound stays useful.
-        EXPECT_GE(2 * took + 40, count->second) << routine;
+        // Not far above either where the loops run their full count: the
+        // bound stays useful (the decimal places count 11 subtractions each).
+        if (calls[k].routine.find("DEZ") == std::string::npos)
+          EXPECT_GE(2 * took + 40, count->second) << routine;
       }
     }
 }

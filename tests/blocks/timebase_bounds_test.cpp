@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "blocks/BlockKit.h"
+#include "blocks/EEPROM.h"
+#include "blocks/Include.h"
+#include "blocks/LCDBase.h"
+#include "blocks/LCDText.h"
+#include "blocks/PulsOut.h"
 #include "blocks/Timer.h"
 #include "support/Differential.h"
 #include "codegen/Translate.h"
@@ -21,15 +26,25 @@ namespace {
 
 using test::BlockWorkspace;
 
-std::vector<std::string> TimeBaseMessages(std::uint8_t kind, bool watchdog) {
+// The messages about TMR0 and the watchdog of a plan of a timer and one
+// element of `kind` (an LCD text with its module).
+std::vector<std::string> TimeBaseMessages(std::uint8_t kind, int device, bool watchdog) {
   BlockWorkspace t;
   Workspace& ws = t.ws;
-  test::ChooseDevice(ws, 31);
+  test::ChooseDevice(ws, device);
   ws.doc.Settings.WatchdogOn = watchdog;
   auto* timer = static_cast<TTimerBauteil*>(CreateBauteil(ws, TTimerBauteil::kKind, 100, 100));
   timer->HalfPeriod = 100;
   timer->Output.Name = "GP.0";
-  CreateBauteil(ws, kind, 300, 100);
+  TLCDBase* module = nullptr;
+  if (kind == TLCDText::kKind) {
+    module = static_cast<TLCDBase*>(CreateBauteil(ws, TLCDBase::kKind, 100, 300));
+    module->PortName = "GP";
+    module->EnablePin = "GP.5";
+  }
+  TBauteil* e = CreateBauteil(ws, kind, 300, 100);
+  if (kind == TLCDText::kKind) static_cast<TLCDText*>(e)->ModuleName = module->Name;
+  if (kind == TEE::kKind) static_cast<TEE*>(e)->VarNames = {"EV"};
   RecalculateProject(ws, false);
   GenerateSource(ws);
   std::vector<std::string> out;
@@ -39,13 +54,26 @@ std::vector<std::string> TimeBaseMessages(std::uint8_t kind, bool watchdog) {
   return out;
 }
 
-TEST(TimeBaseBounds, EveryElementTypeBesideATimerOnA12C509A) {
+TEST(TimeBaseBounds, EveryElementTypeBesideATimerOnA12BitPart) {
+  const std::string invalid = "Error 21 : the value is invalid ! ";
+  // Include code has no known length, the pulse output takes TMR0 for its
+  // own timing, and the EEPROM write waits on the memory chip.
+  const std::map<int, std::string> reported = {
+      {TInc::kKind, "U TMR0: cycles ?"},
+      {TPulsOut::kKind, "PO1 TMR0 / Interrupt"},
+      {TEE::kKind, "EE1 TMR0: cycles ?"},
+  };
   BlockWorkspace kinds;
   for (int kind = 1; kind < 128; ++kind) {
     if (!kinds.ws.factory.knows(static_cast<std::uint8_t>(kind))) continue;
+    // The serial EEPROM is on the 12CE519 only.
+    const int device = kind == TEE::kKind ? 33 : 31;
     for (bool watchdog : {false, true}) {
-      const std::vector<std::string> got = TimeBaseMessages(static_cast<std::uint8_t>(kind), watchdog);
-      for (const std::string& m : got) ADD_FAILURE() << kind << (watchdog ? " wdt: " : ": ") << m;
+      SCOPED_TRACE("kind " + std::to_string(kind) + (watchdog ? " with the watchdog" : ""));
+      const auto expected = reported.find(kind);
+      EXPECT_EQ(TimeBaseMessages(static_cast<std::uint8_t>(kind), device, watchdog),
+                expected == reported.end() ? std::vector<std::string>{}
+                                           : std::vector<std::string>{invalid + expected->second});
     }
   }
 }
