@@ -176,6 +176,11 @@ std::uint8_t TLCDBase::LCDDelayCount() const {
   return static_cast<std::uint8_t>(k);
 }
 
+int TLCDBase::ByteWaitCount() const {
+  const double clock = ws().doc.Settings.ClockFrequency;
+  return std::min(255, static_cast<int>(std::trunc(clock / 250000.0)) * (DelayFactor + 1));
+}
+
 void TLCDBase::EmitInitLast(Gen& g) {
   EmitBanner(g, "; Init LCD -> ", Name);
   // The routines may lie on another page than the initialisation.
@@ -232,8 +237,7 @@ void TLCDBase::CountRoutines(Gen& g, std::int32_t start) const {
   if (at("INIT") < start) return;  // labels of an earlier pass only
   const double clock = ws().doc.Settings.ClockFrequency;
   auto waitCycles = [](std::int64_t passes) { return 2 * (2 * passes + 1); };
-  std::int64_t delay = std::min(255, static_cast<int>(std::trunc(clock / 250000.0)) * (DelayFactor + 1));
-  if (delay == 0) delay = 256;
+  const std::int64_t delay = ByteWaitCount() == 0 ? 256 : ByteWaitCount();
   // After a byte the wait counter holds the nibble flag, 2^K; entered
   // directly (after a long wait) it may hold anything.
   const std::int64_t afterByte = DelayFactor != 0 ? delay : (1 << LCDDelayCount());
@@ -583,8 +587,7 @@ std::string TLCDBase::EmitRoutines(Gen& g, int& lastEntry) {
   sel("SYS_TMP3");
   entry(N + "OUT4");
   if (DelayFactor != 0) {
-    const int n = std::min(255, static_cast<int>(std::trunc(clock / 250000.0)) * (DelayFactor + 1));
-    g.Instr("MOVLW " + std::to_string(n));
+    g.Instr("MOVLW " + std::to_string(ByteWaitCount()));
     g.Instr("MOVWF SYS_TMP3");
   }
   g.Label(N + "OUTV");

@@ -533,8 +533,9 @@ TEST_F(LcdGpasm, TwelveBitRoutinesStayWithinTheirCountedCycles) {
         EXPECT_LE(took, count->second + 2) << routine;
         // Not far above either where the loops run their full count: the
         // bound stays useful (the decimal places count 11 subtractions each).
-        if (calls[k].routine.find("DEZ") == std::string::npos)
+        if (calls[k].routine.find("DEZ") == std::string::npos) {
           EXPECT_GE(2 * took + 40, count->second) << routine;
+        }
       }
     }
 }
