@@ -236,7 +236,9 @@ void TLCDBase::CountRoutines(Gen& g, std::int32_t start) const {
   };
   if (at("INIT") < start) return;  // labels of an earlier pass only
   const double clock = ws().doc.Settings.ClockFrequency;
-  auto waitCycles = [](std::int64_t passes) { return 2 * (2 * passes + 1); };
+  // The wait loop exactly: DECFSZ and GOTO a pass, the last DECFSZ skips,
+  // then RETURN.
+  auto waitCycles = [](std::int64_t passes) { return 3 * passes + 1; };
   const std::int64_t delay = ByteWaitCount() == 0 ? 256 : ByteWaitCount();
   // After a byte the wait counter holds the nibble flag, 2^K; entered
   // directly (after a long wait) it may hold anything.
