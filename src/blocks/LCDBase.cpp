@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "blocks/LCDText.h"
 #include "codegen/Gen.h"
@@ -175,6 +176,11 @@ std::uint8_t TLCDBase::LCDDelayCount() const {
   return static_cast<std::uint8_t>(k);
 }
 
+int TLCDBase::ByteWaitCount() const {
+  const double clock = ws().doc.Settings.ClockFrequency;
+  return std::min(255, static_cast<int>(std::trunc(clock / 250000.0)) * (DelayFactor + 1));
+}
+
 void TLCDBase::EmitInitLast(Gen& g) {
   EmitBanner(g, "; Init LCD -> ", Name);
   // The routines may lie on another page than the initialisation.
@@ -208,9 +214,62 @@ void TLCDBase::EmitSubroutines(Gen& g) {
   int lastEntry = 0;
   const int words = MeasureWords(g, [&](Gen& p) { EmitRoutines(p, lastEntry); });
   KeepOnOnePage(g, words, lastEntry + 1);
+  const std::int32_t start = g.InstructionCounter;
   const std::string unreachable = EmitRoutines(g, lastEntry);
   if (!unreachable.empty() && !g.TemporarySource)
     ShowError(w, msg::InvalidValue, kMsgError, Name, unreachable);
+  if (w.device.Core12Bit) CountRoutines(g, start);
+}
+
+// Worst-case cycles of the entries the output elements call, CALL and
+// return included, at two cycles a word (a skip or a jump takes two): the
+// polled time base bounds the main loop with them. Each loop runs as often
+// as its counter allows: the byte wait its delay count, the long wait 256
+// passes, a decimal place at most 11 subtractions (the value left is below
+// ten times the place; 65535 takes 7 of 10000).
+void TLCDBase::CountRoutines(Gen& g, std::int32_t start) const {
+  const std::string N = "LCD_" + Name + "_";
+  const std::int32_t end = g.InstructionCounter;
+  auto at = [&](const std::string& label) { return g.LabelAddress(N + label); };
+  auto words = [&](const std::string& from, const std::string& to) {
+    return 2 * static_cast<std::int64_t>(at(to) - at(from));
+  };
+  if (at("INIT") < start) return;  // labels of an earlier pass only
+  const double clock = ws().doc.Settings.ClockFrequency;
+  // The wait loop exactly: DECFSZ and GOTO a pass, the last DECFSZ skips,
+  // then RETURN.
+  auto waitCycles = [](std::int64_t passes) { return 3 * passes + 1; };
+  const std::int64_t delay = ByteWaitCount() == 0 ? 256 : ByteWaitCount();
+  // After a byte the wait counter holds the nibble flag, 2^K; entered
+  // directly (after a long wait) it may hold anything.
+  const std::int64_t afterByte = DelayFactor != 0 ? delay : (1 << LCDDelayCount());
+  const std::int64_t direct = DelayFactor != 0 ? delay : 256;
+  std::map<std::string, std::int64_t>& c = g.RoutineCycles;
+  const std::int64_t out4 = 2 + words("OUT4", "OUTV") + waitCycles(direct);
+  const std::int64_t out1 = 2 + 2 * words("OUT1", "OUT4") + words("OUT4", "OUTV") + waitCycles(afterByte);
+  const std::int64_t out = words("OUT", "OUT1") + out1;
+  const std::int64_t wait = 2 + words("WAIT", "CHECKNULL") + waitCycles(256);
+  const std::int64_t writeChar = words("WRITECHAR", "OUT") + out + (Rows == 1 ? out : 0);
+  const std::int64_t checkNull = 2 + 2 * static_cast<std::int64_t>(end - at("CHECKNULL")) + writeChar;
+  const std::int64_t convertDez = 2 + words("CONVERTDEZ", "CONVERTHEX") + 10 * words("CONVERTDEZ2", "CONVERTHEX");
+  c[N + "OUT4"] = out4;
+  c[N + "OUT1"] = out1;
+  c[N + "OUT"] = out;
+  c[N + "WAIT"] = wait;
+  c[N + "WRITECHAR"] = writeChar;
+  c[N + "CONVERTHEX"] = words("CONVERTHEX", "WRITECHAR") + writeChar;
+  c[N + "CHECKNULL"] = checkNull;
+  c[N + "CONVERTDEZ"] = convertDez;
+  std::int64_t dez = 2 + words("DEZO1", "CONVERTDEZ") + writeChar;
+  c[N + "DEZO1"] = dez;
+  const char* const places[] = {"DEZO1", "DEZO10", "DEZO100", "DEZO1000", "DEZO10000"};
+  for (int i = 1; i < 5; ++i) {
+    dez += words(places[i], places[i - 1]) + convertDez + checkNull;
+    c[N + places[i]] = dez;
+  }
+  c[N + "GOTOXY"] = 2 + words("GOTOXY", "DEZO10000") + out1;
+  const std::int64_t longWait = LongWaitPasses(clock, 2000);
+  c[N + "CLR"] = 2 + words("CLR", "L3") + out + longWait * (words("L3", "GOTOXY") + wait) + out4;
 }
 
 std::string TLCDBase::EmitRoutines(Gen& g, int& lastEntry) {
@@ -530,8 +589,7 @@ std::string TLCDBase::EmitRoutines(Gen& g, int& lastEntry) {
   sel("SYS_TMP3");
   entry(N + "OUT4");
   if (DelayFactor != 0) {
-    const int n = std::min(255, static_cast<int>(std::trunc(clock / 250000.0)) * (DelayFactor + 1));
-    g.Instr("MOVLW " + std::to_string(n));
+    g.Instr("MOVLW " + std::to_string(ByteWaitCount()));
     g.Instr("MOVWF SYS_TMP3");
   }
   g.Label(N + "OUTV");

@@ -70,6 +70,9 @@ private:
   // The routines; `lastEntry` := the offset of the last entry a CALL must
   // reach. Returns the first entry beyond a 12-bit CALL's reach, "" if none.
   std::string EmitRoutines(Gen& g, int& lastEntry);
+  void CountRoutines(Gen& g, std::int32_t start) const;
+  // The wait count after a byte with a delay factor (0 is 256 passes).
+  int ByteWaitCount() const;
 };
 
 // The scratch bytes the routines share; the routines select no bank between

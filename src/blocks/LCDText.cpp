@@ -447,7 +447,7 @@ void TLCDText::EmitMain(Gen& g) {
           g.Instr("BSF " + fd + ",1");
         }
         EmitOnRegister(g, "DECFSZ ", "SYS_TMP6,F");
-        g.Instr("GOTO " + ElementLabel(Name, "FIXED"));
+        g.LoopBack(ElementLabel(Name, "FIXED"), shift);
       }
       g.Blank();
       const int n = (FixedLength ? digits : bits) - (blanks ? 1 : 0);
@@ -492,7 +492,7 @@ void TLCDText::EmitMain(Gen& g) {
         ForgetBank(g);
         g.EmitPageSelect(0, loop);
         EmitOnRegister(g, "DECFSZ ", "SYS_TMP6,F");
-        g.Instr("GOTO " + loop);
+        g.LoopBack(loop, n);
       }
       if (blanks) {
         g.EmitPageSelect(0, M + "WRITECHAR");

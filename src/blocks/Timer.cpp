@@ -365,6 +365,7 @@ void TTimerBauteil::RegisterBits(const std::string& name, std::uint8_t kind, std
 
 void TTimerBauteil::SimStart() {
   SimElapsed = 0;
+  SimTicks = 0;
   SimLevel = 0;
   SimPeriodRef.Release();
   if (FromVariable) SimPeriodRef.Bind(*this, VarName, kMsgPeriodVariable);
@@ -372,18 +373,26 @@ void TTimerBauteil::SimStart() {
 }
 
 void TTimerBauteil::SimStep(Canvas& c, int dx, int dy) {
-  SimElapsed += StepElapsedMs(ws());
+  const int rate = StepElapsedMs(ws());
+  SimElapsed += rate;
   SimCountRef.set(SimElapsed);
-  std::int32_t limit = HalfPeriod;
   if (FromVariable) {
     // Without its period the timer cannot run: the simulation stops.
     if (!SimPeriodRef.bound()) {
       RaiseSimulationError(ws());
       return;
     }
-    limit = SimPeriodRef.get() & (VarIs16 ? 0xFFFF : 0xFF);
+    // The chip counts the variable's value in ticks of the time base, 1024
+    // clock periods each, and takes it from its count at every change: the
+    // screen keeps the same time, not the value in ms.
+    const std::int32_t limit = SimPeriodRef.get() & (VarIs16 ? 0xFFFF : 0xFF);
+    const double f = ws().doc.Settings.ClockFrequency;
+    SimTicks += f > 0 ? rate * f / 1024000.0 : rate;
+    if (SimTicks < limit) return;
+    SimTicks -= limit;
+  } else {
+    if (SimElapsed < HalfPeriod) return;
   }
-  if (SimElapsed < limit) return;
   SimElapsed = 0;
   SimLevel = static_cast<std::uint8_t>(1 - SimLevel);
   Output.SetState(c, dx, dy, SimLevel);

@@ -77,6 +77,9 @@ public:
   std::string VarName;
   std::uint8_t FromVariable = 0;
   std::int32_t SimElapsed = 0;
+  // With the period from a variable: time-base ticks since the last change
+  // of the output, the part of a tick included.
+  double SimTicks = 0;
   std::uint8_t SimLevel = 0;
   SimBinding SimPeriodRef;
   SimBinding SimCountRef;

@@ -61,6 +61,28 @@ void Gen::ResetStretch() {
   stretchStart_ = InstructionCounter;
 }
 
+void Gen::LoopBack(const std::string& label, int passes) {
+  const auto at = labelAddresses_.find(label);
+  const auto called = calledAtLabel_.find(label);
+  const std::int64_t before = CalledCycles;
+  const std::string unbounded = UnboundedBy;
+  Instr("GOTO " + label);
+  // A label not yet written or before the stretch leaves the stretch
+  // unbounded; otherwise a bound known before the jump stays.
+  if (at == labelAddresses_.end() || called == calledAtLabel_.end() ||
+      at->second < stretchStart_)
+    return;
+  UnboundedBy = unbounded;
+  const std::int64_t body =
+      2 * static_cast<std::int64_t>(InstructionCounter - at->second) + before - called->second;
+  CalledCycles = before + std::max(0, passes - 1) * body;
+}
+
+std::int32_t Gen::LabelAddress(const std::string& label) const {
+  const auto at = labelAddresses_.find(label);
+  return at == labelAddresses_.end() ? -1 : at->second;
+}
+
 void Gen::noteCall(const std::string& text) {
   const bool call = startsWith(text, "CALL ");
   if (!call && !startsWith(text, "GOTO ")) return;
@@ -100,6 +122,7 @@ void Gen::Instr(const std::string& text, const std::string& comment) {
 void Gen::noteLabel(const std::string& label) {
   if (!labels_.insert(label).second) repeatedLabels_.push_back(label);
   labelAddresses_[label] = InstructionCounter;
+  calledAtLabel_[label] = CalledCycles;
 }
 
 void Gen::Label(const std::string& label) {

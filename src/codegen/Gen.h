@@ -59,6 +59,12 @@ public:
   std::int64_t CalledCycles = 0;
   std::string UnboundedBy;
   void ResetStretch();
+  // A loop whose jump back runs at most passes - 1 times: writes
+  // "GOTO label" and counts the body from `label` to here `passes` times
+  // for the stretch, the counted calls in it included.
+  void LoopBack(const std::string& label, int passes);
+  // The address a label was written at in this pass, -1 if none.
+  std::int32_t LabelAddress(const std::string& label) const;
   // True the first time in this pass that `element` reports `message` with
   // `text`: a fault the code meets on every way through an element (a
   // common net read once per way) is shown once.
@@ -112,6 +118,8 @@ private:
   std::set<std::string> labels_;
   std::vector<std::string> repeatedLabels_;
   std::map<std::string, std::int32_t> labelAddresses_;
+  // CalledCycles when each label was written (for LoopBack).
+  std::map<std::string, std::int64_t> calledAtLabel_;
   std::int32_t stretchStart_ = 0;
   std::set<std::tuple<const void*, int, std::string>> reported_;
 

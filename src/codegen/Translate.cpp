@@ -141,6 +141,10 @@ void PollTimeBase(Gen& g) {
 // the counted routines it calls and the rest of the previous poll. Code of
 // unknown length (include code, a routine without a count, a loop) or a
 // bound too long for the time base is reported with the element's name.
+// TMR0 then holds the prescaler, so a running watchdog times out after its
+// bare period: the whole pass from the CLRWDT at MAIN is bounded as well,
+// and the element where the sum passes the watchdog's shortest period is
+// reported.
 class PollStretches {
 public:
   explicit PollStretches(Gen& g) : g_(g), from_(g.MainAddress) {}
@@ -154,6 +158,8 @@ public:
     } else {
       Check(e, cycles);
     }
+    AddToPass(e, cycles, true);
+    last_ = &e;
     from_ = g_.InstructionCounter;
     g_.ResetStretch();
   }
@@ -164,12 +170,18 @@ public:
     if (!first_) return;
     const std::int64_t rest = Cycles();
     Check(*first_, firstCycles_ < 0 || rest < 0 ? -1 : firstCycles_ + rest);
+    AddToPass(*last_, rest, false);
   }
 
 private:
   std::int64_t Cycles() const {
     if (!g_.UnboundedBy.empty()) return -1;
     return 2 * static_cast<std::int64_t>(g_.InstructionCounter - from_) + g_.CalledCycles;
+  }
+
+  std::int64_t PollCycles() const {
+    const auto poll = g_.RoutineCycles.find("SYS_INTERRUPT");
+    return poll == g_.RoutineCycles.end() ? 0 : poll->second;
   }
 
   void Check(const TBauteil& e, std::int64_t cycles) const {
@@ -181,11 +193,31 @@ private:
       ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "TMR0 > 255 ticks");
   }
 
+  // The stretch up to `e` (-1: unbounded, reported already) and the poll
+  // behind it when `polled`. The watchdog without prescaler runs out after
+  // 18 ms nominal on the PIC12C5xx and PIC16C5x; the data sheets give 9 ms
+  // as the shortest (5 V, over temperature), taken here.
+  void AddToPass(const TBauteil& e, std::int64_t cycles, bool polled) {
+    if (cycles < 0 || e.Kind == kKindInclude) passUnbounded_ = true;
+    if (passUnbounded_ || passReported_ || !g_.ws.doc.Settings.WatchdogOn) return;
+    pass_ += cycles + (polled ? PollCycles() : 0);
+    const double limit = kWatchdogMinSeconds * g_.ws.doc.Settings.ClockFrequency / 4.0;
+    if (static_cast<double>(pass_) <= limit) return;
+    passReported_ = true;
+    if (!g_.TemporarySource)
+      ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "WDT > 9 ms");
+  }
+
   static constexpr std::int64_t kMaxCyclesBetweenPolls = 255 * 256;
+  static constexpr double kWatchdogMinSeconds = 0.009;
   Gen& g_;
   std::int32_t from_;
   const TBauteil* first_ = nullptr;
+  const TBauteil* last_ = nullptr;
   std::int64_t firstCycles_ = 0;
+  std::int64_t pass_ = 0;
+  bool passUnbounded_ = false;
+  bool passReported_ = false;
 };
 
 bool PolledAfter(std::uint8_t kind) {

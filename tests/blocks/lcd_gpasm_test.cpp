@@ -18,6 +18,7 @@
 #include "blocks/Include.h"
 #include "blocks/LCDBase.h"
 #include "blocks/LCDText.h"
+#include "blocks/Timer.h"
 #include "codegen/Translate.h"
 #include "devices/Device.h"
 #include "model/DeviceState.h"
@@ -420,6 +421,123 @@ TEST_F(LcdGpasm, TwelveBitDevice) {
          {Text(0, 0, "12bit #65,A#"), Number(TLCDText::kBinary, "B1", 0, 1),
           Number(TLCDText::kDecimal, "W1", 9, 1), Number(TLCDText::kHex, "B2", 15, 0)},
          {{"B1", 5}, {"W1", 65535}, {"B2", 0x3C}}});
+}
+
+// On the 12-bit core the polled time base bounds the main loop with the
+// routines' counted cycles: a plan of every kind beside a timer gives no
+// message, and in gpsim no call of a routine, each with the inputs that make
+// its loops longest, takes longer than its count. A driver written at MAIN
+// in place of the main loop calls each one between two logged writes.
+TEST_F(LcdGpasm, TwelveBitRoutinesStayWithinTheirCountedCycles) {
+  for (const double hz : {4e6, 1e6})
+    for (const int delay : {0, 2}) {
+      SCOPED_TRACE(std::to_string(hz) + " Hz x" + std::to_string(delay + 1));
+      BlockWorkspace t;
+      Workspace& ws = t.ws;
+      const Scenario s{"12-bit cycles", 31, hz, delay, 2, 16,
+                       {Text(0, 0, "Cycles 0123456789"), Number(TLCDText::kDecimal, "W1", 0, 1),
+                        Number(TLCDText::kDecimal, "B1", 6, 1, 1, 1, 3),
+                        Number(TLCDText::kHex, "W2", 10, 1), Number(TLCDText::kBinary, "B2", 0, 1),
+                        Number(TLCDText::kBinary, "W3", 0, 0, 1, 1, 12), Text(0, 1, "")},
+                       {}};
+      Build(ws, s);
+      auto* timer = Place<TTimerBauteil>(ws, 500, 100);
+      timer->HalfPeriod = 100;
+      timer->Output.Name = std::string(kTrigger) + ".1";
+      RecalculateProject(ws, false);
+      const Translation tr = GenerateSource(ws);
+      ASSERT_EQ(tr.status, TranslateStatus::Written);
+      for (const auto& m : t.sink.shown)
+        if (m.text.find("36 :") == std::string::npos) ADD_FAILURE() << m.text;
+
+      // The routines' counts, written again as the translation wrote them.
+      Gen g(ws);
+      Module(ws)->EmitSubroutines(g);
+      const std::map<std::string, std::int64_t> counts = g.RoutineCycles;
+
+      // The driver: a logged write, the call, a logged write.
+      int mark = -1;
+      for (const std::string& v : kVars) {
+        const int a = FindRegisterAddress(ws, v);
+        if (a >= 0x10 && a < 0x20) mark = a;
+      }
+      ASSERT_GE(mark, 0);
+      std::string driver;
+      auto put = [&](const std::string& reg, int value) {
+        const int a = FindRegisterAddress(ws, reg);
+        ASSERT_GE(a, 0) << reg;
+        driver += std::string("\t") + (a & 0x20 ? "BSF" : "BCF") + " FSR,5\r\n";
+        driver += "\tMOVLW " + std::to_string(value) + "\r\n\tMOVWF " + std::to_string(a & 0x1F) + "\r\n";
+      };
+      auto markWrite = [&] {
+        driver += "\tBCF FSR,5\r\n\tMOVWF " + std::to_string(mark) + "\r\n";
+      };
+      struct Call {
+        std::string routine;
+        std::vector<std::pair<std::string, int>> regs;
+        int w = 0;
+      };
+      const std::string N = "LCD_" + Module(ws)->Name + "_";
+      const std::vector<Call> calls = {
+          {"CLR", {}},
+          {"GOTOXY", {{"SYS_TMP1", 15}, {"SYS_TMP2", 1}}},
+          {"OUT", {}, 0x41},
+          {"OUT1", {{"SYS_TMP1", 0x42}}},
+          {"OUT4", {{"SYS_TMP3", 0}}},
+          {"WAIT", {}},
+          {"WRITECHAR", {}, 0x43},
+          {"CONVERTHEX", {}, 0xAB},
+          {"CHECKNULL", {{"SYS_TMP6", 1}, {"SYS_TMP10", 0}, {"SYS_TMP9", 0}}, 0},
+          {"CONVERTDEZ", {{"SYS_TMP1", 10}, {"SYS_TMP2", 0}, {"SYS_TMP4", 99}, {"SYS_TMP5", 0}}},
+          {"DEZO100", {{"SYS_TMP4", 255}, {"SYS_TMP5", 0}, {"SYS_TMP9", 0}, {"SYS_TMP10", 1}}},
+          {"DEZO10000", {{"SYS_TMP4", 0xFF}, {"SYS_TMP5", 0xFF}, {"SYS_TMP9", 0}, {"SYS_TMP10", 1}}},
+          {"DEZO10000", {{"SYS_TMP4", 59999 & 0xFF}, {"SYS_TMP5", 59999 >> 8}, {"SYS_TMP9", 0}, {"SYS_TMP10", 1}}},
+          {"DEZO10000", {{"SYS_TMP4", 9999 & 0xFF}, {"SYS_TMP5", 9999 >> 8}, {"SYS_TMP9", 0}, {"SYS_TMP10", 0}}},
+      };
+      for (const Call& c : calls) {
+        for (const auto& [reg, value] : c.regs) put(reg, value);
+        driver += "\tMOVLW " + std::to_string(c.w) + "\r\n";
+        markWrite();
+        driver += "\tCALL " + N + c.routine + "\r\n";
+        markWrite();
+      }
+      driver += "\tGOTO $\r\n";
+      std::string text = tr.text;
+      const std::size_t at = text.find("\r\nMAIN\r\n");
+      ASSERT_NE(at, std::string::npos);
+      text.insert(at + 8, driver);
+      const DeviceInfo* info = DeviceInfoFor(31);
+      text = ReplaceAll(text, std::string("PROCESSOR ") + info->AsmName, "PROCESSOR 12C509");
+      text = ReplaceAll(text, std::string("INCLUDE ") + info->IncludeName, "INCLUDE P12C509.INC");
+      const GpasmResult r = oracle.assemble(text);
+      ASSERT_TRUE(r.ok) << r.describe();
+      if (!test::GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
+      test::GpsimPlan plan;
+      plan.timeoutMs = 120000;
+      plan.logWrites = {mark};
+      test::GpsimStep end;
+      end.cycle = static_cast<std::uint64_t>(hz / 4 * 0.2);  // 200 ms
+      plan.steps.push_back(end);
+      const test::GpsimResult run = test::GpsimRunner().run(r.codPath, plan);
+      ASSERT_TRUE(run.ok) << run.failure;
+      // The start-up clears the register once before the driver runs.
+      ASSERT_GE(run.writes.size(), 2 * calls.size());
+      const std::vector<test::LoggedWrite> writes(run.writes.end() - 2 * calls.size(), run.writes.end());
+      for (std::size_t k = 0; k < calls.size(); ++k) {
+        const std::string routine = N + calls[k].routine;
+        // From the first write: itself, the CALL, the routine, the second
+        // write's select.
+        const auto took = static_cast<std::int64_t>(writes[2 * k + 1].cycle - writes[2 * k].cycle);
+        const auto count = counts.find(routine);
+        ASSERT_NE(count, counts.end()) << routine;
+        EXPECT_LE(took, count->second + 2) << routine;
+        // Not far above either where the loops run their full count: the
+        // bound stays useful (the decimal places count 11 subtractions each).
+        if (calls[k].routine.find("DEZ") == std::string::npos) {
+          EXPECT_GE(2 * took + 40, count->second) << routine;
+        }
+      }
+    }
 }
 
 TEST_F(LcdGpasm, InvertedTriggerAndEmptyTextClear) {

@@ -254,7 +254,7 @@ protected:
 struct PeriodCase {
   Device dev;
   const char* mode;   // "constant", "byte" or "word"
-  int halfPeriodMs;   // the constant, or the simulated variable's value
+  int halfPeriodMs;   // the constant (ms); with a variable the time its ticks take
   int ticks;          // the program's half period in ticks
   int simRate;        // ms per simulation tick
   int loopWords = 0;  // a main loop this long besides the timer (words)
@@ -313,11 +313,12 @@ TEST_P(TimerPeriod, PinKeepsThePeriodAndTheSimulationTogglesWithIt) {
   const std::int64_t total = static_cast<std::int64_t>(chip.back() - chip.front());
   EXPECT_LE(std::llabs(total - static_cast<std::int64_t>((toggles - 1) * half)), slack);
 
-  // The simulation of the same plan, the variable holding milliseconds.
+  // The simulation of the same plan, the variable holding the same ticks
+  // as on the chip.
   if (mode != "constant") {
     std::int32_t* v = FindLastByteVar(ws, "HALF");
     ASSERT_NE(v, nullptr);
-    *v = c.halfPeriodMs;
+    *v = c.ticks;
   }
   ws.sim.SimRate = static_cast<std::uint16_t>(c.simRate);
   NullCanvas none;

@@ -553,20 +553,26 @@ TEST_F(TimerTest, ALimitOfZeroTogglesInBothPassesOfATick) {
   EXPECT_EQ(timer->Output.GetState(), 0);
 }
 
-TEST_F(TimerTest, AVariablePeriodCountsMillisecondsMaskedToItsWidth) {
+// The chip counts a variable period in time-base ticks (1024 clock periods:
+// 0.256 ms at 4 MHz) and keeps what passed beyond it: 25 ms steps are 97.66
+// ticks, so 200 ticks pass in the third step and again in the fifth.
+TEST_F(TimerTest, AVariablePeriodCountsTicksMaskedToItsWidth) {
   timer->FromVariable = 1;
   timer->VarName = "SPEED";
+  t.ws.doc.Settings.ClockFrequency = 4e6;
   RecalculateProject(t.ws, false);
   std::int32_t* speed = FindLastByteVar(t.ws, "SPEED");
   ASSERT_NE(speed, nullptr);
   *speed = 0x100 + 200;  // an 8-bit variable: 200
   RecordingCanvas c;
-  t.ws.sim.SimRate = 100;
+  t.ws.sim.SimRate = 25;
   timer->SimStart();
-  test::Tick(t.ws, c, {timer});
-  EXPECT_EQ(timer->Output.GetState(), 0);
-  test::Tick(t.ws, c, {timer});
-  EXPECT_EQ(timer->Output.GetState(), 1);
+  std::vector<int> levels;
+  for (int tick = 0; tick < 6; ++tick) {
+    test::Tick(t.ws, c, {timer});
+    levels.push_back(timer->Output.GetState());
+  }
+  EXPECT_EQ(levels, (std::vector<int>{0, 0, 1, 1, 0, 0}));
   EXPECT_TRUE(t.sink.shown.empty());
 }
 

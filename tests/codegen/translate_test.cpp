@@ -939,6 +939,29 @@ TEST(TranslatePages, TwelveBitStretchesBetweenPollsAreBoundedOrReported) {
        },
        "PROBE TMR0: cycles ?"},
       {"include code", 12, [](Gen& g) { g.Instr("NOP"); }, "PROBE TMR0: cycles ?"},
+      {"loop of known passes", 3,
+       [](Gen& g) {
+         g.Label("PROBE_LOOP");
+         g.Instr("CALL SYSTABJMP");
+         g.Instr("DECFSZ FSR,F");
+         g.LoopBack("PROBE_LOOP", 100);
+       },
+       ""},
+      {"loop of known passes too long", 3,
+       [](Gen& g) {
+         g.Label("PROBE_LOOP");
+         g.Instr("DECFSZ FSR,F");
+         g.LoopBack("PROBE_LOOP", 20000);
+       },
+       "PROBE TMR0 > 255 ticks"},
+      {"loop of known passes around a routine without a count", 3,
+       [](Gen& g) {
+         g.Label("PROBE_LOOP");
+         g.Instr("CALL ELSEWHERE");
+         g.Instr("DECFSZ FSR,F");
+         g.LoopBack("PROBE_LOOP", 2);
+       },
+       "PROBE TMR0: cycles ?"},
   };
   for (const Case& c : cases) {
     Fixture f(31);
@@ -960,6 +983,49 @@ TEST(TranslatePages, TwelveBitStretchesBetweenPollsAreBoundedOrReported) {
       EXPECT_EQ(f.Messages(),
                 std::vector<std::string>{std::string("Error 21 : the value is invalid ! ") + c.message})
           << c.what;
+  }
+}
+
+// With TMR0 holding the prescaler the watchdog runs out after its bare
+// period: the main-loop pass is bounded and the element where the sum passes
+// 9 ms is named; without the watchdog, or with a loop already reported, no
+// such message.
+TEST(TranslatePages, TwelveBitWatchdogBoundsTheWholePass) {
+  struct Case {
+    const char* what;
+    bool watchdog;
+    double hz;
+    std::vector<std::int64_t> calls;  // cycles of one counted call per element
+    std::vector<std::string> messages;
+  };
+  const std::string wdt = "Error 21 : the value is invalid ! ";
+  const Case cases[] = {
+      {"under 9 ms at 4 MHz", true, 4e6, {3000, 3000}, {}},
+      {"over 9 ms at 4 MHz", true, 4e6, {3000, 3000, 3000, 3000}, {wdt + "P2 WDT > 9 ms"}},
+      {"no watchdog", false, 4e6, {3000, 3000, 3000, 3000}, {}},
+      {"fast enough at 20 MHz", true, 20e6, {3000, 3000, 3000, 3000}, {}},
+      {"one unbounded element", true, 4e6, {3000, -1, 3000, 3000, 3000}, {wdt + "P1 TMR0: cycles ?"}},
+  };
+  for (const Case& c : cases) {
+    Fixture f(31);
+    f.ws.doc.Settings.WatchdogOn = c.watchdog;
+    f.ws.doc.Settings.ClockFrequency = c.hz;
+    Probe* timer = AddProbe(f.ws, 11);
+    timer->onRegister = [](Workspace& w) { w.doc.Resources.TimeBaseUsed = true; };
+    timer->onSubroutines = [](Gen& g) {
+      g.Label("SLOW");
+      g.Instr("RETURN");
+      g.RoutineCycles["SLOW"] = 3000;
+    };
+    for (std::size_t i = 0; i < c.calls.size(); ++i) {
+      Probe* p = AddProbe(f.ws, 3);
+      p->Name = "P" + std::to_string(i);
+      const bool counted = c.calls[i] >= 0;
+      p->onMain = [counted](Gen& g) { g.Instr(counted ? "CALL SLOW" : "CALL UNKNOWN"); };
+      if (!counted) p->onSubroutines = [](Gen& g) { g.Label("UNKNOWN"); g.Instr("RETURN"); };
+    }
+    f.Generate();
+    EXPECT_EQ(f.Messages(), c.messages) << c.what;
   }
 }
 

@@ -125,7 +125,7 @@ protected:
         std::max(tickMs, (loopCycles + 256) / cyclesPerMs) + 1.0 + sampleMs;
 
     // ---- the chip ----
-    const double t0 = 30;  // ms before the first input change: start-up
+    const double t0 = startMs;
     auto cycleAt = [&](double ms) { return static_cast<std::uint64_t>((t0 + ms) * cyclesPerMs); };
     GpsimPlan chipPlan;
     for (std::size_t i = 0; i < waves.size(); ++i) {
@@ -224,6 +224,9 @@ protected:
   }
 
   TTimerBauteil* freeTimer = nullptr;  // a timer whose tick counter Run checks
+  // Where ms 0 lies on the chip: behind the start-up, before the first input
+  // change; a free-running timer counts from the reset.
+  double startMs = 30;
 
   void SetClock() {
     if (GetParam().type == 23) {
@@ -340,6 +343,29 @@ TEST_P(MonoFlopTiming, VariableLengthsCountTicksOnChipAndScreen) {
       {{"mono-flop, 8-bit variable", 0, {10, 10 + pulse}},
        {"on-delay, 16-bit variable", 1, {20 + delay, 20 + delay + 60}}},
       20 + delay + 120);
+}
+
+// A timer's period from a variable counts time-base ticks as well: 100 of
+// them are 25.6 ms at 4 MHz; chip and screen change the output at every
+// multiple of them, the part of a tick beyond each change kept.
+TEST_P(MonoFlopTiming, TimerPeriodFromAVariableCountsTicksOnChipAndScreen) {
+  SetClock();
+  const double f = ws.doc.Settings.ClockFrequency;
+  auto* m = static_cast<TMathe*>(CreateBauteil(ws, TMathe::kKind, 300, 400));
+  m->Operation = TMathe::kAdd;
+  m->A.Name = "100";
+  m->B.Name = "0";
+  m->Output.Name = "PER8";
+  auto* t = static_cast<TTimerBauteil*>(CreateBauteil(ws, TTimerBauteil::kKind, 100, 100));
+  t->SetName("TV");
+  t->FromVariable = 1;
+  t->VarName = "PER8";
+  t->Output.Name = "MO.0";
+  startMs = 0.25;
+  std::vector<int> edges;
+  for (int k = 1; k <= 8; ++k)
+    edges.push_back(static_cast<int>(std::lround(k * 100 * 1024000.0 / f)));
+  Run({}, {{"timer, 8-bit variable period", 0, edges}}, edges.back() + edges.front() / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MonoFlopTiming, ::testing::ValuesIn(E2EDevices()),
