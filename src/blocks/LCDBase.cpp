@@ -205,7 +205,7 @@ void TLCDBase::EmitSubroutines(Gen& g) {
   std::string e;
   if (!g.PinToOperand(EnablePin, e)) e = EnablePin;
   const int k = LCDDelayCount();
-  const std::string stars = BannerStars();
+  const std::string& stars = BannerStars();
 
   if (!g.TemporarySource && !LcdScratchInOneBank(w, Rows))
     ShowError(w, msg::NoFreeRegister, kMsgError, Name, "SYS_TMP1-10");
