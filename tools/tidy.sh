@@ -19,10 +19,10 @@ run-clang-tidy-14 -clang-tidy-binary clang-tidy-14 -p "$build" -j "$jobs" -quiet
 # A header's finding comes once per file that includes it, named through the
 # layer include roots in the build folder: name it by its source path, once.
 findings=$(grep -E '^/.*: (warning|error): ' "$log" |
-  sed -E "s#^$PWD/##; s#^$build/layers/[a-z]+/#src/#" | sort -u || true)
+  sed -E "s#^$build/layers/[a-z]+/#$PWD/src/#; s#^$PWD/##" | sort -u || true)
 if [ -n "$findings" ]; then
   cat "$log"
-  echo "== $(wc -l <<< "$findings") clang-tidy findings:"
+  echo "== clang-tidy findings: $(wc -l <<< "$findings")"
   echo "$findings"
   exit 1
 fi
