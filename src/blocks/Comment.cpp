@@ -8,6 +8,9 @@ namespace vx {
 
 TText::TText(Workspace& ws, int x, int y) {
   InitElement(ws, x, y, kKind, 10, 10, "U");
+  // The first text in the user's language (German where none is known).
+  if (ws.Language == 2) CommentText = "Comment";
+  if (ws.Language == 3) CommentText = "Commento";
   FitSize();
 }
 

@@ -152,8 +152,8 @@ void TBV::EmitBitToByte(Gen& g) {
   const std::string out = ByteOperand(Byte);
   // Without a variable there is nothing to store to; a number would be taken
   // for a file register address.
-  if (out.empty() || IsNumericName(Byte.Name)) {
-    TranslationMessage(g, kMsgUnknownOutput, Name, Byte.Name.empty() ? "!" : Byte.Name);
+  if (!CheckNet(g, *this, Byte, NetUse::Write)) {
+    EmitNotTranslated(g, Name);
     return;
   }
   const int n = UsedBits();
@@ -188,8 +188,8 @@ void TBV::EmitBitToByte(Gen& g) {
 // Each connected output follows its bit of the byte (or of its "_HI").
 void TBV::EmitByteToBit(Gen& g) {
   const std::string in = ByteOperand(Byte);
-  if (in.empty()) {
-    TranslationMessage(g, kMsgUnknownInput, Name, "!");
+  if (!CheckNet(g, *this, Byte, NetUse::Value)) {
+    EmitNotTranslated(g, Name);
     return;
   }
   const int n = UsedBits();

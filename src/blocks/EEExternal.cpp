@@ -414,9 +414,9 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
   Workspace& w = ws();
   if (!w.doc.Resources.EeExtRoutinesDone) {
     bool ok = true;
-    const int words = EEMeasureWords(g, [&](Gen& p) { EmitExternalShared(p, ok); });
+    const int words = MeasureWords(g, [&](Gen& p) { EmitExternalShared(p, ok); });
     // Both entries within a CALL's reach.
-    if (ok) EEKeepOnOnePage(g, words, SharedReadAddress - g.InstructionCounter + 1);
+    if (ok) KeepOnOnePage(g, words, SharedReadAddress - g.InstructionCounter + 1);
     if (!ok) {
       if (!g.TemporarySource) ShowError(w, kMsgUnresolvedBit, kMsgError, Name, "SDA/SCL");
       EmitEmptyRoutines(g);
@@ -535,7 +535,7 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
     auto emit = [&](Gen& o) {
       EmitBusRoutine(o, Name, label, address, names.empty(), BusAddress, [&] { body(o); });
     };
-    EEKeepOnOnePage(g, EEMeasureWords(g, emit));
+    KeepOnOnePage(g, MeasureWords(g, emit));
     emit(g);
     CheckCallTarget(*this, g, address, label);
   };

@@ -37,12 +37,9 @@ std::vector<TEE::Run> TEE::Runs(Gen& g) {
   std::vector<Run> runs;
   for (const std::string& raw : VarNames) {
     const std::string n = Cut(raw, 32);
+    // Left out of the sum and the transfer alike, and said so.
+    if (!CheckNetName(g, *this, n, NetUse::Register)) continue;
     const int a = FindRegisterAddress(ws(), n);
-    if (a < 0) {
-      // Left out of the sum and the transfer alike, and said so.
-      if (!g.TemporarySource) ShowError(ws(), kMsgUnknownInput, kMsgError, Name, n);
-      continue;
-    }
     if (!runs.empty()) {
       Run& r = runs.back();
       // FSR counts up within one IRP half (and, on the 12-bit core, within
@@ -55,30 +52,6 @@ std::vector<TEE::Run> TEE::Runs(Gen& g) {
     runs.push_back({n, a, 1});
   }
   return runs;
-}
-
-// Nothing falls into the subroutine section, so the padding never runs.
-void EEKeepOnOnePage(Gen& g, int words, int entrySpan) {
-  const DeviceParams& dev = g.ws.device;
-  if (!dev.PagingNeeded || dev.PageSize <= 0) return;
-  const std::int32_t used = g.InstructionCounter % dev.PageSize;
-  // The 12-bit CALL reaches only the first half of a page.
-  const bool callable = !dev.Core12Bit || used + std::max(entrySpan, 1) <= 256;
-  if (callable && (used + words <= dev.PageSize || words > dev.PageSize)) return;
-  const std::int32_t next = g.InstructionCounter - used + dev.PageSize;
-  if (next >= dev.RomSize) return;
-  while (g.InstructionCounter < next) g.Instr("NOP");
-}
-
-int EEMeasureWords(Gen& g, const std::function<void(Gen&)>& emit) {
-  Gen probe(g.ws);
-  probe.AsmIndent = g.AsmIndent;
-  probe.InstructionCounter = g.InstructionCounter;
-  probe.PortDirectionBits = g.PortDirectionBits;
-  probe.PortOutputBits = g.PortOutputBits;
-  probe.TemporarySource = true;
-  emit(probe);
-  return probe.InstructionCounter - g.InstructionCounter + 4;
 }
 
 void EEBeginRoutine(Gen& g, const std::string& name, const std::string& label,
@@ -155,14 +128,14 @@ void TEE::EmitSubroutines(Gen& g) {
 void TEE::EmitInternal(Gen& g, const std::vector<Run>& runs, int total) {
   Workspace& w = ws();
   if (!w.doc.Resources.EeIntRoutinesDone) {
-    EEKeepOnOnePage(g, EEMeasureWords(g, [this](Gen& p) { EmitInternalShared(p); }));
+    KeepOnOnePage(g, MeasureWords(g, [this](Gen& p) { EmitInternalShared(p); }));
     EmitInternalShared(g);
     w.doc.Resources.EeIntRoutinesDone = true;
   }
   const int start = g.EepromNextAddress;
-  EEKeepOnOnePage(g, EEMeasureWords(g, [&](Gen& p) { EmitInternalWrite(p, runs, total, start); }));
+  KeepOnOnePage(g, MeasureWords(g, [&](Gen& p) { EmitInternalWrite(p, runs, total, start); }));
   EmitInternalWrite(g, runs, total, start);
-  EEKeepOnOnePage(g, EEMeasureWords(g, [&](Gen& p) { EmitInternalRead(p, runs, total, start); }));
+  KeepOnOnePage(g, MeasureWords(g, [&](Gen& p) { EmitInternalRead(p, runs, total, start); }));
   EmitInternalRead(g, runs, total, start);
   if (total > 0) g.EepromNextAddress = start + total + (Checksum ? 1 : 0);
 }

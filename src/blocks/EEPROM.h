@@ -127,16 +127,6 @@ private:
 // on the 12-bit core ("SYS_TRISB"), "" where the pin needs none.
 std::string EEShadowName(Workspace& ws, const std::string& pinName);
 
-// Pads with NOPs to the next code page when `words` would not fit on this
-// one: the routines jump within themselves without page selects. On the
-// 12-bit core the first `entrySpan` words hold entries that a CALL must
-// reach.
-void EEKeepOnOnePage(Gen& g, int words, int entrySpan = 1);
-
-// The words an emitter writes from an unknown bank, with some to spare: it
-// runs on a copy of the generator that writes nothing.
-int EEMeasureWords(Gen& g, const std::function<void(Gen&)>& emit);
-
 // An element's routine: banner, entry label (its address noted), on the
 // page its callers select, bank unknown.
 void EEBeginRoutine(Gen& g, const std::string& name, const std::string& label,

@@ -1,6 +1,7 @@
 #include "blocks/Element.h"
 
 #include <algorithm>
+#include <set>
 
 #include "blocks/Comment.h"
 #include "blocks/Data8.h"
@@ -9,6 +10,9 @@
 #include "blocks/Label.h"
 #include "blocks/TableCall.h"
 #include "codegen/Gen.h"
+#include "codegen/IncludeSymbols.h"
+#include "devices/Device.h"
+#include "model/DeviceState.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Simulation.h"
@@ -103,6 +107,17 @@ void TElement::DrawPlainInnerText(Canvas& c, int x, int y, const std::string& te
   c.setBrushStyle(BrushStyle::Solid);
 }
 
+void TElement::DrawWidthMark(Canvas& c, int x, int y, const std::string& text) {
+  if (!ws().display.Draw3D) {
+    DrawPlainInnerText(c, x, y, text);
+    return;
+  }
+  const DisplaySettings& d = ws().display;
+  c.setFont(d.DrawFontName, d.DrawFontHeight);
+  DrawShadowText(c, x, y, text, false);
+  c.setBrushStyle(BrushStyle::Solid);
+}
+
 TextSize MeasureText(const Workspace& ws, const FontSpec& font, const std::string& text) {
   if (ws.hooks.MeasureText) return ws.hooks.MeasureText(font, text);
   const int h = font.height < 0 ? -font.height : font.height;
@@ -128,8 +143,62 @@ std::string ElementLabel(const std::string& name, const std::string& suffix) {
   return "LABEL_" + name + "_" + suffix;
 }
 
+namespace {
+
+// Which connector of the element it is, for a message: its label, or for an
+// unlabelled one its place among the element's inputs or outputs.
+std::string ConnectorCaption(TBauteil& element, const TAnschluss& c) {
+  if (!c.Label.empty()) return c.Label;
+  int n = 0;
+  for (const TAnschluss* other : element.Connectors()) {
+    if (other->Kind == c.Kind) ++n;
+    if (other == &c) break;
+  }
+  const int lang = element.hasWorkspace() ? element.ws().Language : 2;
+  const bool input = c.Kind == kKindInput;
+  const char* word = lang == 1   ? (input ? "Eingang " : "Ausgang ")
+                     : lang == 3 ? (input ? "ingresso " : "uscita ")
+                                 : (input ? "input " : "output ");
+  return word + std::to_string(n);
+}
+
+// Bit numbers and the words the include file or the header defines (Z, C,
+// RP0, ZERO, CARRY); nothing can be said when the include file is missing.
+bool KnownBit(const Workspace& ws, const std::string& bit) {
+  if (bit.empty()) return false;
+  if (std::all_of(bit.begin(), bit.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    return true;
+  if (bit == "ZERO" || bit == "CARRY") return true;
+  const std::set<std::string>& symbols =
+      IncludeSymbols(DeviceIncludeName(ws.doc.Settings.ProcessorType));
+  return symbols.empty() || symbols.count(bit) != 0;
+}
+
+}  // namespace
+
 std::string BitOperand(TBauteil& element, const TAnschluss& c) {
-  return CutName(BitNameOperand(element, c.Name));
+  const std::string operand =
+      CutName(BitNameOperand(element, c.Name, ConnectorCaption(element, c)));
+  if (!element.hasWorkspace()) return operand;
+  Workspace& ws = element.ws();
+  // Only a translation has the registers of this plan at hand.
+  if (!ws.gen) return operand;
+  const std::size_t comma = operand.find(',');
+  if (comma == std::string::npos) return operand;  // message 1 was given
+  const std::string byte = operand.substr(0, comma);
+  const int message = c.Kind == kKindOutput ? kMsgUnknownOutput : kMsgUnknownInput;
+  if (NumericName(byte)) {
+    // A number would be the register of that address: the operand stays one
+    // the assembler refuses, as an unresolved name's.
+    ReportOnce(*ws.gen, element, message, c.Name);
+    return vx::ResolveBitName(".", false).operand;
+  }
+  if (c.Kind != kKindOutput &&
+      (FindRegisterAddress(ws, byte) < 0 || !KnownBit(ws, operand.substr(comma + 1)))) {
+    ReportOnce(*ws.gen, element, message, c.Name);
+    ws.gen->Faulty = true;  // the assembler would refuse the name
+  }
+  return operand;
 }
 
 std::string ByteOperand(TAnschluss8& c) { return c.MultiBitName(); }
@@ -161,6 +230,30 @@ void EmitCallOut(Gen& g, const std::string& label) {
 void EmitGotoOut(Gen& g, const std::string& label) {
   g.EmitPageSelect(0, label);
   g.Instr("GOTO " + label);
+}
+
+// Nothing falls into the subroutine section, so the padding never runs.
+void KeepOnOnePage(Gen& g, int words, int entrySpan) {
+  const DeviceParams& dev = g.ws.device;
+  if (!dev.PagingNeeded || dev.PageSize <= 0) return;
+  const std::int32_t used = g.InstructionCounter % dev.PageSize;
+  // The 12-bit CALL reaches only the first half of a page.
+  const bool callable = !dev.Core12Bit || used + std::max(entrySpan, 1) <= 256;
+  if (callable && (used + words <= dev.PageSize || words > dev.PageSize)) return;
+  const std::int32_t next = g.InstructionCounter - used + dev.PageSize;
+  if (next >= dev.RomSize) return;
+  while (g.InstructionCounter < next) g.Instr("NOP");
+}
+
+int MeasureWords(Gen& g, const std::function<void(Gen&)>& emit) {
+  Gen probe(g.ws);
+  probe.AsmIndent = g.AsmIndent;
+  probe.InstructionCounter = g.InstructionCounter;
+  probe.PortDirectionBits = g.PortDirectionBits;
+  probe.PortOutputBits = g.PortOutputBits;
+  probe.TemporarySource = true;
+  emit(probe);
+  return probe.InstructionCounter - g.InstructionCounter + 4;
 }
 
 std::optional<std::int32_t> NumericName(const std::string& name) { return ParseNumericName(name); }
@@ -210,6 +303,43 @@ void EmitLoadHigh(Gen& g, const std::string& operand) {
 void TranslationMessage(Gen& g, int message, const std::string& text1, const std::string& text2) {
   if (g.TemporarySource) return;
   ShowError(g.ws, message, kMsgError, text1, text2);
+}
+
+void EmitNotTranslated(Gen& g, const std::string& name) {
+  g.Comment("; " + name + " not translated: unknown variable");
+  g.Blank();
+}
+
+void ReportOnce(Gen& g, const TBauteil& element, int message, const std::string& text) {
+  if (g.FirstReport(&element, message, text)) TranslationMessage(g, message, element.Name, text);
+}
+
+namespace {
+
+bool CheckNetOperand(Gen& g, const TBauteil& element, const std::string& net,
+                     const std::string& operand, NetUse use, int message) {
+  bool ok = false;
+  if (operand.empty())
+    ok = false;
+  else if (NumericName(net))
+    ok = use == NetUse::Value;
+  else
+    ok = use == NetUse::Write || FindRegisterAddress(g.ws, operand) >= 0;
+  if (ok) return true;
+  if (message == 0) message = use == NetUse::Write ? kMsgUnknownOutput : kMsgUnknownInput;
+  ReportOnce(g, element, message, net.empty() ? "!" : net);
+  return false;
+}
+
+}  // namespace
+
+bool CheckNet(Gen& g, const TBauteil& element, TAnschluss8& c, NetUse use, int message) {
+  return CheckNetOperand(g, element, c.Name, CutName(c.MultiBitName()), use, message);
+}
+
+bool CheckNetName(Gen& g, const TBauteil& element, const std::string& name, NetUse use,
+                  int message) {
+  return CheckNetOperand(g, element, name, CutName(name), use, message);
 }
 
 // ------------------------------------------------------------ edit cycle

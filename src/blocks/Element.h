@@ -77,6 +77,9 @@ protected:
   void DrawInnerText(Canvas& c, int x, int y, const std::string& text);
   // A text inside the body, plain in both looks.
   void DrawPlainInnerText(Canvas& c, int x, int y, const std::string& text);
+  // The width mark ("8", "16") inside the body: shadowed in the 3D look but
+  // never drawn active, the selection shows on the body.
+  void DrawWidthMark(Canvas& c, int x, int y, const std::string& text);
 
   std::vector<TAnschluss*> connectors_;
 };
@@ -92,7 +95,11 @@ void EmitBanner(Gen& g, const std::string& kindLine, const std::string& name);
 std::string ElementLabel(const std::string& name, const std::string& suffix);
 
 // The bit operand of a 1-bit connector ("PORTB,3"), cut to 32 characters;
-// message 1 when the net name has no bit part.
+// message 1 when the net name has no bit part. While translating, an input
+// whose byte no output declares and no register carries (a wire from no
+// output: its automatic name), or whose bit is a word the device's include
+// file does not define, gives message 18, an output on a number 17 (see
+// CheckNet).
 std::string BitOperand(TBauteil& element, const TAnschluss& c);
 // The byte operand of a byte connector and the high byte of a word net.
 std::string ByteOperand(TAnschluss8& c);
@@ -118,6 +125,15 @@ void EmitCallOut(Gen& g, const std::string& label);
 // Page select, then GOTO a label outside the element.
 void EmitGotoOut(Gen& g, const std::string& label);
 
+// Routines that jump and call within themselves without page selects stay on
+// one code page: pads with NOPs to the next page when `words` would not fit
+// on this one. On the 12-bit core the first `entrySpan` words hold entries
+// that a CALL must reach.
+void KeepOnOnePage(Gen& g, int words, int entrySpan = 1);
+// The words an emitter writes from an unknown bank, with some to spare: it
+// runs on a copy of the generator that writes nothing.
+int MeasureWords(Gen& g, const std::function<void(Gen&)>& emit);
+
 // A name that the integer conversion takes as a whole is a number.
 std::optional<std::int32_t> NumericName(const std::string& name);
 // The literal for a numeric name: always its value in decimal, since the
@@ -141,6 +157,30 @@ void EmitLoadHigh(Gen& g, const std::string& operand);
 // source is written (it is rewritten after every change).
 void TranslationMessage(Gen& g, int message, const std::string& text1 = "",
                         const std::string& text2 = "");
+
+// How an element's code uses a byte net.
+enum class NetUse : std::uint8_t {
+  Register,  // read as a register: a variable or a register of the device
+  Value,     // loaded: a number, or a variable or a register
+  Write,     // written: a name (its output declares it), never a number
+};
+// While translating: whether a byte net can stand where the code puts it.
+// An unnamed net (an unwired connector), a number where a register is read
+// or written, and a name that no output declares and no register carries (a
+// wire from no output keeps its automatic name) are reported with the
+// element's name and the net ("!" when unnamed): message 18 for a read, 17
+// for a write, or `message` when given; once per element, message and net in
+// a pass. False then. The connector form reads the operand as MultiBitName
+// gives it; the name form is for a variable named in a setting.
+bool CheckNet(Gen& g, const TBauteil& element, TAnschluss8& c, NetUse use, int message = 0);
+bool CheckNetName(Gen& g, const TBauteil& element, const std::string& name, NetUse use,
+                  int message = 0);
+// The block of an element whose operands did not pass CheckNet: a comment
+// in place of code that would not assemble or would read another register.
+void EmitNotTranslated(Gen& g, const std::string& name);
+// A fault of the element's own: `message` with the element's name and the
+// text, once per element, message and text in a pass.
+void ReportOnce(Gen& g, const TBauteil& element, int message, const std::string& text);
 
 // The extent of a text in a font through the workbench's measure hook, or
 // with fixed metrics (8 units a character at height 14, the font's height)

@@ -207,9 +207,41 @@ void TInc::EmitBlock(Gen& g, int place) {
   g.InstructionCounter += CodeLength;
 }
 
-void TInc::EmitInitFirst(Gen& g) { EmitBlock(g, 0); }
+// Code for the interrupt routine makes the routine exist on the 14-bit
+// core, with the save bytes of its context.
+bool TInc::NeedsInterruptRoutine() const {
+  return Position == kInterruptPlace && ws().device.HasInterrupts;
+}
+
+void TInc::PrepareVariables(const std::string&) {
+  if (NeedsInterruptRoutine()) ws().doc.Resources.InterruptUsed = true;
+}
+
+void TInc::RegisterBytes(const std::string& name) {
+  if (!name.empty()) return TBauteil::RegisterBytes(name);
+  if (!NeedsInterruptRoutine()) return;
+  TBauteil::RegisterBytes("SYS_WSAV");
+  TBauteil::RegisterBytes("SYS_SSAV");
+  if (ws().device.PagingNeeded) TBauteil::RegisterBytes("SYS_PSAV");
+}
+
+// The 12-bit core calls its interrupt routine only to count the time base:
+// without one there is no place for the file.
+bool TInc::LeftOut() const {
+  const Workspace& w = ws();
+  return Position == kInterruptPlace && !w.device.HasInterrupts && !w.doc.Resources.TimeBaseUsed;
+}
+
+void TInc::EmitInitFirst(Gen& g) {
+  if (LeftOut() && !g.TemporarySource)
+    ShowError(ws(), msg::InvalidValue, kMsgError, FileName,
+              std::string(kPlaces[kInterruptPlace]) + " " +
+                  DeviceName(ws().doc.Settings.ProcessorType));
+  EmitBlock(g, 0);
+}
+
 void TInc::EmitInitLast(Gen& g) { EmitBlock(g, 1); }
-void TInc::EmitInterrupt(Gen& g) { EmitBlock(g, 2); }
+void TInc::EmitInterrupt(Gen& g) { EmitBlock(g, kInterruptPlace); }
 void TInc::EmitMainStart(Gen& g) { EmitBlock(g, 3); }
 void TInc::EmitSubroutines(Gen& g) { EmitBlock(g, 4); }
 
@@ -235,6 +267,8 @@ bool TInc::Measure(const std::string& listing, bool readable) {
 }
 
 bool TInc::CheckBuild() {
+  // Nothing written, nothing to measure.
+  if (LeftOut()) return true;
   std::string listing;
   const bool readable = ReadWholeFile(ListingFile(), listing);
   return Measure(listing, readable);

@@ -38,6 +38,7 @@ class TInc : public TBauteil {
 public:
   static constexpr std::uint8_t kKind = 12;
   static constexpr int kPositions = 5;
+  static constexpr int kInterruptPlace = 2;
 
   TInc(Workspace& ws, int x, int y);
 
@@ -49,6 +50,8 @@ public:
   void EmitMainStart(Gen& g) override;
   void EmitInterrupt(Gen& g) override;
   bool CheckBuild() override;
+  void RegisterBytes(const std::string& name) override;
+  void PrepareVariables(const std::string& text) override;
   void Record(RecordIO& io) override;
   bool RecordValid() const override;
   void FitToText() override;
@@ -73,6 +76,8 @@ public:
 
 private:
   void EmitBlock(Gen& g, int place);
+  bool NeedsInterruptRoutine() const;
+  bool LeftOut() const;
 };
 
 }  // namespace vx

@@ -177,7 +177,14 @@ std::uint8_t TLCDBase::LCDDelayCount() const {
 
 void TLCDBase::EmitInitLast(Gen& g) {
   EmitBanner(g, "; Init LCD -> ", Name);
+  // The routines may lie on another page than the initialisation.
+  if (InitAddress >= 0)
+    g.EmitPageSelect(InitAddress, "");
+  else
+    g.EmitPageSelect(0, "LCD_" + Name + "_INIT");
   g.Instr("CALL LCD_" + Name + "_INIT");
+  ForgetBank(g);
+  g.EmitPageSelect(g.InstructionCounter, "");
   g.Blank();
 }
 
@@ -194,6 +201,20 @@ void TLCDBase::UpdateTextElements() {
 void TLCDBase::EmitSubroutines(Gen& g) {
   UpdateTextElements();
   Workspace& w = ws();
+  if (!g.TemporarySource && !LcdScratchInOneBank(w, Rows))
+    ShowError(w, msg::NoFreeRegister, kMsgError, Name, "SYS_TMP1-10");
+  // The routines jump and call among themselves without page selects: all
+  // on one page, and on the 12-bit core every entry where a CALL reaches.
+  int lastEntry = 0;
+  const int words = MeasureWords(g, [&](Gen& p) { EmitRoutines(p, lastEntry); });
+  KeepOnOnePage(g, words, lastEntry + 1);
+  const std::string unreachable = EmitRoutines(g, lastEntry);
+  if (!unreachable.empty() && !g.TemporarySource)
+    ShowError(w, msg::InvalidValue, kMsgError, Name, unreachable);
+}
+
+std::string TLCDBase::EmitRoutines(Gen& g, int& lastEntry) {
+  Workspace& w = ws();
   const DeviceParams& dev = w.device;
   const double clock = w.doc.Settings.ClockFrequency;
   const bool fast = clock > 8000000.0;
@@ -206,9 +227,6 @@ void TLCDBase::EmitSubroutines(Gen& g) {
   if (!g.PinToOperand(EnablePin, e)) e = EnablePin;
   const int k = LCDDelayCount();
   const std::string& stars = BannerStars();
-
-  if (!g.TemporarySource && !LcdScratchInOneBank(w, Rows))
-    ShowError(w, msg::NoFreeRegister, kMsgError, Name, "SYS_TMP1-10");
 
   auto sel = [&](const std::string& op) { g.EmitBankSelect(op); };
   auto on = [&](const std::string& instr, const std::string& op, const std::string& cmt = "") {
@@ -251,8 +269,10 @@ void TLCDBase::EmitSubroutines(Gen& g) {
 
   // The 12-bit core's CALL reaches only the first 256 words of a page.
   std::string unreachable;
+  const std::int32_t start = g.InstructionCounter;
   auto entry = [&](const std::string& label) {
     g.Label(label);
+    lastEntry = g.InstructionCounter - start;
     if (dev.Core12Bit && dev.PageSize > 0 && g.InstructionCounter % dev.PageSize >= 256 &&
         unreachable.empty())
       unreachable = label;
@@ -267,6 +287,7 @@ void TLCDBase::EmitSubroutines(Gen& g) {
   // 2. initialisation
   ForgetBank(g);
   entry(N + "INIT");
+  InitAddress = g.InstructionCounter;
   on("BCF " + rs, rs, "; ir-register");
   longWait(N + "L1", 20000, "; power-on wait");
   on("MOVFW " + port, port);
@@ -547,8 +568,7 @@ void TLCDBase::EmitSubroutines(Gen& g) {
   g.Comment(buf);
   ForgetBank(g);
   g.CurrentCodePage = 255;
-  if (!unreachable.empty() && !g.TemporarySource)
-    ShowError(w, msg::OutOfRom, kMsgError, Name, unreachable);
+  return unreachable;
 }
 
 // -------------------------------------------------------------- simulation

@@ -62,6 +62,14 @@ public:
   std::shared_ptr<LcdScreen> Display;
   std::int32_t WindowLeft = 50;
   std::int32_t WindowTop = 50;
+
+  // ---- per translation pass ----
+  std::int32_t InitAddress = -1;  // LCD_<N>_INIT, -1 before the routines are written
+
+private:
+  // The routines; `lastEntry` := the offset of the last entry a CALL must
+  // reach. Returns the first entry beyond a 12-bit CALL's reach, "" if none.
+  std::string EmitRoutines(Gen& g, int& lastEntry);
 };
 
 // The scratch bytes the routines share; the routines select no bank between

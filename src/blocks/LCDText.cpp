@@ -330,6 +330,19 @@ void TLCDText::EmitMain(Gen& g) {
   const std::string setfd = ElementLabel(Name, "SETFD");
   const bool core12 = ws().device.Core12Bit;
   EmitBanner(g, "; LCD -> ", Name);
+  // A value or a place variable the code cannot read: a number typed as a
+  // place variable would be read as the register of that address.
+  const bool number = DisplayKind != kText;
+  const bool placed = DisplayKind != kText || !LcdText.empty();
+  bool known = !number || CheckNetName(g, *this, VAL.Name, NetUse::Value);
+  if (placed && !XVariable.empty())
+    known = CheckNetName(g, *this, XVariable, NetUse::Register) && known;
+  if (placed && Rows != 1 && !YVariable.empty())
+    known = CheckNetName(g, *this, YVariable, NetUse::Register) && known;
+  if (!known) {
+    EmitNotTranslated(g, Name);
+    return;
+  }
 
   // 1. edge test
   const bool inv = CF.Inverted != 0;
@@ -344,17 +357,14 @@ void TLCDText::EmitMain(Gen& g) {
   g.Instr("GOTO " + ElementLabel(Name, "END"));
 
   // 2. position
-  if (DisplayKind != kText || !LcdText.empty()) EmitPosition(g);
+  if (placed) EmitPosition(g);
 
   // 3. output
-  const bool number = DisplayKind != kText;
   bool wide = false;
   if (number) {
     const auto n = NumericName(VAL.Name);
     if (n && !g.TemporarySource && (*n < 0 || *n > 65535))
       ShowError(ws(), msg::ValueRange, kMsgError, Name, VAL.Name);
-    if (!n && !g.TemporarySource && FindRegisterAddress(ws(), Cut(VAL.Name, 32)) < 0)
-      ShowError(ws(), kMsgUnknownInput, kMsgError, Name, VAL.Name.empty() ? "!" : VAL.Name);
     wide = ValueIsWide(g);
     LoadValue(g, false);
     EmitOnRegister(g, "MOVWF ", "SYS_TMP4");

@@ -40,6 +40,7 @@ struct Limit {
   std::string lit;         // the number's literal
   std::string reg;         // the variable
   bool byteVar = false;    // a byte variable in 16-bit mode: high byte 0
+  bool known = true;       // a number or a variable with a register
 };
 
 Limit ReadLimit(Gen& g, const TBauteil& e, const std::string& text, bool wide,
@@ -52,8 +53,7 @@ Limit ReadLimit(Gen& g, const TBauteil& e, const std::string& text, bool wide,
   } else {
     l.reg = text;
     l.byteVar = wide && IsByteVariable(g, text, text);
-    if (FindRegisterAddress(g.ws, text) < 0)
-      ReportWhileTranslating(g, unknownMessage, e.Name, text.empty() ? "!" : text);
+    l.known = CheckNetName(g, e, text, NetUse::Register, unknownMessage);
   }
   return l;
 }
@@ -200,11 +200,15 @@ void TLimit::EmitMain(Gen& g) {
   EmitBanner(g, "; Limiter -> ", n);
 
   // The input is read as a register.
-  if (!ReportNumberOnRegisterInput(g, *this, Input.Name))
-    ReportUnknownInput(g, *this, Input.Name, in);
+  const bool inKnown = CheckNet(g, *this, Input, NetUse::Register);
+  const bool outKnown = CheckNet(g, *this, Output, NetUse::Write);
   const bool inByte = wide && IsByteVariable(g, Input.Name, in);
   const Limit up = ReadLimit(g, *this, UpperLimit, wide, msg::UnknownUpperLimit);
   const Limit lo = ReadLimit(g, *this, LowerLimit, wide, msg::UnknownLowerLimit);
+  if (!(inKnown && outKnown && up.known && lo.known)) {
+    EmitNotTranslated(g, n);
+    return;
+  }
   // A lower limit of 0 needs no test; a variable may hold anything.
   const bool lowerTest = !lo.number || lo.value != 0;
   const std::string bottom = ElementLabel(n, "BOTTOM");

@@ -21,6 +21,7 @@ struct BytePart {
 };
 
 struct Operand {
+  bool known = true;  // a number or a variable with a register
   bool number = false;
   std::int32_t value = 0;  // modulo the width, for a number
   BytePart lo;
@@ -43,7 +44,7 @@ Operand ReadOperand(Gen& g, const TBauteil& e, TAnschluss16& c, bool wide) {
     return op;
   }
   const std::string reg = c.MultiBitName();
-  ReportUnknownInput(g, e, c.Name, reg);
+  op.known = CheckNet(g, e, c, NetUse::Value);
   op.lo = {false, reg};
   // A byte variable in word arithmetic: its high byte is 0.
   op.hi = wide && IsByteVariable(g, c.Name, reg) ? BytePart{true, "0"} : BytePart{false, reg + "_HI"};
@@ -227,9 +228,9 @@ void TMathe::Draw(Canvas& c, int dx, int dy) {
   DrawBody(c, x + 10, y, x + Width - 10, y + Height);
   DrawElementName(c, x + 10, y - 16);
   if (Resolution == 1)
-    DrawInnerText(c, x + Width - 26, y + Height - 16, "16");
+    DrawWidthMark(c, x + Width - 26, y + Height - 16, "16");
   else
-    DrawInnerText(c, x + Width - 20, y + Height - 16, "8");
+    DrawWidthMark(c, x + Width - 20, y + Height - 16, "8");
   Output.Label = OperationLabel(Operation);
   A.Draw(c, dx, dy);
   B.Draw(c, dx, dy);
@@ -263,6 +264,11 @@ void TMathe::EmitMain(Gen& g) {
 
   const Operand a = ReadOperand(g, *this, A, wide);
   const Operand b = ReadOperand(g, *this, B, wide);
+  const bool outKnown = CheckNet(g, *this, Output, NetUse::Write);
+  if (!(a.known && b.known && outKnown)) {
+    EmitNotTranslated(g, Name);
+    return;
+  }
 
   if (a.number && b.number) {
     // Known when translating: a constant load of Q.

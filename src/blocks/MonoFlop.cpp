@@ -389,6 +389,12 @@ void TPuls::EmitDelay(Gen& g) {
 }
 
 void TPuls::EmitMain(Gen& g) {
+  // A number where the length variable is read would be read as the
+  // register of that address.
+  if (FromVariable && !CheckNetName(g, *this, VarName, NetUse::Register)) {
+    EmitNotTranslated(g, Name);
+    return;
+  }
   if (FromVariable) VarIs16 = g.IsWordVariable(VarName) ? 1 : 0;
   if (Function == 1)
     EmitDelay(g);
@@ -457,6 +463,15 @@ void TPuls::SimStart() {
   SimRunning = 0;
 }
 
+bool TPuls::LengthReached(std::int32_t limit) const {
+  // The chip counts a variable's value in ticks of the time base, 256
+  // instruction cycles or 1024 clock periods each: the screen takes the
+  // same time, not the value in ms.
+  const double f = ws().doc.Settings.ClockFrequency;
+  if (!FromVariable || !(f > 0)) return SimElapsed >= limit;
+  return static_cast<double>(SimElapsed) * f >= static_cast<double>(limit) * 1024000.0;
+}
+
 void TPuls::SimStep(Canvas& c, int dx, int dy) {
   std::int32_t limit = Length;
   if (FromVariable) {
@@ -480,13 +495,13 @@ void TPuls::SimStep(Canvas& c, int dx, int dy) {
     }
     if (Output.GetState() == rest) {
       SimElapsed += rate;
-      if (SimElapsed >= limit) Output.SetState(c, dx, dy, static_cast<std::uint8_t>(1 - rest));
+      if (LengthReached(limit)) Output.SetState(c, dx, dy, static_cast<std::uint8_t>(1 - rest));
     }
     return;
   }
   if (SimRunning) {
     SimElapsed += rate;
-    if (SimElapsed >= limit) {
+    if (LengthReached(limit)) {
       SimRunning = 0;
       Output.SetState(c, dx, dy, 0);
     }

@@ -98,6 +98,9 @@ protected:
 
 private:
   std::vector<std::string> OwnBytes();
+  // SimElapsed (ms) has reached the length: ms in constant mode, time-base
+  // ticks in variable mode.
+  bool LengthReached(std::int32_t limit) const;
   void EmitClear(Gen& g);
   // The counter against the length: falls through when reached, else jumps
   // to `below`. The high bytes decide unless equal.

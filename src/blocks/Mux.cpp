@@ -135,11 +135,20 @@ void TMux::EmitMain(Gen& g) {
   const bool wide = Resolution != 0;
   const std::string& n = Name;
   const std::string sel = Select.MultiBitName();
-  // SELECT is compared as a register: a number there would be read as an
-  // address.
-  if (IsNumericName(Select.Name)) ReportWhileTranslating(g, msg::UnknownSelect, n, Select.Name);
-
   EmitBanner(g, "; Multiplexer -> ", n);
+  // SELECT is compared as a register: a number there would be read as an
+  // address. A way or the common net read once per way is reported once.
+  bool known = CheckNet(g, *this, Select, NetUse::Register, msg::UnknownSelect);
+  for (int i = 0; i < UsedWays(); ++i) {
+    TAnschluss16& way = W[static_cast<std::size_t>(i)];
+    known = CheckNet(g, *this, Demux ? static_cast<TAnschluss8&>(Common) : way, NetUse::Value) && known;
+    known = CheckNet(g, *this, Demux ? static_cast<TAnschluss8&>(way) : Common, NetUse::Write) && known;
+  }
+  if (!known) {
+    EmitNotTranslated(g, n);
+    return;
+  }
+
   EmitOnRegister(g, "CLRF ", "SYS_TMP1");
   for (int i = 1; i <= UsedWays(); ++i) {
     TAnschluss16& way = W[static_cast<std::size_t>(i - 1)];
@@ -171,7 +180,7 @@ void TMux::EmitMain(Gen& g) {
       } else {
         // A byte source has no high byte: reported, and 0 taken for it so
         // the source still assembles.
-        ReportWhileTranslating(g, msg::NeedsWordVariable, n, from.Name);
+        ReportOnce(g, *this, msg::NeedsWordVariable, from.Name);
         g.Instr("MOVLW 0");
       }
       EmitOnRegister(g, "MOVWF ", dst + "_HI");

@@ -173,9 +173,12 @@ void TPulsOut::RegisterBits(const std::string& name, std::uint8_t kind, std::uin
 std::string TPulsOut::ValueOperand(Gen& g) {
   std::string v = PulseKind == 0 ? Value.MultiBitName() : Cut(Value.Name, 32);
   // The code reads the value as a register pair: a number (or nothing)
-  // there would read some other register.
-  if (v.empty() || NumericName(v)) {
-    ShowError(g.ws, kMsgUnknownInput, kMsgError, Name, v.empty() ? "!" : v);
+  // there would read some other register, a byte has no "_HI".
+  const bool known = PulseKind == 0 ? CheckNet(g, *this, Value, NetUse::Register)
+                                    : CheckNetName(g, *this, v, NetUse::Register);
+  if (!known) return {};
+  if (!g.IsWordVariable(v)) {
+    ReportOnce(g, *this, kMsgNeedsWord, Value.Name);
     return {};
   }
   return v;
@@ -200,7 +203,10 @@ void TPulsOut::EmitPulse(Gen& g) {
     ShowError(g.ws, msg::InvalidValue, kMsgError, n, "TMR0 / Interrupt");
   EmitBanner(g, "; Impuls -> ", n);
   const std::string val = ValueOperand(g);
-  if (val.empty()) return;
+  if (val.empty()) {
+    EmitNotTranslated(g, n);
+    return;
+  }
   const std::string hi = val + "_HI";
   const std::string exit = ElementLabel(n, "EXIT");
   g.EmitBankSelect(en);
@@ -268,7 +274,10 @@ void TPulsOut::EmitPwm(Gen& g) {
     return;
   }
   const std::string val = ValueOperand(g);
-  if (val.empty()) return;
+  if (val.empty()) {
+    EmitNotTranslated(g, n);
+    return;
+  }
   const std::string en = BitOperand(*this, En);
   const bool inv = En.Inverted != 0;
   const std::string fd = n + "_FD";

@@ -100,7 +100,6 @@ Value ReadValue(Gen& g, const TBauteil& e, TAnschluss16& c, bool wide) {
     v.lit = WidthLiteral(c.Name, bits);
   } else {
     v.reg = c.MultiBitName();
-    ReportUnknownInput(g, e, c.Name, v.reg);
     v.byteVar = wide && IsByteVariable(g, c.Name, v.reg);
   }
   return v;
@@ -113,8 +112,15 @@ struct Bank {
 }  // namespace
 
 void TSTrigg8::EmitMain(Gen& g) {
-  if (!ReportNumberOnRegisterInput(g, *this, IN.Name))
-    ReportUnknownInput(g, *this, IN.Name, IN.MultiBitName());
+  const bool inKnown = CheckNet(g, *this, IN, NetUse::Register);
+  const bool spKnown = CheckNet(g, *this, SP, NetUse::Value);
+  if (!(CheckNet(g, *this, HY, NetUse::Value) && spKnown && inKnown)) {
+    // The thresholds' own faults are said all the same.
+    for (const TAnschluss16* c : {&SP, &HY})
+      CheckedNumber(g, *this, c->Name, Resolution == 1 ? 16 : 8);
+    EmitNotTranslated(g, Name);
+    return;
+  }
   if (Resolution == 1)
     EmitMain16(g);
   else

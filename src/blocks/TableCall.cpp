@@ -117,7 +117,11 @@ void TCall::EmitMain(Gen& g) {
     return;
   }
   // IN is read as a register: a number there would be read as an address.
-  if (IsNumericName(In.Name)) ReportWhileTranslating(g, kMsgUnknownInput, n, In.Name);
+  const bool inKnown = CheckNet(g, *this, In, NetUse::Register);
+  if (!(CheckNet(g, *this, Out, NetUse::Write) && inKnown)) {
+    EmitNotTranslated(g, n);
+    return;
+  }
 
   // IN is read once, into SYS_TMP2: the guard and the address use the same
   // index. An index beyond the table would jump past its block: such a

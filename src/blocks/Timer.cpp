@@ -16,7 +16,8 @@ namespace {
 constexpr int kLongestPeriod = 131070;
 constexpr int kMaxTicks = 65535;
 
-// Instruction cycles per tick: TMR0 counts every cycle and wraps at 256.
+// Instruction cycles per tick: a wrap of TMR0 counting every cycle (14-bit
+// core), or one count of TMR0 behind the 1:256 prescaler (12-bit core).
 constexpr double kCyclesPerTick = 256.0;
 
 bool IsNameChar(char ch) {
@@ -288,6 +289,12 @@ void TTimerBauteil::EmitVariableCompare(Gen& g) {
 void TTimerBauteil::EmitMain(Gen& g) {
   const std::string q = BitOperand(*this, Output);
   EmitBanner(g, "; Timer -> ", Name);
+  // A number where the period variable is read would be read as the
+  // register of that address.
+  if (FromVariable && !CheckNetName(g, *this, VarName, NetUse::Register)) {
+    EmitNotTranslated(g, Name);
+    return;
+  }
   if (FromVariable) {
     VarIs16 = g.IsWordVariable(VarName) ? 1 : 0;
     EmitVariableCompare(g);

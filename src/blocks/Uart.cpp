@@ -222,6 +222,7 @@ void TUart::PrepareVariables(const std::string&) {
   ReceiveSize = 0;
   TransmitSize = 0;
   Directions = 0;
+  MissingBuffer.clear();
 }
 
 void TUart::ReportTransmitSize(std::uint16_t n) {
@@ -268,7 +269,13 @@ void TUart::FinishVariables(const std::string&) {
   Workspace& w = ws();
   const bool chk = WithChecksum != 0;
   auto run = [&](const std::string& buf, int count) {
-    AllocateRegisters(w, buf, static_cast<std::uint16_t>(count));
+    // The interrupt routine walks the buffer through FSR: bytes given one
+    // by one would let it write over other variables. Without a run the
+    // buffer gets no register at all and the translation is refused.
+    if (count > 0xFFFF || !AllocateRegisters(w, buf, static_cast<std::uint16_t>(count))) {
+      if (MissingBuffer.empty()) MissingBuffer = buf + "[" + std::to_string(count) + "]";
+      return;
+    }
     TBauteil::RegisterBytes(buf);
     for (int i = 1; i < count; ++i) TBauteil::RegisterBytes(buf + std::to_string(i));
   };
@@ -352,6 +359,10 @@ double TUart::SimByteMs() const {
 
 void TUart::EmitInitLast(Gen& g) {
   if (!g.ws.device.HasUSART && !g.TemporarySource) ShowError(ws(), msg::NoUart, kMsgError, Name, "!");
+  if (!MissingBuffer.empty()) {
+    if (!g.TemporarySource) ShowError(ws(), msg::NoFreeRegister, kMsgError, Name, MissingBuffer);
+    g.Refused = true;
+  }
   if (Directions == 0 || UartType == 1) return;
   const BaudSetting s = Setting();
   if (OwnRate == 0 && std::fabs(s.error) > kMaxBaudError && !g.TemporarySource) {

@@ -145,6 +145,9 @@ public:
   std::string TxPin;
   std::string RxPin;
   std::string DirPin;
+  // The buffer that found no run of free registers in the last analysis
+  // pass ("<U>INBUF[n]"), empty when both have theirs.
+  std::string MissingBuffer;
 
 private:
   std::deque<std::uint8_t> SimLine;

@@ -7,9 +7,6 @@
 
 namespace vx {
 
-namespace {
-}  // namespace
-
 std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element,
                                           const std::string& name, int bits) {
   const auto v = NumericName(name);
@@ -26,18 +23,6 @@ std::string WidthLiteral(const std::string& name, int bits) {
   const std::int32_t max = bits == 16 ? 0xFFFF : 0xFF;
   if (*v >= 0 && *v <= max) return NumericLiteral(name);
   return std::to_string(static_cast<std::uint32_t>(*v) & static_cast<std::uint32_t>(max));
-}
-
-bool ReportNumberOnRegisterInput(Gen& g, const TBauteil& element, const std::string& net) {
-  if (!NumericName(net)) return false;
-  ReportWhileTranslating(g, kMsgUnknownInput, element.Name, net);
-  return true;
-}
-
-void ReportUnknownInput(Gen& g, const TBauteil& element, const std::string& net,
-                        const std::string& operand) {
-  if (NumericName(net) || FindRegisterAddress(g.ws, operand) >= 0) return;
-  ReportWhileTranslating(g, kMsgUnknownInput, element.Name, net.empty() ? "!" : net);
 }
 
 bool IsByteVariable(const Gen& g, const std::string& net, const std::string& operand) {

@@ -23,15 +23,6 @@ std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element,
 // NumericLiteral writes it when the value fits, otherwise its low bits.
 std::string WidthLiteral(const std::string& name, int bits);
 
-// A number where the code reads the input as a register: reported with
-// message 18 (the element's name and the net's name). True when reported.
-bool ReportNumberOnRegisterInput(Gen& g, const TBauteil& element, const std::string& net);
-
-// An input that is neither a number nor a variable with a register: the
-// assembler would stop at the name. Reported with message 18.
-void ReportUnknownInput(Gen& g, const TBauteil& element, const std::string& net,
-                        const std::string& operand);
-
 // A byte variable on a 16-bit input: its high byte counts as 0 (no "_HI"
 // register).
 bool IsByteVariable(const Gen& g, const std::string& net, const std::string& operand);

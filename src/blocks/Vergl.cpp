@@ -109,14 +109,7 @@ void TVergl::Draw(Canvas& c, int dx, int dy) {
   const bool wide = Resolution == 1;
   const int tx = x + Width - (wide ? 26 : 20);
   const std::string width = wide ? "16" : "8";
-  if (ws().display.Draw3D) {
-    const DisplaySettings& d = ws().display;
-    c.setFont(d.DrawFontName, d.DrawFontHeight);
-    DrawShadowText(c, tx, y + Height - 16, width, false);
-    c.setBrushStyle(BrushStyle::Solid);
-  } else {
-    DrawPlainInnerText(c, tx, y + Height - 16, width);
-  }
+  DrawWidthMark(c, tx, y + Height - 16, width);
   Output.Label = ModeLabel(Mode);
   A.Draw(c, dx, dy);
   B.Draw(c, dx, dy);
@@ -149,8 +142,7 @@ CompareInput TVergl::Classify(Gen& g, TAnschluss16& c) {
   const std::string reg = c.MultiBitName();
   if (Resolution == 1) in.word = g.IsWordVariable(reg);
   // Neither a number nor a register: the assembler would stop at the name.
-  if (!g.TemporarySource && FindRegisterAddress(ws(), reg) < 0)
-    ShowError(ws(), kMsgUnknownInput, kMsgError, Name, c.Name.empty() ? "!" : c.Name);
+  in.known = CheckNet(g, *this, c, NetUse::Value);
   return in;
 }
 
@@ -222,6 +214,10 @@ void TVergl::EmitMain(Gen& g) {
   const bool folded = a.number && b.number;
   ReportRange(g, A, a, !folded);
   ReportRange(g, B, b, !folded);
+  if (!(a.known && b.known)) {
+    EmitNotTranslated(g, Name);
+    return;
+  }
   if (folded) {
     EmitConstant(g, q, CompareValues(Mode, Resolution, a, b));
     return;

@@ -145,9 +145,47 @@ void Busy(const BuildEnv& env, bool on) {
 
 bool DefaultTranslate(Workspace& ws) {
   // A source over the program memory is complete all the same (message 39
-  // has been shown); the assembler then reports where it overflows.
+  // has been shown); the assembler then reports where it overflows. A faulty
+  // one (an unnamed bit, a name twice) is not: its messages said why.
   const TranslateStatus status = TranslateProject(ws);
   return status == TranslateStatus::Written || status == TranslateStatus::OutOfMemory;
+}
+
+// The file's identity and time, to tell a file written now from an old one
+// that could not be removed.
+struct FileStamp {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  struct timespec mtime {};
+  off_t size = 0;
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+FileStamp StampOf(const std::string& path) {
+  FileStamp f;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return f;
+  f.exists = true;
+  f.dev = st.st_dev;
+  f.ino = st.st_ino;
+  f.mtime = st.st_mtim;
+  f.size = st.st_size;
+  return f;
+}
+
+// The outputs of an earlier run must not pass for this run's: the image,
+// the error file and the listing go before the assembler starts. Returns the
+// image's stamp afterwards (normally: none).
+FileStamp RemoveOldOutputs(const std::string& source) {
+  for (const char* ext : {"ERR", "LST", "HEX"}) {
+    const std::string path = OutputFileFor(source, ext);
+    if (path != source) ::unlink(path.c_str());
+  }
+  return StampOf(OutputFileFor(source, "HEX"));
 }
 
 bool WriteSource(Workspace& ws, const BuildEnv& env) {
@@ -256,7 +294,11 @@ std::string ResolveAssemblerPath(const std::string& configured) {
   return configured;
 }
 
+bool IsPlainGpasm(const std::string& program) { return FileNameOf(program) == "gpasm"; }
+
 std::vector<std::string> AssemblerCommand(const std::string& assembler, const std::string& source) {
+  if (IsPlainGpasm(assembler))
+    return {"env", "VORLIX_GPASM=" + assembler, DefaultAssemblerPath(), "/C-", "/Q+", source};
   return {assembler, "/C-", "/Q+", source};
 }
 
@@ -308,9 +350,21 @@ BuildResult Build(Workspace& ws, const BuildEnv& env) {
     if (env.CloseErrorWindow) env.CloseErrorWindow();
     result.errorFileShown = false;
     // A cancelled or failed save leaves nothing fit to assemble.
-    if (SaveSource(ws, env) != SaveSourceResult::Saved) return result;
-    if (env.StoreEditorChanges && !env.StoreEditorChanges()) return result;
+    result.save = SaveSource(ws, env);
+    if (result.save != SaveSourceResult::Saved) return result;
+    if (env.StoreEditorChanges && !env.StoreEditorChanges()) {
+      result.save = SaveSourceResult::Cancelled;
+      return result;
+    }
 
+    // gpasm runs through the adapter, which must be there.
+    if (IsPlainGpasm(assembler) && !IsExecutableFile(DefaultAssemblerPath())) {
+      ShowError(ws, msg::AssemblerNotFound, kMsgError, DefaultAssemblerPath(),
+                "(" + assembler + ")");
+      result.outcome = BuildOutcome::AssemblerNotStarted;
+      return result;
+    }
+    const FileStamp oldHex = RemoveOldOutputs(ws.doc.AsmFileName);
     const std::vector<std::string> argv = AssemblerCommand(assembler, ws.doc.AsmFileName);
     const ProcessOutcome run = env.RunAssembler ? env.RunAssembler(argv) : RunAndWait(argv);
     if (!run.started) {
@@ -320,6 +374,8 @@ BuildResult Build(Workspace& ws, const BuildEnv& env) {
     }
     ++result.cycles;
     result.exitCode = run.exitCode;
+    const FileStamp hex = StampOf(OutputFileFor(ws.doc.AsmFileName, "HEX"));
+    result.hexWritten = hex.exists && !(hex == oldHex);
     if (run.cancelled) {
       // The user stopped an assembler that did not end: nothing was built.
       result.outcome = BuildOutcome::Cancelled;
@@ -334,6 +390,10 @@ BuildResult Build(Workspace& ws, const BuildEnv& env) {
       // An assembler that failed without a word must not pass for success.
       ShowError(ws, msg::UnknownError, kMsgError, assembler,
                 "exit code " + std::to_string(run.exitCode));
+    } else if (!result.hexWritten) {
+      // Content, but no program: not an assembler of this command line.
+      ShowError(ws, msg::UnknownError, kMsgError, assembler,
+                FileNameOf(OutputFileFor(ws.doc.AsmFileName, "HEX")) + " ?");
     }
 
     // Every element is asked, even after one has asked for another pass.
@@ -393,20 +453,29 @@ std::vector<std::string> ToolArguments(const Workspace& ws, const std::string& p
   std::string word;
   bool inWord = false;
   bool quoted = false;
+  bool hadQuotes = false;
+  // A word that expands to nothing (a lone "$") disappears, as it does in
+  // the expanded line; "" written out stays an empty argument.
+  auto endWord = [&] {
+    std::string expanded = ExpandMacros(ws, word);
+    if (!expanded.empty() || hadQuotes) words.push_back(std::move(expanded));
+    word.clear();
+    inWord = false;
+    hadQuotes = false;
+  };
   for (const char c : parameters) {
     if (c == '"') {
       quoted = !quoted;
       inWord = true;
+      hadQuotes = true;
     } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (inWord) words.push_back(ExpandMacros(ws, word));
-      word.clear();
-      inWord = false;
+      if (inWord) endWord();
     } else {
       word += c;
       inWord = true;
     }
   }
-  if (inWord) words.push_back(ExpandMacros(ws, word));
+  if (inWord) endWord();
   return words;
 }
 

@@ -74,7 +74,13 @@ bool StartDetached(const std::vector<std::string>& argv, const std::string& work
 std::string DefaultAssemblerPath();
 // An empty setting and the Windows assembler's default name mean our adapter.
 std::string ResolveAssemblerPath(const std::string& configured);
-// The assembler, "/C-", "/Q+" and the source, as separate arguments.
+// gpasm itself (a program file named "gpasm"): it does not take the
+// Microchip command line and writes lower-case output names, so Build runs
+// it through the adapter.
+bool IsPlainGpasm(const std::string& program);
+// The assembler, "/C-", "/Q+" and the source, as separate arguments. For a
+// plain gpasm: `env` starts the adapter (DefaultAssemblerPath) with
+// VORLIX_GPASM naming that gpasm.
 std::vector<std::string> AssemblerCommand(const std::string& assembler, const std::string& source);
 
 // ---- Save source and Build ----
@@ -85,8 +91,8 @@ struct BuildEnv {
   // The configured assembler (ResolveAssemblerPath applies).
   std::string AssemblerPath;
   // Writes the whole source to ws.doc.AsmFileName; false when no complete
-  // source was written (the translator has told the user why). Default:
-  // TranslateProject.
+  // source was written, or one with errors the assembler would reject too
+  // (the translator has told the user why). Default: TranslateProject.
   std::function<bool(Workspace&)> Translate;
   // The source's save dialog, opened on `fileName` in `folder` (empty: the
   // current folder). The chosen path, or nullopt for Cancel.
@@ -123,12 +129,18 @@ enum class BuildOutcome {
 };
 struct BuildResult {
   BuildOutcome outcome = BuildOutcome::Stopped;
+  // Why a Stopped build stopped: Cancelled (source dialog or editor) or
+  // Failed (the source was not written, or has errors).
+  SaveSourceResult save = SaveSourceResult::Cancelled;
   int cycles = 0;              // assembler runs
   bool errorFileShown = false; // in the last cycle
   int exitCode = -1;           // the assembler's in the last cycle
-  // Finished, the assembler content and no error file to show.
+  // The last cycle's run left a program image: the old one was removed
+  // before it, so this is not one of an earlier build.
+  bool hexWritten = false;
+  // Finished, the assembler content, no error file to show and a new image.
   bool succeeded() const {
-    return outcome == BuildOutcome::Finished && !errorFileShown && exitCode == 0;
+    return outcome == BuildOutcome::Finished && !errorFileShown && exitCode == 0 && hexWritten;
   }
 };
 // F10: cycles of save, assemble, show the error file and ask every element's

@@ -2,6 +2,7 @@
 // bank and page selects.
 #include "codegen/Gen.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "model/Bauteil.h"
@@ -33,6 +34,10 @@ const char* const kPageComment[4] = {"; Page 0", "; Page 1", "; Page 2", "; Page
 
 Gen::Gen(Workspace& w) : ws(w) {}
 
+bool Gen::FirstReport(const void* element, int message, const std::string& text) {
+  return reported_.emplace(element, message, text).second;
+}
+
 // ---------------------------------------------------------------- layout
 
 void Gen::put(const std::string& line) {
@@ -41,20 +46,60 @@ void Gen::put(const std::string& line) {
   ++lineNo_;
 }
 
+namespace {
+
+// What an unresolved bit name gives (ResolveBitName): no assembler takes it.
+bool HasUnresolvedOperand(const std::string& text) {
+  return text.find("??????????") != std::string::npos;
+}
+
+}  // namespace
+
+void Gen::ResetStretch() {
+  CalledCycles = 0;
+  UnboundedBy.clear();
+  stretchStart_ = InstructionCounter;
+}
+
+void Gen::noteCall(const std::string& text) {
+  const bool call = startsWith(text, "CALL ");
+  if (!call && !startsWith(text, "GOTO ")) return;
+  std::string target = text.substr(5);
+  target.resize(std::min(target.size(), target.find_first_of(" \t;")));
+  if (call) {
+    const auto counted = RoutineCycles.find(target);
+    if (counted != RoutineCycles.end())
+      CalledCycles += counted->second;
+    else if (UnboundedBy.empty())
+      UnboundedBy = target;
+    return;
+  }
+  const auto at = labelAddresses_.find(target);
+  const bool back = target == "$" || startsWith(target, "$-") ||
+                    (at != labelAddresses_.end() && at->second >= stretchStart_ &&
+                     at->second < InstructionCounter);
+  if (back && UnboundedBy.empty()) UnboundedBy = target;
+}
+
 void Gen::Instr(const std::string& text) {
+  if (HasUnresolvedOperand(text)) Faulty = true;
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
   put(AsmIndent + text);
   ++InstructionCounter;
+  noteCall(text);
 }
 
 void Gen::Instr(const std::string& text, const std::string& comment) {
+  if (HasUnresolvedOperand(text)) Faulty = true;
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
   put(AsmIndent + text + AsmIndent + comment);
   ++InstructionCounter;
+  noteCall(text);
 }
 
 void Gen::noteLabel(const std::string& label) {
   if (!labels_.insert(label).second) repeatedLabels_.push_back(label);
+  labelAddresses_[label] = InstructionCounter;
 }
 
 void Gen::Label(const std::string& label) {
@@ -67,6 +112,7 @@ void Gen::LabelInstr(const std::string& label, const std::string& text) {
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
   put(label + AsmIndent + text);
   ++InstructionCounter;
+  noteCall(text);
 }
 
 void Gen::Comment(const std::string& comment) { put(comment); }
@@ -75,7 +121,10 @@ void Gen::Blank() { put(std::string()); }
 
 void Gen::IndentOnly() { put(AsmIndent); }
 
-void Gen::Line(const std::string& line) { put(line); }
+void Gen::Line(const std::string& line) {
+  if (HasUnresolvedOperand(line)) Faulty = true;
+  put(line);
+}
 
 // ---------------------------------------------------------------- banks
 
@@ -252,12 +301,15 @@ bool Gen::PinToOperand(const std::string& name, std::string& operand) const {
   return true;
 }
 
-std::string BitNameOperand(TBauteil& element, const std::string& connectionName) {
+std::string BitNameOperand(TBauteil& element, const std::string& connectionName,
+                           const std::string& connector) {
   const BitNameResult r = element.ResolveBitName(element, connectionName);
   if (!r.resolved && element.hasWorkspace()) {
     Workspace& ws = element.ws();
+    std::string where = connector.empty() ? connectionName : connector;
+    if (!connector.empty() && !connectionName.empty()) where += " = " + connectionName;
     if (!(ws.gen && ws.gen->TemporarySource))
-      ShowError(ws, msg::NoBitName, kMsgError, element.Name, connectionName);
+      ShowError(ws, msg::NoBitName, kMsgError, element.Name, where);
   }
   return r.operand;
 }

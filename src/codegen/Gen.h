@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/Workspace.h"
@@ -37,10 +38,31 @@ public:
   // True while the source view's temporary source is written: unresolved
   // bit names then give no message.
   bool TemporarySource = false;
+  // Set by an element whose code could not run right on this chip (its
+  // message says why): the translation then writes no source.
+  bool Refused = false;
+  // The source holds what the assembler would reject (an operand of a bit
+  // without a name, set by Instr and Line; a variable named like an
+  // assembler word): not for assembly.
+  bool Faulty = false;
   // Entry addresses of the shared routines written so far in this pass
   // (SYSMUL8 ...): callers select their page and check that a 12-bit CALL
   // reaches them.
   std::map<std::string, std::int32_t> RoutineAddresses;
+  // Worst-case instruction cycles of shared routines from their CALL to
+  // their return, as their writers count them. The polled 12-bit time base
+  // bounds the main loop's stretches between two polls with them.
+  std::map<std::string, std::int64_t> RoutineCycles;
+  // Since the last ResetStretch: the cycles of the counted routines called,
+  // and what leaves the stretch without a bound: the first routine called
+  // that has no count, or a jump back into the stretch (a loop).
+  std::int64_t CalledCycles = 0;
+  std::string UnboundedBy;
+  void ResetStretch();
+  // True the first time in this pass that `element` reports `message` with
+  // `text`: a fault the code meets on every way through an element (a
+  // common net read once per way) is shown once.
+  bool FirstReport(const void* element, int message, const std::string& text);
 
   // ---- line layout; every line ends with CR LF ----
   // An instruction: AsmIndent, text. Adds one word to InstructionCounter.
@@ -84,9 +106,14 @@ public:
 private:
   void put(const std::string& line);
   void noteLabel(const std::string& label);
+  // Counts a CALL or a jump back for the stretch (see UnboundedBy).
+  void noteCall(const std::string& text);
 
   std::set<std::string> labels_;
   std::vector<std::string> repeatedLabels_;
+  std::map<std::string, std::int32_t> labelAddresses_;
+  std::int32_t stretchStart_ = 0;
+  std::set<std::tuple<const void*, int, std::string>> reported_;
 
   std::string text_;
   std::vector<InstrLine> instrLines_;
@@ -94,7 +121,9 @@ private:
 };
 
 // The bit operand of a connection name for emitted code. An unresolved name
-// gives message 1, except while the temporary source is written.
-std::string BitNameOperand(TBauteil& element, const std::string& connectionName);
+// gives message 1, except while the temporary source is written; it names the
+// element and `connector` (which connector it is) or, without one, the name.
+std::string BitNameOperand(TBauteil& element, const std::string& connectionName,
+                           const std::string& connector = "");
 
 }  // namespace vx

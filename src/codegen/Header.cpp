@@ -98,9 +98,10 @@ void ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& inf
     if (!reported.insert(v.Name).second) continue;
     const int address = FindRegisterAddress(ws, v.Name);
     if (address < 0 || ws.regs[static_cast<std::size_t>(address)].Reserved != 0) continue;
-    if (IsAssemblerWord(v.Name)) ShowError(ws, msg::InvalidName, kMsgError, v.Name, "ASM");
-    else if (symbols.count(v.Name) != 0)
-      ShowError(ws, msg::InvalidName, kMsgError, v.Name, "INCLUDE");
+    const bool word = IsAssemblerWord(v.Name);
+    if (!word && symbols.count(v.Name) == 0) continue;
+    ShowError(ws, msg::InvalidName, kMsgError, v.Name, word ? "ASM" : "INCLUDE");
+    if (ws.gen) ws.gen->Faulty = true;
   }
 }
 
@@ -180,6 +181,15 @@ void WritePortLevels(Gen& g, const DeviceInfo& info) {
 void WriteOption(Gen& g) {
   const bool core12 = g.ws.device.Core12Bit;
   int option = 15;  // prescaler to the watchdog, 1:128
+  // The polled 12-bit time base reads its ticks from TMR0: with the
+  // prescaler at 1:256 one count is one tick, so however long the main loop
+  // runs between two polls (up to 255 ticks) no tick is lost.
+  if (core12 && g.ws.doc.Resources.TimeBaseUsed) {
+    option = 7;
+    // Taking the prescaler from a running watchdog: cleared first, so the
+    // switch cannot time it out.
+    if (g.ws.doc.Settings.WatchdogOn) g.Instr("CLRWDT");
+  }
   if (!g.ws.doc.Settings.PullUpsOn) option += core12 ? 64 : 128;
   g.Instr("MOVLW " + std::to_string(option));
   if (core12) {
@@ -537,6 +547,7 @@ void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
   g.Blank();
   g.Label("MAIN");
   g.MainAddress = g.InstructionCounter;
+  g.ResetStretch();
   g.Blank();
   g.CurrentBank = 255;
   if (s.WatchdogOn) {

@@ -296,25 +296,18 @@ void EmitInterruptEntry(Gen& g) {
   g.Comment(kStars40);
   g.Blank();
   if (g.ws.device.Core12Bit) {
-    // Polled after every element: returns at once while TMR0 has not
-    // wrapped round since the last call; SYS_OLDTMR0 follows TMR0 both ways.
+    // Polled after every element. TMR0 counts ticks (prescaler 1:256), so
+    // TMR0 minus SYS_OLDTMR0 is the number of ticks since the last call,
+    // however long the main loop ran meanwhile; none: back at once.
     g.CurrentBank = kUnknownBank;
     g.Label("SYS_INTERRUPT");
+    g.RoutineAddresses["SYS_INTERRUPT"] = g.InstructionCounter;
     g.EmitBankSelect("SYS_OLDTMR0");
     g.Instr("MOVFW SYS_OLDTMR0");
     g.EmitBankSelect("TMR0");
-    g.Instr("SUBWF TMR0,W");
-    g.Instr("BTFSS STATUS,CARRY");
-    g.Instr("GOTO SYS_INTERRUPT_START");
-    g.EmitBankSelect("SYS_OLDTMR0");
-    g.Instr("ADDWF SYS_OLDTMR0,F");
-    BackToBankZero12(g, false);
-    g.Instr("RETURN");
-    g.Blank();
-    g.Label("SYS_INTERRUPT_START");
-    g.CurrentBank = kUnknownBank;
-    g.EmitBankSelect("SYS_OLDTMR0");
-    g.Instr("ADDWF SYS_OLDTMR0,F");
+    g.Instr("SUBWF TMR0,W", "; ticks since the last call");
+    g.Instr("BTFSC STATUS,ZERO");
+    g.Instr("GOTO EXITINT");
     g.Blank();
     return;
   }
@@ -327,6 +320,7 @@ void EmitInterruptEntry(Gen& g) {
 void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
   Workspace& ws = g.ws;
   BauteilList& list = ws.doc.Bauteile;
+  const int linesBeforeParts = g.lineCount();
   for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitInterrupt(g);
   g.CurrentBank = kUnknownBank;
   if (beforeTick) beforeTick();
@@ -334,12 +328,37 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
     g.Instr("BCF INTCON,T0IF", "; Interrupt quitieren");
     g.Blank();
   }
+  const bool core12 = ws.device.Core12Bit;
+  if (core12) {
+    // W holds the ticks since the last call, unless element parts used it.
+    if (g.lineCount() != linesBeforeParts) {
+      g.EmitBankSelect("SYS_OLDTMR0");
+      g.Instr("MOVFW SYS_OLDTMR0");
+      g.EmitBankSelect("TMR0");
+      g.Instr("SUBWF TMR0,W");
+    }
+    g.EmitBankSelect("SYS_OLDTMR0");
+    g.Instr("ADDWF SYS_OLDTMR0,F", "; now TMR0; W stays the ticks");
+    g.Blank();
+    if (!ws.OptimizeBankSelect) g.CurrentBank = kUnknownBank;
+  }
   int k = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const TBauteil* e = list.at(i);
     if (!CountsTicks(e)) continue;
     const std::string& n = e->Name;
-    if (!e->CountsFromVariable() || g.IsWordVariable(n)) {
+    if (core12) {
+      // Every counter goes up by the ticks in W (the selects keep W and
+      // the carry).
+      g.EmitBankSelect(n);
+      g.Instr("ADDWF " + n + ",F");
+      if (!e->CountsFromVariable() || g.IsWordVariable(n)) {
+        g.EmitBankSelect(n + "_HI");
+        g.Instr("BTFSC STATUS,CARRY");
+        g.Instr("INCF " + n + "_HI,F");
+      }
+      g.Blank();
+    } else if (!e->CountsFromVariable() || g.IsWordVariable(n)) {
       const std::string label = "SYS_INT_LABEL_" + std::to_string(k++);
       g.EmitBankSelect(n);
       const std::uint8_t before = g.CurrentBank;
@@ -371,6 +390,11 @@ void EmitInterruptExit(Gen& g) {
   if (dev.Core12Bit) {
     BackToBankZero12(g, true);
     g.Instr("RETURN");
+    // Straight code: two cycles a word at most, with the CALL. Element
+    // parts of unknown length (include code) are reported by the main loop.
+    const auto entry = g.RoutineAddresses.find("SYS_INTERRUPT");
+    if (entry != g.RoutineAddresses.end())
+      g.RoutineCycles["SYS_INTERRUPT"] = 2 * (1 + g.InstructionCounter - entry->second);
     return;
   }
   // Element code jumps here from any bank.
@@ -468,6 +492,20 @@ void RoutineEntry(Gen& g, const char* label) {
     ShowError(g.ws, msg::InvalidValue, kMsgError, "CALL", label);
 }
 
+// Worst-case cycles of a routine for its callers: two a word (a skip or a
+// jump takes two), with the CALL; `marks` are the counter values where its
+// parts begin, and `passes` says how often each part can run (a loop body
+// on its last pass runs in part only).
+void CountRoutine(Gen& g, const char* label, const std::vector<std::int32_t>& marks,
+                  const std::vector<int>& passes) {
+  std::int64_t words = 1;
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    const std::int32_t end = i + 1 < marks.size() ? marks[i + 1] : g.InstructionCounter;
+    words += static_cast<std::int64_t>(passes[i]) * (end - marks[i]);
+  }
+  g.RoutineCycles[label] = 2 * words;
+}
+
 }  // namespace
 
 void EmitSysMul8(Gen& g) {
@@ -478,6 +516,7 @@ void EmitSysMul8(Gen& g) {
   Forget(g);
   g.Blank();
   RoutineEntry(g, "SYSMUL8");
+  const std::int32_t start = g.InstructionCounter;
   Sel(g, "SYS_TMP3");
   g.Instr("CLRF SYS_TMP3");
   g.Instr("MOVLW 8");
@@ -485,6 +524,7 @@ void EmitSysMul8(Gen& g) {
   g.Instr("MOVWF SYS_TMP4");
   g.Blank();
   g.Label("SYSMUL8_1");
+  const std::int32_t loop = g.InstructionCounter;
   Forget(g);
   Sel(g, "SYS_TMP1");
   g.Instr("MOVFW SYS_TMP1");
@@ -504,8 +544,10 @@ void EmitSysMul8(Gen& g) {
   g.Instr("DECFSZ SYS_TMP4,F");
   g.Blank();
   g.Instr("GOTO SYSMUL8_1");
+  const std::int32_t done = g.InstructionCounter;
   g.Blank();
   g.Instr("RETURN");
+  CountRoutine(g, "SYSMUL8", {start, loop, done}, {1, 8, 1});
 }
 
 void EmitSysMul16(Gen& g) {
@@ -517,6 +559,7 @@ void EmitSysMul16(Gen& g) {
   g.Comment(kStars40);
   g.Blank();
   RoutineEntry(g, "SYSMUL16");
+  const std::int32_t start = g.InstructionCounter;
   Forget(g);
   g.Instr("MOVLW 16", "; set loopcounter");
   Sel(g, "SYS_TMP7");
@@ -528,6 +571,7 @@ void EmitSysMul16(Gen& g) {
   g.Instr("CLRF SYS_TMP6");
   g.Blank();
   g.Label("SYSMUL16_1");
+  const std::int32_t loop = g.InstructionCounter;
   Forget(g);
   Sel(g, "SYS_TMP4");
   g.Instr("RRF SYS_TMP4,F");
@@ -559,8 +603,10 @@ void EmitSysMul16(Gen& g) {
   g.Instr("DECFSZ SYS_TMP7,F");
   g.Blank();
   g.Instr("GOTO SYSMUL16_1");
+  const std::int32_t done = g.InstructionCounter;
   g.Blank();
   g.Instr("RETURN");
+  CountRoutine(g, "SYSMUL16", {start, loop, done}, {1, 16, 1});
 }
 
 void EmitSysDiv8(Gen& g) {
@@ -570,6 +616,7 @@ void EmitSysDiv8(Gen& g) {
   g.Comment(kStars40);
   g.Blank();
   RoutineEntry(g, "SYSDIV8");
+  const std::int32_t start = g.InstructionCounter;
   Forget(g);
   Sel(g, "SYS_TMP2");
   g.Instr("MOVF SYS_TMP2,F");
@@ -584,6 +631,7 @@ void EmitSysDiv8(Gen& g) {
   // Entered from SYS_TMP4's bank and from its own loop in SYS_TMP2's: the
   // select below is right from both.
   g.Label("SYSDIV8_0");
+  const std::int32_t normalise = g.InstructionCounter;
   Sel(g, "SYS_TMP2");
   g.Instr("BTFSC SYS_TMP2,7", "; OP2 linksb\xFCndig");
   g.Instr("GOTO SYSDIV8_1");
@@ -597,6 +645,7 @@ void EmitSysDiv8(Gen& g) {
   // Reached from the normalising loop and from the end of the loop below,
   // in different banks.
   g.Label("SYSDIV8_1");
+  const std::int32_t loop = g.InstructionCounter;
   Forget(g);
   Sel(g, "SYS_TMP2");
   g.Instr("MOVFW SYS_TMP2", "; vergleichen");
@@ -617,6 +666,7 @@ void EmitSysDiv8(Gen& g) {
   Sel(g, "SYS_TMP4");
   g.Instr("DECFSZ SYS_TMP4,F");
   g.Instr("GOTO SYSDIV8_1");
+  const std::int32_t done = g.InstructionCounter;
   g.Blank();
   g.Instr("RETURN");
   g.Blank();
@@ -627,6 +677,9 @@ void EmitSysDiv8(Gen& g) {
   Sel(g, "SYS_TMP3");
   g.Instr("MOVWF SYS_TMP3");
   g.Instr("RETURN");
+  // A divisor not 0 is shifted at most 7 times, and the division loop
+  // runs once per shift and once more.
+  CountRoutine(g, "SYSDIV8", {start, normalise, loop, done}, {1, 8, 8, 1});
 }
 
 void EmitSysDiv16(Gen& g) {
@@ -638,6 +691,7 @@ void EmitSysDiv16(Gen& g) {
   g.Comment(kStars40);
   g.Blank();
   RoutineEntry(g, "SYSDIV16");
+  const std::int32_t start = g.InstructionCounter;
   Forget(g);
   Sel(g, "SYS_TMP3");
   g.Instr("MOVFW SYS_TMP3", "; Division durch 0 ?");
@@ -655,6 +709,7 @@ void EmitSysDiv16(Gen& g) {
   g.Instr("MOVWF SYS_TMP7");
   // Entered from SYS_TMP7's bank and from its own loop in SYS_TMP4's.
   g.Label("SYSDIV16_0");
+  const std::int32_t normalise = g.InstructionCounter;
   Sel(g, "SYS_TMP4");
   g.Instr("BTFSC SYS_TMP4,7", "; OP2 linksb\xFCndig");
   g.Instr("GOTO SYSDIV16_1");
@@ -668,6 +723,7 @@ void EmitSysDiv16(Gen& g) {
   g.Instr("GOTO SYSDIV16_0");
   g.Blank();
   g.Label("SYSDIV16_1");
+  const std::int32_t loop = g.InstructionCounter;
   Forget(g);
   Sel(g, "SYS_TMP4");
   g.Instr("MOVFW SYS_TMP4", "; OP1 und OP2 vergleichen");
@@ -709,6 +765,7 @@ void EmitSysDiv16(Gen& g) {
   Sel(g, "SYS_TMP7");
   g.Instr("DECFSZ SYS_TMP7,F", "; Z\xE4hler -1");
   g.Instr("GOTO SYSDIV16_1");
+  const std::int32_t done = g.InstructionCounter;
   g.Blank();
   g.Instr("RETURN");
   g.Blank();
@@ -723,6 +780,9 @@ void EmitSysDiv16(Gen& g) {
   g.Instr("MOVWF SYS_TMP6");
   g.Instr("RETURN");
   g.Blank();
+  // A divisor not 0 is shifted at most 15 times, and the division loop
+  // runs once per shift and once more.
+  CountRoutine(g, "SYSDIV16", {start, normalise, loop, done}, {1, 16, 16, 1});
 }
 
 void EmitMathSubroutines(Gen& g) {

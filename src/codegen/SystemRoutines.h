@@ -14,7 +14,8 @@ class Gen;
 // ---- interrupt routine ----
 // Banner and entry: the 12-bit polling test or the 14-bit context save.
 void EmitInterruptEntry(Gen& g);
-// The elements' interrupt parts, the timer flag and the tick counters;
+// The elements' interrupt parts, the timer flag and the tick counters (on
+// the 12-bit core each counter goes up by the ticks since the last poll);
 // `beforeTick` writes between the parts and the timer flag.
 void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick = {});
 // Label EXITINT and the context restore.
@@ -27,7 +28,8 @@ void EmitRBChangeTimerInterrupt(Gen& g);
 // ---- subroutines ----
 // SYSMUL8, SYSMUL16, SYSDIV8, SYSDIV16 as the resource flags ask for them.
 void EmitMathSubroutines(Gen& g);
-// The four writers. Calling conventions:
+// The four writers; each records its worst-case cycles in Gen::RoutineCycles.
+// Calling conventions:
 //   SYSMUL8   SYS_TMP3 := SYS_TMP1 * SYS_TMP2 (low 8 bits); uses SYS_TMP4
 //   SYSMUL16  SYS_TMP6:5 := SYS_TMP2:1 * SYS_TMP4:3 (low 16 bits); uses SYS_TMP7
 //   SYSDIV8   SYS_TMP3 := SYS_TMP1 / SYS_TMP2, 255 for a divisor of 0;

@@ -3,12 +3,22 @@
 #include <string>
 
 #include "codegen/Gen.h"
+#include "model/Bauteil.h"
 #include "model/Messages.h"
 
 namespace vx {
 
 namespace {
 const std::string kStars40 = ";" + std::string(40, '*');
+
+// The first table lookup of the plan, which calls the routine (it carries
+// the name of the table it reads); none when nothing calls it.
+const TBauteil* FirstLookup(const Workspace& ws) {
+  constexpr std::uint8_t kLookupKind = 15;
+  for (const TBauteil* b : ws.doc.Bauteile)
+    if (b->Kind == kLookupKind) return b;
+  return nullptr;
+}
 }  // namespace
 
 void EmitTableJump(Gen& g) {
@@ -18,11 +28,15 @@ void EmitTableJump(Gen& g) {
   g.Comment("; Direct jump into a table");
   g.Comment(kStars40);
   g.Blank();
-  // A 12-bit CALL reaches only the first 256 words of a page.
+  // A 12-bit CALL reaches only the first 256 words of a page: the lookups
+  // could not call the routine.
   if (dev.Core12Bit && dev.PageSize > 0 && g.InstructionCounter % dev.PageSize >= 256 &&
-      !g.TemporarySource)
-    ShowError(g.ws, msg::OutOfRom, kMsgError, "SYSTABJMP");
+      !g.TemporarySource) {
+    if (const TBauteil* lookup = FirstLookup(g.ws))
+      ShowError(g.ws, msg::InvalidValue, kMsgError, lookup->Name, "SYSTABJMP");
+  }
   g.Label("SYSTABJMP");
+  const std::int32_t start = g.InstructionCounter;
   if (dev.HasInterrupts) {
     g.Instr("BCF INTCON,GIE");
     g.Instr("BTFSC INTCON,GIE");
@@ -40,6 +54,10 @@ void EmitTableJump(Gen& g) {
   g.EmitBankSelect("SYS_TMP1");
   g.Instr("MOVFW SYS_TMP1");
   g.Instr("MOVWF PCL");
+  // Straight into the table's RETLW, two cycles a word, with the CALL; an
+  // interrupt between BCF and BTFSC runs the GIE test once more.
+  const std::int32_t words = g.InstructionCounter - start + (dev.HasInterrupts ? 3 : 0);
+  g.RoutineCycles["SYSTABJMP"] = 2 * (1 + words + 1);
 }
 
 }  // namespace vx

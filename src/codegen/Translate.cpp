@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::uint8_t kKindData = 8;
 constexpr std::uint8_t kKindComment = 11;
+constexpr std::uint8_t kKindInclude = 12;
 constexpr std::uint8_t kKindTable = 13;
 constexpr std::uint8_t kKindLevel = 22;
 constexpr std::uint8_t kKindLabel = 25;
@@ -53,7 +54,9 @@ private:
 
 // The messages of one pass. Every pass writes the header and the element code
 // again, so each would repeat the messages of the one before: only the pass
-// whose source is kept shows them, in the order they were given.
+// whose source is kept shows them, in the order they were given, and a
+// message an element gives twice in that pass (from its main code and its
+// code after the loop) is shown once.
 class PassMessages : public MessageSink {
 public:
   explicit PassMessages(MessageSink* user) : user_(user) {}
@@ -61,6 +64,8 @@ public:
     // A question needs its answer now.
     if (kind == kMsgQuestion)
       return user_ ? user_->showMessage(caption, text, kind) : kAnswerCancel;
+    for (const Held& m : held_)
+      if (m.kind == kind && m.text == text && m.caption == caption) return 0;
     held_.push_back({caption, text, kind});
     return 0;
   }
@@ -137,6 +142,59 @@ void PollTimeBase(Gen& g) {
   g.Blank();
 }
 
+// TMR0 counts the 12-bit time base's ticks and is read at every poll: more
+// than 255 ticks between two reads would be lost. Each stretch of the main
+// loop from one poll to the next is bounded by at most two cycles a word,
+// the counted routines it calls and the rest of the previous poll. Code of
+// unknown length (include code, a routine without a count, a loop) or a
+// bound too long for the time base is reported with the element's name.
+class PollStretches {
+public:
+  explicit PollStretches(Gen& g) : g_(g), from_(g.MainAddress) {}
+
+  // After the poll behind `e`.
+  void Polled(const TBauteil& e) {
+    const std::int64_t cycles = Cycles();
+    if (!first_) {
+      first_ = &e;
+      firstCycles_ = cycles;
+    } else {
+      Check(e, cycles);
+    }
+    from_ = g_.InstructionCounter;
+    g_.ResetStretch();
+  }
+
+  // After the jump back to MAIN: the rest of the loop runs on into the
+  // first stretch.
+  void LoopClosed() {
+    if (!first_) return;
+    const std::int64_t rest = Cycles();
+    Check(*first_, firstCycles_ < 0 || rest < 0 ? -1 : firstCycles_ + rest);
+  }
+
+private:
+  std::int64_t Cycles() const {
+    if (!g_.UnboundedBy.empty()) return -1;
+    return 2 * static_cast<std::int64_t>(g_.InstructionCounter - from_) + g_.CalledCycles;
+  }
+
+  void Check(const TBauteil& e, std::int64_t cycles) const {
+    if (g_.TemporarySource) return;
+    const auto poll = g_.RoutineCycles.find("SYS_INTERRUPT");
+    if (e.Kind == kKindInclude || cycles < 0 || poll == g_.RoutineCycles.end())
+      ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "TMR0: cycles ?");
+    else if (cycles + poll->second > kMaxCyclesBetweenPolls)
+      ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "TMR0 > 255 ticks");
+  }
+
+  static constexpr std::int64_t kMaxCyclesBetweenPolls = 255 * 256;
+  Gen& g_;
+  std::int32_t from_;
+  const TBauteil* first_ = nullptr;
+  std::int64_t firstCycles_ = 0;
+};
+
 bool PolledAfter(std::uint8_t kind) {
   return kind != kKindKnoten && kind != kKindData && kind != kKindComment &&
          kind != kKindLevel && kind != kKindLabel;
@@ -171,6 +229,7 @@ struct PassResult {
   PassEnd end = PassEnd::Complete;
   std::int32_t codeEnd = 0;  // counter before the words at the top of memory
   int topWords = 0;
+  bool refused = false;  // an element's code cannot run right on the chip
 };
 
 // One pass over the plan. mayBreak false: a page break counts as a plan that
@@ -188,6 +247,8 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
 
   const DeviceParams& dev = ws.device;
   BauteilList& list = ws.doc.Bauteile;
+  const bool polled = dev.Core12Bit && ws.doc.Resources.TimeBaseUsed;
+  PollStretches stretches(g);
   // Indexed: the message pump must not invalidate the walk. A plan that
   // changed under it would give a source of half the old plan.
   const std::uint64_t revision = list.revision();
@@ -208,7 +269,10 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
       nextBoundary += dev.PageSize;
     }
     e->EmitMain(g);
-    if (dev.Core12Bit && ws.doc.Resources.TimeBaseUsed && PolledAfter(e->Kind)) PollTimeBase(g);
+    if (polled && PolledAfter(e->Kind)) {
+      PollTimeBase(g);
+      stretches.Polled(*e);
+    }
     if (g.InstructionCounter >= nextBoundary) {
       // An element that already starts on a page of its own and still
       // reaches the next boundary is longer than a page: no break can place
@@ -231,6 +295,7 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
   g.EmitPageSelect(g.MainAddress, "");
   g.Instr("GOTO MAIN");
   g.Blank();
+  if (polled) stretches.LoopClosed();
 
   for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitAfterMain(g);
 
@@ -243,6 +308,7 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
 
   result.codeEnd = g.InstructionCounter;
   result.topWords = WriteTopOfMemory(g);
+  result.refused = g.Refused;
   g.Blank();
   g.Line(g.AsmIndent + "END");
   g.Blank();
@@ -252,6 +318,7 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
 struct Outcome {
   Translation source;
   bool outOfMemory = false;
+  bool faulty = false;
 };
 
 void ReportVariablesNamedLikeLabels(Workspace& ws, const Gen& g, std::set<std::string>& reported) {
@@ -263,7 +330,8 @@ void ReportVariablesNamedLikeLabels(Workspace& ws, const Gen& g, std::set<std::s
 // Names the assembler would find defined twice, reported before it runs:
 // two elements of one name write the same labels, and a variable named like a
 // label of the program (MAIN, an element's label) is defined twice too.
-void ReportNameClashes(Workspace& ws, const Gen& g) {
+// True when one was reported.
+bool ReportNameClashes(Workspace& ws, const Gen& g) {
   std::set<std::string> reported;
   std::set<std::string> names;
   if (!g.repeatedLabels().empty())
@@ -285,6 +353,7 @@ void ReportNameClashes(Workspace& ws, const Gen& g) {
     if (reported.insert(name).second) ShowError(ws, msg::InvalidName, kMsgError, name, "(2x)");
   }
   ReportVariablesNamedLikeLabels(ws, g, reported);
+  return !reported.empty();
 }
 
 // All passes; no file, no message 39, no closing analysis pass.
@@ -323,8 +392,14 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     }
     if (r.end == PassEnd::PageBreak) continue;
     messages.Deliver();
+    // The source view still shows what would be written.
+    if (r.refused && !options.temporarySource) {
+      out.source.status = TranslateStatus::Refused;
+      return out;
+    }
     out.outOfMemory = r.end == PassEnd::TooLong || r.codeEnd > ws.device.RomSize;
-    if (!options.temporarySource) ReportNameClashes(ws, g);
+    out.faulty = g.Faulty;
+    if (!options.temporarySource && ReportNameClashes(ws, g)) out.faulty = true;
     out.source.text = g.text();
     out.source.instructionLines = g.instructionLines();
     out.source.instructionCounter = g.InstructionCounter;
@@ -333,12 +408,15 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     ws.doc.LastInstructionCount = r.codeEnd + r.topWords;
     break;
   }
-  out.source.status = out.outOfMemory ? TranslateStatus::OutOfMemory : TranslateStatus::Written;
+  out.source.status = out.faulty        ? TranslateStatus::Faulty
+                      : out.outOfMemory ? TranslateStatus::OutOfMemory
+                                        : TranslateStatus::Written;
   return out;
 }
 
 bool Completed(TranslateStatus s) {
-  return s == TranslateStatus::Written || s == TranslateStatus::OutOfMemory;
+  return s == TranslateStatus::Written || s == TranslateStatus::OutOfMemory ||
+         s == TranslateStatus::Faulty;
 }
 
 // A plan changed under a pass (a command let through by the message pump)

@@ -17,7 +17,10 @@ struct Workspace;
 enum class TranslateStatus {
   Written,      // the source is complete
   OutOfMemory,  // complete, but larger than program memory (message 39 shown)
-  Refused,      // a setting the device cannot have: no source (message shown)
+  Faulty,       // complete, but an error was reported that the assembler would
+                // reject too (an unnamed bit, a name defined twice, a variable
+                // named like an assembler word): not for assembly
+  Refused,      // a setting or a plan the device cannot have: no source (message shown)
   CannotWrite,  // the file could not be written (message 5 shown)
   Busy,         // a translation is already running: nothing done
   Interrupted,  // the plan changed while the translation ran: nothing written
@@ -50,7 +53,8 @@ Translation GenerateSource(Workspace& ws, const TranslateOptions& options = {});
 
 // Builds the source and writes it to ws.doc.AsmFileName in one go (through a
 // temporary file, so a failed write leaves the previous file as it was).
-// Callers stop (no assembler run) on anything but Written.
+// A Faulty source is written too, so the user can see where it went wrong.
+// Callers stop (no assembler run) on anything but Written and OutOfMemory.
 TranslateStatus TranslateProject(Workspace& ws, const TranslateOptions& options = {});
 
 // Date and time as the source header shows them: "14.12.2026 09:30:00".

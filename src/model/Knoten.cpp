@@ -165,7 +165,7 @@ void TKnoten::Draw(Canvas& c, int dx, int dy) {
   }
   if (count_ == 1) {
     // A loose wire end stays visible even with the nodes hidden.
-    c.setPenColor(kAqua);
+    c.setPenColor(d.LooseEndColor);
     c.rectangle(AbsX, AbsY, AbsX + Width - 1, AbsY + Height - 1);
     c.setPenColor(pen);
   }

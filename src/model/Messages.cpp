@@ -117,7 +117,7 @@ const char* const kEnglish[kMessageCount] = {
     "48 : number of outputs must lie between 1 and 8  !",
     "49 : number of outputs must lie between 0 and 8  !",
     "50 : number of outputs must lie between 0 and 16  !",
-    "51 : at ouputs !",
+    "51 : at outputs !",
     "52 : UART not available at this PIC ->",
 };
 

@@ -8,6 +8,16 @@
 
 namespace vx {
 
+namespace {
+// A number (or its high byte) is never a variable: an equate of that name
+// would stop the assembler; the element reading or writing it reports it.
+bool NumberNamed(const std::string& byteName) {
+  const std::size_t hi = byteName.size() >= 3 ? byteName.size() - 3 : 0;
+  if (hi > 0 && byteName.compare(hi, 3, "_HI") == 0) return IsNumericName(byteName.substr(0, hi));
+  return IsNumericName(byteName);
+}
+}  // namespace
+
 void TBauteil::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
   RegisterBitName(name, kind, flag);
 }
@@ -24,6 +34,7 @@ void TBauteil::RegisterBitName(const std::string& rawName, std::uint8_t kind, st
     byteName = name.substr(0, dot);
     bitNo = static_cast<std::uint8_t>(name.back() - '0');
   }
+  if (NumberNamed(byteName)) return;
   VarList& list = ws().doc.BitVarList;
   if (VarListIndex* index = ws().doc.VarIndex) {
     std::bitset<256>& listed = index->bits[byteName];
@@ -45,7 +56,7 @@ void TBauteil::RegisterByteName(const std::string& rawName) {
   std::string name = CutName(rawName);
   const auto dot = name.find('.');
   if (dot != std::string::npos) name.resize(dot);
-  if (name.empty()) return;
+  if (name.empty() || NumberNamed(name)) return;
   Workspace& w = ws();
   if (!w.device.HasInterrupts && (name == "SYS_WSAV" || name == "SYS_SSAV" || name == "SYS_PSAV"))
     return;

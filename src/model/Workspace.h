@@ -166,6 +166,8 @@ struct DisplaySettings {
   Color ObjectAnschlussColor = 0xFFFFFF;
   Color ObjectAnschlussTextColor = 0x00FF00;
   Color ObjectInnerTextColor = 0xFFFF00;
+  // The outline of a loose wire end (aqua on the screen; not a setting).
+  Color LooseEndColor = 0xFFFF00;
   bool Draw3D = false;
   bool RightAngleWires = true;
   bool SelectWithoutShift = false;

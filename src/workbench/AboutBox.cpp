@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -70,6 +71,14 @@ void AboutBox::stopTimer() { Timer2->stop(); }
 
 void AboutBox::mousePressEvent(QMouseEvent*) { closeBox(); }
 
+void AboutBox::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    closeBox();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
 void AboutBox::closeBox() {
   Timer2->stop();
   close();
@@ -78,6 +87,10 @@ void AboutBox::closeBox() {
 void ShowAboutModal(const Workspace& ws, QWidget* owner) {
   QPointer<AboutBox> box = new AboutBox(ws, owner);
   box->stopTimer();
+  // Takes the keys while it waits, so Escape reaches it.
+  box->setFocusPolicy(Qt::StrongFocus);
+  box->activateWindow();
+  box->setFocus();
   QEventLoop loop;
   QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
   if (box) loop.exec();

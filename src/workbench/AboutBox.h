@@ -33,6 +33,8 @@ public:
 
 protected:
   void mousePressEvent(QMouseEvent* e) override;
+  // Escape closes the box, as a click does.
+  void keyPressEvent(QKeyEvent* e) override;
 
 private:
   void closeBox();

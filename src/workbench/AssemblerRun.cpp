@@ -44,7 +44,15 @@ ProcessOutcome RunAssemblerResponsive(const std::vector<std::string>& argv, QWid
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
   if (process.state() != QProcess::NotRunning) {
-    const QString name = QFileInfo(process.program()).fileName();
+    // Started through env (gpasm by way of the adapter): the program after
+    // the variables is the assembler.
+    QString name = QFileInfo(process.program()).fileName();
+    if (name == QLatin1String("env"))
+      for (const QString& a : arguments)
+        if (!a.contains(u'=')) {
+          name = QFileInfo(a).fileName();
+          break;
+        }
     QProgressDialog dialog(
         Tr3(language, QStringLiteral(u"Assembler %1 l\u00E4uft ..."), "Assembler %1 is running ...",
             "Assembler %1 in esecuzione ...")

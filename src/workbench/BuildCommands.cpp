@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
@@ -53,6 +54,7 @@ void BuildCommands::addFileActions(QMenu* file) {
 QMenu* BuildCommands::createToolsMenu(QMenuBar* bar) {
   Tools1 = bar->addMenu(QString());
   Tools1->setObjectName("Tools1");
+  Tools1->setToolTipsVisible(true);
   Tools3 = Tools1->addAction(QString());
   Tools3->setObjectName("Tools3");
   Tools3->setEnabled(static_cast<bool>(seams.configureTools));
@@ -131,16 +133,44 @@ BuildResult BuildCommands::Build1Click() {
   building_ = true;
   const BuildResult r = Build(main_.ws(), env());
   building_ = false;
-  // The user sees that it worked, not only when it did not.
-  const int lang = main_.ws().Language;
-  QString status;
-  if (r.succeeded())
-    status = Tr3(lang, "Build erfolgreich: %1", "Build succeeded: %1", "Build riuscito: %1")
-                 .arg(FromFileName(FileNameOf(OutputFileFor(main_.ws().doc.AsmFileName, "HEX"))));
-  else if (r.outcome == BuildOutcome::Cancelled)
-    status = Tr3(lang, "Build abgebrochen", "Build cancelled", "Build annullato");
-  main_.statusPanels()->ApplicationHint(status);
+  main_.statusPanels()->ApplicationHint(BuildStatusText(r, main_.ws().doc.AsmFileName,
+                                                       main_.ws().Language));
   return r;
+}
+
+QString BuildStatusText(const BuildResult& r, const std::string& asmFileName, int lang) {
+  const QString hex = FromFileName(FileNameOf(OutputFileFor(asmFileName, "HEX")));
+  if (r.succeeded())
+    return Tr3(lang, "Build erfolgreich: %1", "Build succeeded: %1", "Build riuscito: %1").arg(hex);
+  switch (r.outcome) {
+    case BuildOutcome::Cancelled:
+      return Tr3(lang, "Build abgebrochen", "Build cancelled", "Build annullato");
+    case BuildOutcome::Stopped:
+      if (r.save == SaveSourceResult::Cancelled)
+        return Tr3(lang, "Build abgebrochen", "Build cancelled", "Build annullato");
+      return Tr3(lang, QStringLiteral(u"Build gescheitert: Quelltext fehlerhaft oder nicht geschrieben"),
+                 "Build failed: source has errors or was not written",
+                 "Build fallito: sorgente con errori o non scritto");
+    case BuildOutcome::AssemblerNotStarted:
+      return Tr3(lang, "Build gescheitert: Assembler nicht gestartet",
+                 "Build failed: assembler not started", "Build fallito: assembler non avviato");
+    case BuildOutcome::CycleLimit:
+      return Tr3(lang, QStringLiteral(u"Build gescheitert: zu viele Durchl\u00E4ufe"),
+                 "Build failed: too many cycles", "Build fallito: troppi cicli");
+    case BuildOutcome::Finished: break;
+  }
+  if (r.errorFileShown)
+    return Tr3(lang, "Build gescheitert: Assembler meldet Fehler (%1)",
+               "Build failed: the assembler reported errors (%1)",
+               "Build fallito: errori dell'assembler (%1)")
+        .arg(FromFileName(FileNameOf(OutputFileFor(asmFileName, "ERR"))));
+  if (r.exitCode != 0)
+    return Tr3(lang, "Build gescheitert: Assembler-Ende %1", "Build failed: assembler exit code %1",
+               "Build fallito: codice d'uscita %1")
+        .arg(r.exitCode);
+  return Tr3(lang, "Build gescheitert: kein %1 geschrieben", "Build failed: no %1 written",
+             "Build fallito: nessun %1 scritto")
+      .arg(hex);
 }
 
 // ------------------------------------------------------------ error window
@@ -201,11 +231,18 @@ void BuildCommands::RebuildToolsMenu() {
   }
   const std::vector<ToolEntry>& tools = main_.settings().ToolList;
   for (std::size_t i = 0; i < tools.size(); ++i) {
-    QAction* a = Tools1->addAction(FromCp1252(tools[i].Title));
+    // The title as written: "&" is no mnemonic, and a long one is cut
+    // short so that the menu stays on the screen (whole in the tool tip).
+    const QString title = FromCp1252(tools[i].Title);
+    const QFontMetrics fm(Tools1->font());
+    const QString shown = fm.elidedText(title, Qt::ElideRight, 50 * fm.averageCharWidth());
+    QAction* a = Tools1->addAction(QString(shown).replace(QLatin1Char('&'), QLatin1String("&&")));
     a->setObjectName(QStringLiteral("Tool%1").arg(i));
+    a->setData(title);
+    if (shown != title) a->setToolTip(title);
     if (i == 0) a->setShortcut(QKeySequence(Qt::Key_F11));
     if (i == 1) a->setShortcut(QKeySequence(Qt::Key_F12));
-    connect(a, &QAction::triggered, this, [this, a] { RunTool(a->text()); });
+    connect(a, &QAction::triggered, this, [this, a] { RunTool(a->data().toString()); });
     toolItems.push_back(a);
   }
 }

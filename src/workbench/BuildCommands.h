@@ -22,6 +22,10 @@ namespace vx::wb {
 class MainWindow;
 class ErrorWindow;
 
+// The status line after Build: success names the new image, anything else
+// says that and why it failed.
+QString BuildStatusText(const BuildResult& r, const std::string& asmFileName, int language);
+
 class BuildCommands : public QObject {
   Q_OBJECT
 public:

@@ -12,6 +12,7 @@
 #include "workbench/QtCanvas.h"
 #include "workbench/SettingsRules.h"
 #include "workbench/Texts.h"
+#include "workbench/WbKit.h"
 #include "workbench/dialogs/FormKit.h"
 
 namespace vx::wb {
@@ -118,6 +119,8 @@ void ColourDialog::ApplyLanguage(int lang) {
                        "Change Simulation-colors", "Gestione dei  colori di simulazione"));
     OKBtn->setText(Tr3(lang, "&OK", "&Ok", "&Ok"));
   }
+  // The dialog is small: it widens until its title shows whole.
+  OKBtn->parentWidget()->setMinimumWidth(WidthForTitle(windowTitle()));
   Button11->setText(Tr3(lang, "&Standard", "&Default", "&Standard"));
   CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
   HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));

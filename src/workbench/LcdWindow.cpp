@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "blocks/LcdScreen.h"
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
+#include "workbench/WbKit.h"
 
 namespace vx::wb {
 
@@ -27,6 +29,14 @@ QPoint ClampToScreen(QPoint p, QSize size, const QRect& a) {
   return {x, y};
 }
 
+QPoint LcdPlaceBesidePage(QSize window, const QRect& page, int below) {
+  constexpr int kGap = 8;
+  constexpr int kTitleBar = 32;  // the frame's title bar above the client area
+  const int x = std::max(page.left() + kGap, page.right() + 1 - kGap - window.width());
+  const int y = std::max(page.top() + kGap + kTitleBar, below + kGap + kTitleBar);
+  return {x, y};
+}
+
 LcdWindow::LcdWindow(LcdScreen& screen, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint),
@@ -35,7 +45,8 @@ LcdWindow::LcdWindow(LcdScreen& screen, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFont(CellFont());
   setWindowTitle(FromCp1252(screen.Caption));
-  setFixedSize(cellArea());
+  // Wide enough for the whole title; the cells stay at the left.
+  setFixedSize(std::max(cellArea().width(), WidthForTitle(windowTitle())), cellArea().height());
 }
 
 QSize LcdWindow::cellArea() const {
@@ -84,9 +95,19 @@ void LcdWindows::Open(LcdScreen& screen) {
   Close(screen);
   // Without parent: the windows go with this keeper, not the frame.
   auto* w = new LcdWindow(screen, nullptr);
-  QScreen* display = QGuiApplication::screenAt(QPoint(screen.Left, screen.Top));
-  if (!display) display = QGuiApplication::primaryScreen();
   QPoint at(screen.Left, screen.Top);
+  // A window never placed by the user opens beside the page, at the right
+  // of the document area, below the displays already open there.
+  auto* area = parent_ ? parent_->findChild<QMdiArea*>() : nullptr;
+  if (at == QPoint(LcdScreen().Left, LcdScreen().Top) && area && area->isVisible()) {
+    const QRect page(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+    int below = 0;
+    for (const auto& [other, window] : windows_)
+      if (window->isVisible()) below = std::max(below, window->frameGeometry().bottom() + 1);
+    at = LcdPlaceBesidePage(w->size(), page, below);
+  }
+  QScreen* display = QGuiApplication::screenAt(at);
+  if (!display) display = QGuiApplication::primaryScreen();
   if (display) at = ClampToScreen(at, w->frameGeometry().size(), display->availableGeometry());
   w->move(at);
   screen.Repaint = [w] { w->repaint(); };

@@ -43,6 +43,11 @@ private:
   std::map<const LcdScreen*, LcdWindow*> windows_;
 };
 
+// Where a display never placed by the user opens: at the right edge of the
+// page area (global coordinates), its title bar below `below` (the lowest
+// frame edge of the displays already open there, 0 for none).
+QPoint LcdPlaceBesidePage(QSize window, const QRect& page, int below);
+
 // A window's top-left corner moved so that its frame lies on the screen.
 QPoint ClampToScreen(QPoint topLeft, QSize size, const QRect& available);
 

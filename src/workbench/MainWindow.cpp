@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -23,17 +24,21 @@
 #include "model/Workspace.h"
 #include "workbench/AboutBox.h"
 #include "workbench/BuildCommands.h"
+#include "workbench/DialogKeys.h"
 #include "workbench/EditCommands.h"
 #include "workbench/Help.h"
 #include "workbench/LanguageDialog.h"
 #include "workbench/LcdWindow.h"
 #include "workbench/MenuTexts.h"
 #include "workbench/PageWindow.h"
+#include "workbench/QtLanguage.h"
 #include "workbench/QtCanvas.h"
 #include "workbench/SimulationRun.h"
+#include "workbench/SourceView.h"
 #include "workbench/StatusPanels.h"
 #include "workbench/ToolBars.h"
 #include "workbench/Texts.h"
+#include "workbench/VarView.h"
 #include "workbench/WbKit.h"
 #include "workbench/WindowPlaces.h"
 
@@ -42,6 +47,18 @@ namespace vx::wb {
 namespace {
 
 constexpr const char* kNoName = "NONAME.PIC";
+
+// A maximised child window keeps its own title bar inside the document
+// area, so the toolkit never writes the frame's title: the frame names the
+// file and the window in front itself (updateTitle).
+class ChildTitleBarStyle : public QProxyStyle {
+public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_Workspace_FillSpaceOnMaximize) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
 
 // File names stay in the system's encoding, so that the core can open them.
 
@@ -52,6 +69,7 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
     : ws_(ws), wb_(wb), params_(std::move(params)), seams_(std::move(seams)) {
   setObjectName("TMainForm");
   setDefaultSeams();
+  InstallDialogKeys();
   resize(800, 600);
   setCaption(QStringLiteral("Vorlix - [") + kNoName + "]");
 
@@ -62,10 +80,13 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   // Pages 2 to 10 keep their own places in front of a maximised page 1.
   mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   setCentralWidget(mdi_);
+  childStyle_ = new ChildTitleBarStyle;
+  childStyle_->setParent(this);
+  mdi_->viewport()->installEventFilter(this);
   statusBar()->setSizeGripEnabled(true);
 
   createMenus();
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::frontWindowChanged);
 
   bars_ = new ToolBars(*this, ws_);
   bars_->seams.currentPageView = [this]() -> PageView* {
@@ -152,7 +173,7 @@ void MainWindow::setDefaultSeams() {
 
 void MainWindow::setCaption(const QString& caption) {
   caption_ = caption;
-  setWindowTitle(caption);
+  updateTitle();
 }
 
 // ----------------------------------------------------------------- creation
@@ -207,6 +228,7 @@ void MainWindow::FormCreate() {
 
   const IniFile ini(SettingsFilePath());
   ReadSettings(ini, ws_, wb_);
+  ApplyQtLanguage(ws_.Language);
   build_->RebuildToolsMenu();
   wb_.OpenFileDirect = !wb_.LastFile.empty() && wb_.LastFile != kNoName;
   bars_->syncDisplayButtons();
@@ -228,7 +250,8 @@ void MainWindow::FormShow() {
 
   if (params_.size() == 1) {
     wb_.OpenFileDirect = true;
-    wb_.LastFile = ToFileName(params_.front());
+    // Absolute: opening changes the current folder to the project's.
+    wb_.LastFile = AbsoluteFileName(ToFileName(params_.front()));
     DateiOeffnenClick();
     wb_.OpenFileDirect = false;
   } else if (wb_.OpenFileDirect) {
@@ -241,9 +264,12 @@ void MainWindow::FormShow() {
     const PageWindowPlace place = ReadPageWindowPlace(ini, n);
     if (!place.open) continue;
     // A hand-edited or outgrown place is fitted into the area we have.
-    if (PageWindow* w = ShowPage(n))
+    if (PageWindow* w = ShowPage(n)) {
+      // At its own place, also in front of a maximised page 1.
+      w->showNormal();
       w->setGeometry(FitIntoArea(QRect(place.x, place.y, place.w, place.h),
                                  mdi_->viewport()->size()));
+    }
   }
 }
 
@@ -432,9 +458,18 @@ PageWindow* MainWindow::pageWindow(int page) const {
 PageWindow* MainWindow::ShowPage(int page) {
   if (page < 0 || page > 9) return nullptr;
   ws_.doc.CurrentPage = page;
+  // A page comes in the state of the window in front: maximised among
+  // maximised windows, else as a normal window inside the visible area.
+  bool maximised = false;
+  int normal = 0;
+  for (QMdiSubWindow* other : mdi_->subWindowList()) {
+    if (other->isMaximized()) maximised = true;
+    else if (!other->isMinimized() && other->isVisible()) ++normal;
+  }
+  if (QMdiSubWindow* front = mdi_->currentSubWindow()) maximised = front->isMaximized();
   PageWindow* w = pageWindow(page);
   if (w) {
-    w->showNormal();
+    if (w->isMinimized()) maximised ? w->showMaximized() : w->showNormal();
   } else {
     w = new PageWindow(ws_);
     pageWindows_[static_cast<std::size_t>(page)] = w;
@@ -446,14 +481,47 @@ PageWindow* MainWindow::ShowPage(int page) {
       if (ws_.display.AutoArrangeWindows)
         QTimer::singleShot(0, this, [this] { SpezialClick(); });
     });
-    w->resize(UsableWindowSize(mdi_->viewport()->size()));
-    w->show();
+    // The frame's title follows the state (the toolkit's own change of it
+    // comes first).
+    connect(w, &QMdiSubWindow::windowStateChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { updateTitle(); }); });
+    if (maximised) {
+      w->showMaximized();
+    } else {
+      w->setGeometry(CascadePlace(normal, mdi_->viewport()->size()));
+      w->show();
+    }
     if (ws_.display.AutoArrangeWindows) SpezialClick();
   }
   mdi_->setActiveSubWindow(w);
   w->raise();
   UpdateMenuItems();
+  updateTitle();
   return w;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == mdi_->viewport() && e->type() == QEvent::ChildAdded)
+    if (auto* child = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(e)->child()))
+      child->setStyle(childStyle_);
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void MainWindow::updateTitle() {
+  QString title = caption_;
+  QMdiSubWindow* front = mdi_ ? mdi_->currentSubWindow() : nullptr;
+  if (front && front->isMaximized() && !front->windowTitle().isEmpty())
+    title += " - [" + front->windowTitle() + "]";
+  if (windowTitle() != title) setWindowTitle(title);
+}
+
+void MainWindow::frontWindowChanged(QMdiSubWindow* front) {
+  // The page in front is the current page (zoom, Select all, placing).
+  for (int p = 0; p <= 9; ++p)
+    if (front && pageWindow(p) == front) ws_.doc.CurrentPage = p;
+  UpdateMenuItems();
+  updateTitle();
+  QTimer::singleShot(0, this, [this] { updateTitle(); });
 }
 
 void MainWindow::RefreshAllPages() {
@@ -524,6 +592,8 @@ bool MainWindow::DateiNeuClick() {
   s.ProjectPassword.clear();
   seams_.recalculate(ws_);
   edit_->setUndoEnabled(false);
+  // The source view shows the document it belongs to.
+  if (ws_.hooks.RefreshSourceView) ws_.hooks.RefreshSourceView();
   for (int page = 0; page <= 9; ++page) {
     QPointer<PageWindow> w = pageWindow(page);
     // A window that agreed to close goes at once (it records its place as
@@ -556,6 +626,7 @@ void MainWindow::DateiOeffnenClick() {
   // A file that could not be read leaves a new, unnamed document.
   setCaption(QStringLiteral("Vorlix - [") + FromFileName(ws_.doc.ProjectFileName) + "]");
   RefreshAllPages();
+  if (ws_.hooks.RefreshSourceView) ws_.hooks.RefreshSourceView();
 }
 
 void MainWindow::DateiSchliessenClick() {
@@ -584,11 +655,14 @@ void MainWindow::DateiBeendenClick() { close(); }
 
 void MainWindow::Signale1Click() {
   seams_.chooseLanguage(ws_);
+  ApplyQtLanguage(ws_.Language);
   FitAllToText(ws_);
   ApplyLanguage(ws_.Language);
   wb_.HelpFile = HelpFileFor(ws_.Language);
   for (auto& w : pageWindows_)
     if (w) w->ApplyLanguage(ws_.Language);
+  if (auto* v = qobject_cast<SourceView*>(sourceView.data())) v->ApplyLanguage(ws_.Language);
+  if (auto* v = qobject_cast<VarView*>(varView.data())) v->ApplyLanguage(ws_.Language);
   RefreshAllPages();
   if (ws_.display.AutoArrangeWindows) SpezialClick();
 }

@@ -17,6 +17,7 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QStyle;
 
 namespace vx {
 struct Workspace;
@@ -117,11 +118,13 @@ public:
   void setCommandDialogs(CommandDialogs dialogs);
   const CommandDialogs& commandDialogs() const { return dialogs_; }
 
-  // The frame's own caption; while a page window is maximised the frame
-  // shows it with the page's caption appended, as MDI frames do.
+  // The frame's own caption; while the window in front is maximised the
+  // frame shows it with that window's caption appended, as MDI frames do.
   const QString& caption() const { return caption_; }
 
   void setCaption(const QString& caption);
+  // The frame's title from the caption and the window in front.
+  void updateTitle();
 
   // Save source, Build, the error window and the Tools menu; the Edit menu.
   BuildCommands* buildCommands() const { return build_; }
@@ -143,6 +146,7 @@ public:
   QPointer<QWidget> editorWindow;
 
 protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -154,6 +158,8 @@ private:
   void setDefaultSeams();
   // The Window menu's list of the open child windows, after its items.
   void fillWindowList();
+  // Another child window came to the front.
+  void frontWindowChanged(QMdiSubWindow* front);
 
   Workspace& ws_;
   WorkbenchSettings& wb_;
@@ -166,6 +172,7 @@ private:
   StatusPanels* panels_ = nullptr;
   CommandDialogs dialogs_;
   QMdiArea* mdi_ = nullptr;
+  QStyle* childStyle_ = nullptr;
   std::array<QPointer<PageWindow>, 10> pageWindows_{};
   bool shown_ = false;
   QString caption_;

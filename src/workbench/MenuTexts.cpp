@@ -60,7 +60,7 @@ constexpr MenuText kMenu[] = {
   {"Tools2", "Einstellungen1", u"&Programme...", u"&Programs...", u"&Programmi....", "", nullptr,
    false},
   // The Italian caption ends in a no-break space where the word was cut.
-  {"Projekt1", "Einstellungen1", u"P&rojekt", u"P&roject", u"P&ropriet\u00A0", "", nullptr,
+  {"Projekt1", "Einstellungen1", u"P&rojekt", u"P&roject", u"P&ropriet\u00E0", "", nullptr,
    true},
 
   {"Tools1", "", u"&Tools", u"&Tools", u"&Tools", "", nullptr, false},

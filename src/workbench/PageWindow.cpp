@@ -464,7 +464,7 @@ PageWindow::~PageWindow() {
 
 void PageWindow::ApplyLanguage(int language) {
   setWindowTitle(PageCaption(Page(), language));
-  setStatusTip(Tr3(language, "Funktions-Plan", "Funktions-Plan", "Seleziona pagina"));
+  setStatusTip(Tr3(language, "Funktions-Plan", "Function plan", "Seleziona pagina"));
 }
 
 void PageWindow::closeEvent(QCloseEvent* e) {

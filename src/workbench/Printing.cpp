@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
 #include <algorithm>
 
 #include "model/Bauteil.h"
@@ -16,6 +18,7 @@
 #include "workbench/MainWindow.h"
 #include "workbench/QtCanvas.h"
 #include "workbench/StatusPanels.h"
+#include "workbench/Texts.h"
 
 namespace vx::wb {
 
@@ -110,12 +113,22 @@ bool PrintPage(Workspace& ws, PrintTarget& target, int page) {
 
   Canvas* c = target.beginJob(ws.doc.ProjectFileName);
   if (!c) return false;
-  const PrintMetrics m = target.metrics();
+  // The page is laid out in units of 1/300 inch, whatever the printer's
+  // resolution: pen widths, the title block's spacing and its texts keep
+  // their size on the paper.
+  const PrintMetrics device = target.metrics();
+  const double sx = device.dpiX > 0 ? double(device.dpiX) / kPrintUnitsPerInch : 1.0;
+  const double sy = device.dpiY > 0 ? double(device.dpiY) / kPrintUnitsPerInch : 1.0;
+  const QTransform units = QTransform::fromScale(sx, sy);
+  PrintMetrics m = device;
+  m.width = static_cast<int>(device.width / sx);
+  m.height = static_cast<int>(device.height / sy);
+  m.dpiX = m.dpiY = kPrintUnitsPerInch;
   const PrintMargins margins = MarginsFor(m);
   const int W = m.width;
   const int H = m.height;
 
-  target.setMapping(QTransform());
+  target.setMapping(units);
   c->setBrushStyle(BrushStyle::Clear);
   c->setPenColor(kBlack);
   c->setPenWidth(1);
@@ -170,7 +183,7 @@ bool PrintPage(Workspace& ws, PrintTarget& target, int page) {
     vh -= static_cast<int>(corner.y()) - b.y0;
     map = IsotropicMapping(minX, minY, maxX - minX + 10, maxY - minY + 10, vx, vy, vw, vh);
   }
-  target.setMapping(map);
+  target.setMapping(map * units);
   for (TBauteil* obj : ws.doc.Bauteile)
     if (obj->Page == index) obj->Draw(*c, 0, 0);
   return target.endJob();
@@ -183,7 +196,7 @@ PrintColours::PrintColours(Workspace& ws) : ws_(ws), kept_(new DisplaySettings(w
   d.GridColor = kWhite;
   for (Color* c : {&d.LineColor, &d.ObjectBorderColor, &d.ObjectSelectedBorderColor,
                    &d.ObjectIdentifierColor, &d.ObjectAnschlussColor,
-                   &d.ObjectAnschlussTextColor, &d.ObjectInnerTextColor})
+                   &d.ObjectAnschlussTextColor, &d.ObjectInnerTextColor, &d.LooseEndColor})
     *c = kBlack;
 }
 
@@ -258,13 +271,30 @@ PrintCommands::PrintCommands(MainWindow& main) : QObject(&main), main_(main) {}
 PrintCommands::~PrintCommands() = default;
 
 QPrinter& PrintCommands::printer() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The margins are the page layout's own (two and one centimetres from
+    // the paper's edge): none of the print system's on top.
+    printer_->setFullPage(true);
+    printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  }
   return *printer_;
 }
 
 void PrintCommands::DruckenClick() {
   Workspace& ws = main_.ws();
+  const int lang = ws.Language;
+  const QString title = QStringLiteral("Vorlix");
+  if (ws.doc.Bauteile.empty()) {
+    QMessageBox::information(&main_, title,
+                             Tr3(lang, QStringLiteral(u"Nichts zu drucken: der Plan enth\u00E4lt "
+                                                      u"keine Elemente."),
+                                 "Nothing to print: the plan holds no element.",
+                                 "Niente da stampare: lo schema non contiene elementi."));
+    return;
+  }
   QPrinter& p = printer();
+  p.setFullPage(true);
   QPrintDialog dlg(&p, &main_);
   dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                  QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintCurrentPage |
@@ -281,12 +311,27 @@ void PrintCommands::DruckenClick() {
     range = PrintRange::Selection;
   else if (p.printRange() == QPrinter::PageRange)
     range = PrintRange::Pages;
-  const std::vector<int> order =
-      PrintOrder(range, p.fromPage(), p.toPage(), copies, ws.doc.CurrentPage);
+  int from = p.fromPage();
+  int to = p.toPage();
+  // The dialog hands a range "5 to 2" over as page 5 alone; the range as
+  // typed prints from 5 down to 2.
+  const auto* fromBox = dlg.findChild<QSpinBox*>(QStringLiteral("from"));
+  const auto* toBox = dlg.findChild<QSpinBox*>(QStringLiteral("to"));
+  if (range == PrintRange::Pages && fromBox && toBox && fromBox->value() > toBox->value()) {
+    from = fromBox->value();
+    to = toBox->value();
+  }
+  const std::vector<int> order = PrintOrder(range, from, to, copies, ws.doc.CurrentPage);
   QPrinterTarget target(p);
-  PrintPages(ws, target, order);
+  const int jobs = PrintPages(ws, target, order);
   target.finish();
   main_.RefreshAllPages();
+  if (jobs == 0)
+    QMessageBox::information(&main_, title,
+                             Tr3(lang, QStringLiteral(u"Nichts gedruckt: die gew\u00E4hlten Seiten "
+                                                      u"enthalten keine Elemente."),
+                                 "Nothing printed: the chosen pages hold no element.",
+                                 "Niente stampato: le pagine scelte non contengono elementi."));
 }
 
 void PrintCommands::DruckerEinrichtenClick() {

@@ -24,6 +24,9 @@ namespace vx::wb {
 class MainWindow;
 class QtCanvas;
 
+// The unit of the page layout: 1/300 inch.
+constexpr int kPrintUnitsPerInch = 300;
+
 struct PrintMetrics {
   int width = 0;  // printable page in device pixels
   int height = 0;

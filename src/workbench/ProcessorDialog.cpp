@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "codegen/Header.h"
 #include "devices/Device.h"
 #include "model/Messages.h"
 #include "model/Workspace.h"
@@ -174,7 +175,7 @@ void ProcessorDialog::ApplyLanguage(int lang) {
   Label2->setText(Tr3(lang, "Kopierschutz nur aktivieren,", "Copy protection only,",
                       "Inserisci il \" copy protection \""));
   Label3->setText(Tr3(lang, QStringLiteral(u"wenn der Prozessor nicht mehr gel\u00F6scht werden soll !"),
-                      "if the processorno no longer should be ereased !",
+                      "if the processor no longer should be erased !",
                       "solo se il processore non deve essere riprogrammato !"));
   OKBtn->setText(QStringLiteral("&OK"));
   CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
@@ -195,6 +196,7 @@ void ProcessorDialog::FormShow() {
   ComboBox1Change();
   SetCheckedIndex(mclr, s.MclrMode);
   SetCheckedIndex(oscillator, s.OscillatorType);
+  fitOscillator();
   CBWDT->setChecked(s.WatchdogOn);
   CBPOT->setChecked(s.PowerUpTimerOn);
   CBPBPU->setChecked(s.PullUpsOn);
@@ -225,6 +227,19 @@ void ProcessorDialog::ComboBox1Change() {
   Edit1->setEnabled(a.oscCal);
   Label6->setEnabled(a.oscCal);
   RadioGroup1->setEnabled(a.mclr);
+  for (int i = 0; i < kOscillatorKinds; ++i)
+    oscillator->button(i)->setEnabled(a.oscillators[static_cast<std::size_t>(i)]);
+  fitOscillator();
+}
+
+void ProcessorDialog::fitOscillator() {
+  const QAbstractButton* chosen = oscillator->checkedButton();
+  if (!chosen || chosen->isEnabled()) return;
+  // The device lacks the chosen kind: XT, which nearly every device has,
+  // else the first it offers.
+  QAbstractButton* next = oscillator->button(2);
+  for (int i = 0; i < kOscillatorKinds && !next->isEnabled(); ++i) next = oscillator->button(i);
+  if (next->isEnabled()) next->setChecked(true);
 }
 
 void ProcessorDialog::coupleBrownOut(QCheckBox* changed) {
@@ -260,6 +275,12 @@ void ProcessorDialog::accept() {
   const std::uint8_t oscCal = cal.value_or(s.OscCalValue);
   const int type = ComboBox1->currentIndex();
   if (type < 0 || type >= kDeviceTypeCount) return;
+  if (const QAbstractButton* osc = oscillator->checkedButton(); osc && !osc->isEnabled()) {
+    // Its source would be refused at every translation.
+    ShowError(ws_, msg::InvalidValue, kMsgError,
+              "Oscillator " + OscillatorCaption(oscillator->checkedId()), DeviceName(type));
+    return;
+  }
 
   double clock = enteredClock_;
   if (!(clock > 99)) {

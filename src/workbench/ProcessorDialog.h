@@ -73,6 +73,8 @@ protected:
 
 private:
   void FormShow();
+  // Moves the oscillator choice off a kind the chosen device lacks.
+  void fitOscillator();
   void coupleBrownOut(QCheckBox* changed);
 
   Workspace& ws_;

@@ -6,6 +6,7 @@
 #include "workbench/AboutBox.h"
 #include "workbench/LanguageDialog.h"
 #include "workbench/MainWindow.h"
+#include "workbench/QtLanguage.h"
 #include "workbench/Resources.h"
 #include "workbench/SettingsDialogs.h"
 #include "workbench/SourceDialogs.h"
@@ -33,6 +34,7 @@ int SettleLanguage(Workspace& ws) {
 int ProgramMain(const QStringList& params) {
   ProgramContext ctx;
   SettleLanguage(ctx.ws);
+  ApplyQtLanguage(ctx.ws.Language);
   // The captions already name the program: a display name would be added to
   // every window title a second time.
   QApplication::setWindowIcon(ProgramIcon());

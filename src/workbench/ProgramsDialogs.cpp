@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "codegen/Build.h"
 #include "model/IniFile.h"
 #include "model/Messages.h"
 #include "model/Workspace.h"
+#include "workbench/Cp1252.h"
 #include "workbench/Help.h"
 #include "workbench/SettingsRules.h"
 #include "workbench/Texts.h"
@@ -111,7 +113,9 @@ ProgramsDialog::ProgramsDialog(Workspace& ws, WorkbenchSettings& wb, QWidget* pa
   root->addWidget(box);
   root->setSizeConstraint(QLayout::SetFixedSize);
 
-  Edit1->setText(FromFileName(wb_.AssemblerPath));
+  // The program Build really runs: an empty entry and the Windows
+  // assembler's name stand for the bundled adapter.
+  Edit1->setText(FromFileName(ResolveAssemblerPath(wb_.AssemblerPath)));
   Edit2->setText(FromFileName(wb_.EditorPath));
   ApplyLanguage(ws_.Language);
 }
@@ -146,7 +150,10 @@ void ProgramsDialog::Button2Click() {
 }
 
 void ProgramsDialog::accept() {
-  wb_.AssemblerPath = ToFileName(Edit1->text().trimmed()).substr(0, kMaxPath);
+  const std::string assembler = ToFileName(Edit1->text().trimmed()).substr(0, kMaxPath);
+  // Left as shown, the entry keeps standing for the adapter wherever the
+  // program is installed next.
+  if (assembler != ResolveAssemblerPath(wb_.AssemblerPath)) wb_.AssemblerPath = assembler;
   wb_.EditorPath = ToFileName(Edit2->text().trimmed()).substr(0, kMaxPath);
   QDialog::accept();
 }
@@ -194,7 +201,9 @@ ToolEntryDialog::ToolEntryDialog(Workspace& ws, const ToolEntry& entry, QWidget*
   root->addWidget(box);
   root->setSizeConstraint(QLayout::SetFixedSize);
 
-  Edit1->setText(FromFileName(entry.Title));
+  // The title is a text of the settings file (Windows-1252), the rest are
+  // file names and command lines in the system's encoding.
+  Edit1->setText(FromCp1252(entry.Title));
   Edit2->setText(FromFileName(entry.Program));
   Edit3->setText(FromFileName(entry.WorkDir));
   Edit4->setText(FromFileName(entry.Param));
@@ -203,7 +212,7 @@ ToolEntryDialog::ToolEntryDialog(Workspace& ws, const ToolEntry& entry, QWidget*
 
 void ToolEntryDialog::ApplyLanguage(int lang) {
   setWindowTitle(Tr3(lang, "Tools Eigenschaften", "Tools properties",
-                     QStringLiteral(u"Propriet\u00A0")));
+                     QStringLiteral(u"Propriet\u00E0")));
   Label1->setText(Tr3(lang, "Titel", "Title", "Nomina"));
   Label2->setText(Tr3(lang, "Programm", "Program", "Percorso"));
   Label3->setText(Tr3(lang, "Arbeitsverzeichnis", "Working directory", "Cartella di destinazione"));
@@ -232,7 +241,7 @@ void ToolEntryDialog::Button1Click() {
 
 ToolEntry ToolEntryDialog::entry() const {
   ToolEntry t;
-  t.Title = ToFileName(Edit1->text()).substr(0, kMaxPath);
+  t.Title = ToCp1252(Edit1->text()).substr(0, kMaxPath);
   t.Program = ToFileName(Edit2->text()).substr(0, kMaxPath);
   t.WorkDir = ToFileName(Edit3->text()).substr(0, kMaxPath);
   t.Param = ToFileName(Edit4->text()).substr(0, kMaxPath);
@@ -323,7 +332,7 @@ void ToolsDialog::showEvent(QShowEvent* e) {
 
 void ToolsDialog::FillList() {
   ListBox1->clear();
-  for (const ToolEntry& t : list_) ListBox1->addItem(FromFileName(t.Title));
+  for (const ToolEntry& t : list_) ListBox1->addItem(FromCp1252(t.Title));
   Button1->setEnabled(list_.size() < kMaxTools);
   Button2->setEnabled(false);
   Button3->setEnabled(false);

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -121,8 +122,18 @@ ProjectDialog::ProjectDialog(Workspace& ws, QWidget* parent) : QDialog(parent), 
   Edit8->setObjectName("Edit8");
   Edit8->setMaxLength(kPasswordLength);
   Mask(Edit8);
+  // A new password is typed twice: only its hash is kept, so a typo could
+  // never be looked up.
+  Label8 = Label(GroupBox4, "Label8");
+  Edit9 = new QLineEdit(GroupBox4);
+  Edit9->setObjectName("Edit9");
+  Edit9->setMaxLength(kPasswordLength);
+  Mask(Edit9);
+  Label8->setBuddy(Edit9);
   auto* g4 = new QVBoxLayout(GroupBox4);
   g4->addWidget(Edit8);
+  g4->addWidget(Label8);
+  g4->addWidget(Edit9);
 
   auto* box = new QDialogButtonBox(Qt::Horizontal, this);
   BitBtn2 = box->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
@@ -157,16 +168,41 @@ ProjectDialog::ProjectDialog(Workspace& ws, QWidget* parent) : QDialog(parent), 
   // The project keeps only a hash: a password that is set shows as a row of
   // stars and stays as it is unless the field is edited.
   hadPassword_ = !s.ProjectPassword.empty();
+  standIn_ = hadPassword_;
   if (hadPassword_) Edit8->setText(QString(kPasswordLength, u'*'));
   Edit8->setModified(false);
+  Edit9->setEnabled(!standIn_);
   Edit8->installEventFilter(this);
+  // Whatever edit reaches the stand-in another way (a paste from the
+  // context menu, a drop) starts the new entry too, empty.
+  connect(Edit8, &QLineEdit::textEdited, this, [this] {
+    if (standIn_) StartNewPassword();
+  });
   ApplyLanguage(ws_.Language);
 }
 
+void ProjectDialog::StartNewPassword() {
+  standIn_ = false;
+  Edit8->clear();
+  Edit9->clear();
+  Edit9->setEnabled(true);
+}
+
 bool ProjectDialog::eventFilter(QObject* watched, QEvent* e) {
-  // The stand-in stars go as a whole: the first key replaces them.
-  if (watched == Edit8 && e->type() == QEvent::FocusIn && hadPassword_ && !Edit8->isModified())
-    QTimer::singleShot(0, Edit8, [this] { Edit8->selectAll(); });
+  if (watched == Edit8 && standIn_) {
+    // The stand-in stars go as a whole: they show that a password is set.
+    if (e->type() == QEvent::FocusIn)
+      QTimer::singleShot(0, Edit8, [this] { if (standIn_) Edit8->selectAll(); });
+    // The first key that edits starts a new entry; the key then goes into
+    // the empty field. The stars never become a password.
+    if (e->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(e);
+      const bool edits = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                         key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
+                         (!key->text().isEmpty() && key->text().at(0).isPrint());
+      if (edits) StartNewPassword();
+    }
+  }
   return QDialog::eventFilter(watched, e);
 }
 
@@ -189,6 +225,7 @@ void ProjectDialog::ApplyLanguage(int lang) {
   CheckBox1->setText(Tr3(lang, QStringLiteral(u" A&utomatisch erh\u00F6hen"),
                          "increment automatically", "A&incrementa automaticamente"));
   GroupBox4->setTitle(Tr3(lang, "Passwort", "Password", "Password"));
+  Label8->setText(Tr3(lang, "Wiederholen", "Repeat", "Ripeti"));
   BitBtn2->setText(QStringLiteral("&OK"));
   BitBtn3->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
   BitBtn1->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
@@ -219,12 +256,19 @@ void ProjectDialog::accept() {
     }
     v[i] = *n;
   }
+  // A new entry (or the first password) must be the same twice.
+  if (!standIn_ && Edit8->text() != Edit9->text()) {
+    ShowError(ws_, msg::WrongPassword, kMsgError, ToCp1252(Label8->text()));
+    Edit9->clear();
+    Edit9->setFocus();
+    return;
+  }
   ProjectSettings& s = ws_.doc.Settings;
   s.AutoIncrementBuild = CheckBox1->isChecked();
   s.VersionMajor = v[0];
   s.VersionMinor = v[1];
   s.VersionBuild = v[2];
-  if (Edit8->isModified() || !hadPassword_) {
+  if (!standIn_) {
     const std::string typed = ToCp1252(Edit8->text());
     s.ProjectPassword = typed.empty() ? std::string() : HashProjectPassword(typed);
   }

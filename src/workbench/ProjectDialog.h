@@ -52,6 +52,8 @@ public:
   std::array<QLineEdit*, 3> versions{};  // Edit1, Edit2, Edit3
   QCheckBox* CheckBox1 = nullptr;
   QLineEdit* Edit8 = nullptr;  // password, masked
+  QLabel* Label8 = nullptr;    // "Repeat"
+  QLineEdit* Edit9 = nullptr;  // the new password once more, masked
   QPushButton* BitBtn2 = nullptr;  // OK
   QPushButton* BitBtn3 = nullptr;  // Cancel
   QPushButton* BitBtn1 = nullptr;  // Help
@@ -62,9 +64,13 @@ protected:
 
 private:
   std::uint8_t storedVersion(int i) const;
+  // The stand-in goes: an empty field for a new password, to be repeated.
+  void StartNewPassword();
 
   Workspace& ws_;
   bool hadPassword_ = false;
+  // The field shows the stars that stand for the stored password.
+  bool standIn_ = false;
 };
 
 bool ShowProjectDialog(Workspace& ws, QWidget* parent);

@@ -29,7 +29,14 @@ QWidget* DialogParent() {
 int QtMessageSink::showMessage(const std::string& caption, const std::string& text, int kind) {
   const int lang = ws_.Language;
   QMessageBox box(DialogParent());
-  box.setWindowTitle(FromCp1252(caption));
+  // The box's caption in the program's language ("Error" and "Message" in
+  // English).
+  if (caption == "Error")
+    box.setWindowTitle(Tr3(lang, "Fehler", "Error", "Errore"));
+  else if (caption == "Message")
+    box.setWindowTitle(Tr3(lang, "Meldung", "Message", "Messaggio"));
+  else
+    box.setWindowTitle(FromCp1252(caption));
   box.setText(FromCp1252(text));
   if (kind == 3) {
     box.setIcon(QMessageBox::Question);

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "model/Workspace.h"
 
@@ -180,7 +182,23 @@ void WriteSettings(IniFile& ini, const Workspace& ws, const WorkbenchSettings& w
 
   ini.writeString(kTools, "Assembler", wb.AssemblerPath);
   ini.writeString(kTools, "Editor", wb.EditorPath);
-  ini.writeString(kRecent, "LastFile", ws.doc.ProjectFileName);
+  ini.writeString(kRecent, "LastFile", AbsoluteFileName(ws.doc.ProjectFileName));
+}
+
+bool StoreSettings(const Workspace& ws, const WorkbenchSettings& wb) {
+  if (!EnsureConfigDir()) return false;
+  IniFile ini(SettingsFilePath());
+  WriteSettings(ini, ws, wb);
+  return ini.save();
+}
+
+// The program changes its current folder to the project's: a name kept as
+// typed would point elsewhere at the next start.
+std::string AbsoluteFileName(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name == "NONAME.PIC") return name;
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(name, ec);
+  return ec ? name : p.lexically_normal().string();
 }
 
 void WriteToolList(IniFile& ini, const std::vector<ToolEntry>& tools) {

@@ -61,6 +61,13 @@ void ReadSettings(const IniFile& ini, Workspace& ws, WorkbenchSettings& wb);
 void WriteSettings(IniFile& ini, const Workspace& ws, const WorkbenchSettings& wb);
 // "count" and the entries (the tools dialog's OK).
 void WriteToolList(IniFile& ini, const std::vector<ToolEntry>& tools);
+// WriteSettings into the settings file at once (a dialog's OK), so that a
+// session that ends without a normal exit keeps what was set. False when
+// the file cannot be written.
+bool StoreSettings(const Workspace& ws, const WorkbenchSettings& wb);
+// A project path made absolute against the current folder ("NONAME.PIC"
+// stays as it is).
+std::string AbsoluteFileName(const std::string& name);
 
 // The recorded place of page n's window (n 0 to 9).
 struct PageWindowPlace {

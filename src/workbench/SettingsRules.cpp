@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "codegen/Header.h"
 #include "devices/Device.h"
 
 namespace vx::wb {
@@ -17,6 +18,10 @@ PicAvailability AvailabilityFor(int type) {
   a.brownOut = info->Has(kHasBrownOut);
   a.oscCal = EightPinType(type);
   a.mclr = type == 18 || type == 19 || EightPinType(type);
+  // Only the kinds the device's configuration word can name; the source of
+  // any other would be refused.
+  for (int i = 0; i < kOscillatorKinds; ++i)
+    a.oscillators[static_cast<std::size_t>(i)] = !OscillatorSymbol(type, i).empty();
   return a;
 }
 
@@ -34,7 +39,7 @@ std::optional<double> ParseClockText(const QString& text, QChar decimalPoint) {
     if (c.isDigit() && c.unicode() < 128) {
       digits = true;
       s += static_cast<char>(c.unicode());
-    } else if ((c == u'.' || c == decimalPoint) && !point && !exponent) {
+    } else if ((c == u'.' || c == u',' || c == decimalPoint) && !point && !exponent) {
       point = true;
       s += '.';
     } else if ((c == u'+' || c == u'-') && (i == 0 || t[i - 1] == u'e' || t[i - 1] == u'E')) {

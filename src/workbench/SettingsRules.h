@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ namespace vx::wb {
 
 // ------------------------------------------------------------ processor
 
+constexpr int kOscillatorKinds = 5;
+
 // The controls of the processor dialog a device type offers. A pure look-up
 // in the device table: the project's device stays as it is.
 struct PicAvailability {
@@ -24,11 +27,13 @@ struct PicAvailability {
   bool brownOut = false;
   bool oscCal = false;  // calibration value (the 12C5xx/12C67x parts)
   bool mclr = false;    // MCLR pin as I/O (16F62x and the eight-pin parts)
+  // The oscillator kinds (RC ext., LP, XT, HS, RC int.) the device has.
+  std::array<bool, kOscillatorKinds> oscillators{};
 };
 PicAvailability AvailabilityFor(int type);
 
 // The clock field's text read as a number. `decimalPoint` is the user's
-// decimal separator; "." is taken as well. Blanks around the number are
+// decimal separator; "." and "," are taken as well (one of them). Blanks around the number are
 // allowed (the field is shown right-aligned); an empty text reads as 0.
 // Nothing for a text that is no number.
 std::optional<double> ParseClockText(const QString& text, QChar decimalPoint);

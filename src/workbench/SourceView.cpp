@@ -5,7 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <algorithm>
@@ -58,23 +58,6 @@ QFont SourceFont() {
 
 }  // namespace
 
-int SourceScrollMaximum(int clientHeight, int rowHeight, int lineCount) {
-  return std::max(0, clientHeight) / std::max(1, rowHeight) + std::max(0, lineCount);
-}
-
-SourceRows VisibleSourceRows(int position, int lineCount, int clientHeight, int rowHeight) {
-  SourceRows r;
-  r.first = std::max(1, position);
-  r.last = r.first - 1;
-  int y = 0;
-  for (int i = r.first; i <= lineCount; ++i) {
-    r.last = i;
-    y += std::max(1, rowHeight);
-    if (y > clientHeight) break;
-  }
-  return r;
-}
-
 std::string NumberedSourceLine(int number, const std::string& line) {
   std::string n = std::to_string(number);
   if (n.size() < 5) n.insert(0, 5 - n.size(), ' ');
@@ -83,40 +66,6 @@ std::string NumberedSourceLine(int number, const std::string& line) {
   return out;
 }
 
-// The painted client area; the scroll bar sits on its right edge.
-class SourcePane : public QWidget {
-public:
-  explicit SourcePane(SourceView& view) : QWidget(&view), view_(view) {
-    setObjectName("SourcePane");
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(p);
-    setFont(SourceFont());
-    setCursor(Qt::ForbiddenCursor);
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setFont(font());
-    p.setPen(Qt::black);
-    const QFontMetrics fm(font());
-    const int row = std::max(1, fm.height());
-    const auto& lines = view_.lines_;
-    const int n = static_cast<int>(lines.size());
-    const SourceRows rows = VisibleSourceRows(view_.ScrollBar1->value(), n, height(), row);
-    int y = 0;
-    for (int i = rows.first; i <= rows.last; ++i, y += row)
-      p.drawText(0, y + fm.ascent(),
-                 FromCp1252(NumberedSourceLine(i, lines[static_cast<std::size_t>(i - 1)])));
-  }
-  void resizeEvent(QResizeEvent*) override { view_.placeScrollBar(); }
-
-private:
-  SourceView& view_;
-};
-
 SourceView::SourceView(MainWindow& main) : main_(main) {
   setObjectName("TQwindow");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -124,12 +73,22 @@ SourceView::SourceView(MainWindow& main) : main_(main) {
   // written over or deleted with it.
   if (dir_.isValid())
     tempFile_ = QFile::encodeName(dir_.filePath(kTemporarySourceName)).toStdString();
-  pane_ = new SourcePane(*this);
-  ScrollBar1 = new QScrollBar(Qt::Vertical, pane_);
+  text_ = new QPlainTextEdit(this);
+  text_->setObjectName("SourcePane");
+  text_->setReadOnly(true);
+  text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  text_->setWordWrapMode(QTextOption::NoWrap);
+  text_->setUndoRedoEnabled(false);
+  text_->setFont(SourceFont());
+  text_->setTabStopDistance(8 * QFontMetricsF(text_->font()).horizontalAdvance(QLatin1Char(' ')));
+  QPalette p = text_->palette();
+  p.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+  p.setColor(QPalette::Text, Qt::black);
+  text_->setPalette(p);
+  ScrollBar1 = text_->verticalScrollBar();
   ScrollBar1->setObjectName("ScrollBar1");
-  ScrollBar1->setPageStep(40);
-  connect(ScrollBar1, &QScrollBar::valueChanged, pane_, [this] { pane_->update(); });
-  setWidget(pane_);
+  setWidget(text_);
   ApplyLanguage(main.ws().Language);
 }
 
@@ -138,21 +97,26 @@ SourceView::~SourceView() = default;
 void SourceView::ApplyLanguage(int lang) {
   if (!KnownLanguage(lang)) return;
   setWindowTitle(Tr3(lang, "Quell-Text", "Source", "Sorgente ASM"));
-  setToolTip(Tr3(lang, "Quell-Text", "Quell-Text", "Sorgente ASM"));
-}
-
-void SourceView::placeScrollBar() {
-  const int w = ScrollBar1->sizeHint().width();
-  ScrollBar1->setGeometry(pane_->width() - w, 0, w, pane_->height());
-  const int row = std::max(1, QFontMetrics(pane_->font()).height());
-  ScrollBar1->setRange(0, SourceScrollMaximum(pane_->height(), row,
-                                              static_cast<int>(lines_.size())));
+  setToolTip(Tr3(lang, "Quell-Text", "Source text", "Sorgente ASM"));
 }
 
 void SourceView::showEvent(QShowEvent* e) {
   QMdiSubWindow::showEvent(e);
   ApplyLanguage(main_.ws().Language);
-  placeScrollBar();
+}
+
+void SourceView::showLines() {
+  // A new translation keeps the place the reader scrolled to.
+  const int top = text_->verticalScrollBar()->value();
+  const int left = text_->horizontalScrollBar()->value();
+  QString all;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (i) all += QLatin1Char('\n');
+    all += FromCp1252(NumberedSourceLine(static_cast<int>(i + 1), lines_[i]));
+  }
+  text_->setPlainText(all);
+  text_->verticalScrollBar()->setValue(top);
+  text_->horizontalScrollBar()->setValue(left);
 }
 
 void SourceView::Refresh() {
@@ -178,8 +142,7 @@ void SourceView::Refresh() {
   kept_ = std::move(messages);
   std::string bytes;
   lines_ = ReadWholeFile(tempFile_, bytes) ? SplitLines(bytes) : std::vector<std::string>{};
-  placeScrollBar();
-  pane_->update();
+  showLines();
 }
 
 void SourceView::closeEvent(QCloseEvent* e) {

@@ -1,5 +1,6 @@
 // The source view: the assembler source the plan translates into right now,
-// with line numbers. Every change of the document writes a fresh copy into a
+// with line numbers, as a read-only text that scrolls both ways and can be
+// selected and copied. Every change of the document writes a fresh copy into a
 // private temporary folder that the view owns (gone with the view), indented
 // with blanks so that the columns line up on the screen.
 #pragma once
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QPlainTextEdit;
 class QScrollBar;
 
 namespace vx::wb {
@@ -18,20 +20,8 @@ class MainWindow;
 constexpr const char* kTemporarySourceName = "ZIZ1992_.ASM";
 constexpr int kSourceIndentBlanks = 15;
 
-// The scroll rule. The bar's maximum leaves room for a window of empty rows
-// after the last line; positions 0 and 1 both start at line 1, position p
-// (from 1) puts line p at the top. Rows are drawn from y 0 while y has not
-// passed the client height.
-struct SourceRows {
-  int first = 1;  // the top line shown (from 1); past the end: nothing shown
-  int last = 0;   // the last line shown; last < first when none is
-};
-int SourceScrollMaximum(int clientHeight, int rowHeight, int lineCount);
-SourceRows VisibleSourceRows(int position, int lineCount, int clientHeight, int rowHeight);
 // "    7 : " and the line, the whole cut to 255 characters.
 std::string NumberedSourceLine(int number, const std::string& line);
-
-class SourcePane;
 
 class SourceView : public QMdiSubWindow {
   Q_OBJECT
@@ -52,6 +42,8 @@ public:
   const std::vector<std::string>& Lines() const { return lines_; }
   // The messages the last translation raised, kept rather than shown.
   const std::vector<std::string>& KeptMessages() const { return kept_; }
+  // The read-only text with the numbered lines, and its vertical bar.
+  QPlainTextEdit* text() const { return text_; }
   QScrollBar* ScrollBar1 = nullptr;
 
 protected:
@@ -59,15 +51,14 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
-  friend class SourcePane;
-  void placeScrollBar();
+  void showLines();
 
   MainWindow& main_;
   QTemporaryDir dir_;
   std::string tempFile_;
   std::vector<std::string> lines_;
   std::vector<std::string> kept_;
-  SourcePane* pane_ = nullptr;
+  QPlainTextEdit* text_ = nullptr;
 };
 
 }  // namespace vx::wb

@@ -22,6 +22,7 @@ namespace vx::wb {
 namespace {
 
 constexpr int kPanelHeight = 26;
+constexpr int kProcessorPanelWidth = 230;
 
 // 0x00BBGGRR colours of the gauges.
 const QColor kTeal(0x00, 0x80, 0x80);
@@ -128,7 +129,7 @@ StatusPanels::StatusPanels(QMainWindow& main, Workspace& ws) : QWidget(&main), w
   StatusLine->setMinimumWidth(40);
   StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   Panel5 = static_cast<ClickPanel*>(panel(new ClickPanel, "Panel5"));
-  Panel5->setFixedWidth(230);
+  Panel5->setFixedWidth(kProcessorPanelWidth);
   Panel5->setStyleSheet("QLabel { color: #800000; font-weight: bold; }");
   RAMbar = new Gauge(kTeal, this);
   RAMbar->setObjectName("RAMbar");
@@ -162,7 +163,7 @@ StatusPanels::StatusPanels(QMainWindow& main, Workspace& ws) : QWidget(&main), w
 
 void StatusPanels::ApplyLanguage(int lang) {
   if (!KnownLanguage(lang)) return;
-  SetHint(Panel5, Tr3(lang, "Aktuelle Prozessor-Einstellungen", "Aktuelle Prozessor-Einstellungen",
+  SetHint(Panel5, Tr3(lang, "Aktuelle Prozessor-Einstellungen", "Current processor settings",
                       "Predisposizione attuale del microprocessore"));
   SetHint(Panel6, Tr3(lang, "Click to update ROM-Status", "Click to update ROM-Status",
                       "ROM: clicca per verificare"));
@@ -180,6 +181,12 @@ bool StatusPanels::eventFilter(QObject* watched, QEvent* e) {
 
 void StatusPanels::UpdateStatusPanels() {
   Panel5->setText(QString::fromLatin1(ProcessorPanelText(ws_)));
+  // The panel widens for a long device name with every fuse, so the last
+  // flag (-CP) is never cut off.
+  Panel5->ensurePolished();
+  const int needed = QFontMetrics(Panel5->font()).horizontalAdvance(Panel5->text()) +
+                     2 * Panel5->frameWidth() + 2 * Panel5->margin() + 8;
+  Panel5->setFixedWidth(std::max(kProcessorPanelWidth, needed));
   const int ram = ws_.device.RamSize;
   const int rom = ws_.device.RomSize;
   const int vars = ws_.doc.ByteVarCount;

@@ -205,7 +205,7 @@ void TextEditor::ApplyLanguage(int lang) {
   Kopieren1->setText(Tr3(lang, "&Kopieren", "&Copy", "&Copia"));
   Einfgen1->setText(Tr3(lang, QStringLiteral(u"&Einf\u00FCgen"), "&Paste", "&Incolla"));
   filter_ = Tr3(lang, "Include (*.inc);;Assembler (*.asm);;alle Dateien (*)",
-                "Include (*.inc);;Assembler (*.asm);;alle Dateien (*)",
+                "Include (*.inc);;Assembler (*.asm);;all files (*)",
                 "Include (*.inc);;Assembler (*.asm);;tutti i dati (*)");
 }
 

@@ -100,7 +100,7 @@ VarView::VarView(MainWindow& main) : main_(main) {
 void VarView::ApplyLanguage(int lang) {
   if (!KnownLanguage(lang)) return;
   setWindowTitle(Tr3(lang, "Variable", "Variable", "Variabile"));
-  setToolTip(Tr3(lang, "Benutzte Variable", "Benutzte Variable", "Elenco variabili"));
+  setToolTip(Tr3(lang, "Benutzte Variable", "Used variables", "Elenco variabili"));
 }
 
 void VarView::showEvent(QShowEvent* e) {

@@ -3,6 +3,7 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QString>
 #include <string>
@@ -17,6 +18,14 @@ inline std::string ToFileName(const QString& name) { return QFile::encodeName(na
 // A window point to the nearest multiple of the 10-unit grid, halves away
 // from zero as (v + 5) div 10 * 10 gives for non-negative points.
 inline int RoundToGrid(int v) { return v >= 0 ? (v + 5) / 10 * 10 : -((-v + 5) / 10 * 10); }
+
+// A window width at which the title bar shows `title` whole: the text in a
+// bold face, with room for the icon and the title bar's buttons.
+inline int WidthForTitle(const QString& title) {
+  QFont f = QGuiApplication::font();
+  f.setBold(true);
+  return QFontMetrics(f).horizontalAdvance(title) + 120;
+}
 
 // The hourglass for as long as it lives.
 class BusyCursor {

@@ -20,4 +20,13 @@ QSize UsableWindowSize(const QSize& area) {
   return QSize(w, h);
 }
 
+QRect CascadePlace(int others, const QSize& area) {
+  constexpr int kStep = 24;
+  const QSize size = UsableWindowSize(area);
+  const int room = std::min(area.width() - size.width(), area.height() - size.height());
+  const int steps = std::max(1, room / kStep + 1);
+  const int k = std::max(0, others) % steps;
+  return FitIntoArea(QRect(QPoint(k * kStep, k * kStep), size), area);
+}
+
 }  // namespace vx::wb

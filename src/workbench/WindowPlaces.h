@@ -15,4 +15,9 @@ QRect FitIntoArea(const QRect& wanted, const QSize& area, const QSize& minimum =
 // at least 400 x 300 where that fits.
 QSize UsableWindowSize(const QSize& area);
 
+// The place of a new document window when `others` normal windows are open:
+// usable size, stepped down and right from the top-left corner per window,
+// starting again at the corner before it would leave the area.
+QRect CascadePlace(int others, const QSize& area);
+
 }  // namespace vx::wb

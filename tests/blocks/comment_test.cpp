@@ -29,14 +29,21 @@ protected:
 TEST_F(CommentTest, NewCommentIsCyanArialSizedByItsText) {
   EXPECT_EQ(text->Kind, 11);
   EXPECT_EQ(text->Name, "U");
-  EXPECT_EQ(text->CommentText, "Kommentar");
+  EXPECT_EQ(text->CommentText, "Comment");
   EXPECT_EQ(text->FontColor, 0xFFFF00u);
   EXPECT_EQ(text->CommentFont.name, "ARIAL");
   EXPECT_EQ(text->CommentFont.height, 15);
   EXPECT_EQ(text->CommentFont.style, 0);
-  EXPECT_EQ(text->Width, 54);
+  EXPECT_EQ(text->Width, 42);
   EXPECT_EQ(text->Height, 17);
   EXPECT_EQ(text->ConnectorCount(), 0);
+  // The first text in the user's language; German where none is known.
+  for (const auto& [language, first] : {std::pair{1, "Kommentar"}, std::pair{3, "Commento"},
+                                        std::pair{0, "Kommentar"}}) {
+    t.ws.Language = static_cast<std::uint8_t>(language);
+    EXPECT_EQ(Place<TText>(t.ws, 300, 300)->CommentText, first) << language;
+  }
+  t.ws.Language = 2;
   // An empty text keeps a 10 x 10 area to pick it by.
   CommentDialogData d;
   d.font = text->CommentFont;
@@ -90,11 +97,11 @@ TEST_F(CommentTest, CancelKeepsTextAndFont) {
     return false;
   }};
   text->Edit();
-  EXPECT_EQ(text->CommentText, "Kommentar");
+  EXPECT_EQ(text->CommentText, "Comment");
   EXPECT_EQ(text->CommentFont.name, "ARIAL");
   t.dialogs.script = {[](DialogData& d) {
     auto& c = static_cast<CommentDialogData&>(d);
-    EXPECT_EQ(c.text, "Kommentar");
+    EXPECT_EQ(c.text, "Comment");
     c.text = "Motor";
     c.font.name = "COURIER";
     c.color = 0x00FF00;
@@ -114,14 +121,14 @@ TEST_F(CommentTest, DrawsTheTextInItsFontRedWhenSelectedWithoutABox) {
   EXPECT_NE(std::find(c.calls.begin(), c.calls.end(), "brushStyle clear"), c.calls.end());
   EXPECT_NE(std::find(c.calls.begin(), c.calls.end(), "font ARIAL 15"), c.calls.end());
   EXPECT_NE(std::find(c.calls.begin(), c.calls.end(), "fontColor 0xFFFF00"), c.calls.end());
-  EXPECT_NE(std::find(c.calls.begin(), c.calls.end(), "textOut 100,200 Kommentar"),
+  EXPECT_NE(std::find(c.calls.begin(), c.calls.end(), "textOut 100,200 Comment"),
             c.calls.end());
   text->Selected = 1;
   RecordingCanvas s;
   text->Draw(s, 0, 0);
   EXPECT_NE(std::find(s.calls.begin(), s.calls.end(), "fontColor 0x0000FF"), s.calls.end());
   // Drawing does not resize it.
-  EXPECT_EQ(text->Width, 54);
+  EXPECT_EQ(text->Width, 42);
 }
 
 }  // namespace

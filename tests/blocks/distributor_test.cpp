@@ -316,7 +316,7 @@ TEST_F(BVCode, AByteSideWithoutAVariableIsReportedAndWritesNoStore) {
   for (const auto& c : cases) {
     t.sink.shown.clear();
     Setup(c.function, 2, {"RB.0", "RB.1"}, 0, c.byte);
-    EXPECT_EQ(Emit(), Strings{""}) << c.byte;
+    EXPECT_EQ(Emit(), (Strings{"; BV1 not translated: unknown variable", "", ""})) << c.byte;
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find(c.message), std::string::npos);
   }

@@ -95,6 +95,22 @@ TEST_F(IncludeBuildTest, MeasuredOnATwelveBitPartToo) {
   EXPECT_EQ(inc->CodeLength, 6);
 }
 
+// No interrupts and no time base to poll: the file has no place. Build says
+// so once, naming the file, and assembles the rest without measuring it.
+TEST_F(IncludeBuildTest, AnInterruptIncludeOnATwelveBitPartWithoutTimeBaseIsReported) {
+  t.ws.doc.Settings.ProcessorType = 31;  // PIC12C509A
+  TInc* inc = Include("TICK.INC", Nops(2), TInc::kInterruptPlace);
+  inc->CodeLength = 2;
+  const BuildResult r = Build(t.ws, env);
+  EXPECT_EQ(r.outcome, BuildOutcome::Finished);
+  EXPECT_EQ(r.cycles, 1);
+  EXPECT_TRUE(errorFiles.empty());
+  ASSERT_EQ(t.sink.shown.size(), 1u);
+  EXPECT_NE(t.sink.shown[0].text.find("21 :"), std::string::npos) << t.sink.shown[0].text;
+  EXPECT_NE(t.sink.shown[0].text.find("TICK.INC Interrupt"), std::string::npos);
+  EXPECT_EQ(inc->CodeLength, 2);
+}
+
 TEST_F(IncludeBuildTest, ElementsOneAndTwelveInReverseAreBothMeasured) {
   TInc* twelve = Include("B.INC", Nops(5));
   TInc* one = Include("A.INC", Nops(3));

@@ -7,8 +7,11 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Include.h"
+#include "blocks/Timer.h"
+#include "codegen/Translate.h"
 #include "codegen/Gen.h"
 #include "model/RecordIO.h"
+#include "support/Differential.h"
 
 namespace vx {
 namespace {
@@ -173,6 +176,55 @@ TEST(IncludeTest, BlockIsWrittenOnceAtItsPlace) {
                 "\tERRORLEVEL -306\t; disable warning (Pageswitching)\r\n"
                 "ENDINC7\r\n"
                 "\r\n");
+    }
+  }
+}
+
+// Code for the interrupt routine, with no other user of the routine: on the
+// 14-bit core the routine is written around it (context saved, RETFIE) and
+// the interrupts are enabled; the 12-bit core has no interrupts, and
+// without a time base to poll there is no routine to hold the file: the
+// translation says so, naming the file. Polled by the time base, code of
+// unknown length is reported too: the time base cannot bound it.
+TEST(IncludeTest, AnIncludeInTheInterruptRoutineMakesTheRoutineOrIsReported) {
+  struct Case {
+    int device;
+    bool timer;
+    bool written;
+  };
+  for (const Case c : {Case{3, false, true}, Case{31, false, false}, Case{31, true, true}}) {
+    SCOPED_TRACE(std::to_string(c.device) + (c.timer ? " with a timer" : ""));
+    BlockWorkspace t;
+    test::ChooseDevice(t.ws, c.device);
+    auto* inc = Place<TInc>(t.ws, 100, 100);
+    inc->FileName = "TICK.INC";
+    inc->Position = TInc::kInterruptPlace;
+    if (c.timer) Place<TTimerBauteil>(t.ws, 100, 300)->Output.Name = "GP.2";
+    const Translation tr = GenerateSource(t.ws);
+    ASSERT_EQ(tr.status, TranslateStatus::Written);
+    const std::string& src = tr.text;
+    const std::size_t block = src.find("BEGININC");
+    if (!c.written) {
+      EXPECT_EQ(block, std::string::npos);
+      ASSERT_EQ(t.sink.shown.size(), 1u);
+      EXPECT_NE(t.sink.shown[0].text.find("21 :"), std::string::npos) << t.sink.shown[0].text;
+      EXPECT_NE(t.sink.shown[0].text.find("TICK.INC Interrupt PIC12C509A"), std::string::npos)
+          << t.sink.shown[0].text;
+      continue;
+    }
+    if (c.device == 3) {
+      EXPECT_TRUE(t.sink.shown.empty()) << t.sink.shown[0].text;
+    } else {
+      ASSERT_EQ(t.sink.shown.size(), 1u);
+      EXPECT_NE(t.sink.shown[0].text.find("TMR0: cycles ?"), std::string::npos)
+          << t.sink.shown[0].text;
+    }
+    ASSERT_NE(block, std::string::npos);
+    EXPECT_LT(src.find(c.device == 3 ? "MOVWF SYS_WSAV" : "\r\nSYS_INTERRUPT\r\n"), block);
+    EXPECT_GT(src.find("\r\nEXITINT\r\n"), block);
+    if (c.device == 3) {
+      EXPECT_GT(src.find("RETFIE"), block);
+      EXPECT_NE(src.find("BSF INTCON,GIE"), std::string::npos);
     }
   }
 }

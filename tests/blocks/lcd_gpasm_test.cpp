@@ -5,10 +5,17 @@
 // controller's timing kept for every clock and delay factor.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "blocks/BlockKit.h"
+#include "blocks/Include.h"
 #include "blocks/LCDBase.h"
 #include "blocks/LCDText.h"
 #include "codegen/Translate.h"
@@ -17,6 +24,7 @@
 #include "model/Simulation.h"
 #include "model/Variables.h"
 #include "support/Differential.h"
+#include "support/Filler.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
 #include "support/LcdBus.h"
@@ -98,7 +106,55 @@ struct Scenario {
   std::vector<Out> outs;
   std::vector<std::pair<const char*, int>> values;
   bool inverted = false;
+  // Words of code ahead of the module in the subroutine section: a trap
+  // filler (each word a jump to itself), or with `include` an include
+  // element of that many words of traps.
+  int ahead = 0;
+  bool include = false;
+  int behind = 0;  // words of a trap filler after the module
 };
+
+// An include file of `words` words, each a jump to itself; removed with the
+// object.
+struct TrapFile {
+  explicit TrapFile(int words)
+      : path(std::filesystem::temp_directory_path() /
+             ("vorlix-lcd-traps-" + std::to_string(::getpid()) + ".inc")) {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < words; ++i) out << "\tGOTO $\n";
+  }
+  ~TrapFile() { std::filesystem::remove(path); }
+  std::filesystem::path path;
+};
+
+TLCDBase* Module(Workspace& ws) {
+  for (TBauteil* b : ws.doc.Bauteile)
+    if (b->Kind == TLCDBase::kKind) return static_cast<TLCDBase*>(b);
+  return nullptr;
+}
+
+// The eight-pin parts drive the module from all of GPIO: the trigger is a
+// bit of a byte variable there, set by a poke. GPIO's bit 3 (D7) is an input
+// only: the chip reads back the pin, whatever the routine wrote. The check
+// takes D7 from the nibble the routine put together in SYS_TMP2 just before
+// each write of the port, as a port that could drive it would show it.
+bool EightPin(int device) { return device >= 30 && device <= 37; }
+const char* const kTrigger = "TRG";
+
+std::vector<test::LoggedWrite> WithD7FromNibbles(const std::vector<test::LoggedWrite>& writes,
+                                                 int port, int nibble) {
+  std::vector<test::LoggedWrite> out;
+  int d7 = 0;
+  for (test::LoggedWrite w : writes) {
+    if (w.address == nibble) {
+      d7 = w.value & 8;
+      continue;
+    }
+    if (w.address == port) w.value = (w.value & ~8) | d7;
+    out.push_back(w);
+  }
+  return out;
+}
 
 const Strings kVars = {"B1", "B2", "B3", "W1", "W1_HI", "W2", "W2_HI", "W3", "W3_HI", "XV", "YV"};
 
@@ -111,11 +167,34 @@ protected:
   std::vector<TLCDText*> Build(Workspace& ws, const Scenario& s) {
     test::ChooseDevice(ws, s.device);
     ws.doc.Settings.ClockFrequency = s.hz;
-    ws.doc.Bauteile.append(std::make_unique<Vars>(ws, kVars));
+    Strings vars = kVars;
+    if (EightPin(s.device)) vars.push_back(kTrigger);
+    ws.doc.Bauteile.append(std::make_unique<Vars>(ws, vars));
+    if (s.ahead > 0 && s.include) {
+      traps.reset();  // one file name for the test's run
+      traps = std::make_unique<TrapFile>(s.ahead);
+      auto* inc = Place<TInc>(ws, 100, 300);
+      inc->Position = 4;
+      inc->FileName = traps->path.string();
+      inc->CodeLength = static_cast<std::uint16_t>(s.ahead);
+    } else if (s.ahead > 0) {
+      auto fill = std::make_unique<test::SubroutineFiller>(ws, s.ahead);
+      fill->trap = true;
+      ws.doc.Bauteile.append(std::move(fill));
+    }
     auto* m = Place<TLCDBase>(ws, 100, 100);
+    if (EightPin(s.device)) {
+      m->PortName = "GP";
+      m->EnablePin = "GP.5";
+    }
     m->Rows = static_cast<std::uint8_t>(s.rows);
     m->CharsPerLine = static_cast<std::uint8_t>(s.chars);
     m->DelayFactor = static_cast<std::uint8_t>(s.delay);
+    if (s.behind > 0) {
+      auto fill = std::make_unique<test::SubroutineFiller>(ws, s.behind);
+      fill->trap = true;
+      ws.doc.Bauteile.append(std::move(fill));
+    }
     std::vector<TLCDText*> els;
     for (const Out& o : s.outs) {
       auto* e = Place<TLCDText>(ws, 300, 100);
@@ -130,7 +209,7 @@ protected:
       e->FixedLength = o.fixed;
       e->DigitCount = o.digits;
       e->LcdText = o.text;
-      e->CF.Name = "RA.0";
+      e->CF.Name = EightPin(s.device) ? std::string(kTrigger) + ".0" : "RA.0";
       e->CF.Inverted = s.inverted ? 1 : 0;
       els.push_back(e);
     }
@@ -143,17 +222,64 @@ protected:
     EXPECT_EQ(tr.status, TranslateStatus::Written);
     const GpasmResult own = oracle.assemble(tr.text, tr.instructionLines);
     EXPECT_TRUE(AssembledCleanly(own)) << own.describe();
-    if (device != 40) return own;
-    // gpsim models the 16C56, of the same memory map as the 16C56A.
+    if (device != 40 && device != 31) return own;
+    // gpsim models the 16C56 and the 12C509, of the same memory maps as the
+    // 16C56A and the 12C509A.
     const DeviceInfo* info = DeviceInfoFor(device);
+    const bool c56 = device == 40;
     std::string text = ReplaceAll(tr.text, std::string("PROCESSOR ") + info->AsmName,
-                                  "PROCESSOR 16C56");
-    // Its header names the page bits of STATUS only as the A part's does.
+                                  c56 ? "PROCESSOR 16C56" : "PROCESSOR 12C509");
+    // The 16C56's header names the page bits of STATUS only as the A part's
+    // does.
     text = ReplaceAll(text, std::string("INCLUDE ") + info->IncludeName,
-                      "INCLUDE P16C56.INC\r\nPA0 EQU 5\r\nPA1 EQU 6");
+                      c56 ? "INCLUDE P16C56.INC\r\nPA0 EQU 5\r\nPA1 EQU 6"
+                          : "INCLUDE P12C509.INC");
     const GpasmResult run = oracle.assemble(text);
     EXPECT_TRUE(AssembledCleanly(run)) << run.describe();
     return run;
+  }
+
+  // Runs the assembled plan in gpsim: values poked in once the
+  // initialisation is over, then the trigger's edge; the port's writes are
+  // logged. False (with the failure added) when it could not run.
+  bool RunOnChip(Workspace& ws, const Scenario& s, const GpasmResult& r, test::GpsimResult& run) {
+    const std::uint64_t perMs = static_cast<std::uint64_t>(s.hz / 4000.0);
+    const std::uint64_t ready = 45 * perMs;
+    const std::uint64_t edge = ready + 2000;
+    const std::uint64_t end = edge + 40 * perMs + 20000;
+    test::GpsimPlan plan;
+    plan.timeoutMs = 120000;
+    plan.logWrites = {6};
+    if (EightPin(s.device)) plan.logWrites.push_back(FindRegisterAddress(ws, "SYS_TMP2"));
+    const int trigger = FindRegisterAddress(ws, kTrigger);
+    if (!EightPin(s.device))
+      plan.drives.push_back({"RA.0", s.inverted ? 1 : 0, {{edge, s.inverted ? 0 : 1}}});
+    test::GpsimStep poke;
+    poke.cycle = ready;
+    if (EightPin(s.device)) poke.pokes.push_back({std::to_string(trigger), s.inverted ? 1 : 0});
+    for (const auto& [var, value] : s.values) {
+      const int a = FindRegisterAddress(ws, var);
+      if (a < 0) {
+        ADD_FAILURE() << "no register " << var;
+        return false;
+      }
+      poke.pokes.push_back({std::to_string(a), value & 0xFF});
+      const int hi = FindRegisterAddress(ws, std::string(var) + "_HI");
+      if (hi >= 0) poke.pokes.push_back({std::to_string(hi), (value >> 8) & 0xFF});
+    }
+    plan.steps.push_back(poke);
+    if (EightPin(s.device)) {
+      test::GpsimStep pull;
+      pull.cycle = edge;
+      pull.pokes.push_back({std::to_string(trigger), s.inverted ? 0 : 1});
+      plan.steps.push_back(pull);
+    }
+    test::GpsimStep last;
+    last.cycle = end;
+    plan.steps.push_back(last);
+    run = test::GpsimRunner().run(r.codPath, plan);
+    if (!run.ok) ADD_FAILURE() << run.failure;
+    return run.ok;
   }
 
   void Check(const Scenario& s) {
@@ -162,34 +288,16 @@ protected:
     Workspace& ws = t.ws;
     const std::vector<TLCDText*> els = Build(ws, s);
     const GpasmResult r = Assemble(ws, s.device);
+    initAddress = Module(ws)->InitAddress;
     ASSERT_TRUE(r.ok) << r.describe();
-    EXPECT_TRUE(t.sink.shown.empty()) << t.sink.shown.front().text;
+    // An output on GP3 is said.
+    for (const auto& m : t.sink.shown)
+      if (!EightPin(s.device) || m.text.find("36 :") == std::string::npos) ADD_FAILURE() << m.text;
     if (!test::GpsimRunner::available()) GTEST_SKIP() << "gpsim is not installed";
-
-    // Values go in once the initialisation is over; then CF changes.
-    const std::uint64_t perMs = static_cast<std::uint64_t>(s.hz / 4000.0);
-    const std::uint64_t ready = 45 * perMs;
-    const std::uint64_t edge = ready + 2000;
-    const std::uint64_t end = edge + 40 * perMs + 20000;
-    test::GpsimPlan plan;
-    plan.timeoutMs = 120000;
-    plan.logWrites = {6};
-    plan.drives.push_back({"RA.0", s.inverted ? 1 : 0, {{edge, s.inverted ? 0 : 1}}});
-    test::GpsimStep poke;
-    poke.cycle = ready;
-    for (const auto& [var, value] : s.values) {
-      const int a = FindRegisterAddress(ws, var);
-      ASSERT_GE(a, 0) << var;
-      poke.pokes.push_back({std::to_string(a), value & 0xFF});
-      const int hi = FindRegisterAddress(ws, std::string(var) + "_HI");
-      if (hi >= 0) poke.pokes.push_back({std::to_string(hi), (value >> 8) & 0xFF});
-    }
-    plan.steps.push_back(poke);
-    test::GpsimStep last;
-    last.cycle = end;
-    plan.steps.push_back(last);
-    const test::GpsimResult run = test::GpsimRunner().run(r.codPath, plan);
-    ASSERT_TRUE(run.ok) << run.failure;
+    test::GpsimResult run;
+    ASSERT_TRUE(RunOnChip(ws, s, r, run));
+    if (EightPin(s.device))
+      run.writes = WithD7FromNibbles(run.writes, 6, FindRegisterAddress(ws, "SYS_TMP2"));
     const test::LcdBusResult bus = test::DecodeLcdBus(run.writes, 6, 5, s.hz);
     for (const std::string& v : bus.violations) ADD_FAILURE() << "timing: " << v;
     EXPECT_TRUE(bus.fourBit);
@@ -199,11 +307,15 @@ protected:
     const std::vector<SimPage> pages = {{0, &none, 0, 0}};
     SimulationSwitchOn(ws);
     for (const auto& [var, value] : s.values) *FindLastByteVar(ws, var) = value;
-    for (TLCDText* e : els) e->CF.Selected = s.inverted ? 1 : 0;
+    auto pull = [&](int level) {
+      for (TLCDText* e : els) e->CF.Selected = static_cast<std::uint8_t>(level);
+      if (EightPin(s.device)) *FindLastByteVar(ws, kTrigger) = level;
+    };
+    pull(s.inverted ? 1 : 0);
     ASSERT_EQ(SimulationTick(ws, pages), SimTickResult::Stepped);
-    for (TLCDText* e : els) e->CF.Selected = s.inverted ? 0 : 1;
+    pull(s.inverted ? 0 : 1);
     ASSERT_EQ(SimulationTick(ws, pages), SimTickResult::Stepped);
-    auto* module = static_cast<TLCDBase*>(ws.doc.Bauteile.at(1));
+    TLCDBase* module = Module(ws);
     ASSERT_TRUE(module->Display);
     std::string shown;
     for (int row = 0; row < s.rows; ++row) {
@@ -217,6 +329,8 @@ protected:
   }
 
   GpasmOracle oracle;
+  std::unique_ptr<TrapFile> traps;
+  std::int32_t initAddress = -1;  // of the last Check
 };
 
 TEST_F(LcdGpasm, TextAndNumbersOnBothDevicesAtBothClocks) {
@@ -317,6 +431,144 @@ TEST_F(LcdGpasm, TimingHoldsForEveryClockAndDelayFactor) {
   for (double hz : {4e6, 8e6, 20e6})
     for (int delay : {0, 1, 2})
       Check({"timing", 19, hz, delay, 2, 16, {Text(0, 1, "T")}, {}});
+}
+
+// Code ahead of the module pushes its routines over a page boundary: they
+// move whole to the next page (on the 12-bit core to where a CALL reaches
+// every entry), the initialisation and every output reach them there, and
+// the display shows what the screen shows. Each word ahead is a jump to
+// itself, so a call that lands on the old page stops the program.
+TEST_F(LcdGpasm, RoutinesPushedToTheNextPageAreCalledThere) {
+  struct Case {
+    const char* title;
+    int device;
+    int rows, chars;
+    int ahead;  // words ahead of the module; negative: this many before the page end
+    bool include;
+    int behind;  // words after it: the initialisation on the next page
+    int page;    // of the routines
+    bool moved;  // to the start of that page
+  };
+  const std::vector<Out> texts = {Text(0, 0, "Page one"), Number(TLCDText::kDecimal, "W1", 0, 1),
+                                  Number(TLCDText::kHex, "B1", 14, 1),
+                                  Number(TLCDText::kBinary, "B2", 6, 1, 1)};
+  const Case cases[] = {
+      {"16F877, include of 1900 words", 23, 2, 16, 1900, true, 0, 1, true},
+      {"16F877, include of 2100 words", 23, 2, 16, 2100, true, 0, 1, false},
+      {"16F877, routines from 40 words before 0x800", 23, 4, 20, -40, false, 0, 1, true},
+      {"16F877, 2100 words behind the routines", 23, 2, 16, 0, false, 2100, 0, false},
+      {"12C509A, routines from 40 words before the end of CALL reach", 31, 2, 16, -40, false, 0,
+       1, true},
+      {"12C509A, 300 words behind the routines", 31, 2, 16, 0, false, 300, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    int ahead = c.ahead;
+    if (ahead < 0) {
+      // Where the routines start with nothing ahead, and where a page (or
+      // on the 12-bit core what a CALL reaches) ends.
+      BlockWorkspace probe;
+      Build(probe.ws, {c.title, c.device, 4e6, 0, c.rows, c.chars, {}, {}});
+      GenerateSource(probe.ws);
+      const std::int32_t start = Module(probe.ws)->InitAddress;
+      ahead = (c.device == 31 ? 256 : 2048) - start + ahead;
+    }
+    std::vector<Out> outs = texts;
+    if (c.device == 31) outs.resize(3);  // RAM for three edge memories
+    Scenario s{c.title, c.device, 4e6, 0, c.rows, c.chars, outs,
+               {{"W1", 4711}, {"B1", 0x5E}, {"B2", 0x0C}}};
+    s.ahead = ahead;
+    s.include = c.include;
+    s.behind = c.behind;
+    Check(s);
+    const std::int32_t page = c.device == 31 ? 0x200 : 0x800;
+    EXPECT_EQ(initAddress / page, c.page);
+    EXPECT_EQ(initAddress % page == 0, c.moved) << initAddress;
+  }
+}
+
+// The address of every label of a translation: that of the next instruction.
+std::map<std::string, std::int32_t> LabelAddresses(const Translation& tr) {
+  std::map<std::string, std::int32_t> out;
+  std::vector<std::string> pending;
+  auto next = tr.instructionLines.begin();
+  int line = 0;
+  for (std::size_t at = 0; at < tr.text.size();) {
+    std::size_t end = tr.text.find("\r\n", at);
+    if (end == std::string::npos) end = tr.text.size();
+    const std::string text = tr.text.substr(at, end - at);
+    at = end + 2;
+    ++line;
+    while (next != tr.instructionLines.end() && next->line < line) ++next;
+    if (next != tr.instructionLines.end() && next->line == line) {
+      for (const std::string& l : pending) out[l] = next->address;
+      pending.clear();
+    } else if (!text.empty() && text[0] != ';' && text[0] != ' ' && text[0] != '\t') {
+      pending.push_back(text.substr(0, text.find_first_of(" \t")));
+    }
+  }
+  return out;
+}
+
+// Moved word by word over a page boundary (and, on the 12-bit core, over the
+// end of what a CALL reaches), the module's routines never straddle it and
+// every entry a CALL names lies where it reaches; where no page has room,
+// that is said.
+TEST_F(LcdGpasm, RoutinesMovedOverAPageBoundaryStayOnOnePage) {
+  struct Sweep {
+    int device;
+    int from, to;  // filler words ahead of the module
+    bool full;     // before `to` words no page has room left where a CALL reaches
+  };
+  for (const Sweep c : {Sweep{31, 0, 640, true}, Sweep{23, 1800, 2060, false}}) {
+    std::set<std::string> layouts;
+    bool full = false;
+    for (int n = c.from; n <= c.to; ++n) {
+      BlockWorkspace t;
+      Scenario s{"sweep", c.device, 4e6, 0, 2, 16,
+                 {Text(0, 0, "ab"), Number(TLCDText::kDecimal, "B1", 0, 1)}, {}};
+      s.ahead = n;
+      Build(t.ws, s);
+      const Translation tr = GenerateSource(t.ws);
+      const std::string what = DeviceName(c.device) + " +" + std::to_string(n);
+      std::vector<std::string> shown;
+      for (const auto& m : t.sink.shown)
+        if (m.text.find("36 :") == std::string::npos) shown.push_back(m.text);
+      if (c.full && !shown.empty() && shown.front().find("21 :") != std::string::npos) {
+        // From here on the routines stay where a CALL misses an entry.
+        EXPECT_NE(shown.front().find("LB1"), std::string::npos) << shown.front();
+        EXPECT_EQ(layouts.size(), 3u) << what;
+        full = true;
+        break;
+      }
+      for (const std::string& m : shown) ADD_FAILURE() << what << ": " << m;
+      ASSERT_EQ(tr.status, TranslateStatus::Written) << what;
+      const int page = t.ws.device.PageSize;
+      const int reach = t.ws.device.Core12Bit ? 256 : page;
+      const std::size_t head = tr.text.find("; Subroutines for LB1");
+      const std::size_t tail = tr.text.find("\r\n; ", tr.text.find("LCD_LB1_CHECKNULL", head));
+      ASSERT_NE(tail, std::string::npos) << what;
+      const std::int32_t end = std::stoi(tr.text.substr(tail + 4, 4), nullptr, 16);
+      const std::map<std::string, std::int32_t> labels = LabelAddresses(tr);
+      const std::int32_t init = labels.at("LCD_LB1_INIT");
+      EXPECT_EQ(init / page, (end - 1) / page) << what;
+      for (const auto& [label, address] : labels) {
+        if (label.rfind("LCD_LB1_", 0) != 0) continue;
+        EXPECT_EQ(address / page, init / page) << what << " " << label;
+        if (tr.text.find("CALL " + label + "\r\n") != std::string::npos) {
+          EXPECT_LT(address % page, reach) << what << " " << label;
+        }
+      }
+      // Assembled once for every page the routines take, and now and then.
+      if (!layouts.insert(std::to_string(init / page) + "/" + std::to_string(init % page == 0))
+               .second &&
+          n % 32 != 0)
+        continue;
+      EXPECT_TRUE(AssembledCleanly(oracle.assemble(tr.text, tr.instructionLines))) << what;
+    }
+    EXPECT_GE(layouts.size(), 3u) << DeviceName(c.device) << ": the sweep never moved the routines";
+    EXPECT_EQ(full, c.full) << DeviceName(c.device);
+  }
 }
 
 // Word counts on more devices and geometries, without gpsim.

@@ -244,9 +244,15 @@ TEST_F(LimitTest, TranslationReportsNumbersOnTheInputAndBeyondTheWidth) {
   l->Input.Name = "12";  // read as a file register
   l->Output.Name = "Y";
   l->UpperLimit = "300";  // a file written elsewhere: 8-bit
-  const Strings body = Body(EmitOne(t.ws, *l));
+  Strings body = Body(EmitOne(t.ws, *l));
   EXPECT_EQ(Messages(), (Strings{"Error 18 : unknown variable at input LM1 12",
                                  "Error 43 : value less 0 or greater 255 ! LM1 300"}));
+  EXPECT_EQ(body, (Strings{"; LM1 not translated: unknown variable", ""}));
+  t.sink.shown.clear();
+  Declare(t.ws, {"X"});
+  l->Input.Name = "X";
+  body = Body(EmitOne(t.ws, *l));
+  EXPECT_EQ(Messages(), (Strings{"Error 43 : value less 0 or greater 255 ! LM1 300"}));
   EXPECT_NE(std::find(body.begin(), body.end(), "\tMOVLW 44"), body.end());
 }
 

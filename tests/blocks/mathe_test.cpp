@@ -7,6 +7,7 @@
 
 #include "blocks/ArithKit.h"
 #include "blocks/Mathe.h"
+#include "blocks/Vergl.h"
 #include "model/Variables.h"
 
 namespace vx {
@@ -75,6 +76,25 @@ TEST_F(MatheTest, DrawShowsWidthAndTheOperationsLabel) {
   }
   EXPECT_EQ(m->FindAnschluss(110, 210), &m->A);
   EXPECT_EQ(m->FindAnschluss(170, 230), &m->Output);
+}
+
+// Selected in the 3D look, the width mark stays black, as the comparator's:
+// the selection shows on the body, not in the mark.
+TEST_F(MatheTest, WidthMarkIsNotDrawnActiveWhenSelected) {
+  t.ws.display.Draw3D = true;
+  auto* cmp = Place<TVergl>(t.ws, 100, 200);
+  for (TBauteil* e : std::vector<TBauteil*>{m, cmp}) {
+    e->Selected = 1;
+    RecordingCanvas c;
+    e->Draw(c, 0, 0);
+    const auto& k = c.calls;
+    const auto mark = std::find(k.begin(), k.end(), "textOut 150,244 8");
+    ASSERT_NE(mark, k.end()) << e->Name;
+    const auto isColour = [](const std::string& s) { return s.rfind("fontColor", 0) == 0; };
+    const auto colour = std::find_if(std::make_reverse_iterator(mark), k.rend(), isColour);
+    ASSERT_NE(colour, k.rend()) << e->Name;
+    EXPECT_EQ(*colour, "fontColor 0x000000") << e->Name;
+  }
 }
 
 // ---------------------------------------------------------------- record

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/ArithKit.h"
 #include "blocks/BlockKit.h"
 #include "blocks/Mux.h"
 #include "devices/Registers.h"
@@ -165,6 +166,7 @@ TEST_F(MuxCode, TwoWaysOfEightBitsIsFifteenWords) {
   mux->W[1].Name = "B";
   mux->Select.Name = "S";
   mux->Common.Name = "Q";
+  test::Declare(t.ws, {"A", "B", "S"});
   const std::vector<std::string> want = {
       BannerStars(), "; Multiplexer -> MX", BannerStars(), "",
       "\tCLRF SYS_TMP1",
@@ -194,6 +196,7 @@ TEST_F(MuxCode, NumbersAreWrittenInDecimalAndCheckedAgainstTheWidth) {
       {1, "300", {"\tMOVLW LOW 300", "\tMOVLW HIGH 300"}, false},
       {1, "0x10000", {"\tMOVLW LOW 65536", "\tMOVLW HIGH 65536"}, true},
   };
+  test::Declare(t.ws, {"S"});
   for (const Case& c : cases) {
     t.sink.shown.clear();
     mux->Apply({"MX", 2, 0, c.wide});
@@ -215,12 +218,21 @@ TEST_F(MuxCode, NumericSelectAndByteSourceOfAWordAreReported) {
   mux->W[1].Name = "7";
   mux->Select.Name = "3";
   mux->Common.Name = "Q";
-  const std::vector<std::string> lines = Lines(Emit());
-  const std::vector<std::string> m = Messages();
-  ASSERT_EQ(m.size(), 2u);
+  test::Declare(t.ws, {"BYTE", "S"});
+  // A number on SELECT would be read as the register of that address: no
+  // code.
+  std::vector<std::string> lines = Lines(Emit());
+  std::vector<std::string> m = Messages();
+  ASSERT_EQ(m.size(), 1u);
   EXPECT_NE(m[0].find("27"), std::string::npos);
-  EXPECT_NE(m[1].find("19"), std::string::npos);
-  EXPECT_NE(m[1].find("BYTE"), std::string::npos);
+  EXPECT_EQ(words, 0);
+  t.sink.shown.clear();
+  mux->Select.Name = "S";
+  lines = Lines(Emit());
+  m = Messages();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_NE(m[0].find("19"), std::string::npos);
+  EXPECT_NE(m[0].find("BYTE"), std::string::npos);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "\tMOVLW 0"), lines.end());
   // The source view's copy shows nothing.
   t.sink.shown.clear();

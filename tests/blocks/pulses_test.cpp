@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "blocks/ArithKit.h"
 #include "blocks/BlockKit.h"
 #include "blocks/PulsIn.h"
 #include "blocks/PulsOut.h"
@@ -440,6 +441,7 @@ TEST_F(PulsesTest, PulseOutputCodeOnBothCores) {
     auto* p = Place<TPulsOut>(w.ws, 100, 200);
     const bool core12 = c.type == 30;
     p->Value.Name = "LEN";
+    test::Declare(w.ws, {"LEN", "LEN_HI"});
     p->En.Name = core12 ? "GP.3" : "RA.0";
     p->Output.Name = core12 ? "GP.0" : "RB.1";
     p->Output.Inverted = c.inverted;
@@ -477,6 +479,7 @@ TEST_F(PulsesTest, PulseOutputReportsANumberOrNothingOnItsValueInput) {
 TEST_F(PulsesTest, PulseKindWithTheTimeBaseIsWarnedAbout) {
   auto* p = Place<TPulsOut>(t.ws, 100, 200);
   p->Value.Name = "LEN";
+  test::Declare(t.ws, {"LEN", "LEN_HI"});
   p->En.Name = "RA.0";
   p->Output.Name = "RB.1";
   Source();
@@ -499,6 +502,7 @@ TEST_F(PulsesTest, PwmCodeForCcp2AndTheMirroredEdge) {
   p->PulseKind = 1;
   p->CcpUnit = 2;
   p->Value.Name = "DUTY";
+  test::Declare(t.ws, {"DUTY", "DUTY_HI"});
   p->En.Name = "RB.0";
   p->En.Inverted = 1;
   const Strings src = Source();

@@ -8,6 +8,8 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Table.h"
+#include "blocks/TableCall.h"
+#include "codegen/TableJump.h"
 #include "codegen/Translate.h"
 #include "model/ProjectFile.h"
 #include "model/Variables.h"
@@ -337,6 +339,38 @@ TEST_F(TableCode, TwelveBitBlocksStayInTheLowerHalfOfAPage) {
   table->Resolution = 0;
   Emit(3, 0xF0);
   EXPECT_EQ(first, 0xF0);
+}
+
+// SYSTABJMP where a 12-bit CALL does not reach it: the lookup that calls it
+// is named, with the routine; a routine nothing calls is not reported.
+TEST_F(TableCode, TableJumpOutOfTwelveBitCallReachNamesTheLookup) {
+  struct Case {
+    std::int32_t at;
+    bool lookup;
+    bool said;
+  };
+  const Case cases[] = {{0x0FF, true, false}, {0x100, true, true}, {0x1FF, true, true},
+                        {0x200, true, false}, {0x300, true, true}, {0x100, false, false}};
+  for (const Case& c : cases) {
+    BlockWorkspace w;
+    w.ws.doc.Settings.ProcessorType = 31;  // PIC12C509A: pages of 512 words
+    Place<TTabelle>(w.ws, 100, 100);
+    if (c.lookup) Place<TCall>(w.ws, 200, 100)->SetName("TAB");
+    RecalculateProject(w.ws, true);
+    Gen g(w.ws);
+    g.InstructionCounter = c.at;
+    EmitTableJump(g);
+    const std::string what = std::to_string(c.at) + (c.lookup ? " lookup" : "");
+    if (!c.said) {
+      EXPECT_TRUE(w.sink.shown.empty()) << what;
+      continue;
+    }
+    ASSERT_EQ(w.sink.shown.size(), 1u) << what;
+    const std::string& m = w.sink.shown[0].text;
+    EXPECT_NE(m.find("21 :"), std::string::npos) << m;
+    EXPECT_NE(m.find("TAB"), std::string::npos) << m;
+    EXPECT_NE(m.find("SYSTABJMP"), std::string::npos) << m;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/ArithKit.h"
 #include "blocks/BlockKit.h"
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
@@ -35,6 +36,9 @@ protected:
   }
   std::vector<std::string> Emit(int device) {
     t.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(device);
+    // The index as an output elsewhere in the plan would declare it.
+    if (!indexDeclared) test::Declare(t.ws, {"IDX"});
+    indexDeclared = true;
     RecalculateProject(t.ws, true);
     Gen g(t.ws);
     g.InstructionCounter = 40;
@@ -50,6 +54,7 @@ protected:
   TTabelle* table = nullptr;
   TCall* call = nullptr;
   int words = 0;
+  bool indexDeclared = false;
 };
 
 TEST_F(CallTest, NewLookupIsUnnamedAndItsDialogWantsATableName) {

@@ -48,7 +48,7 @@ TEST_F(TextFit, ANewDrawingFontResizesEveryTextSizedElement) {
     int height;
     int data, label, include, lcd;
   };
-  // The comment keeps its own font: "Kommentar" at 15 is 9 * 15 / 2 wide.
+  // The comment keeps its own font: "Comment" at 15 is 7 * 15 / 2 wide.
   for (const Want& w : {Want{28, 270, 210, 162, 440}, Want{14, 150, 120, 85, 230},
                         Want{8, 90, 90, 52, 140}}) {
     SetDrawFont(t.ws, "ARIAL", w.height);
@@ -59,7 +59,7 @@ TEST_F(TextFit, ANewDrawingFontResizesEveryTextSizedElement) {
     EXPECT_EQ(include->Width, w.include) << w.height;
     EXPECT_EQ(include->Height, 2 * w.height + 16) << w.height;
     EXPECT_EQ(lcd->Width, w.lcd) << w.height;
-    EXPECT_EQ(comment->Width, 67);
+    EXPECT_EQ(comment->Width, 52);
     EXPECT_EQ(comment->Height, 15);
   }
   // The same font again measures nothing.
@@ -76,7 +76,7 @@ TEST_F(TextFit, ANewMeasureResizesThroughFitAllToText) {
   };
   FitAllToText(t.ws);
   EXPECT_EQ(data->Width, (18 * 14 + 25) / 10 * 10);
-  EXPECT_EQ(comment->Width, 9 * 15);
+  EXPECT_EQ(comment->Width, 7 * 15);
   EXPECT_EQ(comment->Height, 17);
   EXPECT_EQ(label->Width, (12 * 14 + 45) / 10 * 10);
   EXPECT_EQ(include->Width, 11 * 14 + 8);

@@ -508,6 +508,91 @@ INSTANTIATE_TEST_SUITE_P(
                       FamilyCase{{38, "16C54", "P16C54.INC", "RB.0"}, 0}),    // 16C5x, polled
     [](const auto& info) { return "Type" + std::to_string(info.param.dev.type); });
 
+// A main-loop element that calls a wait of some 40000 cycles (about 157
+// ticks), its count recorded for the time base's stretch bound.
+class SlowCall : public TBauteil {
+public:
+  explicit SlowCall(Workspace& ws) {
+    Init(ws, 0, 0);
+    Kind = 3;
+    Name = "SLOW";
+  }
+  void Draw(Canvas&, int, int) override {}
+  void RegisterBytes(const std::string& name) override {
+    if (!name.empty()) return TBauteil::RegisterBytes(name);
+    TBauteil::RegisterBytes("SLOWI");
+    TBauteil::RegisterBytes("SLOWO");
+  }
+  void EmitSubroutines(Gen& g) override {
+    constexpr int kOuter = 52;
+    ForgetBank(g);
+    g.Label("SLOW_WAIT");
+    g.Instr("MOVLW " + std::to_string(kOuter));
+    EmitOnRegister(g, "MOVWF ", "SLOWO");
+    g.Label("SLOW_WAIT_1");
+    EmitOnRegister(g, "CLRF ", "SLOWI");
+    g.Label("SLOW_WAIT_2");
+    EmitOnRegister(g, "DECFSZ ", "SLOWI,F");
+    g.Instr("GOTO SLOW_WAIT_2");
+    EmitOnRegister(g, "DECFSZ ", "SLOWO,F");
+    g.Instr("GOTO SLOW_WAIT_1");
+    g.Instr("RETURN");
+    // CALL, two words once, per outer pass its CLRF, DECFSZ and GOTO and
+    // 256 inner passes of two words, RETURN; two cycles a word.
+    g.RoutineCycles["SLOW_WAIT"] = 2 * (1 + 2 + kOuter * (3 + 256 * 2) + 1);
+  }
+  void EmitMain(Gen& g) override { EmitCallOut(g, "SLOW_WAIT"); }
+};
+
+// Far more than a tick between two polls, yet fewer than 256: the 12-bit
+// time base counts every tick all the same (its counter grows by the ticks
+// passed at each poll), as the interrupt does on the 14-bit core.
+TEST_F(TimerGpasm, TicksSurviveALongStretchBetweenPolls) {
+  for (const Device& d : {Device{3, "", "", "RB.0"}, Device{31, "12C509", "P12C509.INC", "GP.1"}}) {
+    SCOPED_TRACE(d.type);
+    t.sink.shown.clear();
+    Workspace& ws = t.ws;
+    SetUpProject(ws, d.type);
+    ws.doc.Bauteile.append(std::make_unique<SlowCall>(ws));
+    auto* timer = Place<TTimerBauteil>(ws, 100, 100);
+    timer->Output.Name = d.pin;
+    timer->HalfPeriod = 16000;
+    Translation tr;
+    const GpasmResult r = Build(d, tr);
+    ASSERT_TRUE(r.ok) << r.describe();
+    if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
+    const int lo = FindRegisterAddress(ws, timer->Name);
+    GpsimPlan plan;
+    GpsimStep end;
+    end.cycle = 50000 + 256 * 2000;
+    plan.steps.push_back(end);
+    plan.logWrites = {lo};
+    const GpsimResult run = GpsimRunner().run(r.codPath, plan);
+    ASSERT_TRUE(run.ok) << run.failure;
+    // Summed write by write (each adds less than 256): the ticks between the
+    // first write after the start-up and the last.
+    std::int64_t ticks = 0;
+    std::uint64_t first = 0, last = 0;
+    int low = -1, largest = 0;
+    for (const test::LoggedWrite& w : run.writes) {
+      if (w.address != lo || w.cycle < 50000) continue;
+      if (low < 0) {
+        first = w.cycle;
+      } else {
+        const int step = (w.value - low + 256) % 256;
+        ticks += step;
+        largest = std::max(largest, step);
+      }
+      low = w.value;
+      last = w.cycle;
+    }
+    const double elapsed = static_cast<double>(last - first) / 256;
+    EXPECT_GT(elapsed, 1500);
+    EXPECT_NEAR(static_cast<double>(ticks), elapsed, 1.0);
+    if (ws.device.Core12Bit) EXPECT_GT(largest, 150) << "ticks added at one poll";
+  }
+}
+
 // ---------------------------------------------------------------- pulse inputs
 
 // What a pulse input on RB4 declares (its element type comes later).

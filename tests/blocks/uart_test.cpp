@@ -1,7 +1,10 @@
 // The UART and UART data elements: records, form checks, the rate setting
 // at the project clock, buffer sizes and the code's structure.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "model/DeviceState.h"
 #include "model/Variables.h"
 #include "support/Differential.h"
+#include "support/Filler.h"
 
 namespace vx {
 namespace {
@@ -213,6 +217,48 @@ TEST_F(UartTest, DataElementsSizeTheBuffersAndMarkDirections) {
   EXPECT_EQ(FindRegisterAddress(t.ws, "UA1INBUF7"), in + 7);
   EXPECT_EQ(FindRegisterAddress(t.ws, "UA1INBUF8"), -1);
   EXPECT_GE(FindRegisterAddress(t.ws, "SYS_FSAV"), 0);
+}
+
+// A hundred plan variables and a 45-byte receive frame on the 16F628: the
+// buffer with checksum (49 registers) fits no bank's free run, so it gets
+// no register at all (never bytes scattered over the RAM) and the
+// translation is refused with message 22 naming the UART and the buffer's
+// size. Without the checksum (47) it fits bank 2, one run behind IRP.
+TEST_F(UartTest, ABufferWithoutARunOfFreeRegistersRefusesTheTranslation) {
+  t.ws.doc.Bauteile.append(std::make_unique<test::SubroutineFiller>(t.ws, 0, 145));
+  std::vector<std::string> frame;
+  for (int i = 100; i < 145; ++i) frame.push_back("F" + std::to_string(i));
+  Data(1, frame);
+  const Translation refused = GenerateSource(t.ws);
+  EXPECT_EQ(refused.status, TranslateStatus::Refused);
+  EXPECT_TRUE(refused.text.empty());
+  ASSERT_EQ(t.sink.shown.size(), 1u);
+  const std::string& text = t.sink.shown[0].text;
+  EXPECT_NE(text.find("22 :"), std::string::npos) << text;
+  EXPECT_NE(text.find("UA1 UA1INBUF[49]"), std::string::npos) << text;
+  for (const std::string name : {"UA1INBUF", "UA1INBUF1", "UA1INBUF48"})
+    EXPECT_EQ(FindRegisterAddress(t.ws, name), -1) << name;
+  // Build writes no source to assemble.
+  const std::filesystem::path asmFile = std::filesystem::temp_directory_path() /
+                                        ("vorlix-uart-" + std::to_string(::getpid()) + ".ASM");
+  t.ws.doc.AsmFileName = asmFile.string();
+  EXPECT_EQ(TranslateProject(t.ws), TranslateStatus::Refused);
+  EXPECT_FALSE(std::filesystem::exists(asmFile));
+  ASSERT_EQ(t.sink.shown.size(), 2u);
+  // The source view still shows the code.
+  TranslateOptions view;
+  view.temporarySource = true;
+  EXPECT_EQ(GenerateSource(t.ws, view).status, TranslateStatus::Written);
+  EXPECT_EQ(t.sink.shown.size(), 2u);
+
+  t.sink.shown.clear();
+  uart->WithChecksum = 0;
+  const std::string src = Source();
+  EXPECT_TRUE(t.sink.shown.empty()) << t.sink.shown[0].text;
+  const int in = FindRegisterAddress(t.ws, "UA1INBUF");
+  EXPECT_EQ(in, 0x120);
+  EXPECT_EQ(FindRegisterAddress(t.ws, "UA1INBUF46"), in + 46);
+  EXPECT_NE(src.find("BANKISEL UA1INBUF"), std::string::npos);
 }
 
 TEST_F(UartTest, ReceiverOnlyEnablesRcieAndTheInterruptSavesFsr) {

@@ -84,6 +84,14 @@ TEST(BuildNames, TheAssemblerGetsTheMicrochipOptionsAsSeparateArguments) {
   EXPECT_EQ(ResolveAssemblerPath("MPASMWIN.EXE"), DefaultAssemblerPath());
   EXPECT_EQ(ResolveAssemblerPath("/usr/bin/other-asm"), "/usr/bin/other-asm");
   EXPECT_EQ(FileNameOf(DefaultAssemblerPath()), "vorlix-asm");
+  // gpasm does not take this command line: the adapter runs it.
+  EXPECT_TRUE(IsPlainGpasm("/usr/bin/gpasm"));
+  EXPECT_TRUE(IsPlainGpasm("gpasm"));
+  EXPECT_FALSE(IsPlainGpasm("/usr/bin/gpasm-wrapper"));
+  EXPECT_FALSE(IsPlainGpasm("/opt/gpasm/vorlix-asm"));
+  EXPECT_EQ(AssemblerCommand("/opt/gputils/bin/gpasm", "/home/my dir/M.ASM"),
+            (std::vector<std::string>{"env", "VORLIX_GPASM=/opt/gputils/bin/gpasm",
+                                      DefaultAssemblerPath(), "/C-", "/Q+", "/home/my dir/M.ASM"}));
 }
 
 TEST(BuildNumber, RisesByOneAndCarriesIntoTheMinorNumber) {
@@ -151,6 +159,7 @@ struct BuildTest : ::testing::Test {
       const std::size_t i = runs.size() - 1;
       const std::string err = i < errorFiles.size() ? errorFiles[i] : "";
       std::ofstream(OutputFileFor(argv.back(), "ERR"), std::ios::trunc) << err;
+      if (writesHex) std::ofstream(OutputFileFor(argv.back(), "HEX"), std::ios::trunc) << ":00000001FF\n";
       r.exitCode = exitCode;
       return r;
     };
@@ -176,6 +185,7 @@ struct BuildTest : ::testing::Test {
   std::optional<std::string> answer;
   bool translateOk = true;
   bool assemblerStarts = true;
+  bool writesHex = true;
   int exitCode = 0;
 };
 
@@ -269,6 +279,53 @@ TEST_F(BuildTest, AFailingAssemblerWithoutErrorFileDoesNotPassForSuccess) {
   Build(t.ws, env);
   ASSERT_EQ(t.sink.shown.size(), 1u);
   EXPECT_NE(t.sink.shown[0].text.find("exit code 1"), std::string::npos);
+}
+
+TEST_F(BuildTest, OnlyAnImageWrittenByThisRunCountsAsSuccess) {
+  t.ws.doc.AsmFileName = Source();
+  {
+    const BuildResult r = Build(t.ws, env);
+    EXPECT_TRUE(r.hexWritten);
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_TRUE(t.sink.shown.empty());
+  }
+  // An assembler that ends content without writing anything (gpasm given
+  // options it does not know prints its usage and exits 0): the image of the
+  // build before is gone, and the build failed with a word.
+  std::ofstream(dir / "MOTOR.LST") << "old listing\n";
+  writesHex = false;
+  const BuildResult r = Build(t.ws, env);
+  EXPECT_EQ(r.outcome, BuildOutcome::Finished);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(r.hexWritten);
+  EXPECT_FALSE(r.succeeded());
+  EXPECT_FALSE(fs::exists(dir / "MOTOR.HEX"));
+  EXPECT_FALSE(fs::exists(dir / "MOTOR.LST")) << "no listing of an earlier run is read";
+  ASSERT_EQ(t.sink.shown.size(), 1u);
+  EXPECT_NE(t.sink.shown[0].text.find("MOTOR.HEX"), std::string::npos) << t.sink.shown[0].text;
+}
+
+TEST_F(BuildTest, APlainGpasmEntryRunsThroughTheAdapterOrIsRefused) {
+  t.ws.doc.AsmFileName = Source();
+  env.AssemblerPath = "/usr/bin/gpasm";
+  const bool adapterThere = ::access(DefaultAssemblerPath().c_str(), X_OK) == 0;
+  const BuildResult r = Build(t.ws, env);
+  if (adapterThere) {
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].front(), "env");
+    EXPECT_EQ(runs[0][1], "VORLIX_GPASM=/usr/bin/gpasm");
+    EXPECT_EQ(runs[0][2], DefaultAssemblerPath());
+  } else {
+    // Without the adapter beside the program, gpasm is not started with
+    // options it does not understand.
+    EXPECT_EQ(r.outcome, BuildOutcome::AssemblerNotStarted);
+    EXPECT_TRUE(runs.empty());
+    ASSERT_EQ(t.sink.shown.size(), 1u);
+    EXPECT_NE(t.sink.shown[0].text.find("2 : assembler (" + DefaultAssemblerPath()),
+              std::string::npos)
+        << t.sink.shown[0].text;
+    EXPECT_NE(t.sink.shown[0].text.find("/usr/bin/gpasm"), std::string::npos);
+  }
 }
 
 TEST_F(BuildTest, EveryElementIsAskedAndTwoRequestsInOneCycleGiveOneMoreCycle) {
@@ -404,6 +461,9 @@ TEST(ToolMacros, ArgumentsKeepPathsWithBlanksWhole) {
             (std::vector<std::string>{"-p", "/home/my dir/M.PJT", "two words",
                                       "/home/my dir/M.HEX", ""}));
   EXPECT_TRUE(ToolArguments(t.ws, "   ").empty());
+  // A lone "$" disappears instead of passing an empty argument.
+  EXPECT_EQ(ToolArguments(t.ws, "-p $ -x $"), (std::vector<std::string>{"-p", "-x"}));
+  EXPECT_EQ(ToolArguments(t.ws, "\"$\""), (std::vector<std::string>{""}));
 }
 
 TEST(ToolRun, TheProgramGetsItsArgumentsAndFolder) {

@@ -207,15 +207,20 @@ TEST(InterruptRoutine, TwelveBitFourBanksPollsTimer0) {
   const Translation tr = f.Generate();
   EXPECT_EQ(Find(f.lines, "\tRETFIE"), -1);
   EXPECT_EQ(Find(f.lines, "\tMOVWF SYS_WSAV\t; save register"), -1);
-  const auto poll = Between(f.lines, "SYS_INTERRUPT", "SYS_INTERRUPT_START");
+  // TMR0 counts ticks (prescaler 1:256): the routine adds the ticks since
+  // the last call to every counter, however many they are.
+  EXPECT_NE(Find(f.lines, "\tMOVLW 7"), -1);
+  const auto poll = Instructions(Between(f.lines, "SYS_INTERRUPT", "EXITINT"));
   const std::vector<std::string> expected = {
-      "SYS_INTERRUPT",        "\tMOVFW SYS_OLDTMR0", "\tSUBWF TMR0,W",
-      "\tBTFSS STATUS,CARRY", "\tGOTO SYS_INTERRUPT_START",
-      "\tADDWF SYS_OLDTMR0,F", "\tBCF FSR,5\t; Bank 0", "\tBCF FSR,6",
-      "\tRETURN",             "",                    "SYS_INTERRUPT_START"};
+      "\tMOVFW SYS_OLDTMR0",
+      "\tSUBWF TMR0,W\t; ticks since the last call",
+      "\tBTFSC STATUS,ZERO",
+      "\tGOTO EXITINT",
+      "\tADDWF SYS_OLDTMR0,F\t; now TMR0; W stays the ticks",
+      "\tADDWF T1,F",
+      "\tBTFSC STATUS,CARRY",
+      "\tINCF T1_HI,F"};
   EXPECT_EQ(poll, expected);
-  const int start = Find(f.lines, "SYS_INTERRUPT_START");
-  EXPECT_EQ(f.lines[static_cast<std::size_t>(start + 1)], "\tADDWF SYS_OLDTMR0,F");
   EXPECT_EQ(Between(f.lines, "EXITINT", "\tRETURN"),
             (std::vector<std::string>{"EXITINT", "\tBCF FSR,5\t; Bank 0", "\tBCF FSR,6\t; Bank 0",
                                       "\tRETURN"}));

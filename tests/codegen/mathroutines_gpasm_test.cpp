@@ -1,9 +1,11 @@
 // The shared multiply and divide routines on the chip: each routine of the
 // operand table runs in gpsim with its temporaries in one bank and spread
 // over two, on a 14-bit four-bank part and on a 12-bit two-bank part; the
-// products and quotients are read back from RAM.
+// products and quotients are read back from RAM, and no call takes longer
+// than the cycles the routine's writer counts for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,12 +117,28 @@ TEST_P(MathRoutines, OperandTableOnTheChip) {
     ws.regs[a].Name = name;
     g.Line(name + g.AsmIndent + "EQU " + std::to_string(a));
   }
+  // Written right before each CALL and right after its return, and logged:
+  // on the 12-bit core not a register below 0x10, which bank 1 reaches
+  // through a mirror whose writes gpsim does not log.
+  std::vector<int> results = l.results;
+  const auto markAt = std::find_if(results.begin(), results.end(),
+                                   [&ws](int a) { return !ws.device.Core12Bit || a >= 0x10; });
+  ASSERT_NE(markAt, results.end());
+  const int mark = *markAt;
+  results.erase(markAt);
+  ws.regs[mark].Name = "MARK";
+  g.Line("MARK" + g.AsmIndent + "EQU " + std::to_string(mark));
   std::size_t nextResult = 0;
   auto result = [&](const std::string& name) {
-    const int a = l.results.at(nextResult++);
+    const int a = results.at(nextResult++);
     ws.regs[a].Name = name;
     g.Line(name + g.AsmIndent + "EQU " + std::to_string(a));
     return a;
+  };
+  auto marker = [&g] {
+    g.CurrentBank = 255;
+    g.EmitBankSelect("MARK");
+    g.Instr("MOVWF MARK");
   };
   std::vector<std::vector<int>> resultAt;
   for (std::size_t k = 0; k < std::size(kCases); ++k) {
@@ -155,7 +173,9 @@ TEST_P(MathRoutines, OperandTableOnTheChip) {
       put(c.a, "SYS_TMP1");
       put(c.b, "SYS_TMP2");
     }
+    marker();
     g.Instr(std::string("CALL ") + c.routine);
+    marker();
     g.CurrentBank = 255;
     const std::vector<std::pair<std::string, std::string>> copies =
         Wide(c) ? std::vector<std::pair<std::string, std::string>>{{"SYS_TMP5", "RES" + kk},
@@ -180,8 +200,17 @@ TEST_P(MathRoutines, OperandTableOnTheChip) {
   end.cycle = 60000;
   for (const auto& bytes : resultAt) end.readRam.insert(end.readRam.end(), bytes.begin(), bytes.end());
   plan.steps.push_back(end);
+  plan.logWrites = {mark};
   const GpsimResult run = GpsimRunner().run(asmResult.codPath, plan);
   ASSERT_TRUE(run.ok) << run.failure;
+  ASSERT_EQ(run.writes.size(), 2 * std::size(kCases));
+  for (std::size_t k = 0; k < std::size(kCases); ++k) {
+    const RoutineCase& c = kCases[k];
+    // From the first marker: itself, the CALL, the routine, the second
+    // marker's select (at most two words).
+    const auto took = static_cast<std::int64_t>(run.writes[2 * k + 1].cycle - run.writes[2 * k].cycle);
+    EXPECT_LE(took, g.RoutineCycles.at(c.routine) + 3) << c.routine << " " << c.a << ", " << c.b;
+  }
   for (std::size_t k = 0; k < std::size(kCases); ++k) {
     const RoutineCase& c = kCases[k];
     int got = run.ram(0, resultAt[k][0]);

@@ -131,7 +131,9 @@ TEST(TranslatePasses, EachMessageReachesTheUserOncePerTranslation) {
   PlanWorkspace paged;
   MessagePlan(paged, 400);
   const Translation tr = GenerateSource(paged.ws);
-  ASSERT_EQ(tr.status, TranslateStatus::Written);
+  // Errors the assembler would reject as well: complete, but not for it.
+  ASSERT_EQ(tr.status, TranslateStatus::Faulty);
+  EXPECT_EQ(single.status, TranslateStatus::Faulty);
   ASSERT_GE(tr.passes, 3);
   EXPECT_EQ(Texts(paged.sink), expected);
   for (const auto& m : paged.sink.shown) EXPECT_EQ(m.kind, kMsgError);
@@ -142,7 +144,8 @@ TEST(TranslatePasses, EachMessageReachesTheUserOncePerTranslation) {
   fs::create_directories(dir);
   paged.sink.shown.clear();
   paged.ws.doc.AsmFileName = (dir / "PAGED.ASM").string();
-  EXPECT_EQ(TranslateProject(paged.ws), TranslateStatus::Written);
+  EXPECT_EQ(TranslateProject(paged.ws), TranslateStatus::Faulty);
+  EXPECT_TRUE(fs::exists(dir / "PAGED.ASM"));
   EXPECT_EQ(Texts(paged.sink), expected);
   fs::remove_all(dir);
 }

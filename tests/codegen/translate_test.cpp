@@ -107,6 +107,9 @@ public:
     if (onMain) onMain(g);
   }
   void EmitAfterMain(Gen& g) override { ++afterMainCalls; }
+  void EmitSubroutines(Gen& g) override {
+    if (onSubroutines) onSubroutines(g);
+  }
   bool PulseInputInfo(int& index, bool& falling) const override {
     if (pulsePin < 0) return false;
     index = pulsePin;
@@ -123,6 +126,7 @@ public:
   std::vector<Bit> bits;
   std::function<void(Workspace&)> onRegister;
   std::function<void(Gen&)> onMain;
+  std::function<void(Gen&)> onSubroutines;
   int pulsePin = -1;
   int mainCalls = 0;
   int afterMainCalls = 0;
@@ -425,6 +429,41 @@ TEST(TranslateInit, Type3InitialisationInOrder) {
       "\tBTFSS STATUS,ZERO", "\tGOTO CR1", ";**********************************",
       ";******* Haupt-Programm ***********", ";**********************************"};
   EXPECT_EQ(init, expected);
+}
+
+// The polled 12-bit time base gives TMR0 the prescaler at 1:256 (one count a
+// tick); taken from a running watchdog only after clearing it. Without the
+// time base, and on the 14-bit core, the watchdog keeps it.
+TEST(TranslateInit, TwelveBitTimeBaseTakesThePrescaler) {
+  struct Case {
+    int type;
+    bool timeBase;
+    bool pullUps;
+    bool watchdog;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {31, true, true, false, {"\tMOVLW 7", "\tOPTION"}},
+      {31, true, false, false, {"\tMOVLW 71", "\tOPTION"}},
+      {31, true, true, true, {"\tCLRWDT", "\tMOVLW 7", "\tOPTION"}},
+      {31, false, true, true, {"\tMOVLW 15", "\tOPTION"}},
+      {3, true, true, false, {"\tMOVLW 15", "\tBSF STATUS,RP0\t; Bank 1", "\tMOVWF OPTION_REG"}},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.type);
+    f.ws.doc.Settings.PullUpsOn = c.pullUps;
+    f.ws.doc.Settings.WatchdogOn = c.watchdog;
+    if (c.timeBase) {
+      Probe* timer = AddProbe(f.ws, 11);
+      timer->onRegister = [](Workspace& w) { w.doc.Resources.TimeBaseUsed = true; };
+    }
+    f.Generate();
+    const int at = Find(f.lines, c.lines.front(), Find(f.lines, "SYS_INIT"));
+    ASSERT_GE(at, 0) << c.type << " " << c.lines.front();
+    EXPECT_EQ(std::vector<std::string>(f.lines.begin() + at, f.lines.begin() + at + c.lines.size()),
+              c.lines)
+        << c.type << " time base " << c.timeBase << " watchdog " << c.watchdog;
+  }
 }
 
 TEST(TranslateInit, PortsCDEDigitalPinsAndComparators) {
@@ -760,6 +799,57 @@ TEST(TranslatePages, SeveralBreaksTakeOnePassEach) {
   EXPECT_NE(Find(f.lines, "\tGOTO 1536"), -1);
 }
 
+// A bit with no name gives "??????????" operands, which the assembler
+// rejects: the message comes once, from the pass whose source is kept (and
+// once though the element reports it twice there), naming the element and the
+// connector, and the source is not fit for the assembler.
+TEST(TranslateFaults, AnUnnamedBitIsReportedOnceAcrossPassesAndMarksTheSourceFaulty) {
+  Fixture f(41);  // 16C57C: four pages, so the plan takes four passes
+  for (int words : {300, 300, 300}) AddFiller(f.ws, words);
+  Probe* p = AddProbe(f.ws);
+  p->Name = "FF1";
+  p->onMain = [p](Gen& g) {
+    g.Instr("BSF " + BitNameOperand(*p, "", "S"));
+    g.Instr("BCF " + BitNameOperand(*p, "", "S"));
+  };
+  AddFiller(f.ws, 300);
+  const Translation tr = f.Generate();
+  EXPECT_EQ(tr.passes, 4);
+  EXPECT_GT(p->mainCalls, 1);
+  EXPECT_EQ(tr.status, TranslateStatus::Faulty);
+  EXPECT_EQ(f.Messages(), std::vector<std::string>{"Error 1 : no bit-name at object FF1 S"});
+
+  // The file is still written, for the user to look at; callers do not
+  // assemble it.
+  const fs::path dir = TempDir("vx-translate-faulty");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  f.ws.doc.AsmFileName = (dir / "PLAN.ASM").string();
+  f.tw.sink.shown.clear();
+  EXPECT_EQ(TranslateProject(f.ws), TranslateStatus::Faulty);
+  EXPECT_TRUE(fs::exists(dir / "PLAN.ASM"));
+  EXPECT_EQ(f.Messages().size(), 1u);
+  fs::remove_all(dir);
+
+  // Named, the same plan is fine.
+  p->onMain = [p](Gen& g) { g.Instr("BSF " + BitNameOperand(*p, "RB.1", "S")); };
+  f.tw.sink.shown.clear();
+  EXPECT_EQ(f.Generate().status, TranslateStatus::Written);
+  EXPECT_TRUE(f.Messages().empty());
+}
+
+TEST(TranslateFaults, TwoElementsOfOneNameMarkTheSourceFaulty) {
+  Fixture f(3);
+  for (int i = 0; i < 2; ++i) {
+    Probe* p = AddProbe(f.ws);
+    p->Name = "COPY";
+    p->onMain = [](Gen& g) { g.Label("LABEL_COPY_A"); };
+  }
+  const Translation tr = f.Generate();
+  EXPECT_EQ(tr.status, TranslateStatus::Faulty);
+  EXPECT_EQ(f.Messages(), std::vector<std::string>{"Error 14 : invalid name ! COPY (2x)"});
+}
+
 TEST(TranslatePages, ElementLongerThanAPageEndsWithMessage39) {
   Fixture f(20);  // 16F873: two pages
   AddFiller(f.ws, 100);
@@ -809,6 +899,67 @@ TEST(TranslatePages, TopOfMemoryWordDoesNotCountAgainstTheCode) {
     const Translation tr = f.Generate();
     EXPECT_EQ(tr.status, extra ? TranslateStatus::OutOfMemory : TranslateStatus::Written);
     EXPECT_EQ(f.ws.doc.LastInstructionCount, 512 + extra);
+  }
+}
+
+// The 12-bit time base loses ticks when more than 255 pass between two polls:
+// each stretch of the main loop is bounded from its words and the counted
+// routines it calls, or reported with the element's name.
+TEST(TranslatePages, TwelveBitStretchesBetweenPollsAreBoundedOrReported) {
+  struct Case {
+    const char* what;
+    std::uint8_t kind;
+    std::function<void(Gen&)> main;
+    const char* message;  // "" for none
+  };
+  const auto slow = [](std::int64_t cycles) {
+    return [cycles](Gen& g) {
+      g.Label("SLOW");
+      g.Instr("RETURN");
+      g.RoutineCycles["SLOW"] = cycles;
+    };
+  };
+  const Case cases[] = {
+      {"straight code", 3, [](Gen& g) { for (int i = 0; i < 400; ++i) g.Instr("NOP"); }, ""},
+      {"counted routine", 3, [](Gen& g) { g.Instr("CALL SLOW"); }, ""},
+      {"table jump", 3, [](Gen& g) { g.Instr("CALL SYSTABJMP"); }, ""},
+      {"two calls of it", 3,
+       [](Gen& g) {
+         g.Instr("CALL SLOW");
+         g.Instr("CALL SLOW");
+       },
+       "PROBE TMR0 > 255 ticks"},
+      {"routine without a count", 3, [](Gen& g) { g.Instr("CALL ELSEWHERE"); },
+       "PROBE TMR0: cycles ?"},
+      {"loop", 3,
+       [](Gen& g) {
+         g.Label("PROBE_LOOP");
+         g.Instr("DECFSZ FSR,F");
+         g.Instr("GOTO PROBE_LOOP");
+       },
+       "PROBE TMR0: cycles ?"},
+      {"include code", 12, [](Gen& g) { g.Instr("NOP"); }, "PROBE TMR0: cycles ?"},
+  };
+  for (const Case& c : cases) {
+    Fixture f(31);
+    Probe* timer = AddProbe(f.ws, 11);
+    timer->onRegister = [](Workspace& w) {
+      w.doc.Resources.TimeBaseUsed = true;
+      w.doc.Resources.TableJumpUsed = true;
+    };
+    timer->onSubroutines = slow(40000);
+    AddFiller(f.ws, 10);
+    Probe* p = AddProbe(f.ws, c.kind);
+    p->onMain = c.main;
+    p->onSubroutines = [](Gen& g) { g.Label("ELSEWHERE"); g.Instr("RETURN"); };
+    AddFiller(f.ws, 10);
+    f.Generate();
+    if (*c.message == 0)
+      EXPECT_TRUE(f.Messages().empty()) << c.what << ": " << f.Messages().front();
+    else
+      EXPECT_EQ(f.Messages(),
+                std::vector<std::string>{std::string("Error 21 : the value is invalid ! ") + c.message})
+          << c.what;
   }
 }
 

@@ -2,7 +2,8 @@
 // gpsim, measured in instruction cycles) and the on-screen simulation (in
 // 1 ms steps), and every output edge comes at the same time on both, and at
 // the time the element's length promises. A main loop longer than three
-// time-base ticks checks the delays' 16-bit compare.
+// time-base ticks checks the delays' 16-bit compare; a 16-bit division in
+// the loop checks that the 12-bit core's polled time base loses no tick.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "blocks/Element.h"
+#include "blocks/Mathe.h"
 #include "blocks/MonoFlop.h"
+#include "blocks/Timer.h"
 #include "devices/Device.h"
 #include "model/DeviceState.h"
 #include "codegen/Translate.h"
@@ -63,11 +67,22 @@ protected:
     return m;
   }
 
+  // A timer whose half period is longer than any run: its tick counter runs
+  // free, and Run checks it against the time (see `freeCounter`).
+  void AddFreeRunningTimer(const char* name) {
+    auto* t = static_cast<TTimerBauteil*>(CreateBauteil(ws, TTimerBauteil::kKind, 300, 100));
+    t->SetName(name);
+    t->HalfPeriod = 3000;
+    t->Output.Name = "MT.0";
+    freeTimer = t;
+  }
+
   // Runs chip and screen over `waves` until `untilMs`, and compares the edges
   // of outputs MO.0 ... with `expects` (in output bit order).
   void Run(const std::vector<Wave>& waves, const std::vector<Expect>& expects, int untilMs) {
     const E2EDevice& dev = GetParam();
     plan.Finish();
+    const std::string freeCounter = freeTimer ? freeTimer->Name : "";
     const double f = ws.doc.Settings.ClockFrequency;
     const double cyclesPerMs = f / 4 / 1000;
     const double tickMs = 256 / cyclesPerMs;
@@ -122,6 +137,11 @@ protected:
     }
     const int mo = FindRegisterAddress(ws, "MO");
     ASSERT_GE(mo, 0);
+    const int counterLow = freeCounter.empty() ? -1 : FindRegisterAddress(ws, freeCounter);
+    if (!freeCounter.empty()) {
+      ASSERT_GE(counterLow, 0);
+      chipPlan.logWrites = {counterLow};
+    }
     const int samples = static_cast<int>(untilMs / sampleMs);
     for (int k = 0; k <= samples; ++k) {
       GpsimStep st;
@@ -139,6 +159,7 @@ protected:
     screen.Start();
     std::vector<std::vector<int>> onScreen(expects.size());
     std::vector<int> last(expects.size(), 0);
+    int screenCount = -1;
     for (int ms = 0; ms <= untilMs; ++ms) {
       for (std::size_t i = 0; i < waves.size(); ++i)
         ASSERT_TRUE(screen.Drive(dev.inputs[i], waves[i].at(ms)));
@@ -149,8 +170,35 @@ protected:
         if (level != last[e]) onScreen[e].push_back(ms);
         last[e] = level;
       }
+      if (const std::int32_t* count = freeCounter.empty() ? nullptr : FindLastByteVar(ws, freeCounter))
+        screenCount = *count;
     }
     screen.Stop();
+
+    if (!freeCounter.empty()) {
+      // The chip's count grows by every tick: summed write by write (each
+      // adds less than 256), from the first write after the start-up to the
+      // last, it is the time between them in ticks, within one.
+      std::int64_t ticks = 0;
+      std::uint64_t first = 0, lastWrite = 0;
+      int low = -1;
+      for (const LoggedWrite& wr : chip.writes) {
+        if (wr.address != counterLow || wr.cycle < cycleAt(0)) continue;
+        if (low < 0) {
+          first = wr.cycle;
+        } else {
+          ticks += (wr.value - low + 256) % 256;
+        }
+        low = wr.value;
+        lastWrite = wr.cycle;
+      }
+      const double elapsed = static_cast<double>(lastWrite - first) / 256;
+      EXPECT_GT(elapsed, 0.8 * untilMs / tickMs);
+      EXPECT_LE(std::abs(static_cast<double>(ticks) - elapsed), 1.0)
+          << freeCounter << ": " << ticks << " ticks counted in " << elapsed;
+      // The screen counts milliseconds, one per step.
+      EXPECT_EQ(screenCount, untilMs + 1) << freeCounter << " on screen";
+    }
 
     for (std::size_t e = 0; e < expects.size(); ++e) {
       std::vector<double> onChip;
@@ -174,6 +222,8 @@ protected:
       }
     }
   }
+
+  TTimerBauteil* freeTimer = nullptr;  // a timer whose tick counter Run checks
 
   void SetClock() {
     if (GetParam().type == 23) {
@@ -207,7 +257,6 @@ TEST_P(MonoFlopTiming, PulsesRetriggerInversionAndDelays) {
 // 0x2FE to 0x300 between two looks: the high bytes decide, not the carry of
 // each byte (which waited for the low byte to come round, 256 ticks late).
 TEST_P(MonoFlopTiming, LongDelayBehindASlowMainLoop) {
-  if (GetParam().type == 31) GTEST_SKIP() << "the 12-bit core polls its time base";
   SetClock();
   // 196 ms at 4 MHz (0x2FE ticks) and lengths just above whose ticks end
   // in 0xFF; three of them started at different phases of the loop.
@@ -229,8 +278,68 @@ TEST_P(MonoFlopTiming, LongDelayBehindASlowMainLoop) {
     waves.push_back({{from, from + len + 100}});
     expects.push_back({names[i], i, {from + len, from + len + 100}});
   }
-  AddFiller(ws, 600);
+  // 600 words; a 12-bit code page holds 512: there in two elements, each
+  // polling the time base after it, one for more than a tick.
+  if (GetParam().type == 31) {
+    AddFiller(ws, 400);
+    AddFiller(ws, 200);
+  } else {
+    AddFiller(ws, 600);
+  }
   Run(waves, expects, lengths.back() + 150);
+}
+
+// A 16-bit division by 1 (the longest, several hundred cycles) in the main
+// loop beside a mono-flop, an on-delay and a free-running timer: the
+// 12-bit core's time base, polled after every element, counts every tick
+// that passes meanwhile, as the interrupt does on the 14-bit core.
+TEST_P(MonoFlopTiming, TimesBesideASixteenBitDivision) {
+  SetClock();
+  Add("MFD", 0, 0, 0, false, false, 50, 0);  // mono-flop
+  Add("DLF", 1, 1, 0, false, false, 50, 1);  // on-delay
+  auto* div = static_cast<TMathe*>(CreateBauteil(ws, TMathe::kKind, 200, 100));
+  div->Operation = TMathe::kDiv;
+  div->Resolution = 1;
+  div->A.Name = "QD";  // a variable: no division at translation
+  div->B.Name = "1";
+  div->Output.Name = "QD";
+  AddFreeRunningTimer("TRF");
+  Run({{{10, 15, 200, 205}}, {{100, 300}}},
+      {{"mono-flop", 0, {10, 60, 200, 250}}, {"on-delay", 1, {150, 300}}}, 400);
+}
+
+// A length from a variable counts time-base ticks on the chip (256
+// instruction cycles each: 100 of them are 25.6 ms at 4 MHz, not 100 ms), and
+// the screen takes as long. An arithmetic element gives the variables their
+// values on both sides; an 8-bit variable and a 16-bit one.
+TEST_P(MonoFlopTiming, VariableLengthsCountTicksOnChipAndScreen) {
+  SetClock();
+  const double f = ws.doc.Settings.ClockFrequency;
+  auto setTo = [this](const char* var, const char* value, bool wide, int y) {
+    auto* m = static_cast<TMathe*>(CreateBauteil(ws, TMathe::kKind, 300, y));
+    m->Operation = TMathe::kAdd;
+    m->Resolution = wide ? 1 : 0;
+    m->A.Name = value;
+    m->B.Name = "0";
+    m->Output.Name = var;
+  };
+  setTo("LEN8", "100", false, 400);
+  setTo("LEN16", "1000", true, 460);
+  auto fromVariable = [](TPuls* m, const char* var) {
+    m->FromVariable = 1;
+    m->Length = 0;
+    m->VarName = var;
+  };
+  fromVariable(Add("MFV", 0, 0, 0, false, false, 0, 0), "LEN8");
+  fromVariable(Add("DLV", 1, 1, 0, false, false, 0, 1), "LEN16");
+  auto ms = [f](int ticks) { return static_cast<int>(std::lround(ticks * 1024000.0 / f)); };
+  const int pulse = ms(100);
+  const int delay = ms(1000);
+  const std::vector<Wave> waves = {{{10, 12}}, {{20, 20 + delay + 60}}};
+  Run(waves,
+      {{"mono-flop, 8-bit variable", 0, {10, 10 + pulse}},
+       {"on-delay, 16-bit variable", 1, {20 + delay, 20 + delay + 60}}},
+      20 + delay + 120);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MonoFlopTiming, ::testing::ValuesIn(E2EDevices()),

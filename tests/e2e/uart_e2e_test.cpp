@@ -477,6 +477,79 @@ void UartChip::CompareWithTheScreen(bool checksum) {
   EXPECT_EQ(run.Value(reads[10].vc), 0x01);
 }
 
+// ------------------------------------------------- a large frame, a full RAM
+
+// Plan variables fill the RAM so far that a 44-byte frame's buffer (48
+// registers with the checksum) finds its run only in the last bank, behind
+// IRP. The frame arrives: its bytes land in the frame's variables and
+// nowhere else (every other plan variable keeps the value poked into it),
+// as the screen shows.
+TEST_P(UartChip, ALargeFrameInAFullRamLandsInItsVariablesOnly) {
+  const SerialDevice& dev = GetParam();
+  const int fill = dev.type == 23 ? 250 : 100;
+  Strings others, frame;
+  for (int i = 0; i < fill; ++i) others.push_back("F" + std::to_string(i));
+  for (int i = 1; i <= 44; ++i) frame.push_back("RV" + std::to_string(i));
+  Strings names = others;
+  names.insert(names.end(), frame.begin(), frame.end());
+  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, names));
+  TUart* u = AddUart();
+  AddData(1, frame, "RB.5", "ACTS.0");
+  const GpasmResult r = Assemble();
+  ASSERT_TRUE(r.ok) << r.describe();
+  const int in = At("UA1INBUF");
+  EXPECT_GE(in, 0x100) << "the buffer is not behind IRP";
+  EXPECT_EQ(At("UA1INBUF47"), in + 47);
+
+  const double bit = Bit(*u);
+  const double edge = kStarted + 2000;
+  Bytes data;
+  for (int i = 0; i < 44; ++i) data.push_back((0x3D + 29 * i) & 0xFF);
+  const auto poked = [](int i) { return (0xC3 + 7 * i) & 0xFF; };
+  Changes line;
+  Frame(line, edge + 5 * bit, bit, WithSum(data));
+  const std::uint64_t end = static_cast<std::uint64_t>(edge + (45 * 12 + 20) * bit);
+  ChipRun run;
+  run.RunTo(static_cast<std::uint64_t>(edge - 10 * bit));
+  for (int i = 0; i < fill; ++i) run.Poke(At(others[i]), poked(i));
+  run.RunTo(end);
+  std::vector<int> otherReads, frameReads;
+  for (const std::string& n : others) otherReads.push_back(run.Ram(At(n)));
+  for (const std::string& n : frame) frameReads.push_back(run.Ram(At(n)));
+  const int flags = run.Ram(At("UA1RSFLAG"));
+  run.Drive(dev.rx, 1, line);
+  run.Drive("portb5", 0, {{static_cast<std::uint64_t>(edge), 1}});
+  std::string failure;
+  ASSERT_TRUE(run.Execute(r.codPath, failure)) << failure << "\n" << run.output;
+
+  ScreenSimulation screen(t.ws);
+  screen.Start();
+  const auto value = [&](const std::string& name) {
+    const std::int32_t* cell = FindLastByteVar(t.ws, name);
+    return cell ? *cell & 0xFF : -1;
+  };
+  for (int i = 0; i < fill; ++i)
+    if (std::int32_t* cell = FindLastByteVar(t.ws, others[i])) *cell = poked(i);
+  ASSERT_TRUE(screen.Drive("RB.5", 1));
+  screen.Tick();
+  u->SimArrive(Octets(WithSum(data)));
+  screen.Tick();
+  screen.Tick();
+  ASSERT_TRUE(screen.running());
+
+  for (int i = 0; i < 44; ++i) {
+    EXPECT_EQ(run.Value(frameReads[i]), data[i]) << frame[i];
+    EXPECT_EQ(value(frame[i]), run.Value(frameReads[i])) << frame[i];
+  }
+  for (int i = 0; i < fill; ++i) {
+    EXPECT_EQ(run.Value(otherReads[i]), poked(i)) << others[i];
+    EXPECT_EQ(value(others[i]), run.Value(otherReads[i])) << others[i];
+  }
+  EXPECT_EQ(run.Value(flags) & 0x13, 0x01) << "received, no error, receiver free";
+  EXPECT_EQ(value("UA1RSFLAG") & 0x13, run.Value(flags) & 0x13);
+  screen.Stop();
+}
+
 void UartChip::ReceiveAndSendBesideAPulseInput(bool timer) {
   const SerialDevice& dev = GetParam();
   t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"RV1", "RV2"}));

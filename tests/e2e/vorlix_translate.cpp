@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
     case vx::TranslateStatus::Written:
       return sink.shown == 0 ? 0 : 2;
     case vx::TranslateStatus::OutOfMemory:
+    case vx::TranslateStatus::Faulty:
       return 2;
     default:
       if (sink.shown == 0) std::fprintf(stderr, "vorlix-translate: no source written\n");

@@ -75,7 +75,7 @@ const std::vector<std::pair<int, std::string>> kEnglish = {
     {48, "48 : number of outputs must lie between 1 and 8  !"},
     {49, "49 : number of outputs must lie between 0 and 8  !"},
     {50, "50 : number of outputs must lie between 0 and 16  !"},
-    {51, "51 : at ouputs !"},
+    {51, "51 : at outputs !"},
     {52, "52 : UART not available at this PIC ->"},
 };
 

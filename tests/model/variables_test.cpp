@@ -60,6 +60,9 @@ TEST(RegisterBytes, SkipsPortsAndUnneededSystemBytes) {
       {33, "GP", ""},        {3, "GP", "GP"},        {3, "SYS_WSAV", "SYS_WSAV"},
       {40, "SYS_WSAV", ""},  {40, "SYS_SSAV", ""},   {40, "SYS_PSAV", ""},
       {3, ".", ""},          {3, "", ""},            {3, "RBX", "RBX"},
+      // A number (and its high byte) is no variable; 10A and X are names.
+      {3, "5", ""},          {3, "$1F_HI", ""},      {3, "XA.2", ""},
+      {3, "10A", "10A"},     {3, "X_HI", "X_HI"},
   };
   for (const auto& c : cases) {
     TestWorkspace t;

@@ -25,6 +25,7 @@
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
 #include "blocks/Gatter.h"
+#include "blocks/Include.h"
 #include "blocks/RSFF.h"
 #include "codegen/Build.h"
 #include "codegen/Translate.h"
@@ -181,6 +182,9 @@ private slots:
   void f10StartsTheBuild();
   void toolsMenuRunsTheUserPrograms();
   void anAssemblerThatNeverEndsCanBeCancelled();
+  void onlyAFreshImageIsSuccessAndEveryFailureIsSaid();
+  void aPlainGpasmEntryBuildsThroughTheAdapter();
+  void aFaultySourceIsNotAssembled();
 
 private:
   QString path(const QString& name) const { return dir_->path() + "/" + name; }
@@ -336,8 +340,15 @@ void BuildTest::anAssemblerErrorOpensTheErrorWindowAtTheLine() {
   PageWindow* page1 = s.main->ShowPage(0);
   QVERIFY(page1->isMaximized());
   s.ws.doc.Settings.ProcessorType = 3;
-  // UNDEF is read but no output declares it.
-  TGatter* g = Gate(s.ws, 100, 100, {"UNDEF.3", "RB.0"}, "RB.5");
+  Gate(s.ws, 100, 100, {"RB.1", "RB.0"}, "RB.5");
+  // The translation checks the plan's own names; what only the assembler
+  // finds comes from an included file: UNDEF is defined nowhere.
+  std::string code;
+  for (int i = 0; i < 80; ++i) code += "\tNOP\r\n";  // the line lies below the first screen
+  WriteAll(path("BAD.INC"), code + "\tMOVWF UNDEF\r\n");
+  auto* inc = static_cast<TInc*>(CreateBauteil(s.ws, TInc::kKind, 300, 100));
+  inc->FileName = "BAD.INC";
+  inc->Position = 3;
   RecalculateProject(s.ws, false);
   s.saveProjectAs(path("BAD.pic"));
   s.build->seams.askSourceName = [&](const std::string& name, const std::string& folder) {
@@ -361,9 +372,9 @@ void BuildTest::anAssemblerErrorOpensTheErrorWindowAtTheLine() {
   QVERIFY(index >= 0);
   const std::optional<ErrorLocation> where = ew->ParseErrorLine(index);
   QVERIFY(where);
-  QCOMPARE(where->file, Local(path("BAD.ASM")));
-  // The reported line of the source reads the undefined name.
-  const QStringList source = QString::fromLatin1(ReadAll(path("BAD.ASM"))).split("\r\n");
+  QCOMPARE(where->file, Local(path("BAD.INC")));
+  // The reported line of the file reads the undefined name.
+  const QStringList source = QString::fromLatin1(ReadAll(path("BAD.INC"))).split("\r\n");
   QVERIFY(where->line >= 1 && where->line <= source.size());
   QVERIFY(source[where->line - 1].contains("UNDEF"));
 
@@ -381,8 +392,8 @@ void BuildTest::anAssemblerErrorOpensTheErrorWindowAtTheLine() {
   QCOMPARE(ew->CaretLine(), index);
   auto* view = qobject_cast<FileLineView*>(s.main->editorWindow.data());
   QVERIFY(view);
-  QCOMPARE(view->windowTitle(), "Vorlix - Editor [" + path("BAD.ASM") + "]");
-  QCOMPARE(view->FileName(), Local(path("BAD.ASM")));
+  QCOMPARE(view->windowTitle(), "Vorlix - Editor [" + path("BAD.INC") + "]");
+  QCOMPARE(view->FileName(), Local(path("BAD.INC")));
   // The reported line is on screen, as near the top as the text allows.
   const QTextBlock line = view->text()->document()->findBlockByNumber(where->line - 1);
   QVERIFY(line.isValid());
@@ -394,7 +405,7 @@ void BuildTest::anAssemblerErrorOpensTheErrorWindowAtTheLine() {
 
   // Mended: the next Build closes the window and, with no errors left,
   // opens none.
-  g->Inputs[0].Name = "RB.1";
+  WriteAll(path("BAD.INC"), "\tMOVF PORTB,W\r\n");
   s.sink.shown.clear();
   QVERIFY(s.build->Build1Click().outcome == BuildOutcome::Finished);
   QVERIFY(!s.build->errorWindow());
@@ -700,6 +711,26 @@ void BuildTest::toolsMenuRunsTheUserPrograms() {
   QCOMPARE(s.build->Tools1->actions().size(), 3);
   QCOMPARE(s.build->toolItems.size(), std::size_t(1));
   QVERIFY(!s.build->RunTool("Sim"));
+
+  // Titles as written: Windows-1252 letters, "&" without a mnemonic, a long
+  // one cut short with the whole in the tool tip; a lone "$" drops out.
+  started.clear();
+  startWorks = true;
+  const std::string longTitle(255, 'W');
+  tools = {{"Pr\xFC" "fer & Co", "/opt/check", "", "-a $ -b"}, {longTitle, "/opt/long", "", ""}};
+  s.build->RebuildToolsMenu();
+  const QList<QAction*> named = s.build->Tools1->actions();
+  QCOMPARE(named[2]->text(), QStringLiteral(u"Pr\u00FCfer && Co"));
+  QVERIFY(named[2]->toolTip().isEmpty() || named[2]->toolTip() == QStringLiteral(u"Pr\u00FCfer & Co"));
+  QVERIFY(named[3]->text().size() < 100);
+  QVERIFY(named[3]->text().endsWith(QChar(0x2026)));
+  QCOMPARE(named[3]->toolTip(), QString::fromStdString(longTitle));
+  QVERIFY(s.build->Tools1->toolTipsVisible());
+  named[2]->trigger();
+  named[3]->trigger();
+  QCOMPARE(started.size(), std::size_t(2));
+  QCOMPARE(started[0], (std::vector<std::string>{"/opt/check", "-a", "-b"}));
+  QCOMPARE(started[1], (std::vector<std::string>{"/opt/long"}));
 }
 
 // An assembler that never ends: the window keeps running its timers, a
@@ -740,6 +771,97 @@ void BuildTest::anAssemblerThatNeverEndsCanBeCancelled() {
   // The next Build is not blocked by the one before.
   s.main->settings().AssemblerPath = Local(path("no-such-assembler"));
   QVERIFY(s.build->Build1Click().outcome == BuildOutcome::AssemblerNotStarted);
+}
+
+void BuildTest::onlyAFreshImageIsSuccessAndEveryFailureIsSaid() {
+  Shell s;
+  s.ws.doc.AsmFileName = Local(path("G.ASM"));
+  // Stands for gpasm given options it does not know: usage, exit code 0,
+  // no file written.
+  const QString fake = path("usage-only");
+  WriteAll(fake, "#!/bin/sh\necho 'usage: gpasm [options] file'\nexit 0\n");
+  QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  s.main->settings().AssemblerPath = Local(fake);
+  // The image of an earlier build beside the source.
+  WriteAll(path("G.HEX"), ":00000001FF\n");
+  const BuildResult r = s.build->Build1Click();
+  QVERIFY(r.outcome == BuildOutcome::Finished);
+  QVERIFY(!r.succeeded());
+  QVERIFY(!QFileInfo::exists(path("G.HEX")));
+  QVERIFY2(s.main->statusPanels()->StatusLine->text() == "Build failed: no G.HEX written",
+           qPrintable(s.main->statusPanels()->StatusLine->text()));
+  QCOMPARE(s.sink.shown.size(), std::size_t(1));
+  QVERIFY2(s.sink.shown[0].find("G.HEX") != std::string::npos, s.sink.shown[0].c_str());
+
+  // Every other end is said too.
+  s.sink.shown.clear();
+  s.main->settings().AssemblerPath = Local(path("no-such-assembler"));
+  s.build->Build1Click();
+  QCOMPARE(s.main->statusPanels()->StatusLine->text(), QString("Build failed: assembler not started"));
+  WriteAll(fake, "#!/bin/sh\nexit 3\n");
+  s.main->settings().AssemblerPath = Local(fake);
+  s.build->Build1Click();
+  QCOMPARE(s.main->statusPanels()->StatusLine->text(), QString("Build failed: assembler exit code 3"));
+}
+
+void BuildTest::aPlainGpasmEntryBuildsThroughTheAdapter() {
+  const QString gpasm = QStandardPaths::findExecutable("gpasm");
+  if (!ToolsInstalled()) {
+    if (test::MissingToolFails()) QFAIL("gpasm or the assembler adapter is missing in CI");
+    QSKIP("gpasm or the assembler adapter is missing");
+  }
+  Shell s;
+  WiredPlan(s.ws);
+  s.ws.doc.AsmFileName = Local(path("G.ASM"));
+  s.main->settings().AssemblerPath = Local(gpasm);
+  const BuildResult r = s.build->Build1Click();
+  QVERIFY2(s.sink.shown.empty(), s.sink.shown.empty() ? "" : s.sink.shown.front().c_str());
+  QVERIFY(r.succeeded());
+  QVERIFY(QFileInfo(path("G.HEX")).size() > 0);
+  QVERIFY(QFileInfo(path("G.LST")).size() > 0);
+  QCOMPARE(s.main->statusPanels()->StatusLine->text(), QString("Build succeeded: G.HEX"));
+}
+
+void BuildTest::aFaultySourceIsNotAssembled() {
+  Shell s;
+  s.ws.doc.Settings.ProcessorType = 3;
+  s.ws.doc.AsmFileName = Local(path("F.ASM"));
+  int runs = 0;
+  s.build->seams.runAssembler = [&](const std::vector<std::string>&) {
+    ++runs;
+    return ProcessOutcome{true, 0, {}};
+  };
+  // An input without a bit name: said once, naming the element and which
+  // of its connectors it is, and gpasm never sees "??????????".
+  TGatter* gate = Gate(s.ws, 100, 100, {"RB.0", ""}, "RB.5");
+  RecalculateProject(s.ws, false);
+  s.sink.shown.clear();
+  BuildResult r = s.build->Build1Click();
+  QVERIFY(r.outcome == BuildOutcome::Stopped);
+  QCOMPARE(runs, 0);
+  QCOMPARE(s.sink.shown.size(), std::size_t(1));
+  QVERIFY2(IsMessage(s.sink.shown[0], 1), s.sink.shown[0].c_str());
+  QVERIFY2(s.sink.shown[0].find(gate->Name + " input 2") != std::string::npos,
+           s.sink.shown[0].c_str());
+  QCOMPARE(s.main->statusPanels()->StatusLine->text(),
+           QString("Build failed: source has errors or was not written"));
+
+  // Two elements of one name (a paste that kept it): reported, not assembled.
+  gate->Inputs[1].Name = "RB.1";
+  TGatter* copy = Gate(s.ws, 100, 300, {"RB.2", "RB.3"}, "RB.6");
+  copy->Name = gate->Name;
+  s.sink.shown.clear();
+  r = s.build->Build1Click();
+  QVERIFY(r.outcome == BuildOutcome::Stopped);
+  QCOMPARE(runs, 0);
+  QCOMPARE(s.sink.shown.size(), std::size_t(1));
+  QVERIFY2(IsMessage(s.sink.shown[0], 14), s.sink.shown[0].c_str());
+
+  // Mended, it is assembled.
+  copy->Name = "LG99";
+  s.sink.shown.clear();
+  s.build->Build1Click();
+  QCOMPARE(runs, 1);
 }
 
 QTEST_MAIN(BuildTest)

@@ -201,7 +201,7 @@ void ByteDialogsTest::commentFormKeepsTheOldFontOnCancel() {
     };
   };
   ModalScript cancel({OnForm<CommentDialog>([&](CommentDialog* f) {
-    QCOMPARE(f->IText->text(), QString("Kommentar"));
+    QCOMPARE(f->IText->text(), QString("Comment"));
     pickCourier(f);
     f->Button1->click();
     f->CancelBtn->click();

@@ -305,7 +305,8 @@ void DialogsTest::messageBoxAnswers() {
     }
   }});
   QCOMPARE(sink.showMessage(kind == 3 ? "Message" : "Error", "Projekt \xE4ndern?", kind), answer);
-  QCOMPARE(caption, kind == 3 ? QString("Message") : QString("Error"));
+  // The caption in the program's language.
+  QCOMPARE(caption, kind == 3 ? QString("Meldung") : QString("Fehler"));
   QCOMPARE(text, QStringLiteral(u"Projekt \u00E4ndern?"));
   if (kind == 3) QCOMPARE(buttons.size(), 3);
   else QCOMPARE(buttons.size(), 1);

@@ -58,7 +58,7 @@ void ElementDialogsTest::gatterCaptions_data() {
       QStringList{"Gatter Info", "Name:", QStringLiteral(u"Anzahl der Eing\u00E4nge (1 - 16)"),
                   "Typ", " &UND-Gatter", " &Oder-Gatter", " E&xklusiv-Oder-Gatter", "&OK",
                   "&Abbruch", "Hilfe"},
-      QStringList{"Gatter Info", "Name", "Number of inputs (1 - 16)", "Type", " &AND-Gate",
+      QStringList{"Gate Info", "Name", "Number of inputs (1 - 16)", "Type", " &AND-Gate",
                   " &OR-Gate", " E&xOR-Gate", "&OK", "&Cancel", "&Help"},
       QStringList{"Operatori Booleani", "Nome", "Specificare gli imputs (1- 16 )", "Operatore",
                   " &AND-gate", " &OR-gate", " E&XOR-gate (esclusivo)", "&OK", "&Annulla",

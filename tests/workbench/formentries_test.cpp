@@ -1,5 +1,5 @@
 // Entries through the real property forms of the counter, data element,
-// pulse input, EEPROM, UART, UART data element, LCD module and text, label,
+// pulse input and output, EEPROM, UART, UART data element, LCD module and text, label,
 // limiter, mono-flop, multiplexer, up/down counter and table: a stored text longer than
 // its box's limit opens whole and comes back unchanged, typing stops at the
 // limit, and the entries the element takes or refuses.
@@ -17,6 +17,7 @@
 #include "blocks/MonoFlop.h"
 #include "blocks/Mux.h"
 #include "blocks/PulsIn.h"
+#include "blocks/PulsOut.h"
 #include "blocks/Table.h"
 #include "blocks/UData.h"
 #include "blocks/Uart.h"
@@ -31,6 +32,7 @@
 #include "workbench/dialogs/MonoFlopDialog.h"
 #include "workbench/dialogs/MuxDialog.h"
 #include "workbench/dialogs/PulsInDialog.h"
+#include "workbench/dialogs/PulsOutDialog.h"
 #include "workbench/dialogs/TableDialog.h"
 #include "workbench/dialogs/UDataDialog.h"
 #include "workbench/dialogs/UartDialog.h"
@@ -117,6 +119,8 @@ void FormEntriesTest::aLongStoredTextIsKeptWhole() {
        true},
       {"data name", Through(ShowData8Dialog, &Data8DialogData::name), "IName", 30, false},
       {"pulse input name", Through(ShowPulsInDialog, &PulsInDialogData::name), "IName", 255,
+       false},
+      {"pulse output name", Through(ShowPulsOutDialog, &PulsOutDialogData::name), "Edit1", 30,
        false},
       {"EEPROM size", Through(ShowEEDialog, &EEDialogData::size, ExternalEE()), "Edit1", 5, true},
       {"EEPROM bus address", Through(ShowEEDialog, &EEDialogData::busAddress, ExternalEE()),

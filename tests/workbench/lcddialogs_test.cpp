@@ -24,6 +24,7 @@
 #include "model/Factory.h"
 #include "model/Workspace.h"
 #include "workbench/LcdWindow.h"
+#include "workbench/WbKit.h"
 #include "workbench/ToolBars.h"
 #include "workbench/dialogs/LCDDialogs.h"
 
@@ -166,8 +167,10 @@ void LcdDialogsTest::windowShowsTheCellsAndKeepsItsPlace() {
   QVERIFY(!w->isModal());
   if (QScreen* s = QGuiApplication::primaryScreen())
     QVERIFY(w->x() >= s->availableGeometry().left());
+  // The cells, and room for the whole title.
   const QSize cells = w->cellArea();
-  QCOMPARE(w->size(), cells);
+  QCOMPARE(w->height(), cells.height());
+  QCOMPARE(w->width(), std::max(cells.width(), WidthForTitle(w->windowTitle())));
   QVERIFY(screen.Repaint);
   screen.WriteLCD(0, 1, "\xDF" "C");  // Windows-1252 bytes
   w->move(120, 80);

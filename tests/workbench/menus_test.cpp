@@ -134,7 +134,7 @@ const Caption kCaptions[] = {
     {"Standard1", u"&Standard", u"Standard", u"Standard", ""},
     {"Simulation1", u"S&imulation", u"Simulation", u"Simulazione", ""},
     {"Tools2", u"&Programme...", u"&Programs...", u"&Programmi....", ""},
-    {"Projekt1", u"P&rojekt", u"P&roject", u"P&ropriet\u00A0", ""},
+    {"Projekt1", u"P&rojekt", u"P&roject", u"P&ropriet\u00E0", ""},
     {"Tools1", u"&Tools", u"&Tools", u"&Tools", ""},
     {"Tools3", u"T&ools konfigurieren...", u"T&ools configuration...", u"&Configurare Tools...", ""},
     {"Fenster", u"&Fenster", u"&Window", u"&Window", ""},

@@ -17,7 +17,12 @@
 #include "workbench/MainWindow.h"
 #include "workbench/Printing.h"
 #include <QAbstractPrintDialog>
+#include <QMessageBox>
 #include <QPrintDialog>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "model/Knoten.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -111,6 +116,10 @@ private slots:
   void drawingShrinksAboveTheTitleBlock();
   void realPdf();
   void printCommandMakesTheCopiesOnce();
+  void layoutInThreeHundredthsOfAnInch();
+  void looseWireEndsPrintBlack();
+  void printerUsesTheWholePaper();
+  void emptyPlansAndReversedRangesFromTheCommand();
 
 private:
   TempHome home_;
@@ -384,6 +393,136 @@ void PrintingTest::printCommandMakesTheCopiesOnce() {
                bytes.count("/Type /Page "),
            qsizetype(4));
   QCOMPARE(p.ws.display.BackColor, Color(0x000000));
+}
+
+// At 1200 dpi the page is laid out as at 300 dpi and scaled by four: the
+// title block, its pen widths and texts keep their size on the paper.
+void PrintingTest::layoutInThreeHundredthsOfAnInch() {
+  Plan p;
+  p.gate(0, 100, 100);
+  FakeTarget at300(p.ws);
+  QVERIFY(PrintPage(p.ws, at300, 1));
+  FakeTarget at1200(p.ws);
+  at1200.metrics_ = {9920, 14032, 1200, 1200, false};
+  QVERIFY(PrintPage(p.ws, at1200, 1));
+  // The same calls in layout units, pen width 5 included.
+  QCOMPARE(at1200.jobs[0].calls, at300.jobs[0].calls);
+  QVERIFY(std::count(at1200.jobs[0].calls.begin(), at1200.jobs[0].calls.end(), "penWidth 5") >= 1);
+  QCOMPARE(at1200.jobs[0].mappings[0], QTransform::fromScale(4, 4));
+  QCOMPARE(at1200.jobs[0].mappings[1], at300.jobs[0].mappings[1] * QTransform::fromScale(4, 4));
+  QCOMPARE(at300.jobs[0].mappings[0], QTransform());
+}
+
+void PrintingTest::looseWireEndsPrintBlack() {
+  Plan p;
+  auto* a = static_cast<TKnoten*>(CreateBauteil(p.ws, kKindKnoten, 100, 100));
+  auto* b = static_cast<TKnoten*>(CreateBauteil(p.ws, kKindKnoten, 300, 100));
+  QVERIFY(a->Connect(b));  // one side only: a loose end
+  QCOMPARE(a->LinkCount(), 1);
+  FakeTarget t(p.ws);
+  QCOMPARE(PrintPages(p.ws, t, {1}), 1);
+  QCOMPARE(t.jobs[0].colours.LooseEndColor, Color(0));
+  for (const std::string& call : t.jobs[0].calls) QVERIFY2(call != "pen 0xFFFF00", call.c_str());
+  QCOMPARE(p.ws.display.LooseEndColor, Color(0xFFFF00));
+  // In 3D the screen's colours stay.
+  p.ws.display.Draw3D = true;
+  FakeTarget three(p.ws);
+  QCOMPARE(PrintPages(p.ws, three, {1}), 1);
+  QCOMPARE(three.jobs[0].colours.LooseEndColor, Color(0xFFFF00));
+}
+
+void PrintingTest::printerUsesTheWholePaper() {
+  Plan p;
+  WorkbenchSettings wb;
+  MainWindow main(p.ws, wb);
+  auto* commands = new PrintCommands(main);
+  QPrinter& printer = commands->printer();
+  QVERIFY(printer.fullPage());
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setResolution(300);
+  QPrinterTarget target(printer);
+  const PrintMetrics m = target.metrics();
+  // A4 at 300 dpi: the whole sheet, the margins are the layout's own.
+  QVERIFY(std::abs(m.width - 2480) <= 1);
+  QVERIFY(std::abs(m.height - 3508) <= 1);
+}
+
+void PrintingTest::emptyPlansAndReversedRangesFromTheCommand() {
+  Plan p;
+  WorkbenchSettings wb;
+  MainWindow main(p.ws, wb);
+  auto* commands = new PrintCommands(main);
+  QTemporaryDir dir;
+  QPrinter& printer = commands->printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setResolution(72);
+  printer.setOutputFileName(dir.path() + "/none.pdf");
+  // An empty plan: said so, no print dialog.
+  QString said;
+  ModalScript empty({[&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    QVERIFY(box);
+    said = box->text();
+    box->accept();
+  }});
+  commands->DruckenClick();
+  QVERIFY(empty.done());
+  QVERIFY(said.contains("Nothing to print"));
+
+  // Pages 5 down to 2 of a plan on pages 2 and 4; then pages 6 to 7, which
+  // hold nothing: said so.
+  p.gate(1, 100, 100);
+  p.gate(3, 100, 100);
+  printer.setOutputFileName(dir.path() + "/range.pdf");
+  int shown = 0;
+  {
+  ModalScript range({[&](QWidget* w) {
+                       auto* dlg = qobject_cast<QPrintDialog*>(w);
+                       QVERIFY(dlg);
+                       auto* from = dlg->findChild<QSpinBox*>("from");
+                       auto* to = dlg->findChild<QSpinBox*>("to");
+                       QVERIFY(from && to);
+                       dlg->printer()->setPrintRange(QPrinter::PageRange);
+                       for (QRadioButton* r : dlg->findChildren<QRadioButton*>())
+                         if (r->objectName() == "printRange") r->setChecked(true);
+                       from->setValue(5);
+                       to->setValue(2);
+                       dlg->accept();
+                     },
+                     [&](QWidget* w) {
+                       ++shown;
+                       if (auto* box = qobject_cast<QMessageBox*>(w)) box->accept();
+                     }});
+  commands->DruckenClick();
+  QVERIFY(range.handled() >= 1);
+  }
+  QFile f(dir.path() + "/range.pdf");
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+               bytes.count("/Type /Page "),
+           qsizetype(2));
+  QCOMPARE(shown, 0);
+
+  ModalScript nothing({[&](QWidget* w) {
+                         auto* dlg = qobject_cast<QPrintDialog*>(w);
+                         QVERIFY(dlg);
+                         for (QRadioButton* r : dlg->findChildren<QRadioButton*>())
+                           if (r->objectName() == "printRange") r->setChecked(true);
+                         dlg->findChild<QSpinBox*>("from")->setValue(6);
+                         dlg->findChild<QSpinBox*>("to")->setValue(7);
+                         dlg->accept();
+                       },
+                       [&](QWidget* w) {
+                         auto* box = qobject_cast<QMessageBox*>(w);
+                         QVERIFY(box);
+                         said = box->text();
+                         box->accept();
+                       }});
+  commands->DruckenClick();
+  QVERIFY(nothing.done());
+  QVERIFY(said.contains("Nothing printed"));
 }
 
 QTEST_MAIN(PrintingTest)

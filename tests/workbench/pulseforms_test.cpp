@@ -101,7 +101,12 @@ private slots:
       if (units == 1) QCOMPARE(f->Label2->text(), fixed);
       if (units == 0) QCOMPARE(f->Label2->text(), QString("PWM not available"));
       QCOMPARE(f->KindIndex(), units > 0 ? 1 : 0);
-      QCOMPARE(f->Edit1->maxLength(), 30);
+      // Typing stops at 30 characters; a longer stored name is not cut.
+      const QString name = f->Edit1->text();
+      f->Edit1->clear();
+      QTest::keyClicks(f->Edit1, QString(35, QLatin1Char('A')));
+      QCOMPARE(f->Edit1->text().size(), 30);
+      f->Edit1->setText(name);
       if (units == 2) f->Outputs[0]->setChecked(true);
       f->Kinds[0]->click();
       QVERIFY(!f->RadioGroup2->isEnabled());
@@ -143,7 +148,7 @@ private slots:
     in.ApplyLanguage(3);
     QCOMPARE(in.RadioGroup1->title(), QString("Ingressi"));
     PulsOutDialog out(2);
-    QCOMPARE(out.windowTitle(), QString("Impuls, PWM Info"));
+    QCOMPARE(out.windowTitle(), QString("Pulse, PWM Info"));
     QCOMPARE(out.BitBtn2->text(), QString("&Cancel"));
     out.ApplyLanguage(1);
     QCOMPARE(out.Label2->text(), QString::fromUtf8("PWM nicht verf\u00fcgbar"));

@@ -69,7 +69,7 @@ void RoutingDialogsTest::captions() {
       {2,
        {"Label Info", "Connected to", "Name", "(empty = auto)", "Type", "is destination",
         "is source", "&Ok", "&Cancel", "&Help"},
-       {"Multiplexer Info", "Name", "Number of inputs (2 - 8)", "Function", "n zu 1", "1 zu n",
+       {"Multiplexer Info", "Name", "Number of inputs (2 - 8)", "Function", "n to 1", "1 to n",
         "Type", "Cancel", "&Help"},
        {"Call Info", "Name of subroutine", "Type", "&Cancel", "&Help"},
        {"Table Info", "&Load...", "&Save...", "Name", "Length", "Display", "&Binary", "type"}},

@@ -1,6 +1,7 @@
 // The settings dialogs on their widgets: what they offer, what OK stores and
 // that a rejected entry or Cancel stores nothing; and the main window's
 // commands that open them.
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,13 +11,18 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
 #include <QTest>
+#include <functional>
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Workspace.h"
+#include "codegen/Build.h"
+#include "codegen/Header.h"
+#include "devices/Device.h"
 #include "workbench/MainWindow.h"
 #include "workbench/BuildCommands.h"
 #include "workbench/ColourDialogs.h"
@@ -83,9 +89,11 @@ private slots:
   void processorCancelAfterBrowsingChangesNothing();
   void processorBadCalibrationStoresNothing();
   void processorOkStoresEverything();
+  void processorOffersOnlyTheDevicesOscillators();
   void projectVersionEntries();
   void projectEmptyVersionStoresNothing();
   void projectPasswordIsMaskedAndHashed();
+  void projectStandInStarsNeverBecomeThePassword();
   void protectedProjectOpensWithItsPassword();
   void environmentRateTable_data();
   void environmentRateTable();
@@ -98,6 +106,7 @@ private slots:
   void toolsListAddEditDelete();
   void toolsListClosedWithoutOkKeepsTheOldList();
   void installedCommandsAreEnabled();
+  void dialogsStoreTheSettingsFileAtOnce();
   void dialogsFitASmallScreen();
 
 private:
@@ -162,6 +171,12 @@ void SettingsDialogsTest::processorClockEntries() {
 
   TypeInto(dlg.ITakt, "4.5");
   QCOMPARE(dlg.enteredClock(), 4.5);
+  // The decimal comma the field's help speaks of, in any language.
+  TypeInto(dlg.ITakt, "4,5");
+  QCOMPARE(dlg.enteredClock(), 4.5);
+  TypeInto(dlg.ITakt, "4,5,0");
+  QCOMPARE(Numbers(b.sink), (std::vector<int>{11, 11}));
+  b.sink.shown.pop_back();
   const QLocale kept;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   TypeInto(dlg.ITakt, "4,5");
@@ -263,6 +278,49 @@ void SettingsDialogsTest::processorOkStoresEverything() {
   QVERIFY(b.sink.shown.empty());
 }
 
+void SettingsDialogsTest::processorOffersOnlyTheDevicesOscillators() {
+  Bench b;
+  b.ws.doc.Settings.ProcessorType = 3;  // PIC16F84
+  b.ws.doc.Settings.OscillatorType = 3;  // HS
+  ProcessorDialog dlg(b.ws);
+  auto osc = [&](int i) { return Find<QRadioButton>(&dlg, qPrintable(QString("Osc%1").arg(i))); };
+  QVERIFY(osc(3)->isEnabled() && osc(3)->isChecked());
+  QVERIFY(!osc(4)->isEnabled());  // no internal RC
+  // The PIC12C508A runs up to 4 MHz: no HS. The choice moves to XT.
+  dlg.ComboBox1->setCurrentIndex(30);
+  QVERIFY(!osc(3)->isEnabled());
+  QVERIFY(osc(4)->isEnabled());
+  QVERIFY(osc(2)->isChecked());
+  // A click on the disabled item changes nothing.
+  QTest::mouseClick(osc(3), Qt::LeftButton);
+  QVERIFY(osc(2)->isChecked());
+  dlg.accept();
+  QCOMPARE(int(b.ws.doc.Settings.ProcessorType), 30);
+  QCOMPARE(int(b.ws.doc.Settings.OscillatorType), 2);
+  QVERIFY(b.sink.shown.empty());
+  // Every device: what the dialog offers is what the source can name.
+  for (int type = 0; type < kDeviceTypeCount; ++type) {
+    dlg.ComboBox1->setCurrentIndex(type);
+    for (int i = 0; i < 5; ++i) {
+      b.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(type);
+      b.ws.doc.Settings.OscillatorType = static_cast<std::uint8_t>(i);
+      QCOMPARE(osc(i)->isEnabled(), CheckOscillator(b.ws));
+    }
+    QVERIFY(dlg.oscillator->checkedButton()->isEnabled());
+  }
+  b.sink.shown.clear();
+
+  // A project stored with a kind its device lacks is shown with one it has,
+  // and OK stores that: no message 21 at the translations after it.
+  b.ws.doc.Settings.ProcessorType = 30;
+  b.ws.doc.Settings.OscillatorType = 3;
+  ProcessorDialog stored(b.ws);
+  QVERIFY(stored.oscillator->checkedButton()->isEnabled());
+  stored.accept();
+  QVERIFY(CheckOscillator(b.ws));
+  QVERIFY(b.sink.shown.empty());
+}
+
 void SettingsDialogsTest::projectVersionEntries() {
   Bench b;
   b.ws.doc.Settings.VersionMajor = 2;
@@ -320,7 +378,15 @@ void SettingsDialogsTest::projectPasswordIsMaskedAndHashed() {
     QCOMPARE(dlg.Edit8->maxLength(), 8);
     TypeInto(dlg.Edit8, "Geheim1");
     QCOMPARE(dlg.Edit8->displayText(), QString("*******"));
+    // Typed once only, nothing is stored.
     dlg.accept();
+    QCOMPARE(Numbers(b.sink), std::vector<int>{9});
+    QVERIFY(b.ws.doc.Settings.ProjectPassword.empty());
+    b.sink.shown.clear();
+    QCOMPARE(dlg.Edit9->echoMode(), QLineEdit::Password);
+    TypeInto(dlg.Edit9, "Geheim1");
+    dlg.accept();
+    QVERIFY(b.sink.shown.empty());
   }
   const std::string hash = b.ws.doc.Settings.ProjectPassword;
   QVERIFY(hash.rfind("$argon2", 0) == 0);
@@ -352,6 +418,57 @@ void SettingsDialogsTest::projectPasswordIsMaskedAndHashed() {
     TypeInto(dlg.Edit8, "");
     dlg.accept();
     QVERIFY(b.ws.doc.Settings.ProjectPassword.empty());
+  }
+}
+
+void SettingsDialogsTest::projectStandInStarsNeverBecomeThePassword() {
+  Bench b;
+  const std::string hash = HashProjectPassword("alt");
+  b.ws.doc.Settings.ProjectPassword = hash;
+  struct Case {
+    const char* what;
+    std::function<void(QLineEdit*)> edit;
+    QString left;  // what the field holds after the edit
+  };
+  const Case cases[] = {
+      // Each edit of the stand-in starts a new, empty entry.
+      {"backspace at the end", [](QLineEdit* e) { e->end(false); QTest::keyClick(e, Qt::Key_Backspace); }, ""},
+      {"a key at the end", [](QLineEdit* e) { e->end(false); QTest::keyClick(e, Qt::Key_X); }, "x"},
+      {"a key in the middle", [](QLineEdit* e) { e->setCursorPosition(3); QTest::keyClicks(e, "ab"); }, "ab"},
+      {"delete at the start", [](QLineEdit* e) { e->home(false); QTest::keyClick(e, Qt::Key_Delete); }, ""},
+  };
+  for (const Case& c : cases) {
+    ProjectDialog dlg(b.ws);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QCOMPARE(dlg.Edit8->text(), QString(8, u'*'));
+    QVERIFY(!dlg.Edit9->isEnabled());
+    dlg.Edit8->setFocus();
+    dlg.Edit8->deselect();
+    c.edit(dlg.Edit8);
+    QVERIFY2(dlg.Edit8->text() == c.left, c.what);
+    QVERIFY2(dlg.Edit9->isEnabled(), c.what);
+    // Not repeated: refused, the old password stays.
+    if (!c.left.isEmpty()) {
+      dlg.accept();
+      QVERIFY2(dlg.isVisible(), c.what);
+      QCOMPARE(Numbers(b.sink), std::vector<int>{9});
+      b.sink.shown.clear();
+      QCOMPARE(b.ws.doc.Settings.ProjectPassword, hash);
+    }
+    // Repeated: the new one, never the stars.
+    TypeInto(dlg.Edit9, c.left);
+    dlg.accept();
+    QVERIFY2(!dlg.isVisible(), c.what);
+    QVERIFY(b.sink.shown.empty());
+    const std::string now = b.ws.doc.Settings.ProjectPassword;
+    if (c.left.isEmpty()) {
+      QVERIFY(now.empty());
+    } else {
+      QVERIFY(VerifyProjectPassword(now, c.left.toStdString()));
+      QVERIFY(!VerifyProjectPassword(now, "********"));
+    }
+    b.ws.doc.Settings.ProjectPassword = hash;
   }
 }
 
@@ -528,8 +645,15 @@ void SettingsDialogsTest::programsSearchThenCancel() {
   wb.AssemblerPath = "mpasmwin.exe";
   wb.EditorPath = "/usr/bin/vi";
   {
+    // The default entry stands for the bundled adapter: that is shown, and
+    // OK without a change keeps the entry as it was.
     ProgramsDialog dlg(b.ws, wb);
-    QCOMPARE(dlg.Edit1->text(), QString("mpasmwin.exe"));
+    QCOMPARE(dlg.Edit1->text(), QString::fromStdString(DefaultAssemblerPath()));
+    dlg.accept();
+    QCOMPARE(wb.AssemblerPath, std::string("mpasmwin.exe"));
+  }
+  {
+    ProgramsDialog dlg(b.ws, wb);
     QString filter;
     dlg.picker = [&](const std::string&, const QString& f, QWidget*) -> std::optional<std::string> {
       filter = f;
@@ -566,7 +690,7 @@ void SettingsDialogsTest::programsRefuseFilesThatCannotRun() {
   dlg.Button1Click();
   dlg.Button2Click();
   QCOMPARE(Numbers(b.sink), (std::vector<int>{2, 10}));
-  QCOMPARE(dlg.Edit1->text(), QString("mpasmwin.exe"));
+  QCOMPARE(dlg.Edit1->text(), QString::fromStdString(DefaultAssemblerPath()));
   QVERIFY(dlg.Edit2->text().isEmpty());
 }
 
@@ -588,6 +712,12 @@ void SettingsDialogsTest::toolEntrySearchFillsTheEntry() {
   dlg.accept();
   QVERIFY(dlg.isVisible());
   QCOMPARE(Numbers(b.sink), std::vector<int>{21});
+
+  // The title is Windows-1252 in the settings, shown and kept as such.
+  ToolEntryDialog named(b.ws, ToolEntry{"Pr\xFC" "fer", "/bin/true", "", ""});
+  QCOMPARE(named.Edit1->text(), QStringLiteral(u"Pr\u00FCfer"));
+  named.Edit1->setText(QStringLiteral(u"Caf\u00E9 \u20AC"));
+  QCOMPARE(named.entry().Title, std::string("Caf\xE9 \x80"));
 }
 
 void SettingsDialogsTest::toolsListAddEditDelete() {
@@ -694,6 +824,44 @@ void SettingsDialogsTest::installedCommandsAreEnabled() {
   for (QAction* a : main.findChildren<QAction*>())
     if (a->text().contains("Brenner")) inMenu = true;
   QVERIFY(inMenu);
+}
+
+void SettingsDialogsTest::dialogsStoreTheSettingsFileAtOnce() {
+  Bench b;
+  WorkbenchSettings wb;
+  MainWindow main(b.ws, wb);
+  InstallSettingsDialogs(main);
+  // A project opened by a name relative to the folder the program started in.
+  const QString start = QDir::currentPath();
+  QTemporaryDir dir;
+  QVERIFY(QDir::setCurrent(dir.path()));
+  b.ws.doc.ProjectFileName = "sub/../MOTOR.PIC";
+  ModalScript programs({[](QWidget* w) {
+    auto* dlg = qobject_cast<ProgramsDialog*>(w);
+    QVERIFY(dlg);
+    dlg->Edit1->setText("/usr/bin/gpasm");
+    dlg->OKBtn->click();
+  }});
+  main.findChild<QAction*>("Tools2")->trigger();
+  QVERIFY(programs.done());
+  QVERIFY(QDir::setCurrent(start));
+  // In the file while the program still runs.
+  {
+    const IniFile ini(QFile::encodeName(home_.iniPath()).toStdString());
+    QCOMPARE(ini.readString("Tools", "Assembler", ""), std::string("/usr/bin/gpasm"));
+    QCOMPARE(ini.readString("Recent", "LastFile", ""),
+             QFile::encodeName(QDir(dir.path()).absolutePath() + "/MOTOR.PIC").toStdString());
+  }
+  ModalScript env({[](QWidget* w) {
+    auto* dlg = qobject_cast<EnvironmentDialog*>(w);
+    QVERIFY(dlg);
+    dlg->Edit1->setText("250");
+    dlg->OKBtn->click();
+  }});
+  main.findChild<QAction*>("Signale1")->trigger();
+  QVERIFY(env.done());
+  const IniFile ini(QFile::encodeName(home_.iniPath()).toStdString());
+  QCOMPARE(ini.readInteger("Simulator", "SimRate", 0), 250);
 }
 
 void SettingsDialogsTest::dialogsFitASmallScreen() {

@@ -65,7 +65,9 @@ void SettingsRulesTest::clockEntries_data() {
   QTest::newRow("right-aligned") << "  32768" << QChar('.') << std::optional<double>(32768);
   QTest::newRow("point") << "4.5" << QChar(',') << std::optional<double>(4.5);
   QTest::newRow("comma in a comma locale") << "4,5" << QChar(',') << std::optional<double>(4.5);
-  QTest::newRow("comma in a point locale") << "4,5" << QChar('.') << none;
+  // The field's help promises the decimal comma in every language.
+  QTest::newRow("comma in a point locale") << "4,5" << QChar('.') << std::optional<double>(4.5);
+  QTest::newRow("point and comma") << "4.000,5" << QChar('.') << none;
   QTest::newRow("fraction above 99") << "99.5" << QChar('.') << std::optional<double>(99.5);
   QTest::newRow("exponent") << "4E6" << QChar('.') << std::optional<double>(4e6);
   QTest::newRow("empty is 0") << "" << QChar('.') << std::optional<double>(0);

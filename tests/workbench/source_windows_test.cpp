@@ -12,7 +12,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "WbTestSupport.h"
@@ -104,33 +107,87 @@ private slots:
   void init() { home_ = std::make_unique<TempHome>(); }
   void cleanup() { home_.reset(); }
 
-  void scrollRule() {
-    // clientHeight, row, lines -> maximum
-    QCOMPARE(SourceScrollMaximum(400, 16, 2000), 2025);
-    QCOMPARE(SourceScrollMaximum(0, 16, 0), 0);
-    struct Case {
-      int position, lines, client, row, first, last;
-    };
-    const Case cases[] = {
-        // positions 0 and 1 both start at line 1; a row starting at the
-        // bottom edge is still drawn
-        {0, 100, 160, 16, 1, 11},
-        {1, 100, 160, 16, 1, 11},
-        {5, 100, 160, 16, 5, 15},    // position p puts line p at the top
-        {95, 100, 160, 16, 95, 100}, // the end: the last lines, then empty space
-        {2025, 2000, 400, 16, 2025, 2024},  // past the end: nothing
-        {1, 0, 160, 16, 1, 0},       // empty file
-        {1, 100, 170, 16, 1, 11},    // a part row still counts once started
-        {1, 100, 150, 16, 1, 10},
-    };
-    for (const Case& c : cases) {
-      const SourceRows r = VisibleSourceRows(c.position, c.lines, c.client, c.row);
-      QCOMPARE(r.first, c.first);
-      QCOMPARE(r.last, c.last);
-    }
+  void numberedLines() {
     QCOMPARE(NumberedSourceLine(7, "\tNOP"), std::string("    7 : \tNOP"));
     QCOMPARE(NumberedSourceLine(123456, "X"), std::string("123456 : X"));
     QCOMPARE(NumberedSourceLine(1, std::string(400, 'A')).size(), std::size_t(255));
+  }
+
+  // A read-only text: the wheel and the keys scroll it, long lines get a
+  // horizontal bar, and its text can be selected and copied.
+  void sourceViewScrollsAndCopies() {
+    Shell s;
+    s.main->resize(700, 500);
+    for (int i = 0; i < 12; ++i) s.gate(100 + 150 * (i % 6), 100 + 200 * (i / 6), "LG" + std::to_string(i));
+    s.main->FensterQuelltextClick();
+    auto* view = qobject_cast<SourceView*>(s.main->sourceView.data());
+    QVERIFY(view);
+    QPlainTextEdit* text = view->text();
+    QVERIFY(text->isReadOnly());
+    QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QCOMPARE(text->document()->blockCount(), int(view->Lines().size()));
+    QCOMPARE(text->document()->firstBlock().text().toStdString(),
+             NumberedSourceLine(1, view->Lines().front()));
+    QTRY_VERIFY(view->ScrollBar1->maximum() > 0);
+
+    // Keys and the wheel scroll.
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_PageDown);
+    QVERIFY(view->ScrollBar1->value() > 0);
+    QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(view->ScrollBar1->value(), 0);
+    const QPoint mid = text->viewport()->rect().center();
+    QWheelEvent wheel(mid, text->viewport()->mapToGlobal(mid), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(text->viewport(), &wheel);
+    QVERIFY(view->ScrollBar1->value() > 0);
+
+    // A line wider than the window scrolls sideways.
+    view->resize(200, 300);
+    QTRY_VERIFY(text->horizontalScrollBar()->maximum() > 0);
+
+    // Select all and copy.
+    QApplication::clipboard()->clear();
+    text->selectAll();
+    text->copy();
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY(copied.startsWith(QString::fromStdString(NumberedSourceLine(1, view->Lines().front()))));
+    QCOMPARE(copied.count(QLatin1Char('\n')) + 1, int(view->Lines().size()));
+
+    // A refresh keeps the place.
+    view->ScrollBar1->setValue(5);
+    s.ws.hooks.RefreshSourceView();
+    QCOMPARE(view->ScrollBar1->value(), 5);
+  }
+
+  // File > Open and a language change reach an open source view.
+  void sourceViewFollowsOpenAndLanguage() {
+    Shell s;
+    s.gate(100, 100, "LG1");
+    s.gate(300, 100, "LG2");
+    s.main->FensterQuelltextClick();
+    auto* view = qobject_cast<SourceView*>(s.main->sourceView.data());
+    QVERIFY(view);
+    const std::size_t withGates = view->Lines().size();
+    // The opened file holds nothing.
+    s.main->seams().readProject = [](Workspace&, const std::string&) {};
+    s.main->settings().OpenFileDirect = true;
+    s.main->settings().LastFile = "EMPTY.PIC";
+    s.ws.doc.ProjectSaved = true;
+    s.main->DateiOeffnenClick();
+    QVERIFY(s.ws.doc.Bauteile.empty());
+    QVERIFY(view->Lines().size() < withGates);
+    QCOMPARE(view->text()->document()->blockCount(), int(view->Lines().size()));
+
+    QCOMPARE(view->windowTitle(), QString("Source"));
+    s.main->seams().chooseLanguage = [](Workspace& w) { w.Language = 1; };
+    s.main->Signale1Click();
+    QCOMPARE(view->windowTitle(), QString("Quell-Text"));
+    s.main->seams().chooseLanguage = [](Workspace& w) { w.Language = 3; };
+    s.main->Signale1Click();
+    QCOMPARE(view->windowTitle(), QString("Sorgente ASM"));
+    s.ws.Language = 2;
   }
 
   void temporarySourceLivesWithTheView() {
@@ -156,10 +213,7 @@ private slots:
     for (const std::string& l : view->Lines())
       if (l.rfind(std::string(15, ' ') + "GOTO", 0) == 0) framed = true;
     QVERIFY(framed);
-    QCOMPARE(view->ScrollBar1->maximum(),
-             SourceScrollMaximum(view->widget()->height(),
-                                 QFontMetrics(view->widget()->font()).height(),
-                                 int(view->Lines().size())));
+    QCOMPARE(view->text()->document()->blockCount(), int(view->Lines().size()));
     QVERIFY(!s.main->findChild<QAction*>("FensterQuelltext")->isEnabled());
 
     // Edits regenerate it without showing the translation's messages.

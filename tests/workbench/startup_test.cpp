@@ -1,6 +1,8 @@
 // The program's life: language choice at the first start, the main window's
 // creation and first showing, the close query and the settings written back.
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
@@ -88,6 +90,7 @@ private slots:
   void firstShowingOpensTheStartProject_data();
   void firstShowingOpensTheStartProject();
   void theLastProjectIsReadAtStart();
+  void aRelativeStartProjectOpensAndIsRememberedAbsolute();
   void anUnreadableLastProjectLeavesANewDocument();
   void pagesOfTheLastSessionReopenWhereTheyWere();
   void outsizedPlacesAreFittedIntoTheArea();
@@ -228,7 +231,9 @@ void StartupTest::firstShowingOpensTheStartProject_data() {
   QTest::newRow("none") << "" << QStringList() << QStringList();
   QTest::newRow("command line") << "/p/ampel.pic" << QStringList{"/q/tor.pic"}
                                 << QStringList{"/q/tor.pic"};
-  QTest::newRow("command line only") << "" << QStringList{"tor.pic"} << QStringList{"tor.pic"};
+  // Taken against the folder the program was started in.
+  QTest::newRow("command line only") << "" << QStringList{"tor.pic"}
+                                     << QStringList{QDir::current().absoluteFilePath("tor.pic")};
   QTest::newRow("two parameters") << "/p/ampel.pic" << QStringList{"a.pic", "b.pic"}
                                   << QStringList{"/p/ampel.pic"};
 }
@@ -279,6 +284,33 @@ void StartupTest::theLastProjectIsReadAtStart() {
   QVERIFY(s.main->pageWindow(0));
   QVERIFY(s.ws.doc.ProjectSaved);
   QVERIFY(s.close());
+}
+
+void StartupTest::aRelativeStartProjectOpensAndIsRememberedAbsolute() {
+  const QString start = QDir::currentPath();
+  const QString dataDir = home_->dataDir();
+  QVERIFY(QDir().mkpath(dataDir + "/sub"));
+  const std::string file = QFile::encodeName(dataDir + "/sub/plan.pic").toStdString();
+  {
+    Workspace ws;
+    FixedClock clock;
+    ws.clock = &clock;
+    ws.doc.ProjectFileName = file;
+    QVERIFY(WriteProjectFile(ws));
+  }
+  QVERIFY(QDir::setCurrent(dataDir));
+  {
+    Shell s({"sub/plan.pic"}, true);
+    s.showAndSettle();
+    QVERIFY2(s.sink.shown.empty(), s.sink.shown.empty() ? "" : s.sink.shown.front().c_str());
+    QCOMPARE(s.ws.doc.ProjectFileName, file);
+    QVERIFY(s.close());
+  }
+  // (The folder the test began in may be gone by now.)
+  if (!QDir::setCurrent(start)) QDir::setCurrent(QDir::tempPath());
+  // The next start, from anywhere, finds it.
+  QVERIFY(QString::fromStdString(home_->iniText()).contains(
+      "LastFile=" + QString::fromStdString(file)));
 }
 
 void StartupTest::anUnreadableLastProjectLeavesANewDocument() {

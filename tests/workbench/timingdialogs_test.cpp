@@ -67,10 +67,10 @@ void TimingDialogsTest::captions_data() {
                                              "&Abbruch", "Hilfe"};
   QTest::newRow("counter en") << "counter" << 2
                               << QStringList{"Counter Info", "Name", "number of outputs (1 - 8)",
-                                             "&OK", "&Cancel", "Hilfe"};
+                                             "&OK", "&Cancel", "&Help"};
   QTest::newRow("counter it") << "counter" << 3
                               << QStringList{"Gestione contatori 8 Bit", "Nome",
-                                             "Numero uscite (1- 8)", "&OK", "&Annulla", "Hilfe"};
+                                             "Numero uscite (1- 8)", "&OK", "&Annulla", "Ai&uto"};
   QTest::newRow("updown de") << "updown" << 1
                              << QStringList{"Z" + ae + "hler Info", "Name:", "Typ",
                                             "8-Bit Z" + ae + "hler", "16-Bit Z" + ae + "hler",

@@ -85,25 +85,25 @@ const ElementRow kElementRows[] = {
     {"SpeedButton13", 0, 13, u"Tabelle", u"Table", u"Tabella"},
     {"SpeedButton14", 0, 15, u"Unterprogramm aufrufen", u"Call Subroutine", u"Call Soubroutine"},
     {"SpeedButton15", 0, 16, u"Multiplexer", u"Multiplexer", u"Multiplexer"},
-    {"SpeedButton28", 0, 23, u"Bit- und Byte-Verteiler", u"Bit- und Byte-Dispatcher",
+    {"SpeedButton28", 0, 23, u"Bit- und Byte-Verteiler", u"Bit and byte dispatcher",
      u"Codifica/decodifica"},
     {"SpeedButton16", 0, 12, u"Include-Datei", u"Include-File", u"Include-file"},
     {"SpeedButton17", 0, 11, u"Kommentar", u"Comment", u"Commento"},
     {"SpeedButton8", 0, 22, u"GND, Vcc", u"GND, Vcc", u"GND, Vcc"},
     {"SpeedButton30", 0, 25, u"Label", u"Label", u"Etichetta"},
-    {"SpeedButton24", 1, 17, u"Impuls messen", u"Impuls messen", u"Condizionatore ipulsi ingresso"},
-    {"SpeedButton25", 1, 18, u"Impuls ausgeben, Hardware-PWM", u"Impuls ausgeben, Hardware-PWM",
+    {"SpeedButton24", 1, 17, u"Impuls messen", u"Measure pulses", u"Condizionatore ipulsi ingresso"},
+    {"SpeedButton25", 1, 18, u"Impuls ausgeben, Hardware-PWM", u"Pulse output, hardware PWM",
      u"Uscita impulsi, PWM"},
     {"SpeedButton41", 1, 30, u"One-Shot", u"One-Shot", u"One-Shot"},
     {"SpeedButton26", 1, 19, u"Vergleich", u"Compare", u"Comparatore digitale"},
     {"SpeedButton27", 1, 20, u"Add,Sub,Mul,Div", u"Add,Sub,Mul,Div", u"Add,Sott,Mol,Div"},
-    {"SpeedButton29", 1, 24, u"EE-Modul, intern+extern", u"EE-Modul, internal+external",
+    {"SpeedButton29", 1, 24, u"EE-Modul, intern+extern", u"EE module, internal+external",
      u"Modulo EE, interno/esterno"},
     {"SpeedButton37", 1, 26, u"Limiter", u"Limiter", u"Limiter"},
-    {"SpeedButton38", 1, 27, u"LCD-Modul", u"LCD-Modul", u"Modulo LCD"},
+    {"SpeedButton38", 1, 27, u"LCD-Modul", u"LCD module", u"Modulo LCD"},
     {"SpeedButton39", 1, 28, u"LCD Text o. Wert ausgeben", u"LCD Text out or Value",
      u"inserisci Testo LCD"},
-    {"SpeedButton40", 1, 29, u"Sleep-Modus", u"Sleep-Modus", u"Modalit\u00A0Sleep"},
+    {"SpeedButton40", 1, 29, u"Sleep-Modus", u"Sleep mode", u"Modalit\u00E0 Sleep"},
     {"SpeedButton42", 1, 31, u"UART-Base", u"UART-Base", u"UART modulo base"},
     {"SpeedButton43", 1, 32, u"UART-Data", u"UART-Data", u"UART modulo dati"},
 };
@@ -119,7 +119,7 @@ struct ViewRow {
 const ViewRow kViewRows[] = {
     {"SpeedButton19", u"Toolbar umschalten", u"Switch Toolbar", u"Seleziona toolbar"},
     {"SpeedButton9", u"Raster-anzeigen", u"Show Grid", u"Inserisci Griglia"},
-    {"SpeedButton10", u"Verbindungs-Punkte", u"Verbindungs-Punkte", u"Mostra Colleg."},
+    {"SpeedButton10", u"Verbindungs-Punkte", u"Connection Points", u"Mostra Colleg."},
     {"SpeedButton21", u"Simulation Ein / Aus", u"Simulation On/Off", u"Simulazione On/Off"},
     {"SpeedButton31", u"verkleinern", u"Zoom out (-)", u"Zoom out"},
     {"SpeedButton32", u"1:1 Darstellung", u"1:1", u"Ripristina"},
@@ -129,7 +129,7 @@ const ViewRow kViewRows[] = {
     {"SpeedButton23", u"Verbindungs-Punkte", u"Connection Points", u"Mostra Colleg."},
     {"SpeedButton22", u"Simulation Ein / Aus", u"Simulation On / Off", u"Simulazione On/Off"},
     {"SpeedButton34", u"verkleinern", u"Zoom out (-)", u"Zoom out"},
-    {"SpeedButton35", u"1:1 Darstellung", u"1:1 Darstellung", u"1:1 Ripristina"},
+    {"SpeedButton35", u"1:1 Darstellung", u"1:1", u"1:1 Ripristina"},
     {"SpeedButton36", u"vergrössern", u"Zoom in (+)", u"Zoom in"},
 };
 
@@ -488,7 +488,7 @@ void ToolBarsTest::hintsGoToTheStatusLine() {
   QCOMPARE(r.panels->Panel5->toolTip(), QString("Predisposizione attuale del microprocessore"));
   QCOMPARE(r.panels->Panel6->toolTip(), QString("ROM: clicca per verificare"));
   r.panels->ApplyLanguage(2);
-  QCOMPARE(r.panels->Panel5->toolTip(), QString("Aktuelle Prozessor-Einstellungen"));
+  QCOMPARE(r.panels->Panel5->toolTip(), QString("Current processor settings"));
   QCOMPARE(r.panels->Panel6->toolTip(), QString("Click to update ROM-Status"));
   QCOMPARE(r.panels->Panel6->text(), QString("Refresh"));
 }

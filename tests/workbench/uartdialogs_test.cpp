@@ -68,7 +68,7 @@ void UartDialogsTest::captions() {
     QCOMPARE(d.CancelBtn->text(), cancels[lang - 1]);
   }
   UartDialog it(3);
-  QCOMPARE(it.GroupBox1->title(), QStringLiteral(u"Velocit\u00A0"));
+  QCOMPARE(it.GroupBox1->title(), QStringLiteral(u"Velocit\u00E0"));
   UDataDialog de(1);
   QCOMPARE(de.Functions[0]->text(), QStringLiteral(u" \u00DCbertragen"));
 }

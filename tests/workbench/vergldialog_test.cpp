@@ -45,7 +45,7 @@ void VerglDialogTest::captions_data() {
   AddCaptionRows(QStringList{"Vergleich Info", "Vergleichen", QStringLiteral(u"Eing\u00E4nge"),
                              "&OK", "&Abbruch", "Hilfe"},
                  QStringList{"Compare Info", "Compare", "Inputs", "&OK", "&Cancel", "&Help"},
-                 QStringList{"Modulo comparatori", QStringLiteral(u"Modalit\u00A0"), "Risoluzione",
+                 QStringList{"Modulo comparatori", QStringLiteral(u"Modalit\u00E0"), "Risoluzione",
                              "&OK", "&Annulla", "Ai&uto"});
 }
 

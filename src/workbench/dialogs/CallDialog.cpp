@@ -4,6 +4,7 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,7 +61,22 @@ void CallDialog::SetType(int index) { SetCheckedIndex(types_, index); }
 void CallDialog::SetTableNames(const QStringList& names) {
   auto* c = new QCompleter(names, ICall);
   c->setCaseSensitivity(Qt::CaseInsensitive);
+  // Completed in the entry itself, no list that takes the first Enter; the
+  // first Enter goes to OK with the completed name (eventFilter).
+  c->setCompletionMode(QCompleter::InlineCompletion);
+  ICall->installEventFilter(this);
   ICall->setCompleter(c);
+}
+
+bool CallDialog::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == ICall && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    // The entry would take Enter to accept its completion: the completed
+    // name stays, and the key goes on to the form.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ICall->hasSelectedText())
+      ICall->deselect();
+  }
+  return LanguageForm::eventFilter(watched, e);
 }
 
 bool ShowCallDialog(CallDialogData& data, int language, QWidget* parent) {

@@ -41,6 +41,9 @@ public:
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
   QButtonGroup* types_ = nullptr;
 };

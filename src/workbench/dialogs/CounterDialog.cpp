@@ -14,6 +14,10 @@
 
 namespace vx::wb {
 
+namespace {
+constexpr int kShiftRegisterHelp = 18;  // the help context the shift register sets
+}
+
 CounterDialog::CounterDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogZaehler");
   Label1 = MakeLabel(this, "Label1");
@@ -35,13 +39,16 @@ CounterDialog::CounterDialog(int language, QWidget* parent) : LanguageForm(langu
 void CounterDialog::ApplyLanguage(int lang) {
   language_ = lang;
   const QString ae = QStringLiteral(u"\u00E4");
-  setWindowTitle(Tr3(lang, "Z" + ae + "hler Info", "Counter Info", "Gestione contatori 8 Bit"));
+  // The shift register shares the form under a title of its own.
+  if (helpContext_ == kShiftRegisterHelp)
+    setWindowTitle(Tr3(lang, "Schieberegister Info", "Shift register Info",
+                       "Gestione shift register 8 Bit"));
+  else
+    setWindowTitle(Tr3(lang, "Z" + ae + "hler Info", "Counter Info", "Gestione contatori 8 Bit"));
   Label1->setText(Tr3(lang, "Name:", "Name", "Nome"));
   Label2->setText(Tr3(lang, "Anzahl der Ausg" + ae + "nge (1 - 8)", "number of outputs (1 - 8)",
                       "Numero uscite (1- 8)"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
-  // This form's Help button keeps its German caption in every language.
-  HelpBtn->setText(QStringLiteral("Hilfe"));
 }
 
 bool ShowCounterDialog(CounterDialogData& data, int language, QWidget* parent) {

@@ -42,7 +42,7 @@ GatterDialog::GatterDialog(int language, QWidget* parent)
 void GatterDialog::ApplyLanguage(int lang) {
   language_ = lang;
   const QString ae = QStringLiteral(u"\u00E4");
-  setWindowTitle(Tr3(lang, "Gatter Info", "Gatter Info", "Operatori Booleani"));
+  setWindowTitle(Tr3(lang, "Gatter Info", "Gate Info", "Operatori Booleani"));
   Label1->setText(Tr3(lang, "Name:", "Name", "Nome"));
   Label2->setText(Tr3(lang, "Anzahl der Eing" + ae + "nge (1 - 16)", "Number of inputs (1 - 16)",
                       "Specificare gli imputs (1- 16 )"));

@@ -89,7 +89,7 @@ LCDBaseDialog::LCDBaseDialog(int language, QWidget* parent) : LanguageForm(langu
 
 void LCDBaseDialog::ApplyLanguage(int lang) {
   language_ = lang;
-  setWindowTitle(Tr3(lang, "LCD-Modul Info", "LCD-Modul Info", "Blocco configurazione LCD"));
+  setWindowTitle(Tr3(lang, "LCD-Modul Info", "LCD module Info", "Blocco configurazione LCD"));
   OKBtn->setText("&Ok");
   CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
   HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));

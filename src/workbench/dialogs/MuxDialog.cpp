@@ -49,8 +49,8 @@ void MuxDialog::ApplyLanguage(int lang) {
   Label2->setText(Tr3(lang, "Anzahl der Eing" + ae + "nge (2 - 8)", "Number of inputs (2 - 8)",
                       "Numero degli inputs (2...8)"));
   RadioGroup1->setTitle(Tr3(lang, "Funktion", "Function", "Funzione"));
-  FunctionItems[0]->setText(Tr3(lang, "n zu 1", "n zu 1", "multiplexer"));
-  FunctionItems[1]->setText(Tr3(lang, "1 zu n", "1 zu n", "demultiplexer"));
+  FunctionItems[0]->setText(Tr3(lang, "n zu 1", "n to 1", "multiplexer"));
+  FunctionItems[1]->setText(Tr3(lang, "1 zu n", "1 to n", "demultiplexer"));
   RadioGroup2->setTitle(Tr3(lang, "Typ", "Type", "Risoluzione"));
   TypeItems[0]->setText(QStringLiteral(" 8-Bit"));
   TypeItems[1]->setText(QStringLiteral(" 16-Bit"));

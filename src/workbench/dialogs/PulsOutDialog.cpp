@@ -25,7 +25,7 @@ PulsOutDialog::PulsOutDialog(int language, QWidget* parent)
   Label1 = MakeLabel(this, "Label1");
   Edit1 = MakeNameEdit(this, Label1);
   Edit1->setObjectName("Edit1");
-  Edit1->setMaxLength(30);
+  LimitTyping(Edit1, 30);
   RadioGroup1 = MakeRadioBox(this, "RadioGroup1", kinds_, Kinds);
   connect(kinds_, &QButtonGroup::idClicked, this, [this] { UpdateEnabled(); });
   RadioGroup2 = MakeRadioBox(this, "RadioGroup2", outputs_, Outputs, {"RC.1", "RC.2"});
@@ -49,7 +49,7 @@ PulsOutDialog::PulsOutDialog(int language, QWidget* parent)
 
 void PulsOutDialog::ApplyLanguage(int lang) {
   language_ = lang;
-  setWindowTitle(Tr3(lang, "Impuls, PWM Info", "Impuls, PWM Info",
+  setWindowTitle(Tr3(lang, "Impuls, PWM Info", "Pulse, PWM Info",
                      "Modulo condizionatore impulsi uscita e PWM"));
   Label1->setText(Tr3(lang, "Name", "Name", "Nome"));
   RadioGroup1->setTitle(Tr3(lang, "Typ", "Type", "Scrivi"));

@@ -18,6 +18,10 @@
 
 namespace vx::wb {
 
+namespace {
+constexpr int kSchmittTriggerHelp = 19;  // the help context the Schmitt trigger sets
+}
+
 RSFFDialog::RSFFDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogRSFF");
   Label1 = MakeLabel(this, "Label1");
@@ -37,7 +41,11 @@ RSFFDialog::RSFFDialog(int language, QWidget* parent) : LanguageForm(language, p
 
 void RSFFDialog::ApplyLanguage(int lang) {
   language_ = lang;
-  setWindowTitle(Tr3(lang, "Flip-Flop-Info", "Flip-Flop Info", "Modulo memoria Flip-Flop"));
+  // The Schmitt trigger shares the form under a title of its own.
+  if (helpContext_ == kSchmittTriggerHelp)
+    setWindowTitle(Tr3(lang, "Schmitt-Trigger Info", "Schmitt trigger Info", "Gestione Schmitt-Trigger"));
+  else
+    setWindowTitle(Tr3(lang, "Flip-Flop-Info", "Flip-Flop Info", "Modulo memoria Flip-Flop"));
   Label1->setText(Tr3(lang, "Name:", "Name", "Nome"));
   RadioGroup1->setTitle(
       Tr3(lang, QStringLiteral(u"Eing\u00E4nge"), "Inputs", "Ingressi"));

@@ -74,7 +74,7 @@ void UDataDialog::ApplyLanguage(int lang) {
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
   Label1->setText(Tr3(lang, "im RAM", "inside RAM", "Dati Ram"));
   Label3->setText(Tr3(lang, "Schnittstelle", "Interface", "Definisci modulo"));
-  RadioGroup1->setTitle(Tr3(lang, "Funktion", "Function", QStringLiteral(u"Modalit\u00A0")));
+  RadioGroup1->setTitle(Tr3(lang, "Funktion", "Function", QStringLiteral(u"Modalit\u00E0")));
   Functions[0]->setText(Tr3(lang, QStringLiteral(u" \u00DCbertragen"), "Transmit", "Trasmette"));
   Functions[1]->setText(Tr3(lang, " Empfangen", "Receive", "Riceve"));
   RadioGroup1Click();

@@ -113,12 +113,12 @@ void UartDialog::ApplyLanguage(int lang) {
   CheckBox2->setText(Tr3(lang, " Halb-Duplex (RS485)", "Half-Duplex (RS485)", "Half-Duplex (RS485)"));
   CheckBox3->setText(Tr3(lang, " Selbstdefiniert", "Userdefinied", "Self-defined"));
   CheckBox4->setText(Tr3(lang, QStringLiteral(u" mit Pr\u00FCfsumme"), "with checksum", "with checksum"));
-  GroupBox1->setTitle(Tr3(lang, "Geschwindigkeit", "Speed", QStringLiteral(u"Velocit\u00A0")));
+  GroupBox1->setTitle(Tr3(lang, "Geschwindigkeit", "Speed", QStringLiteral(u"Velocit\u00E0")));
   Label1->setText(Tr3(lang, "Name", "Name", "Definisci modulo"));
   Label2->setText(QStringLiteral("Tx-Pin"));
   Label3->setText(QStringLiteral("Rx-Pin"));
   Label4->setText(QStringLiteral("DIR-Pin"));
-  RadioGroup1->setTitle(Tr3(lang, "Typ", "Type", QStringLiteral(u"Modalit\u00A0")));
+  RadioGroup1->setTitle(Tr3(lang, "Typ", "Type", QStringLiteral(u"Modalit\u00E0")));
   Types[0]->setText(lang == 1 ? QStringLiteral(" Hardware") : QStringLiteral("Hardware"));
   Types[1]->setText(lang == 1 ? QStringLiteral(" Software") : QStringLiteral("Software"));
   RadioGroup2->setTitle(Tr3(lang, "Geschwindigkeit", "Speed", "Speed"));
