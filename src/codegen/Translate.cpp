@@ -188,7 +188,7 @@ private:
       ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "TMR0 > 255 ticks");
   }
 
-  static constexpr std::int64_t kMaxCyclesBetweenPolls = 255 * 256;
+  static constexpr std::int64_t kMaxCyclesBetweenPolls = std::int64_t{255} * 256;
   Gen& g_;
   std::int32_t from_;
   const TBauteil* first_ = nullptr;
