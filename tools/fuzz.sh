@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${VORLIX_FUZZ_BUILD_DIR:-build-fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORLIX_FUZZ=ON -DVORLIX_BUILD_GUI=OFF -DVORLIX_BUILD_TESTS=OFF > /dev/null
+  -DVORLIX_FUZZ=ON -DVORLIX_BUILD_GUI=OFF -DVORLIX_BUILD_TESTS=OFF ${CI:+-DVORLIX_WERROR=ON} > /dev/null
 cmake --build "$build" -j"$(nproc)" --target project_reader_fuzz
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT

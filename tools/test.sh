@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 build=${VORLIX_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Under CI a compiler warning fails the build.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CI:+-DVORLIX_WERROR=ON}
 cmake --build "$build" -j"$(nproc)"
 echo "== project reader fuzzer (${VORLIX_FUZZ_SECONDS:-60} s)"
 tools/fuzz.sh "${VORLIX_FUZZ_SECONDS:-60}"

@@ -53,6 +53,7 @@ void EmitClockEdgeTest(Gen& g, const std::string& name, const std::string& clk, 
 
 void EmitCountOutputs(Gen& g, TElement& element, const std::string& name,
                       const std::vector<TAnschluss*>& outputs) {
+  const std::string testBit = "BTFSS " + name + ",";
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const TAnschluss& q = *outputs[i];
     if (q.Name == ".") continue;
@@ -63,7 +64,7 @@ void EmitCountOutputs(Gen& g, TElement& element, const std::string& name,
     g.Blank();
     g.EmitBankSelect(name);
     const TrackedBank here = SaveBank(g);
-    g.Instr("BTFSS " + name + "," + idx);
+    g.Instr(testBit + idx);
     g.Instr("GOTO " + setout);
     EmitOnRegister(g, SetBit(q.Inverted != 0), op);
     g.Instr("GOTO " + setout + "_END");
@@ -111,6 +112,7 @@ int TClockedByte::UsedOutputs() const { return std::clamp<int>(OutputCount, 1, k
 
 std::vector<TAnschluss*> TClockedByte::UsedOutputList() {
   std::vector<TAnschluss*> out;
+  out.reserve(static_cast<std::size_t>(UsedOutputs()));
   for (int i = 0; i < UsedOutputs(); ++i) out.push_back(&Q[static_cast<std::size_t>(i)]);
   return out;
 }

@@ -73,10 +73,9 @@ Pin ResolvePin(TEE& e, Gen& g, const std::string& name, bool& ok) {
   const bool gp = reg == "GPIO";
   if (gp) p.port = 0;
   else if (reg.size() == 5 && reg.compare(0, 4, "PORT") == 0) p.port = reg[4] - 'A';
-  if (In(type, 32, 33) && gp && (p.bit == 6 || p.bit == 7)) {
+  if ((In(type, 32, 33) && gp && (p.bit == 6 || p.bit == 7)) ||
+      (In(type, 27, 29) && reg == "EEINTF" && (p.bit == 1 || p.bit == 2))) {
     p.form = Pin::Latch;  // the built-in EEPROM's lines
-  } else if (In(type, 27, 29) && reg == "EEINTF" && (p.bit == 1 || p.bit == 2)) {
-    p.form = Pin::Latch;
   } else if (p.port < 0) {
     ok = false;  // a variable bit is no bus line
   } else if (g.ws.device.Core12Bit) {

@@ -177,8 +177,7 @@ bool KnownBit(const Workspace& ws, const std::string& bit) {
 }  // namespace
 
 std::string BitOperand(TBauteil& element, const TAnschluss& c) {
-  const std::string operand =
-      CutName(BitNameOperand(element, c.Name, ConnectorCaption(element, c)));
+  std::string operand = CutName(BitNameOperand(element, c.Name, ConnectorCaption(element, c)));
   if (!element.hasWorkspace()) return operand;
   Workspace& ws = element.ws();
   // Only a translation has the registers of this plan at hand.

@@ -115,6 +115,7 @@ void TGatter::Edit() {
 void TGatter::EmitMain(Gen& g) {
   const int n = UsedInputs();
   std::vector<std::string> in;
+  in.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) in.push_back(BitOperand(*this, Inputs[static_cast<std::size_t>(i)]));
   const std::string q = BitOperand(*this, Output);
   switch (GateKind) {

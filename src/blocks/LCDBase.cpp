@@ -285,7 +285,7 @@ std::string TLCDBase::EmitRoutines(Gen& g, int& lastEntry) {
   std::string e;
   if (!g.PinToOperand(EnablePin, e)) e = EnablePin;
   const int k = LCDDelayCount();
-  const std::string stars = BannerStars();
+  const std::string& stars = BannerStars();
 
   auto sel = [&](const std::string& op) { g.EmitBankSelect(op); };
   auto on = [&](const std::string& instr, const std::string& op, const std::string& cmt = "") {

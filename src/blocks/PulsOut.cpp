@@ -171,7 +171,7 @@ void TPulsOut::RegisterBits(const std::string& name, std::uint8_t kind, std::uin
 // ----------------------------------------------------------- generated code
 
 std::string TPulsOut::ValueOperand(Gen& g) {
-  const std::string v = PulseKind == 0 ? Value.MultiBitName() : Cut(Value.Name, 32);
+  std::string v = PulseKind == 0 ? Value.MultiBitName() : Cut(Value.Name, 32);
   // The code reads the value as a register pair: a number (or nothing)
   // there would read some other register, a byte has no "_HI".
   const bool known = PulseKind == 0 ? CheckNet(g, *this, Value, NetUse::Register)

@@ -159,9 +159,10 @@ void TableEditor::SetWide(int wide) {
   TakeRows();
   if (!Wide) {
     for (int r = 0; r < kTableRows && Top + r < kTableEntries; ++r) {
-      auto& e = Entries[static_cast<std::size_t>(Top + r)];
+      const int row = Top + r;
+      auto& e = Entries[static_cast<std::size_t>(row)];
       if (e <= 0xFF) continue;
-      if (report_) report_(msg::ByteRange, std::to_string(Top + r));
+      if (report_) report_(msg::ByteRange, std::to_string(row));
       e &= 0xFF;
     }
   }

@@ -190,6 +190,7 @@ void TVRZaehl::EmitMain(Gen& g) {
   g.Label(setout);
   g.Blank();
   ForgetBank(g);
+  const std::string lowBit = n + ",";
   for (int i = 0; i < UsedOutputs(); ++i) {
     const TAnschluss& q = Outputs[static_cast<std::size_t>(i)];
     if (q.Name == ".") continue;
@@ -199,7 +200,7 @@ void TVRZaehl::EmitMain(Gen& g) {
     g.Comment("; Output Q" + idx);
     g.Blank();
     if (i < 8)
-      EmitOnRegister(g, "BTFSS ", n + "," + idx);
+      EmitOnRegister(g, "BTFSS ", lowBit + idx);
     else
       EmitOnRegister(g, "BTFSS ", hi + "," + std::to_string(i - 8));
     const TrackedBank here = SaveBank(g);

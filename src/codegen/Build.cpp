@@ -39,9 +39,9 @@ std::string FindProgram(const std::string& name) {
   while (start <= path.size()) {
     std::size_t end = path.find(':', start);
     if (end == std::string::npos) end = path.size();
-    std::string dir = path.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + name;
+    std::string candidate = path.substr(start, end - start);
+    if (candidate.empty()) candidate = ".";
+    candidate.append("/").append(name);
     if (IsExecutableFile(candidate)) return candidate;
     start = end + 1;
   }
@@ -63,6 +63,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& workDir, bo
     return -1;
   }
   std::vector<char*> cargv;
+  cargv.reserve(argv.size() + 1);
   for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
   cargv.push_back(nullptr);
 

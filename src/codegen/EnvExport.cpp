@@ -131,7 +131,7 @@ ExportResult ExportMplabProject(Workspace& ws, const IniOpener& openIni) {
     const bool bits = e.Name.size() >= 4 && EndsWith(e.Name, "_FD");
     bool wide = false;
     if (i < kRegisterCount - 1) {
-      const std::string& next = regs[static_cast<std::size_t>(i + 1)].Name;
+      const std::string& next = regs[static_cast<std::size_t>(i) + 1].Name;
       wide = next.size() >= 4 && EndsWith(next, "_HI");
     }
     ini->writeString("Watch_Offset", key, "LOW");

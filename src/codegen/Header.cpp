@@ -110,8 +110,9 @@ void WriteEquates(Gen& g) {
   for (int a = 0; a < kRegisterCount; ++a) {
     const TRegisterEntry& e = g.ws.regs[static_cast<std::size_t>(a)];
     if (e.Reserved != 0 || e.Name.empty() || e.Name == "SYS_") continue;
-    g.Line(e.Name + ind + "= " + std::to_string(a) + ind + "; located in Bank " +
-           BankList(e.BankMask));
+    std::string line = e.Name + ind + "= " + std::to_string(a);
+    line += ind + "; located in Bank " + BankList(e.BankMask);
+    g.Line(line);
   }
   g.Blank();
 }

@@ -392,7 +392,8 @@ void EmitInterruptExit(Gen& g) {
     // parts of unknown length (include code) are reported by the main loop.
     const auto entry = g.RoutineAddresses.find("SYS_INTERRUPT");
     if (entry != g.RoutineAddresses.end())
-      g.RoutineCycles["SYS_INTERRUPT"] = 2 * (1 + g.InstructionCounter - entry->second);
+      g.RoutineCycles["SYS_INTERRUPT"] =
+          std::int64_t{2} * (1 + g.InstructionCounter - entry->second);
     return;
   }
   // Element code jumps here from any bank.

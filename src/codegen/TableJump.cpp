@@ -56,7 +56,7 @@ void EmitTableJump(Gen& g) {
   // Straight into the table's RETLW, two cycles a word, with the CALL; an
   // interrupt between BCF and BTFSC runs the GIE test once more.
   const std::int32_t words = g.InstructionCounter - start + (dev.HasInterrupts ? 3 : 0);
-  g.RoutineCycles["SYSTABJMP"] = 2 * (1 + words + 1);
+  g.RoutineCycles["SYSTABJMP"] = std::int64_t{2} * (1 + words + 1);
 }
 
 }  // namespace vx

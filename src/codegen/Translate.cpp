@@ -208,7 +208,7 @@ private:
       ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "WDT > 9 ms");
   }
 
-  static constexpr std::int64_t kMaxCyclesBetweenPolls = 255 * 256;
+  static constexpr std::int64_t kMaxCyclesBetweenPolls = std::int64_t{255} * 256;
   static constexpr double kWatchdogMinSeconds = 0.009;
   Gen& g_;
   std::int32_t from_;

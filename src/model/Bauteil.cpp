@@ -338,7 +338,7 @@ void TAnschluss8::Edit() {
 
 void TAnschluss8::RegisterBits(const std::string&, std::uint8_t, std::uint8_t) {
   if (Kind != kKindOutput || Name.empty()) return;
-  for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(Name + "." + std::to_string(b), 2, 0);
+  for (int b = 0; b < 8; ++b) RegisterBitName(Name + "." + std::to_string(b), 2, 0);
 }
 
 std::string TAnschluss8::MultiBitName() {
@@ -354,14 +354,14 @@ void TAnschluss16::Edit() { TAnschluss8::Edit(); }
 
 void TAnschluss16::RegisterBits(const std::string&, std::uint8_t, std::uint8_t) {
   if (Kind != kKindOutput || Name.empty()) return;
-  for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(Name + "." + std::to_string(b), 2, 0);
-  for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(Name + "_HI." + std::to_string(b), 2, 0);
+  for (int b = 0; b < 8; ++b) RegisterBitName(Name + "." + std::to_string(b), 2, 0);
+  for (int b = 0; b < 8; ++b) RegisterBitName(Name + "_HI." + std::to_string(b), 2, 0);
 }
 
 void TAnschluss16::RegisterBytes(const std::string&) {
   if (Kind != kKindOutput || Name.empty()) return;
-  TBauteil::RegisterBytes(Name);
-  if (Owner && Owner->WorksWith16Bits()) TBauteil::RegisterBytes(Name + "_HI");
+  RegisterByteName(Name);
+  if (Owner && Owner->WorksWith16Bits()) RegisterByteName(Name + "_HI");
 }
 
 // ----------------------------------------------------------------- helpers

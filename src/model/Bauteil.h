@@ -139,6 +139,10 @@ protected:
   void BaseRecord(RecordIO& io);
   // Moves a pasted top-level object beside its original.
   void PasteAdjust();
+  // The variable-list entry itself, what RegisterBits and RegisterBytes do by
+  // default: an override reaches it past its parents' overrides.
+  void RegisterBitName(const std::string& name, std::uint8_t kind, std::uint8_t flag);
+  void RegisterByteName(const std::string& name);
 
   Workspace* ws_ = nullptr;
 };

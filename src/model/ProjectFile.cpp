@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,7 +110,7 @@ void NewDocumentKeeping(Workspace& ws, ProjectSettings kept) {
   NewDocument(ws);
   ProjectSettings& s = ws.doc.Settings;
   const ProjectSettings fresh = s;
-  s = kept;
+  s = std::move(kept);
   s.ProjectCreated = fresh.ProjectCreated;
   s.ProjectChanged = fresh.ProjectChanged;
   s.VersionMajor = fresh.VersionMajor;

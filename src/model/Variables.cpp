@@ -18,7 +18,13 @@ bool NumberNamed(const std::string& byteName) {
 }
 }  // namespace
 
-void TBauteil::RegisterBits(const std::string& rawName, std::uint8_t kind, std::uint8_t flag) {
+void TBauteil::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
+  RegisterBitName(name, kind, flag);
+}
+
+void TBauteil::RegisterBytes(const std::string& name) { RegisterByteName(name); }
+
+void TBauteil::RegisterBitName(const std::string& rawName, std::uint8_t kind, std::uint8_t flag) {
   const std::string name = CutName(rawName);
   if (name.empty() || name == ".") return;
   std::string byteName = name;
@@ -46,7 +52,7 @@ void TBauteil::RegisterBits(const std::string& rawName, std::uint8_t kind, std::
   list.push_back(entry);
 }
 
-void TBauteil::RegisterBytes(const std::string& rawName) {
+void TBauteil::RegisterByteName(const std::string& rawName) {
   std::string name = CutName(rawName);
   const auto dot = name.find('.');
   if (dot != std::string::npos) name.resize(dot);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -35,10 +36,11 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& base) {
   DIR* d = opendir(dir.c_str());
   if (!d) return;
   const std::string prefix = "." + base + kTempMark;
+  const std::string folder = dir + "/";
   while (dirent* e = readdir(d)) {
     const std::string name = e->d_name;
     if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string full = dir + "/" + name;
+    const std::string full = folder + name;
     const int fd = open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
@@ -76,7 +78,8 @@ std::string ResolveLinks(const std::string& path) {
     const ssize_t n = readlink(at.c_str(), buf, sizeof buf - 1);
     if (n < 0) return at;
     std::string target(buf, static_cast<std::size_t>(n));
-    at = (!target.empty() && target[0] == '/') ? target : DirOf(at) + "/" + target;
+    if (target.empty() || target[0] != '/') target.insert(0, DirOf(at) + "/");
+    at = std::move(target);
   }
   return {};
 }
@@ -111,9 +114,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
   RemoveStaleTemporaries(dir, base);
 
   int fd = -1;
+  const std::string pattern = dir + "/." + base + kTempMark + "XXXXXX";
   std::string tmp;
   for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
-    tmp = dir + "/." + base + kTempMark + "XXXXXX";
+    tmp = pattern;
     fd = mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
       error = std::strerror(errno);

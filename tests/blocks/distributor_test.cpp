@@ -159,7 +159,7 @@ TEST(BVDialog, NameFirstThenTheCountWithTheFunctionsMessage) {
     d.function = c.function;
     DistributorEntries e;
     EXPECT_EQ(CheckDistributorEntries(d, e).message, c.message) << c.name << " " << c.count;
-    if (c.message == 0) EXPECT_EQ(e.name, *c.name ? std::string(c.name) : "BV");
+    if (c.message == 0) { EXPECT_EQ(e.name, *c.name ? std::string(c.name) : "BV"); }
   }
 }
 

@@ -136,7 +136,7 @@ TEST(LimitEntriesTest, ValidationTable) {
     const EditVerdict v = CheckLimitEntries(d, e);
     EXPECT_EQ(v.message, c.message) << c.upper << " " << c.lower;
     EXPECT_EQ(v.field, c.field) << c.upper << " " << c.lower;
-    if (v.accepted()) EXPECT_EQ(e.resolution, c.width);
+    if (v.accepted()) { EXPECT_EQ(e.resolution, c.width); }
   }
   LimitDialogData d;
   d.name = "";

@@ -85,7 +85,7 @@ TEST_F(MuxTest, DialogChecksNameThenCountWithTheFunctionsMessage) {
     d.demux = c.demux;
     MuxEntries e;
     EXPECT_EQ(CheckMuxEntries(d, e).message, c.message) << c.name << " " << c.count;
-    if (c.message == 0 && c.name.empty()) EXPECT_EQ(e.name, "MX");
+    if (c.message == 0 && c.name.empty()) { EXPECT_EQ(e.name, "MX"); }
   }
   // A bad count puts back the stored one; Cancel after it changes nothing.
   t.dialogs.script.push_back([](DialogData& data) {

@@ -294,7 +294,7 @@ TEST_F(PulsesGpasm, PlansAssembleOnEveryFamily) {
     const bool sleepPart = !core12 && (c.timer || c.pulseIn);
     EXPECT_EQ(tr.text.find("NORB0") != std::string::npos, sleepPart && !eight);
     EXPECT_EQ(tr.text.find("BTFSC STATUS,NOT_PD") == std::string::npos, !core12);
-    if (c.pwm) EXPECT_NE(tr.text.find("CCP" + std::to_string(c.ccp) + "CON"), std::string::npos);
+    if (c.pwm) { EXPECT_NE(tr.text.find("CCP" + std::to_string(c.ccp) + "CON"), std::string::npos); }
   }
 }
 
@@ -624,7 +624,7 @@ TEST_F(PulsesGpasm, SleepWakesOnRB0AndPortChangeAndSleepsAgain) {
     // gpsim 0.31 leaves this program asleep on the port change when no
     // interrupt routine exists (T0IF is set there, T0IE not); the chip
     // wakes on RBIF with RBIE whatever T0IF says.
-    if (timer) EXPECT_EQ(sim.ram(6, a), sim.ram(5, a) + 1) << "the port change wakes it";
+    if (timer) { EXPECT_EQ(sim.ram(6, a), sim.ram(5, a) + 1) << "the port change wakes it"; }
     EXPECT_LE(sim.ram(6, a), sim.ram(5, a) + 1);
     EXPECT_EQ(sim.ram(7, a), sim.ram(6, a));
   }

@@ -122,8 +122,9 @@ TEST(RoutingGpasm, EveryDeviceTypeAssemblesAtTheCountedAddresses) {
       // Every RETLW of a table lies in the lower half of its page.
       for (const Gen::InstrLine& il : tr.instructionLines) {
         const std::string& l = lines[static_cast<std::size_t>(il.line - 1)];
-        if (l.rfind("\tRETLW ", 0) == 0 && l.find("INDEX") != std::string::npos)
+        if (l.rfind("\tRETLW ", 0) == 0 && l.find("INDEX") != std::string::npos) {
           EXPECT_LT(il.address % t.ws.device.PageSize, 256) << name << ": " << l;
+        }
       }
       EXPECT_EQ(tr.text.find("INTCON"), std::string::npos) << name;
     }
@@ -154,7 +155,9 @@ TEST(RoutingGpasm, TableJumpPerCore) {
     const std::vector<std::string> body(at + 1, at + 1 + static_cast<std::ptrdiff_t>(c.body.size()));
     EXPECT_EQ(body, c.body) << c.type;
     GpasmOracle oracle;
-    if (oracle.available()) EXPECT_TRUE(AssembledCleanly(oracle.assemble(tr.text, tr.instructionLines)));
+    if (oracle.available()) {
+      EXPECT_TRUE(AssembledCleanly(oracle.assemble(tr.text, tr.instructionLines)));
+    }
   }
 }
 

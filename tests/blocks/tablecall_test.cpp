@@ -172,7 +172,7 @@ TEST_F(CallTest, LookupOfNoTableOrAnotherWidthIsReportedAndWritesNoJump) {
     const std::vector<std::string> lines = Emit(3);
     EXPECT_EQ(Has(lines, "\tCALL SYSTABJMP"), c.found) << c.name << c.wide;
     ASSERT_EQ(Messages().size(), c.found ? 0u : 1u) << c.name << c.wide;
-    if (!c.found) EXPECT_NE(Messages()[0].find("46"), std::string::npos);
+    if (!c.found) { EXPECT_NE(Messages()[0].find("46"), std::string::npos); }
   }
 }
 

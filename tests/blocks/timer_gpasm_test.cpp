@@ -590,7 +590,7 @@ TEST_F(TimerGpasm, TicksSurviveALongStretchBetweenPolls) {
     const double elapsed = static_cast<double>(last - first) / 256;
     EXPECT_GT(elapsed, 1500);
     EXPECT_NEAR(static_cast<double>(ticks), elapsed, 1.0);
-    if (ws.device.Core12Bit) EXPECT_GT(largest, 150) << "ticks added at one poll";
+    if (ws.device.Core12Bit) { EXPECT_GT(largest, 150) << "ticks added at one poll"; }
   }
 }
 

@@ -302,7 +302,7 @@ protected:
       }
     }
     plan.Finish();
-    if (fault == Fault::Stub) ASSERT_EQ(b.faulty->Name.rfind("S", 0), 0u) << b.faulty->Name;
+    if (fault == Fault::Stub) { ASSERT_EQ(b.faulty->Name.rfind("S", 0), 0u) << b.faulty->Name; }
     const Translation tr = GenerateSource(w.ws);
     // A source the assembler would refuse is marked so that Build stops first.
     const bool assembles = fault == Fault::None || c.faultAssembles;

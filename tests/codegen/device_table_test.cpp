@@ -108,7 +108,7 @@ TEST(DeviceTable, NoCcpPinBeyondTheRowsUnits) {
     EXPECT_TRUE(units >= 0 && units <= 2);
     EXPECT_EQ(CcpPin(type, 0), "");
     EXPECT_EQ(CcpPin(type, units + 1), "");
-    if (!DeviceInfoFor(type)) EXPECT_EQ(units, 0);
+    if (!DeviceInfoFor(type)) { EXPECT_EQ(units, 0); }
   }
 }
 

@@ -276,8 +276,8 @@ TEST_P(Routing, MultiplexersSweptOverSelect) {
   ASSERT_TRUE(SameBytes(r, s));
   EXPECT_TRUE(r.screenMessages.empty());
   // The selector and the ways in different banks.
-  if (GetParam().type == 23) EXPECT_GE(FindRegisterAddress(ws.regs, "SEL"), 0xA0);
-  if (GetParam().type == 31) EXPECT_GE(FindRegisterAddress(ws.regs, "W3"), 0x30);
+  if (GetParam().type == 23) { EXPECT_GE(FindRegisterAddress(ws.regs, "SEL"), 0xA0); }
+  if (GetParam().type == 31) { EXPECT_GE(FindRegisterAddress(ws.regs, "W3"), 0x30); }
   EXPECT_NE(r.source.find("\tMOVLW 165"), std::string::npos);
   // What the chip shows, against what the ways hold.
   auto at = [&r](int sel, int part) { return r.chip[static_cast<std::size_t>(3 * sel + part)]; };
@@ -321,7 +321,7 @@ TEST_P(Routing, TableSweptThroughLookups) {
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
     const int i = s.steps[k][0].second;
     EXPECT_EQ(r.chip[k].at("VAL"), (i * 37 + 5) & 0xFF) << i;
-    if (portB) EXPECT_EQ(r.chip[k].at("portb"), (i * 37 + 5) & 0xFF) << i;
+    if (portB) { EXPECT_EQ(r.chip[k].at("portb"), (i * 37 + 5) & 0xFF) << i; }
   }
 }
 

@@ -106,7 +106,7 @@ TEST_F(AnschlussDrawTest, SelectedOrHighConnectorsUseTheSelectionColour) {
     auto wedge = std::find(cv.calls.begin(), cv.calls.end(), "lineTo 104,119");
     ASSERT_NE(wedge, cv.calls.end());
     for (auto it = cv.calls.begin(); it != wedge; ++it)
-      if (it->rfind("pen ", 0) == 0) EXPECT_TRUE(*it == "pen 0x0000FF" || *it == "pen 0x808080");
+      if (it->rfind("pen ", 0) == 0) { EXPECT_TRUE(*it == "pen 0x0000FF" || *it == "pen 0x808080"); }
     if (threeD) {
       // The shadowed label is active (maroon).
       EXPECT_NE(std::find(cv.calls.begin(), cv.calls.end(), "fontColor 0x000080"), cv.calls.end());

@@ -160,7 +160,7 @@ TEST(ConnectionNameValidation, BitNames) {
   for (const auto& c : cases) {
     std::string accepted;
     EXPECT_EQ(ValidateBitConnectionName(c.entry, accepted), c.message) << c.entry;
-    if (c.message == 0) EXPECT_EQ(accepted, c.accepted) << c.entry;
+    if (c.message == 0) { EXPECT_EQ(accepted, c.accepted) << c.entry; }
   }
 }
 
@@ -174,7 +174,7 @@ TEST(ConnectionNameValidation, ByteNames) {
   for (const auto& c : cases) {
     std::string accepted;
     EXPECT_EQ(ValidateByteConnectionName(c.entry, accepted), c.message) << c.entry;
-    if (c.message == 0) EXPECT_EQ(accepted, c.accepted) << c.entry;
+    if (c.message == 0) { EXPECT_EQ(accepted, c.accepted) << c.entry; }
   }
 }
 

@@ -304,7 +304,7 @@ TEST(ValidateNodeName, AcceptsNetNamesAndRejectsBadOnes) {
     std::string accepted = "unchanged";
     const int msg = ValidateNodeName(c.entry, accepted);
     EXPECT_EQ(msg, c.message) << c.entry;
-    if (msg == 0) EXPECT_EQ(accepted, c.accepted) << c.entry;
+    if (msg == 0) { EXPECT_EQ(accepted, c.accepted) << c.entry; }
   }
 }
 

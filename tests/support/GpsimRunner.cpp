@@ -220,7 +220,7 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
     std::string key;  // register name / pin name as asked
     int address = 0;
     int bit = 0;
-    std::string node;  // PinNode: the probe's name
+    std::string node{};  // PinNode: the probe's name
   };
   std::vector<Query> queries;
 

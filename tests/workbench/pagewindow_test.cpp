@@ -40,7 +40,7 @@ struct ViewFixture {
     ws.display.GridColor = 0xC0C0C0;
     view.resize(size);
     view.show();
-    QTest::qWaitForWindowExposed(&view);
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
   }
   QSize vp() const { return view.viewport()->size(); }
   void scrollTo(int x, int y) {
