@@ -262,5 +262,48 @@ TEST(NamesReadFromFiles, WhatTheFormsAcceptLoads) {
   }
 }
 
+// The forms whose entries the reader now checks refuse the same texts, so a
+// plan the program saved always opens again.
+TEST(NamesReadFromFiles, TheFormsRefuseWhatTheReaderRefuses) {
+  Data8DialogData d8;
+  Data8Entries e8;
+  for (const char* bad : {"A;B", "A B", "A.B"}) {
+    d8.name = bad;
+    EXPECT_FALSE(CheckData8Entries(d8, e8).accepted()) << bad;
+  }
+  d8.name = "$1F";
+  EXPECT_TRUE(CheckData8Entries(d8, e8).accepted());
+
+  UartDialogData ud;
+  UartEntries ue;
+  ud.txPin = "RC.6";
+  ud.rxPin = "RC.7";
+  ud.dirPin = "RC 5";
+  EXPECT_FALSE(CheckUartEntries(ud, ue, nullptr).accepted());
+  ud.dirPin = "RC.5";
+  EXPECT_TRUE(CheckUartEntries(ud, ue, nullptr).accepted());
+
+  UDataDialogData dd;
+  dd.uartName = "U;A";
+  EXPECT_FALSE(CheckUDataEntries(dd).accepted());
+  dd.uartName = "UA1";
+  EXPECT_TRUE(CheckUDataEntries(dd).accepted());
+}
+
+// The fuzz seeds hold a plan and a clipboard of every element type, written
+// by the program's own writer (tests/fuzz/write_seeds.cpp).
+TEST(FuzzSeeds, EveryElementTypeHasAPlanAndAClipboardSeed) {
+  const fs::path seeds = fs::path(VORLIX_TEST_DATA) / "fuzz-seeds";
+  for (int kind = 3; kind < 128; ++kind) {
+    if (kind == kKindKnoten) continue;
+    BlockWorkspace t;
+    if (!CreateBauteil(t.ws, static_cast<std::uint8_t>(kind), 100, 100)) continue;
+    char name[16];
+    std::snprintf(name, sizeof name, "type-%02d", kind);
+    EXPECT_TRUE(fs::exists(seeds / "project" / (std::string(name) + ".pic"))) << name;
+    EXPECT_TRUE(fs::exists(seeds / "clipboard" / (std::string(name) + ".bic"))) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vx
