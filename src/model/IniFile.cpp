@@ -55,12 +55,16 @@ void IniFile::setText(const std::string& content) {
     auto lf = content.find('\n', pos);
     if (lf == std::string::npos) lf = content.size();
     std::string raw = content.substr(pos, lf - pos);
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::string body = raw;
+    if (!body.empty() && body.back() == '\r') body.pop_back();
+    // A CR LF line in a file of LF lines keeps its CR, so that a line the
+    // program does not touch is written back as it was.
+    if (eol_ == "\r\n") raw = body;
     pos = lf + 1;
 
     Line line;
     line.raw = raw;
-    const std::string t = Trim(raw);
+    const std::string t = Trim(body);
     if (!t.empty() && t[0] == '[') {
       const auto close = t.find(']');
       line.kind = Line::Section;

@@ -143,6 +143,15 @@ void IniTest::crlfFilesStayCrlf() {
   QCOMPARE(ini.readInteger("A", "K", 0), 1);
   ini.writeInteger("A", "L", 2);
   QCOMPARE(ini.text(), std::string("[A]\r\nK=1\r\nL=2\r\n"));
+  // A CR LF line in a file of LF lines is read like the others and written
+  // back as it was, however often the file is saved.
+  const std::string mixed = "[A]\nK=1\r\nX=y\r\r\r\n";
+  IniFile lf("/nonexistent/y.ini");
+  lf.setText(mixed);
+  QCOMPARE(lf.readInteger("A", "K", 0), 1);
+  QCOMPARE(lf.text(), mixed);
+  lf.setText(lf.text());
+  QCOMPARE(lf.text(), mixed);
 }
 
 void IniTest::lineBreaksInValuesAreCut() {
