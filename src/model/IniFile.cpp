@@ -55,16 +55,22 @@ void IniFile::setText(const std::string& content) {
     auto lf = content.find('\n', pos);
     if (lf == std::string::npos) lf = content.size();
     std::string raw = content.substr(pos, lf - pos);
-    std::string body = raw;
-    if (!body.empty() && body.back() == '\r') body.pop_back();
-    // A CR LF line in a file of LF lines keeps its CR, so that a line the
-    // program does not touch is written back as it was.
-    if (eol_ == "\r\n") raw = body;
+    // Each line keeps its own end, so a line the program does not touch is
+    // written back as it was, whatever the other lines end with.
+    std::string end;
+    if (lf < content.size()) {
+      end = "\n";
+      if (!raw.empty() && raw.back() == '\r') {
+        raw.pop_back();
+        end = "\r\n";
+      }
+    }
     pos = lf + 1;
 
     Line line;
     line.raw = raw;
-    const std::string t = Trim(body);
+    line.end = end;
+    const std::string t = Trim(raw);
     if (!t.empty() && t[0] == '[') {
       const auto close = t.find(']');
       line.kind = Line::Section;
@@ -85,7 +91,8 @@ std::string IniFile::text() const {
   std::string out;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     out += lines_[i].raw;
-    if (i + 1 < lines_.size() || finalEol_) out += eol_;
+    if (!lines_[i].end.empty()) out += lines_[i].end;
+    else if (i + 1 < lines_.size() || finalEol_) out += eol_;
   }
   return out;
 }

@@ -152,6 +152,15 @@ void IniTest::crlfFilesStayCrlf() {
   QCOMPARE(lf.text(), mixed);
   lf.setText(lf.text());
   QCOMPARE(lf.text(), mixed);
+  // A first line that ends in CR without any LF: the lines added after it
+  // end as the file's first line then seems to, and stay so.
+  IniFile cr("/nonexistent/z.ini");
+  cr.setText("=1\r");
+  cr.writeString("B", "K", "v");
+  const std::string once = cr.text();
+  cr.setText(once);
+  cr.writeString("B", "K", "v");
+  QCOMPARE(cr.text(), once);
 }
 
 void IniTest::lineBreaksInValuesAreCut() {
