@@ -11,7 +11,10 @@ namespace vx {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// A CR counts as a blank around names and values: a last line ending in CR
+// without LF reads the same once a line is added after it (it then ends in
+// CR LF).
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string Trim(const std::string& s) {
   std::size_t b = 0;

@@ -161,6 +161,16 @@ void IniTest::crlfFilesStayCrlf() {
   cr.setText(once);
   cr.writeString("B", "K", "v");
   QCOMPARE(cr.text(), once);
+  // A last line ending in CR without LF names the same section before and
+  // after a line is added behind it.
+  IniFile tail("/nonexistent/w.ini");
+  tail.setText("[S]\nA=1\n[T\r");
+  tail.writeString("T", "K", "1");
+  const std::string first = tail.text();
+  QCOMPARE(first, std::string("[S]\nA=1\n[T\r\nK=1"));
+  tail.setText(first);
+  tail.writeString("T", "K", "1");
+  QCOMPARE(tail.text(), first);
 }
 
 void IniTest::lineBreaksInValuesAreCut() {
