@@ -10,7 +10,7 @@ EditVerdict CheckData8Entries(const Data8DialogData& d, Data8Entries& accepted) 
   const std::string text = NormName(d.name);
   if (const auto v = ParseNumericName(text)) {
     if (*v < 0 || *v > 0xFFFF) return EditVerdict::Reject(kMsgValueRange, 1);
-  } else if (text.empty() || text[0] < 'A' || text[0] > 'Z') {
+  } else if (!IsVariableName(text)) {
     return EditVerdict::Reject(kMsgValueInvalid, 1);
   }
   accepted.name = text;

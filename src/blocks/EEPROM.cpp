@@ -54,6 +54,9 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
 
   e.sda = Upper32(d.sda);
   e.scl = Upper32(d.scl);
+  // Kept in either kind: names the program's operands take.
+  if (!IsNetText(e.sda)) return {kMsgUnresolvedBit, kEEFieldSda, "SDA", "!"};
+  if (!IsNetText(e.scl)) return {kMsgUnresolvedBit, kEEFieldScl, "SCL", "!"};
   if (d.external) {
     // A line is a pin: a 1-bit name with its bit part.
     if (e.sda.find('.') == std::string::npos || e.sda.back() < '0' || e.sda.back() > '7')
@@ -164,6 +167,15 @@ void TEE::Draw(Canvas& c, int dx, int dy) {
   c.textOut(x + 10, y - 16, Name);
   c.setBrushStyle(BrushStyle::Solid);
   PRG.Draw(c, dx, dy);
+}
+
+std::string TEE::NameFault() const {
+  if (std::string bad = TElement::NameFault(); !bad.empty()) return bad;
+  for (const std::string* s : {&SclName, &SdaName})
+    if (!IsNetText(*s)) return NameFaultUnless(false, "pin", *s);
+  for (const std::string& n : VarNames)
+    if (!IsNetText(n)) return NameFaultUnless(false, "variable", n);
+  return {};
 }
 
 // -------------------------------------------------------------------- edit

@@ -73,6 +73,7 @@ public:
   void RegisterBytes(const std::string& name) override {}
   void PrepareVariables(const std::string& text) override;
   bool RecordValid() const override;
+  std::string NameFault() const override;
   int ZeroRunLength() const override { return 1023; }
 
   void Apply(const EEEntries& e);

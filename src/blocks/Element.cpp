@@ -4,11 +4,27 @@
 #include <set>
 
 #include "blocks/Comment.h"
+#include "blocks/Counter.h"
 #include "blocks/Data8.h"
+#include "blocks/Distributor.h"
+#include "blocks/Gatter.h"
 #include "blocks/Gnd.h"
 #include "blocks/Include.h"
 #include "blocks/Label.h"
+#include "blocks/Limit.h"
+#include "blocks/MonoFlop.h"
+#include "blocks/Mux.h"
+#include "blocks/OneShot.h"
+#include "blocks/PulsIn.h"
+#include "blocks/PulsOut.h"
+#include "blocks/RSFF.h"
+#include "blocks/STrigg.h"
+#include "blocks/ShiftRegister.h"
+#include "blocks/Table.h"
 #include "blocks/TableCall.h"
+#include "blocks/Timer.h"
+#include "blocks/Uart.h"
+#include "blocks/UpDownCounter.h"
 #include "codegen/Gen.h"
 #include "codegen/IncludeSymbols.h"
 #include "devices/Device.h"
@@ -347,7 +363,7 @@ int CheckElementName(const std::string& entry, const std::string& defaultName,
                      std::string& accepted, const TBauteil* self) {
   std::string name = NormName(entry);
   if (name.empty()) name = defaultName;
-  else if (name[0] < 'A' || name[0] > 'Z') return kMsgInvalidName;
+  else if (!IsVariableName(name)) return kMsgInvalidName;
   if (self && NameTakenByAnother(*self, name)) return kMsgInvalidName;
   accepted = name;
   return 0;
@@ -371,6 +387,49 @@ bool NameIsBorrowed(std::uint8_t kind) {
   }
 }
 }  // namespace
+
+std::string TElement::NameFault() const {
+  if (std::string bad = TBauteil::NameFault(); !bad.empty()) return bad;
+  bool ok = true;
+  switch (Kind) {
+    case TData8::kKind:
+      // A variable or a number it reads.
+      if (const auto v = ParseNumericName(Name)) ok = *v >= 0 && *v <= 0xFFFF;
+      else ok = IsVariableName(Name);
+      break;
+    case TShot::kKind:
+      ok = !Name.empty() && (Name[0] == '_' || (Name[0] >= 'A' && Name[0] <= 'Z')) &&
+           IsNameText(Name);
+      break;
+    case TGatter::kKind:
+    case TTimerBauteil::kKind:
+    case TZaehler::kKind:
+    case TPuls::kKind:
+    case TSTrigg8::kKind:
+    case TSRegist::kKind:
+    case TTabelle::kKind:
+    case TRSFF::kKind:
+    case TMux::kKind:
+    case TPulsIn::kKind:
+    case TPulsOut::kKind:
+    case TVRZaehl::kKind:
+    case TBV::kKind:
+    case TLimit::kKind:
+    case TUart::kKind:
+      // Its labels and variables carry the name.
+      ok = IsVariableName(Name);
+      break;
+    default:
+      // A name that is not the element's own writes nothing under it; the
+      // other types' names reach labels.
+      ok = NameIsBorrowed(Kind) || IsNameText(Name);
+      break;
+  }
+  if (!ok) return NameFaultUnless(false, "name", Name);
+  for (const TAnschluss* c : connectors_)
+    if (std::string bad = c->NameFault(); !bad.empty()) return bad;
+  return {};
+}
 
 bool NameTakenByAnother(const TBauteil& self, const std::string& name) {
   // Two elements of one name would write the same labels.

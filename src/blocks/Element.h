@@ -44,6 +44,8 @@ public:
   void Record(RecordIO& io) override;
   // Clears the logic state of every connector.
   void SimStop() override;
+  // The element's name by its form's rule, then every connector's.
+  std::string NameFault() const override;
 
   int ConnectorCount() const override { return static_cast<int>(connectors_.size()); }
   TAnschluss* ConnectorAt(int i) override;
@@ -201,7 +203,8 @@ struct EditVerdict {
 };
 
 // The name entry: upper-cased and cut to 32 characters; empty gives the
-// default; otherwise the first character must be "A" to "Z" (else 14).
+// default; otherwise a letter "A" to "Z" first, then letters, digits and "_"
+// only (else 14).
 // With `self` (an element whose name makes its labels and state bytes), a
 // name another element of the plan already carries is refused too (14);
 // types whose name refers to another element (a label, a display output)

@@ -90,6 +90,13 @@ void TLCDBase::Draw(Canvas& c, int dx, int dy) {
   DrawInnerText(c, x + 5, y + 32, "CTRL=" + EnablePin);
 }
 
+std::string TLCDBase::NameFault() const {
+  if (std::string bad = TElement::NameFault(); !bad.empty()) return bad;
+  if (std::string bad = NameFaultUnless(IsNetText(EnablePin), "enable pin", EnablePin); !bad.empty())
+    return bad;
+  return NameFaultUnless(IsNameText(PortName), "port", PortName);
+}
+
 // -------------------------------------------------------------------- edit
 
 void TLCDBase::Edit() {
@@ -108,8 +115,11 @@ void TLCDBase::Edit() {
       ws(), d,
       [&] {
         e = AcceptLCDBaseEntries(d);
-        return NameTakenByAnother(*this, e.name) ? EditVerdict::Reject(kMsgInvalidName, 1)
-                                                 : EditVerdict{};
+        // The name is part of the driver's labels, the pins are operands.
+        if (!IsNameText(e.name) || NameTakenByAnother(*this, e.name))
+          return EditVerdict::Reject(kMsgInvalidName, 1);
+        if (!IsNetText(e.enable) || !IsNameText(e.port)) return EditVerdict::Reject(msg::NoSuchPin, 0);
+        return EditVerdict{};
       },
       [&](int) { d.name = Name; });
   if (!ok) return;

@@ -47,6 +47,7 @@ public:
   void SimStart() override;
   void SimStop() override;
   bool RecordValid() const override;
+  std::string NameFault() const override;
   int ZeroRunLength() const override { return 251; }
 
   // Hands Rows and CharsPerLine to the output elements naming this module.

@@ -166,6 +166,16 @@ bool TLCDText::RecordValid() const {
          CF.Kind == kKindInput;
 }
 
+std::string TLCDText::NameFault() const {
+  if (std::string bad = TElement::NameFault(); !bad.empty()) return bad;
+  if (std::string bad = NameFaultUnless(IsNameText(ModuleName), "module", ModuleName); !bad.empty())
+    return bad;
+  // Line and column variables; numbers are kept apart from them.
+  for (const std::string* s : {&YVariable, &XVariable})
+    if (!IsNameText(*s)) return NameFaultUnless(false, "position variable", *s);
+  return NameFaultUnless(!HasControlChar(LcdText), "text", LcdText);
+}
+
 // The text kind takes the expanded text's extent, as drawn.
 void TLCDText::FitToText() {
   Width = 110;
@@ -226,6 +236,10 @@ void TLCDText::Edit() {
   const bool ok = RunEditCycle(
       ws(), d,
       [this, &d]() -> EditVerdict {
+        // Line and column: a number or a variable, an operand of the program.
+        for (const std::string* entry : {&d.line, &d.column})
+          if (!NumericName(*entry) && !IsNameText(Cut(UpperAscii(*entry), 32)))
+            return EditVerdict::Reject(kMsgInvalidName, 1);
         if (const auto bad = BadLcdEscape(d.text)) {
           EditVerdict v = EditVerdict::Reject(msg::InvalidValue, 1);
           v.text1 = Name;

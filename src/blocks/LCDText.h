@@ -65,6 +65,7 @@ public:
   void SimStart() override;
   void SimStop() override;
   bool RecordValid() const override;
+  std::string NameFault() const override;
   int ZeroRunLength() const override { return 252; }
   void FitToText() override;
 

@@ -13,19 +13,6 @@ namespace {
 
 constexpr std::size_t kLimitLength = 32;
 
-bool IsNameChar(char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
-}
-
-// A variable name the assembler can take: a letter, then letters, digits
-// and "_".
-bool IsVariableName(const std::string& s) {
-  if (s.empty() || s[0] < 'A' || s[0] > 'Z') return false;
-  for (char ch : s)
-    if (!IsNameChar(ch)) return false;
-  return true;
-}
-
 // 0 when accepted; else the message for a limit entry.
 int CheckLimitText(const std::string& text, bool wide, int unknownMessage) {
   if (const auto v = NumericName(text)) return (*v < 0 || *v > WidthMask(wide)) ? msg::ValueRange : 0;
@@ -120,6 +107,15 @@ void TLimit::Apply(const LimitEntries& e) {
 bool TLimit::RecordValid() const {
   return Resolution <= 1 && Input.Kind == kKindInput && Output.Kind == kKindOutput &&
          OverLimit.Kind == kKindOutput && UnderLimit.Kind == kKindOutput;
+}
+
+std::string TLimit::NameFault() const {
+  if (std::string bad = TElement::NameFault(); !bad.empty()) return bad;
+  // A limit is a number or a variable, as its form takes it.
+  for (const std::string* s : {&UpperLimit, &LowerLimit})
+    if (!s->empty() && !IsNumericName(*s) && !IsVariableName(*s))
+      return NameFaultUnless(false, "limit", *s);
+  return {};
 }
 
 void TLimit::RecordSettings(RecordIO& io) {

@@ -53,6 +53,7 @@ public:
   void SimStop() override;
   bool WorksWith16Bits() const override { return Resolution == 1; }
   bool RecordValid() const override;
+  std::string NameFault() const override;
   int ZeroRunLength() const override { return 256; }
 
   void Apply(const LimitEntries& e);

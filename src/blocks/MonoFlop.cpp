@@ -18,13 +18,6 @@ constexpr int kMaxTicks = 65535;
 constexpr int kLongest = 65535;
 constexpr double kCyclesPerTick = 256.0;
 
-bool IsVariableName(const std::string& s) {
-  if (s.empty() || s[0] < 'A' || s[0] > 'Z') return false;
-  for (char ch : s)
-    if (!((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_')) return false;
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- lengths
@@ -112,6 +105,13 @@ bool TPuls::RecordValid() const {
   if (Input.Kind != kKindInput || Output.Kind != kKindOutput) return false;
   if (FromVariable && VarName.empty()) return false;
   return DelayKind <= 1;
+}
+
+std::string TPuls::NameFault() const {
+  if (std::string bad = TElement::NameFault(); !bad.empty()) return bad;
+  // The length variable as its form takes it.
+  if (FromVariable) return NameFaultUnless(IsVariableName(VarName), "length variable", VarName);
+  return NameFaultUnless(!HasControlChar(VarName), "length variable", VarName);
 }
 
 void TPuls::Record(RecordIO& io) {

@@ -10,7 +10,7 @@ EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& accepte
   std::string name = NormName(d.name);
   if (name.empty()) name = TShot::kPrefix;
   const char first = name[0];
-  if (!((first >= 'A' && first <= 'Z') || first == '_'))
+  if (!((first >= 'A' && first <= 'Z') || first == '_') || !IsNameText(name))
     return EditVerdict::Reject(kMsgInvalidName, kOneShotFieldName);
   if (self && NameTakenByAnother(*self, name))
     return EditVerdict::Reject(kMsgInvalidName, kOneShotFieldName);

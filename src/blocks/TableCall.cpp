@@ -15,7 +15,7 @@ namespace {
 
 int CheckCallName(const std::string& entry, std::string& accepted) {
   const std::string name = NormName(entry);
-  if (name.empty() || name[0] < 'A' || name[0] > 'Z') return kMsgInvalidName;
+  if (!IsVariableName(name)) return kMsgInvalidName;
   accepted = name;
   return 0;
 }

@@ -20,19 +20,6 @@ constexpr int kMaxTicks = 65535;
 // core), or one count of TMR0 behind the 1:256 prescaler (12-bit core).
 constexpr double kCyclesPerTick = 256.0;
 
-bool IsNameChar(char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
-}
-
-// A variable name the assembler can take: a letter, then letters, digits
-// and "_".
-bool IsVariableName(const std::string& s) {
-  if (s.empty() || s[0] < 'A' || s[0] > 'Z') return false;
-  for (char ch : s)
-    if (!IsNameChar(ch)) return false;
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- periods
@@ -114,6 +101,13 @@ void TTimerBauteil::Apply(const TimerEntries& e) {
 // A variable period without a variable could not be written as code.
 bool TTimerBauteil::RecordValid() const {
   return Output.Kind == kKindOutput && !(FromVariable && VarName.empty());
+}
+
+std::string TTimerBauteil::NameFault() const {
+  if (std::string bad = TElement::NameFault(); !bad.empty()) return bad;
+  // The period variable as its form takes it.
+  if (FromVariable) return NameFaultUnless(IsVariableName(VarName), "period variable", VarName);
+  return NameFaultUnless(!HasControlChar(VarName), "period variable", VarName);
 }
 
 // The period sits between the settings and the connector; the flag and the

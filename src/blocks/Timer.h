@@ -64,6 +64,7 @@ public:
   void SimStart() override;
   void SimStop() override;
   bool RecordValid() const override;
+  std::string NameFault() const override;
   bool CountsFromVariable() const override { return FromVariable != 0; }
   int ZeroRunLength() const override { return 253; }
 

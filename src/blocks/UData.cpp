@@ -20,7 +20,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 EditVerdict CheckUDataEntries(const UDataDialogData& d) {
   if (d.frame.size() > static_cast<std::size_t>(TUData::kMaxVars))
     return EditVerdict::Reject(msg::ByteRange, kUDataFieldFrame);
-  if (NormName(d.uartName).empty()) return EditVerdict::Reject(msg::NoSuchPin, kUDataFieldUart);
+  const std::string uart = NormName(d.uartName);
+  if (uart.empty() || !IsNameText(uart)) return EditVerdict::Reject(msg::NoSuchPin, kUDataFieldUart);
   if (d.function < 0 || d.function > 1) return EditVerdict::Reject(msg::ByteRange, kUDataFieldFrame);
   return {};
 }
@@ -79,6 +80,15 @@ void TUData::Record(RecordIO& io) {
 bool TUData::RecordValid() const {
   return TransferFunction <= 1 && VarCount <= kMaxVars && Page <= 9 && EN.Kind == kKindInput &&
          ACT.Kind == kKindOutput;
+}
+
+std::string TUData::NameFault() const {
+  if (std::string bad = TElement::NameFault(); !bad.empty()) return bad;
+  if (std::string bad = NameFaultUnless(IsNameText(UartName), "UART", UartName); !bad.empty())
+    return bad;
+  for (const std::string& n : VarList)
+    if (!IsNetText(n)) return NameFaultUnless(false, "variable", n);
+  return {};
 }
 
 // ----------------------------------------------------------------- drawing

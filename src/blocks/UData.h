@@ -53,6 +53,7 @@ public:
   void SimStart() override;
   void SimStop() override;
   bool RecordValid() const override;
+  std::string NameFault() const override;
   int ZeroRunLength() const override { return 256; }
 
   void ClearVarList() { VarList.clear(); }

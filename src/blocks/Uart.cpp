@@ -110,6 +110,9 @@ EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e,
   // A hidden box that holds no number keeps the stored value.
   e.spbrg = spbrg ? *spbrg : -1;
   if (d.rs485 && e.dirPin.empty()) return EditVerdict::Reject(msg::NoSuchPin, kUartFieldDirPin);
+  // The pins are operands of the program.
+  if (!IsNetText(e.dirPin)) return EditVerdict::Reject(msg::NoSuchPin, kUartFieldDirPin);
+  if (!IsNetText(e.txPin) || !IsNetText(e.rxPin)) return EditVerdict::Reject(msg::NoSuchPin, 0);
   return {};
 }
 
@@ -148,6 +151,13 @@ void TUart::Record(RecordIO& io) {
 
 bool TUart::RecordValid() const {
   return UartType <= 1 && OwnRate <= 1 && RateIndex <= 3 && Brgh <= 1 && Rs485 <= 1 && Page <= 9;
+}
+
+std::string TUart::NameFault() const {
+  if (std::string bad = TElement::NameFault(); !bad.empty()) return bad;
+  for (const std::string* s : {&TxPin, &RxPin, &DirPin})
+    if (!IsNetText(*s)) return NameFaultUnless(false, "pin", *s);
+  return {};
 }
 
 // ----------------------------------------------------------------- drawing

@@ -97,6 +97,7 @@ public:
   void SimStep(Canvas& canvas, int dx, int dy) override;
   void SimStop() override;
   bool RecordValid() const override;
+  std::string NameFault() const override;
   int ZeroRunLength() const override { return 255; }
 
   // ---- on-screen simulation: the line without a wire ----

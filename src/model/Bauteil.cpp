@@ -4,6 +4,7 @@
 
 #include "model/Colors.h"
 #include "model/DrawKit.h"
+#include "model/Knoten.h"
 #include "model/Messages.h"
 #include "model/Simulation.h"
 #include "model/Text.h"
@@ -129,6 +130,34 @@ void TBauteil::BaseRecord(RecordIO& io) {
 }
 
 void TBauteil::Record(RecordIO& io) { BaseRecord(io); }
+
+std::string TBauteil::NameFault() const {
+  return NameFaultUnless(!HasControlChar(Name), "name", Name);
+}
+
+std::string TAnschluss::NameFault() const {
+  // A connection carries the name of the net it is wired to, which may be a
+  // bit or a byte net whatever its own width (a label joins either): the
+  // rule of the node form, which takes both. A value input may hold a number
+  // its element's form took ("$10", "-5").
+  std::string accepted;
+  const bool net = ValidateNodeName(Name, accepted) == 0 && accepted == Name;
+  return NameFaultUnless(net || IsNumericName(Name), "connection", Name);
+}
+
+std::string PrintableName(const std::string& name) {
+  std::string out = Cut(name, kNameLength);
+  for (char& ch : out) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b >= 0x7F) ch = '?';
+  }
+  return out;
+}
+
+std::string NameFaultUnless(bool ok, const char* what, const std::string& text) {
+  if (ok) return {};
+  return std::string(what) + " \"" + PrintableName(text) + "\"";
+}
 
 void TBauteil::SaveToFile(ByteWriter& f) {
   RecordIO io(f);
@@ -384,10 +413,8 @@ int ValidateBitConnectionName(const std::string& entry, std::string& accepted) {
   }
   const auto dot = t.find('.');
   if (dot == std::string::npos) return msg::InvalidName;
-  for (char ch : t) {
-    const bool ok = ch == '.' || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || ch == '_';
-    if (!ok) return msg::InvalidName;
-  }
+  for (char ch : t)
+    if (ch != '.' && !IsNameChar(ch)) return msg::InvalidName;
   // The bit part must be one bit number 0-7: later stages index port tables with it.
   const std::string bit = t.substr(dot + 1);
   if (bit.size() != 1 || bit[0] < '0' || bit[0] > '7') return msg::InvalidName;
@@ -397,12 +424,9 @@ int ValidateBitConnectionName(const std::string& entry, std::string& accepted) {
 
 int ValidateByteConnectionName(const std::string& entry, std::string& accepted) {
   const std::string t = UpperAscii(entry);
-  if (t.size() > kMaxConnectionName) return msg::InvalidName;
-  if (!t.empty()) {
-    const char ch = t[0];
-    const bool ok = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || ch == '_';
-    if (!ok) return msg::InvalidName;
-  }
+  // Every character, not only the first: "A;B" would reach the source as an
+  // operand followed by a comment.
+  if (t.size() > kMaxConnectionName || !IsNameText(t)) return msg::InvalidName;
   accepted = t;
   return 0;
 }

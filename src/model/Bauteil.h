@@ -90,6 +90,14 @@ public:
   // (counts, indices out of range): the reader refuses such a file.
   virtual bool RecordValid() const { return true; }
 
+  // After a record is read: empty when every name and text it holds is one
+  // its form would accept, else a description of the first that is not. A
+  // project file is shared between users, and a name reaches the source as
+  // it stands: a line end, a ";" or a blank in it would change the program.
+  // The base checks the name for control characters; connectors and nodes
+  // apply their forms' rules, element types their own.
+  virtual std::string NameFault() const;
+
   // A pulse-input element tells the analysis pass which of RB4-RB7 it
   // measures (0-3) and whether on the falling edge.
   virtual bool PulseInputInfo(int& index, bool& falling) const { return false; }
@@ -171,6 +179,8 @@ public:
 
   // Bit width: 1, 8 or 16.
   virtual int Bits() const { return 1; }
+  // The rule of the forms that name a net.
+  std::string NameFault() const override;
 
   std::uint8_t Inverted = 0;
   std::uint8_t Side = 0;
@@ -220,6 +230,12 @@ public:
 // True when (x, y) lies within 10 units across and 9 units up or down of the
 // connector's position at its last Draw.
 bool AnschlussHitTest(int x, int y, const TAnschluss& c);
+
+// A name as the file holds it, fit for a message: control characters and
+// bytes beyond ASCII shown as "?".
+std::string PrintableName(const std::string& name);
+// "" when `text` passes: else "<what> <text>" for a message.
+std::string NameFaultUnless(bool ok, const char* what, const std::string& text);
 
 // Validation of the connection dialogs' name entry. Returns the message
 // number to show (14) or 0, and the accepted text in `accepted`.

@@ -1,6 +1,7 @@
 #include "model/Editing.h"
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "model/Bauteil.h"
@@ -181,14 +182,24 @@ bool CopySelection(Workspace& ws) {
 bool PasteClipboard(Workspace& ws) {
   const std::string path = ClipboardFilePath(ws);
   std::string bytes;
-  if (path.empty() || !ReadWholeFile(path, bytes)) return false;
-  if (bytes.size() <= kEmptyClipboardSize) return false;
+  if (path.empty()) return false;
+  const ReadStatus status = ReadWholeFileUpTo(path, bytes, kMaxProjectFileBytes);
+  if (status == ReadStatus::TooLarge) {
+    ShowError(ws, msg::NotVorlixFile, kMsgError, path, "larger than any plan");
+    return false;
+  }
+  if (status != ReadStatus::Ok || bytes.size() <= kEmptyClipboardSize) return false;
 
   Document& doc = ws.doc;
   DeselectAll(ws);
   const std::size_t before = doc.Bauteile.size();
+  // All pasted objects go in one sweep, as clearing the document does: a
+  // damaged clipboard may link a node to one read after it, one-sidedly, and
+  // freeing them one at a time would leave that node pointing at freed memory.
   auto dropPasted = [&doc, before] {
-    while (doc.Bauteile.size() > before) doc.Bauteile.remove(doc.Bauteile.at(doc.Bauteile.size() - 1));
+    std::unordered_set<const TBauteil*> pasted;
+    for (std::size_t i = before; i < doc.Bauteile.size(); ++i) pasted.insert(doc.Bauteile.at(i));
+    doc.Bauteile.removeIf([&pasted](TBauteil* obj) { return pasted.count(obj) != 0; });
   };
   std::string problem;
   // The clipboard's links name the clipboard's own numbers, which may equal
@@ -271,7 +282,13 @@ EditOutcome DeleteSelection(Workspace& ws) {
 bool UndoDelete(Workspace& ws) {
   const std::string path = BackupFilePath(ws);
   std::string bytes;
-  if (path.empty() || !ReadWholeFile(path, bytes)) {
+  const ReadStatus status =
+      path.empty() ? ReadStatus::CannotRead : ReadWholeFileUpTo(path, bytes, kMaxProjectFileBytes);
+  if (status == ReadStatus::TooLarge) {
+    ShowError(ws, msg::NotVorlixFile, kMsgError, path, "larger than any plan");
+    return false;
+  }
+  if (status != ReadStatus::Ok) {
     ShowError(ws, msg::CannotOpen, kMsgError, path.empty() ? kBackupFileName : path);
     return false;
   }

@@ -11,7 +11,10 @@ namespace vx {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// A CR counts as a blank around names and values: a last line ending in CR
+// without LF reads the same once a line is added after it (it then ends in
+// CR LF).
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string Trim(const std::string& s) {
   std::size_t b = 0;
@@ -55,11 +58,21 @@ void IniFile::setText(const std::string& content) {
     auto lf = content.find('\n', pos);
     if (lf == std::string::npos) lf = content.size();
     std::string raw = content.substr(pos, lf - pos);
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    // Each line keeps its own end, so a line the program does not touch is
+    // written back as it was, whatever the other lines end with.
+    std::string end;
+    if (lf < content.size()) {
+      end = "\n";
+      if (!raw.empty() && raw.back() == '\r') {
+        raw.pop_back();
+        end = "\r\n";
+      }
+    }
     pos = lf + 1;
 
     Line line;
     line.raw = raw;
+    line.end = end;
     const std::string t = Trim(raw);
     if (!t.empty() && t[0] == '[') {
       const auto close = t.find(']');
@@ -81,7 +94,8 @@ std::string IniFile::text() const {
   std::string out;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     out += lines_[i].raw;
-    if (i + 1 < lines_.size() || finalEol_) out += eol_;
+    if (!lines_[i].end.empty()) out += lines_[i].end;
+    else if (i + 1 < lines_.size() || finalEol_) out += eol_;
   }
   return out;
 }

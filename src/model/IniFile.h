@@ -50,6 +50,9 @@ private:
     std::string raw;   // the line as in the file (for Other and untouched lines)
     std::string name;  // section or key name, blanks removed
     std::string value;
+    // The line end as read ("\r\n" or "\n"); empty for a line the program
+    // added, or the last one without an end: such a line gets the file's.
+    std::string end;
   };
 
   // Index of the first header of `section`, or -1.

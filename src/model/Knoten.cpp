@@ -34,10 +34,6 @@ Point Polar(int cx, int cy, double length, double deg, bool mirror) {
   }
   return {cx + ox, cy + oy};
 }
-
-bool IsNameChar(char ch) {
-  return ch == '.' || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || ch == '_';
-}
 }  // namespace
 
 void TKnoten::Init(Workspace& ws, int x, int y) {
@@ -287,11 +283,16 @@ int DropOneSidedNodeLinks(const BauteilList& list) {
   return dropped;
 }
 
+std::string TKnoten::NameFault() const {
+  std::string accepted;
+  return NameFaultUnless(ValidateNodeName(Name, accepted) == 0 && accepted == Name, "net", Name);
+}
+
 int ValidateNodeName(const std::string& entry, std::string& accepted) {
   const std::string t = UpperAscii(entry);
   if (t.size() > 32) return msg::InvalidName;  // names are kept to 32 characters
   for (char ch : t)
-    if (!IsNameChar(ch)) return msg::InvalidName;
+    if (ch != '.' && !IsNameChar(ch)) return msg::InvalidName;
   if (t.find('.') != std::string::npos) {
     // A bit net: the same rule as for a 1-bit connection.
     return ValidateBitConnectionName(t, accepted);

@@ -28,6 +28,8 @@ public:
   // connector's partner is cleared when it is this node, a linked node drops
   // its link back to this one.
   void Disconnect(TBauteil* obj) override;
+  // The node form's rule: a bit net, a byte net or unnamed.
+  std::string NameFault() const override;
   void SetState(Canvas& canvas, int dx, int dy, std::uint8_t value) override;
 
   bool HasFreeLink() const { return count_ != kMaxLinks; }

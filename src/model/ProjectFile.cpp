@@ -214,7 +214,10 @@ std::string ReadBauteilList(Workspace& ws, ByteReader& f, AnschlussIndex* read) 
     obj->Kind = kind;
     if (doc.PasteMode) obj->Page = static_cast<std::uint8_t>(doc.CurrentPage);
     if (obj->Page >= kPages) return "element on page " + std::to_string(obj->Page + 1);
-    if (!obj->RecordValid()) return "element " + obj->Name + " holds invalid settings";
+    if (!obj->RecordValid())
+      return "element " + PrintableName(obj->Name) + " holds invalid settings";
+    if (const std::string bad = obj->NameFault(); !bad.empty())
+      return "element " + PrintableName(obj->Name) + ": invalid " + bad;
     numbers += NumbersOf(*obj);
     if (numbers > kMaxObjectNumbers)
       return "more objects than " + std::to_string(kMaxObjectNumbers) + " numbers hold";
@@ -298,10 +301,17 @@ bool WriteProjectFile(Workspace& ws) {
 
 OpenResult ReadProjectFile(Workspace& ws, const std::string& path) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    ShowError(ws, msg::CannotOpen, kMsgError, path);
-    NewDocumentKeeping(ws, ws.doc.Settings);
-    return OpenResult::CannotOpen;
+  switch (ReadWholeFileUpTo(path, bytes, kMaxProjectFileBytes)) {
+    case ReadStatus::Ok:
+      break;
+    case ReadStatus::TooLarge:
+      ShowError(ws, msg::NotVorlixFile, kMsgError, path, "larger than any plan");
+      NewDocumentKeeping(ws, ws.doc.Settings);
+      return OpenResult::NotVorlix;
+    case ReadStatus::CannotRead:
+      ShowError(ws, msg::CannotOpen, kMsgError, path);
+      NewDocumentKeeping(ws, ws.doc.Settings);
+      return OpenResult::CannotOpen;
   }
   return ParseProject(ws, bytes, path);
 }

@@ -51,6 +51,17 @@ std::string SerializeProject(Workspace& ws);
 // failed write leaves the previous file intact. Message 5 on failure.
 bool WriteProjectFile(Workspace& ws);
 
+// No plan the object numbers allow comes near this size: every object takes
+// at least one of the 65535 numbers, and no type's record as the writer
+// writes it holds more than kMaxRecordBytesPerNumber bytes per number it
+// takes (an EEPROM element with 512 names of 32 characters comes closest,
+// about 9 KB for each of its two numbers), with up to 16 bytes of links per
+// node and the header's texts besides: about 670 MB. A larger file is
+// refused before it is read, so a huge file costs neither time nor memory;
+// the same bound holds for the clipboard and the undo backup.
+constexpr std::uint64_t kMaxRecordBytesPerNumber = 10240;
+constexpr std::uint64_t kMaxProjectFileBytes = 65535 * (kMaxRecordBytesPerNumber + 16) + 4096;
+
 enum class OpenResult { Ok, CannotOpen, NotVorlix, WrongPassword, Damaged };
 // Reads a project into the (new, empty) document. On any failure the
 // message is shown and the document is a new empty one again.

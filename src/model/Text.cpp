@@ -10,6 +10,32 @@ std::string UpperAscii(std::string s) {
   return s;
 }
 
+bool IsNameText(const std::string& s) {
+  if (s.size() > kNameLength) return false;
+  for (char ch : s)
+    if (!IsNameChar(ch)) return false;
+  return true;
+}
+
+bool IsVariableName(const std::string& s) {
+  return !s.empty() && s[0] >= 'A' && s[0] <= 'Z' && IsNameText(s);
+}
+
+bool IsNetText(const std::string& s) {
+  if (s.size() > kNameLength) return false;
+  for (char ch : s)
+    if (ch != '.' && !IsNameChar(ch)) return false;
+  return true;
+}
+
+bool HasControlChar(const std::string& s) {
+  for (char ch : s) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b == 0x7F) return true;
+  }
+  return false;
+}
+
 std::string Cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
 std::string StripExtension(const std::string& fileName) {

@@ -17,6 +17,21 @@ inline std::string CutName(const std::string& s) { return Cut(s, kNameLength); }
 // Upper case, at most 32 characters: the form of every element and net name.
 inline std::string NormName(const std::string& s) { return CutName(UpperAscii(s)); }
 
+// The one rule for names the assembler reads: the letters A-Z, the digits
+// and "_" (a bit name adds one "." before its bit number, checked apart).
+inline bool IsNameChar(char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+}
+// At most 32 characters, every one a name character (empty passes).
+bool IsNameText(const std::string& s);
+// A variable or element name: a letter first, then name characters.
+bool IsVariableName(const std::string& s);
+// Name characters and ".", at most 32: a bit or byte net, a pin.
+bool IsNetText(const std::string& s);
+// A character below the blank, or DEL: never part of a name or a text
+// written into a source line.
+bool HasControlChar(const std::string& s);
+
 // Removes the file name's extension (the last component's suffix only).
 std::string StripExtension(const std::string& fileName);
 // Binary digit text to integer: every "1" adds its weight, any other

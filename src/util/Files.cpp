@@ -160,13 +160,21 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  return ReadWholeFileUpTo(path, bytes, UINT64_MAX) == ReadStatus::Ok;
+}
+
+ReadStatus ReadWholeFileUpTo(const std::string& path, std::string& bytes, std::uint64_t maxBytes) {
   // Non-blocking open: a FIFO would otherwise wait for a writer for ever.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return ReadStatus::CannotRead;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return false;
+    return ReadStatus::CannotRead;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    close(fd);
+    return ReadStatus::TooLarge;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bytes.clear();
@@ -176,13 +184,18 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     if (n < 0) {
       if (errno == EINTR) continue;
       close(fd);
-      return false;
+      return ReadStatus::CannotRead;
     }
     if (n == 0) break;
+    if (static_cast<std::uint64_t>(n) > maxBytes - bytes.size()) {
+      close(fd);
+      bytes.clear();
+      return ReadStatus::TooLarge;
+    }
     bytes.append(buf, static_cast<std::size_t>(n));
   }
   close(fd);
-  return true;
+  return ReadStatus::Ok;
 }
 
 }  // namespace vx

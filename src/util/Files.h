@@ -1,6 +1,7 @@
 // File helpers without any knowledge of the program's data.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vx {
@@ -15,6 +16,12 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
 // Reads a whole regular file. A FIFO, device or folder is refused without
 // ever blocking on it.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+enum class ReadStatus { Ok, CannotRead, TooLarge };
+// The same for a file that may hold at most maxBytes: a larger one is
+// refused by its size before a byte is read (and a file growing past it
+// while read is refused too), so a huge file costs no memory.
+ReadStatus ReadWholeFileUpTo(const std::string& path, std::string& bytes, std::uint64_t maxBytes);
 
 // True for an existing regular file (after following links); never opens it.
 bool IsRegularFile(const std::string& path);

@@ -228,6 +228,14 @@ bool TextEditor::StoreChanged() {
   return !Modified();
 }
 
+QString TextEditor::EditedText() const {
+  // The raw text keeps non-breaking spaces (the plain text turns them into
+  // blanks); its blocks are joined by paragraph separators.
+  QString t = RichEdit->document()->toRawText();
+  t.replace(QChar::ParagraphSeparator, u'\n');
+  return t;
+}
+
 bool TextEditor::LoadFile(const std::string& path) {
   std::string bytes;
   if (path.empty() || !ReadWholeFile(path, bytes)) {
@@ -238,6 +246,11 @@ bool TextEditor::LoadFile(const std::string& path) {
   RichEdit->setPlainText(d.text);
   format_ = d.format;
   fileName_ = path;
+  // What the control made of the file, and the file's own bytes: saved
+  // without an edit, the file is written back byte for byte, whatever
+  // mixture of line ends or characters the control would have changed.
+  loadedBytes_ = std::move(bytes);
+  loadedText_ = EditedText();
   setCaptionFor(fileName_);
   SetModified(false);
   return true;
@@ -245,7 +258,10 @@ bool TextEditor::LoadFile(const std::string& path) {
 
 bool TextEditor::SaveTo(const std::string& path) {
   std::string error;
-  if (!WriteFileAtomic(path, EncodeTextFile(RichEdit->toPlainText(), format_), error)) {
+  const QString text = EditedText();
+  const std::string bytes =
+      loadedText_ && text == *loadedText_ ? loadedBytes_ : EncodeTextFile(text, format_);
+  if (!WriteFileAtomic(path, bytes, error)) {
     ShowError(main_.ws(), msg::CannotSave, kMsgError, path, error);
     return false;
   }
@@ -256,6 +272,7 @@ bool TextEditor::SaveTo(const std::string& path) {
 void TextEditor::StartEmpty(const std::string& path) {
   RichEdit->clear();
   format_ = TextFileFormat{};
+  ForgetLoaded();
   fileName_ = path;
   setCaptionFor(path);
   SetModified(true);
@@ -278,6 +295,7 @@ void TextEditor::Neu1Click() {
   if (!StoreChanged()) return;
   fileName_.clear();
   format_ = TextFileFormat{};
+  ForgetLoaded();
   setWindowTitle("Vorlix - Editor [new file]");
   RichEdit->clear();
   SetModified(false);

@@ -113,10 +113,19 @@ protected:
 
 private:
   void setCaptionFor(const std::string& name);
+  // The text as the file would be written from it.
+  QString EditedText() const;
+  void ForgetLoaded() {
+    loadedBytes_.clear();
+    loadedText_.reset();
+  }
 
   MainWindow& main_;
   std::string fileName_;
   TextFileFormat format_;
+  // The bytes of the file last opened and the text they gave.
+  std::string loadedBytes_;
+  std::optional<QString> loadedText_;
   QString filter_;
 };
 

@@ -157,6 +157,7 @@ TEST(ElementEdit, NamesMustBeginWithALetter) {
   const Case cases[] = {
       {"", 0, "LG"},        {"motor", 0, "MOTOR"}, {"M1_X", 0, "M1_X"}, {"1AB", 14, ""},
       {"_X", 14, ""},       {" A", 14, ""},        {"\xC4QU", 14, ""},
+      {"A;B", 14, ""},      {"A B", 14, ""},       {"A.B", 14, ""},     {"A\tB", 14, ""},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"},
   };
   for (const auto& c : cases) {

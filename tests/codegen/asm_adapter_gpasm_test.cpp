@@ -180,6 +180,32 @@ TEST_F(AdapterTest, AMissingGpasmIsReportedInTheErrorFile) {
   EXPECT_FALSE(fs::exists(Output("HEX")));
 }
 
+// The error file is written through a temporary made exclusively under an
+// unguessable name: a link planted under the old predictable name is left
+// alone, and no temporary stays behind.
+TEST_F(AdapterTest, TheErrorFileIsWrittenWithoutFollowingAPlantedLink) {
+  Write(kGoodSource);
+  EnvVar gpasm("VORLIX_GPASM", (root / "no-gpasm").string());
+  const fs::path victim = root / "victim";
+  std::ofstream(victim) << "keep";
+  // The adapter's process id is not known ahead; links under the names of
+  // the next few ids cover the usual case of a quiet machine.
+  const pid_t self = ::getpid();
+  for (pid_t p = self; p < self + 64; ++p)
+    fs::create_symlink(victim, fs::path(Output("ERR").string() + ".tmp" + std::to_string(p)));
+  const auto r = Run({"/C-", "/Q+", source.string()});
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_EQ(ReadAll(victim), "keep");
+  EXPECT_NE(ReadAll(Output("ERR")).find("cannot start"), std::string::npos);
+  EXPECT_FALSE(fs::is_symlink(Output("ERR")));
+  int temporaries = 0;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().find(".tmp") != std::string::npos &&
+        !fs::is_symlink(e.symlink_status()))
+      ++temporaries;
+  EXPECT_EQ(temporaries, 0);
+}
+
 TEST_F(AdapterTest, AnAssemblerThatFailsWithoutAWordDoesNotPassForSuccess) {
   Write(kGoodSource);
   EnvVar gpasm("VORLIX_GPASM", "false");

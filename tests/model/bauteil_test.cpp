@@ -167,7 +167,11 @@ TEST(ConnectionNameValidation, BitNames) {
 TEST(ConnectionNameValidation, ByteNames) {
   const NameCase cases[] = {
       {"5", 0, "5"}, {"", 0, ""}, {"speed", 0, "SPEED"}, {"_X", 0, "_X"},
-      {"A.B", 0, "A.B"}, {".X", 14, ""}, {"$10", 14, ""}, {"-1", 14, ""},
+      {".X", 14, ""}, {"$10", 14, ""}, {"-1", 14, ""},
+      // every character counts, not only the first: each of these would
+      // reach the source as something else than one operand
+      {"a;b", 14, ""}, {"A B", 14, ""}, {"SPEED+1", 14, ""}, {"A:", 14, ""}, {"A.B", 14, ""},
+      {"A\nB", 14, ""}, {"\xC4", 14, ""},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_012345", 14, ""},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_01234", 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ_01234"},
   };

@@ -219,6 +219,32 @@ TEST_F(EditingTest, ADamagedClipboardLeavesTheDocumentAsItWas) {
   EXPECT_EQ(checkInvariants(t.ws), "");
 }
 
+TEST_F(EditingTest, AClipboardCutAfterAOneSidedNodeLinkPastesNothingAndFreesCleanly) {
+  BuildPlan();
+  a->Selected = 1;
+  n1->Selected = 1;
+  n2->Selected = 1;
+  ASSERT_TRUE(CopySelection(t.ws));
+  // The links are (N1, A.out), (N1, N2), (N2, N1), ...: keeping the first two
+  // leaves N1 linked to N2 while N2 does not know N1, then the file ends.
+  std::string bytes = ReadAll(Clipboard());
+  const std::string firstTwo = Pair(30018, 30017) + Pair(30018, 30019);
+  const auto at = bytes.find(firstTwo);
+  ASSERT_NE(at, std::string::npos);
+  bytes.resize(at + firstTwo.size());
+  std::ofstream(Clipboard(), std::ios::binary | std::ios::trunc) << bytes;
+  const auto numbers = Numbers();
+  EXPECT_FALSE(PasteClipboard(t.ws));
+  EXPECT_EQ(t.ws.doc.Bauteile.size(), 5u);
+  EXPECT_EQ(Numbers(), numbers);
+  EXPECT_EQ(n1->LinkCount(), 3);
+  EXPECT_EQ(n2->LinkCount(), 2);
+  ASSERT_EQ(t.sink.shown.size(), 1u);
+  EXPECT_NE(t.sink.shown[0].text.find("8 :"), std::string::npos);
+  EXPECT_EQ(checkInvariants(t.ws), "");
+  EXPECT_EQ(ReadAll(Clipboard()), bytes) << "a damaged clipboard is kept as it was";
+}
+
 // ------------------------------------------------------- cut and delete
 
 TEST_F(EditingTest, CutCopiesBacksUpAndDeletesButLeavesTheWireNodes) {

@@ -66,6 +66,24 @@ TEST_F(FilesTest, ReadingAFifoOrFolderFailsAtOnce) {
   EXPECT_TRUE(IsRegularFile((dir / "A.PIC").string()));
 }
 
+TEST_F(FilesTest, AFileBeyondTheLimitIsRefusedByItsSizeBeforeReading) {
+  Put(dir / "A.PIC", "12345");
+  std::string bytes = "old";
+  EXPECT_EQ(ReadWholeFileUpTo((dir / "A.PIC").string(), bytes, 5), ReadStatus::Ok);
+  EXPECT_EQ(bytes, "12345");
+  EXPECT_EQ(ReadWholeFileUpTo((dir / "A.PIC").string(), bytes, 4), ReadStatus::TooLarge);
+  // Sparse, far larger than memory: refused at once, nothing read.
+  Put(dir / "HUGE.PIC", "x");
+  fs::resize_file(dir / "HUGE.PIC", 64ull << 30);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadWholeFileUpTo((dir / "HUGE.PIC").string(), bytes, 1 << 20), ReadStatus::TooLarge);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(ReadWholeFileUpTo((dir / "missing").string(), bytes, 5), ReadStatus::CannotRead);
+  const fs::path fifo = dir / "FIFO";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ReadWholeFileUpTo(fifo.string(), bytes, 5), ReadStatus::CannotRead);
+}
+
 TEST_F(FilesTest, SaveKeepsTheFilesPermissions) {
   std::string error;
   for (const mode_t mode : {0600, 0640, 0664}) {

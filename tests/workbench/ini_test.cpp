@@ -143,6 +143,34 @@ void IniTest::crlfFilesStayCrlf() {
   QCOMPARE(ini.readInteger("A", "K", 0), 1);
   ini.writeInteger("A", "L", 2);
   QCOMPARE(ini.text(), std::string("[A]\r\nK=1\r\nL=2\r\n"));
+  // A CR LF line in a file of LF lines is read like the others and written
+  // back as it was, however often the file is saved.
+  const std::string mixed = "[A]\nK=1\r\nX=y\r\r\r\n";
+  IniFile lf("/nonexistent/y.ini");
+  lf.setText(mixed);
+  QCOMPARE(lf.readInteger("A", "K", 0), 1);
+  QCOMPARE(lf.text(), mixed);
+  lf.setText(lf.text());
+  QCOMPARE(lf.text(), mixed);
+  // A first line that ends in CR without any LF: the lines added after it
+  // end as the file's first line then seems to, and stay so.
+  IniFile cr("/nonexistent/z.ini");
+  cr.setText("=1\r");
+  cr.writeString("B", "K", "v");
+  const std::string once = cr.text();
+  cr.setText(once);
+  cr.writeString("B", "K", "v");
+  QCOMPARE(cr.text(), once);
+  // A last line ending in CR without LF names the same section before and
+  // after a line is added behind it.
+  IniFile tail("/nonexistent/w.ini");
+  tail.setText("[S]\nA=1\n[T\r");
+  tail.writeString("T", "K", "1");
+  const std::string first = tail.text();
+  QCOMPARE(first, std::string("[S]\nA=1\n[T\r\nK=1"));
+  tail.setText(first);
+  tail.writeString("T", "K", "1");
+  QCOMPARE(tail.text(), first);
 }
 
 void IniTest::lineBreaksInValuesAreCut() {

@@ -4,6 +4,7 @@
 // modes, type change and text files.
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include "FormTestKit.h"
 #include "blocks/Blocks.h"
@@ -46,6 +49,7 @@ private slots:
   void tableEditorDisplayModesAndTypeChange();
   void tableEditorLoadsAndSavesTextFiles();
   void tableEditCycleStoresOnOkOnly();
+  void tableFormReportsAnEmptiedLengthAtOk();
 
 private:
   std::unique_ptr<TempHome> home_;
@@ -301,6 +305,33 @@ void RoutingDialogsTest::tableEditorLoadsAndSavesTextFiles() {
   QVERIFY(!f.SaveFile(dir.filePath("no/such/folder/t.txt")));
   QVERIFY(Mentions(sink, 2, "5"));
   QCOMPARE(f.Edit18->text(), QString("3"));
+  // A name without an extension gets ".txt", so Load's filter shows it.
+  QVERIFY(f.SaveFile(dir.filePath("segtab")));
+  QVERIFY(QFileInfo::exists(dir.filePath("segtab.txt")));
+  QVERIFY(!QFileInfo::exists(dir.filePath("segtab")));
+  // A FIFO is refused at once, loading and saving, instead of waited on.
+  const QString fifo = dir.filePath("pipe.txt");
+  QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QVERIFY(!f.LoadFile(fifo));
+  QVERIFY(Mentions(sink, 3, "7"));
+  QVERIFY(!f.SaveFile(fifo));
+  QVERIFY(Mentions(sink, 4, "5"));
+  QCOMPARE(sink.shown.size(), std::size_t(5));
+}
+
+void RoutingDialogsTest::tableFormReportsAnEmptiedLengthAtOk() {
+  FormRig r;
+  ScriptedSink& sink = r.sink;
+  auto* table = static_cast<TTabelle*>(CreateBauteil(r.ws, TTabelle::kKind, 100, 100));
+  ModalScript ok({OnForm<TableDialog>([&](TableDialog* f) {
+    SetText(f->Edit18, "2");
+    SetText(f->Edit18, "");
+    f->BitBtn1->click();
+  })});
+  table->Edit();
+  QVERIFY(ok.done());
+  QVERIFY(Mentions(sink, 0, "44"));
+  QCOMPARE(table->Length, 2);
 }
 
 void RoutingDialogsTest::tableEditCycleStoresOnOkOnly() {

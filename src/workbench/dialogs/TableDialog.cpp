@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,7 +21,9 @@
 
 #include "model/Messages.h"
 #include "model/Workspace.h"
+#include "util/Files.h"
 #include "workbench/Cp1252.h"
+#include "workbench/WbKit.h"
 #include "workbench/Help.h"
 #include "workbench/Texts.h"
 #include "workbench/dialogs/FormKit.h"
@@ -28,6 +31,9 @@
 namespace vx::wb {
 
 namespace {
+
+// A table file holds at most 256 values, one a line.
+constexpr std::uint64_t kTableFileLimit = 1 << 20;
 
 constexpr int kRowLength = 17;
 
@@ -209,14 +215,22 @@ void TableDialog::LengthEdited(const QString& text) {
 }
 
 bool TableDialog::LoadFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    ShowError(ws_, msg::CannotOpen, kMsgError, ToCp1252(path));
-    return false;
+  // Only a regular file, read without blocking: a FIFO or a device chosen
+  // in the dialog would otherwise hang the form. Far more than 256 values
+  // with any spacing fit in the limit.
+  std::string bytes;
+  switch (ReadWholeFileUpTo(ToFileName(path), bytes, kTableFileLimit)) {
+    case ReadStatus::Ok:
+      break;
+    case ReadStatus::TooLarge:
+      ShowError(ws_, msg::InvalidValue, kMsgError, ToCp1252(path));
+      return false;
+    case ReadStatus::CannotRead:
+      ShowError(ws_, msg::CannotOpen, kMsgError, ToCp1252(path));
+      return false;
   }
-  const QByteArray bytes = f.read(1 << 20);
   PullRows();
-  editor_->LoadText(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  editor_->LoadText(bytes);
   Edit18->setText(QString::number(editor_->Length));
   syncing_ = true;
   ScrollBar1->setValue(0);
@@ -227,14 +241,19 @@ bool TableDialog::LoadFile(const QString& path) {
   return true;
 }
 
-bool TableDialog::SaveFile(const QString& path) {
+bool TableDialog::SaveFile(const QString& chosen) {
   PullRows();
   const std::string text = editor_->SaveText();
   PushRows();
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-    ShowError(ws_, msg::CannotSave, kMsgError, ToCp1252(path));
+  // Load lists "*.txt": a name typed without an extension gets it, so the
+  // file just saved is there to load.
+  QString path = chosen;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
+  // Through a temporary renamed over the old file: a full disk keeps the
+  // old file whole, and a FIFO or device is refused instead of waited on.
+  std::string error;
+  if (!WriteFileAtomic(ToFileName(path), text, error)) {
+    ShowError(ws_, msg::CannotSave, kMsgError, ToCp1252(path), error);
     return false;
   }
   return true;
@@ -261,6 +280,12 @@ void TableDialog::Store(TableDialogData& data) {
 }
 
 void TableDialog::OkClicked() {
+  // An emptied length box was a length being typed; at OK it is a bad
+  // length, reported like any other, and the last good length stays.
+  if (Edit18->text().trimmed().isEmpty()) {
+    ShowError(ws_, msg::TableLength, kMsgError);
+    Edit18->setText(QString::number(editor_->Length));
+  }
   // Bad rows are reported while the form is still open.
   PullRows();
   editor_->TakeRows();
