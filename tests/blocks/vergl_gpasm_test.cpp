@@ -19,6 +19,7 @@
 #include "support/Differential.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
+#include "support/Vars.h"
 
 namespace vx {
 namespace {
@@ -32,6 +33,7 @@ using test::GpsimResult;
 using test::GpsimRunner;
 using test::GpsimStep;
 using test::Place;
+using test::Vars;
 using Strings = std::vector<std::string>;
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -40,23 +42,6 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
   return s;
 }
 
-// Declares the byte variables the comparators read.
-class Vars : public TBauteil {
-public:
-  Vars(Workspace& ws, Strings names) : names_(std::move(names)) {
-    Init(ws, 0, 0);
-    Kind = 11;  // no main-loop code
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void RegisterBytes(const std::string& name) override {
-    if (!name.empty()) return TBauteil::RegisterBytes(name);
-    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
-  }
-
-private:
-  Strings names_;
-};
 
 struct Device {
   int type;
