@@ -33,11 +33,7 @@ protected:
     ee = Place<TEE>(t.ws, 100, 200);
     ee->PRG.Name = "RB.0";
   }
-  Strings Messages() const {
-    Strings out;
-    for (const auto& m : t.sink.shown) out.push_back(m.text);
-    return out;
-  }
+  Strings Messages() const { return t.sink.Texts(); }
   std::string Source() {
     const Translation tr = GenerateSource(t.ws);
     EXPECT_EQ(tr.status, TranslateStatus::Written);

@@ -305,8 +305,7 @@ protected:
     if (fault == Fault::Stub) ASSERT_EQ(b.faulty->Name.rfind("S", 0), 0u) << b.faulty->Name;
     const Translation tr = GenerateSource(w.ws);
     ASSERT_EQ(tr.status, TranslateStatus::Written);
-    std::vector<std::string> shown;
-    for (const auto& m : w.sink.shown) shown.push_back(m.text);
+    const std::vector<std::string> shown = w.sink.Texts();
     if (fault == Fault::None) {
       EXPECT_TRUE(shown.empty()) << shown.front();
     } else {

@@ -27,11 +27,7 @@ using Strings = std::vector<std::string>;
 class VerglTest : public ::testing::Test {
 protected:
   VerglTest() { cmp = Place<TVergl>(t.ws, 100, 200); }
-  Strings Messages() const {
-    Strings out;
-    for (const auto& m : t.sink.shown) out.push_back(m.text);
-    return out;
-  }
+  Strings Messages() const { return t.sink.Texts(); }
   BlockWorkspace t;
   TVergl* cmp = nullptr;
 };

@@ -61,8 +61,7 @@ TEST(WatchdogGpasm, TwelveBitMainLoopUnderTheBoundRunsAndOneOverItResets) {
     RecalculateProject(ws, false);
     const Translation tr = GenerateSource(ws);
     ASSERT_EQ(tr.status, TranslateStatus::Written);
-    std::vector<std::string> shown;
-    for (const auto& m : t.sink.shown) shown.push_back(m.text);
+    const std::vector<std::string> shown = t.sink.Texts();
     const bool over = divisions > 1;
     if (over) {
       ASSERT_EQ(shown.size(), 1u);
