@@ -29,6 +29,7 @@
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
 #include "support/LcdBus.h"
+#include "support/TextKit.h"
 #include "support/Vars.h"
 
 namespace vx {
@@ -39,15 +40,10 @@ using test::BlockWorkspace;
 using test::GpasmOracle;
 using test::GpasmResult;
 using test::Place;
+using test::ReplaceAll;
 using test::Vars;
 using Strings = std::vector<std::string>;
 
-
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
-}
 
 // One output element of a plan.
 struct Out {

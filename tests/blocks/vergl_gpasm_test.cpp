@@ -19,6 +19,7 @@
 #include "support/Differential.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
+#include "support/TextKit.h"
 #include "support/Vars.h"
 
 namespace vx {
@@ -33,14 +34,9 @@ using test::GpsimResult;
 using test::GpsimRunner;
 using test::GpsimStep;
 using test::Place;
+using test::ReplaceAll;
 using test::Vars;
 using Strings = std::vector<std::string>;
-
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
-}
 
 
 struct Device {
