@@ -56,12 +56,6 @@ std::vector<std::size_t> Positions(const std::string& bytes, const Strings& text
   return out;
 }
 
-std::vector<std::string> Shown(const test::RecordingMessageSink& s) {
-  std::vector<std::string> out;
-  for (const auto& m : s.shown) out.push_back(m.text);
-  return out;
-}
-
 // ---------------------------------------------------------------- orders
 
 TEST(CountingOrders, ConnectorsNumberedRecordedAndHitInTheirOwnOrders) {
@@ -284,7 +278,7 @@ TEST(CountingForms, EditsStoreNameCountAndHeight) {
       },
   };
   s->Edit();
-  EXPECT_EQ(Shown(t.sink).size(), 1u);
+  EXPECT_EQ(t.sink.Texts().size(), 1u);
   EXPECT_EQ(s->Name, "SR");
   EXPECT_EQ(s->OutputCount, 2);
   EXPECT_EQ(s->Height, 60);  // 70 before, RES at 50 still inside

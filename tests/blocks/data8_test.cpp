@@ -32,11 +32,7 @@ protected:
     TenPerChar(t.ws);
     data = Place<TData8>(t.ws, 100, 200);
   }
-  Strings Messages() const {
-    Strings out;
-    for (const auto& m : t.sink.shown) out.push_back(m.text);
-    return out;
-  }
+  Strings Messages() const { return t.sink.Texts(); }
   bool HasByte(const std::string& name) const {
     for (const TVarEntry& e : t.ws.doc.ByteVarList)
       if (e.Name == name) return true;

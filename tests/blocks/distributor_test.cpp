@@ -21,11 +21,7 @@ using Strings = std::vector<std::string>;
 class BVTest : public ::testing::Test {
 protected:
   BVTest() { bv = Place<TBV>(t.ws, 100, 200); }
-  Strings Messages() const {
-    Strings out;
-    for (const auto& m : t.sink.shown) out.push_back(m.text);
-    return out;
-  }
+  Strings Messages() const { return t.sink.Texts(); }
   void Setup(std::uint8_t function, int count, const Strings& bits, unsigned inverted,
              const std::string& byte) {
     bv->Apply({"BV1", count, function});

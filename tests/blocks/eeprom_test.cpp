@@ -14,6 +14,7 @@
 #include "model/Variables.h"
 #include "support/Differential.h"
 #include "support/Fakes.h"
+#include "support/Vars.h"
 
 namespace vx {
 namespace {
@@ -21,24 +22,9 @@ namespace {
 using test::BlockWorkspace;
 using test::Lines;
 using test::Place;
+using test::Vars;
 using Strings = std::vector<std::string>;
 
-// Declares byte variables (before the elements behind it in the list).
-class Vars : public TBauteil {
-public:
-  Vars(Workspace& ws, Strings names) : names_(std::move(names)) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void PrepareVariables(const std::string&) override {
-    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
-  }
-
-private:
-  Strings names_;
-};
 
 class EETest : public ::testing::Test {
 protected:
@@ -47,11 +33,7 @@ protected:
     ee = Place<TEE>(t.ws, 100, 200);
     ee->PRG.Name = "RB.0";
   }
-  Strings Messages() const {
-    Strings out;
-    for (const auto& m : t.sink.shown) out.push_back(m.text);
-    return out;
-  }
+  Strings Messages() const { return t.sink.Texts(); }
   std::string Source() {
     const Translation tr = GenerateSource(t.ws);
     EXPECT_EQ(tr.status, TranslateStatus::Written);
@@ -295,7 +277,8 @@ TEST(EEDialogChecks, StorageOrderIsByAddressNotByName) {
 }
 
 TEST_F(EETest, EditStoresOnlyValidEntriesAndCancelKeepsAll) {
-  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"B", "A", "SYS_TMP5"}));
+  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"B", "A", "SYS_TMP5"},
+                                                   Vars::Order::BeforeAll));
   RecalculateProject(t.ws, false);
   ee->VarNames = {"B"};
   ee->BusAddress = 200;  // from a file: shown whole, refused only on OK
@@ -340,7 +323,7 @@ TEST_F(EETest, EditStoresOnlyValidEntriesAndCancelKeepsAll) {
 // --------------------------------------------------------------- variables
 
 TEST_F(EETest, StoredNamesTakeTheirRegistersFirstInStorageOrder) {
-  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"X", "Y"}));
+  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"X", "Y"}, Vars::Order::BeforeAll));
   ee->VarNames = {"Y", "Q"};
   ee->Checksum = 1;
   ee->Verify = 1;
@@ -461,7 +444,7 @@ TEST_F(EETest, VariablesOnTheUpperBanksGetIrpAndTheSumItsOwn) {
   Strings fill;
   for (int i = 0; i < 170; ++i) fill.push_back("F" + std::to_string(i));
   // The filler comes first in the list, so the stored names land in bank 2.
-  auto vars = std::make_unique<Vars>(t.ws, fill);
+  auto vars = std::make_unique<Vars>(t.ws, fill, Vars::Order::BeforeAll);
   Vars* v = vars.get();
   t.ws.doc.Bauteile.append(std::move(vars));
   t.ws.doc.Bauteile.moveTo(v, 0);

@@ -29,6 +29,8 @@
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
 #include "support/LcdBus.h"
+#include "support/TextKit.h"
+#include "support/Vars.h"
 
 namespace vx {
 namespace {
@@ -38,30 +40,10 @@ using test::BlockWorkspace;
 using test::GpasmOracle;
 using test::GpasmResult;
 using test::Place;
+using test::ReplaceAll;
+using test::Vars;
 using Strings = std::vector<std::string>;
 
-class Vars : public TBauteil {
-public:
-  Vars(Workspace& ws, Strings names) : names_(std::move(names)) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void RegisterBytes(const std::string& name) override {
-    if (!name.empty()) return TBauteil::RegisterBytes(name);
-    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
-  }
-
-private:
-  Strings names_;
-};
-
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
-}
 
 // One output element of a plan.
 struct Out {

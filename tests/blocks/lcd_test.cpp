@@ -13,30 +13,16 @@
 #include "model/Simulation.h"
 #include "model/Variables.h"
 #include "support/Differential.h"
+#include "support/Vars.h"
 
 namespace vx {
 namespace {
 
 using test::BlockWorkspace;
 using test::Place;
+using test::Vars;
 using Strings = std::vector<std::string>;
 
-class Vars : public TBauteil {
-public:
-  Vars(Workspace& ws, Strings names) : names_(std::move(names)) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void RegisterBytes(const std::string& name) override {
-    if (!name.empty()) return TBauteil::RegisterBytes(name);
-    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
-  }
-
-private:
-  Strings names_;
-};
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -27,11 +27,7 @@ protected:
     t.ws.doc.Settings.ProcessorType = 3;
     m = Place<TMathe>(t.ws, 100, 200);
   }
-  Strings Messages() const {
-    Strings out;
-    for (const auto& s : t.sink.shown) out.push_back(s.text);
-    return out;
-  }
+  Strings Messages() const { return t.sink.Texts(); }
   BlockWorkspace t;
   TMathe* m = nullptr;
 };

@@ -22,11 +22,7 @@ using test::RecordingCanvas;
 class MuxTest : public ::testing::Test {
 protected:
   MuxTest() { mux = Place<TMux>(t.ws, 100, 200); }
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> out;
-    for (const auto& m : t.sink.shown) out.push_back(m.text);
-    return out;
-  }
+  std::vector<std::string> Messages() const { return t.sink.Texts(); }
   BlockWorkspace t;
   TMux* mux = nullptr;
 };

@@ -26,6 +26,7 @@
 #include "support/PlanBuilder.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
+#include "support/TextKit.h"
 
 namespace vx {
 namespace {
@@ -40,12 +41,7 @@ using test::GpsimRunner;
 using test::GpsimStep;
 using test::PinDrive;
 using test::Place;
-
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
-}
+using test::ReplaceAll;
 
 // Gives a variable its value at the end of the initialisation.
 class VarSet : public TBauteil {

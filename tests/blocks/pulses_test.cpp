@@ -31,11 +31,7 @@ protected:
     t.ws.doc.Settings.ClockFrequency = 4e6;
     RecalculateProject(t.ws, false);
   }
-  Strings Messages() const {
-    Strings out;
-    for (const auto& m : t.sink.shown) out.push_back(m.text);
-    return out;
-  }
+  Strings Messages() const { return t.sink.Texts(); }
   // The translated source as lines.
   Strings Source() {
     const Translation tr = GenerateSource(t.ws);

@@ -28,11 +28,7 @@ protected:
     s = Place<TSTrigg8>(t.ws, 100, 200);
     s->Q.Name = "RB.0";
   }
-  Strings Messages() const {
-    Strings out;
-    for (const auto& m : t.sink.shown) out.push_back(m.text);
-    return out;
-  }
+  Strings Messages() const { return t.sink.Texts(); }
   BlockWorkspace t;
   TSTrigg8* s = nullptr;
 };

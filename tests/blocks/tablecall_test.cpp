@@ -29,11 +29,7 @@ protected:
     call->In.Name = "IDX";
     call->Out.Name = "VAL";
   }
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> out;
-    for (const auto& m : t.sink.shown) out.push_back(m.text);
-    return out;
-  }
+  std::vector<std::string> Messages() const { return t.sink.Texts(); }
   std::vector<std::string> Emit(int device) {
     t.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(device);
     // The index as an output elsewhere in the plan would declare it.

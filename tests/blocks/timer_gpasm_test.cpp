@@ -22,6 +22,7 @@
 #include "support/GpasmOracle.h"
 #include "support/Filler.h"
 #include "support/GpsimRunner.h"
+#include "support/TextKit.h"
 
 namespace vx {
 namespace {
@@ -35,14 +36,9 @@ using test::GpsimResult;
 using test::GpsimRunner;
 using test::GpsimStep;
 using test::Place;
+using test::ReplaceAll;
 
 constexpr double kClock = 4e6;  // one instruction cycle per microsecond
-
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
-}
 
 // Gives a variable its value right after the RAM is cleared; declares its
 // high byte too when the value needs one.

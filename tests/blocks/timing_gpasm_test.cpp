@@ -24,6 +24,7 @@
 #include "support/Filler.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
+#include "support/TextKit.h"
 
 namespace vx {
 namespace {
@@ -33,12 +34,7 @@ using test::BlockWorkspace;
 using test::GpasmOracle;
 using test::GpasmResult;
 using test::Place;
-
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
-}
+using test::ReplaceAll;
 
 // Declares `count` bytes before everything else, so the elements' own bytes
 // land in a later bank than the ports.

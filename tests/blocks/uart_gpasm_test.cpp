@@ -24,6 +24,7 @@
 #include "support/Differential.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
+#include "support/Vars.h"
 
 namespace vx {
 namespace {
@@ -33,25 +34,9 @@ using test::BlockWorkspace;
 using test::GpasmOracle;
 using test::GpasmResult;
 using test::Place;
+using test::Vars;
 using Strings = std::vector<std::string>;
 
-// Declares the byte variables of the frames.
-class Vars : public TBauteil {
-public:
-  Vars(Workspace& ws, Strings names) : names_(std::move(names)) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void RegisterBytes(const std::string& name) override {
-    if (!name.empty()) return TBauteil::RegisterBytes(name);
-    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
-  }
-
-private:
-  Strings names_;
-};
 
 struct Pins {
   std::string rx;  // gpsim pin of RX, e.g. "portb1"

@@ -307,8 +307,7 @@ protected:
     // A source the assembler would refuse is marked so that Build stops first.
     const bool assembles = fault == Fault::None || c.faultAssembles;
     ASSERT_EQ(tr.status, assembles ? TranslateStatus::Written : TranslateStatus::Faulty);
-    std::vector<std::string> shown;
-    for (const auto& m : w.sink.shown) shown.push_back(m.text);
+    const std::vector<std::string> shown = w.sink.Texts();
     if (fault == Fault::None) {
       EXPECT_TRUE(shown.empty()) << shown.front();
     } else {

@@ -19,6 +19,8 @@
 #include "support/Differential.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
+#include "support/TextKit.h"
+#include "support/Vars.h"
 
 namespace vx {
 namespace {
@@ -32,31 +34,10 @@ using test::GpsimResult;
 using test::GpsimRunner;
 using test::GpsimStep;
 using test::Place;
+using test::ReplaceAll;
+using test::Vars;
 using Strings = std::vector<std::string>;
 
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
-}
-
-// Declares the byte variables the comparators read.
-class Vars : public TBauteil {
-public:
-  Vars(Workspace& ws, Strings names) : names_(std::move(names)) {
-    Init(ws, 0, 0);
-    Kind = 11;  // no main-loop code
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void RegisterBytes(const std::string& name) override {
-    if (!name.empty()) return TBauteil::RegisterBytes(name);
-    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
-  }
-
-private:
-  Strings names_;
-};
 
 struct Device {
   int type;

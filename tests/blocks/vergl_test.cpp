@@ -11,6 +11,7 @@
 #include "model/Knoten.h"
 #include "model/ProjectFile.h"
 #include "model/Variables.h"
+#include "support/Vars.h"
 
 namespace vx {
 namespace {
@@ -18,35 +19,15 @@ namespace {
 using test::BlockWorkspace;
 using test::Lines;
 using test::Place;
+using test::Vars;
 using test::RecordingCanvas;
 using Strings = std::vector<std::string>;
 
-// Declares the byte variables the comparisons read.
-class Vars : public TBauteil {
-public:
-  Vars(Workspace& ws, Strings names) : names_(std::move(names)) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void RegisterBytes(const std::string& name) override {
-    if (!name.empty()) return TBauteil::RegisterBytes(name);
-    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
-  }
-
-private:
-  Strings names_;
-};
 
 class VerglTest : public ::testing::Test {
 protected:
   VerglTest() { cmp = Place<TVergl>(t.ws, 100, 200); }
-  Strings Messages() const {
-    Strings out;
-    for (const auto& m : t.sink.shown) out.push_back(m.text);
-    return out;
-  }
+  Strings Messages() const { return t.sink.Texts(); }
   BlockWorkspace t;
   TVergl* cmp = nullptr;
 };

@@ -19,17 +19,13 @@
 #include "support/Differential.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
+#include "support/TextKit.h"
 
 namespace vx {
 namespace {
 
 using test::BlockWorkspace;
-
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
-}
+using test::ReplaceAll;
 
 TEST(WatchdogGpasm, TwelveBitMainLoopUnderTheBoundRunsAndOneOverItResets) {
   test::GpasmOracle oracle;
@@ -61,8 +57,7 @@ TEST(WatchdogGpasm, TwelveBitMainLoopUnderTheBoundRunsAndOneOverItResets) {
     RecalculateProject(ws, false);
     const Translation tr = GenerateSource(ws);
     ASSERT_EQ(tr.status, TranslateStatus::Written);
-    std::vector<std::string> shown;
-    for (const auto& m : t.sink.shown) shown.push_back(m.text);
+    const std::vector<std::string> shown = t.sink.Texts();
     const bool over = divisions > 1;
     if (over) {
       ASSERT_EQ(shown.size(), 1u);

@@ -17,11 +17,13 @@
 #include "model/ProjectFile.h"
 #include "support/Fakes.h"
 #include "support/GpasmOracle.h"
+#include "support/TextKit.h"
 
 namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadAll;
 
 std::string AdapterPath() {
 #ifdef VORLIX_ASM_ADAPTER
@@ -33,11 +35,6 @@ std::string AdapterPath() {
   if (ec) return {};
   return (self.parent_path().parent_path() / "src" / "workbench" / "vorlix-asm").string();
 #endif
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 const char* const kGoodSource =

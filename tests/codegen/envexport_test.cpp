@@ -11,6 +11,7 @@
 #include "devices/Device.h"
 #include "codegen/EnvExport.h"
 #include "model/ProjectFile.h"
+#include "support/TextKit.h"
 #include "util/Files.h"
 #include "support/Fakes.h"
 
@@ -18,12 +19,8 @@ namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadAll;
 using test::TestWorkspace;
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string Lower(std::string s) {
   for (char& c : s)

@@ -37,12 +37,6 @@ using test::PlanWorkspace;
 
 using test::Place;
 
-std::vector<std::string> Texts(const test::RecordingMessageSink& sink) {
-  std::vector<std::string> out;
-  for (const auto& m : sink.shown) out.push_back(m.text);
-  return out;
-}
-
 // What the pass that was kept saw when it finished: its lists, its register
 // table and its resource flags (its EmitAfterMain runs in a complete pass
 // only, at the end of the element list).
@@ -119,7 +113,7 @@ TEST(TranslatePasses, EachMessageReachesTheUserOncePerTranslation) {
   MessagePlan(one, 20);
   const Translation single = GenerateSource(one.ws);
   ASSERT_EQ(single.passes, 1);
-  const std::vector<std::string> expected = Texts(one.sink);
+  const std::vector<std::string> expected = one.sink.Texts();
   // The messages the plan is built to give, in the order of the source.
   ASSERT_EQ(expected.size(), 5u);
   EXPECT_EQ(expected[0], "Error 22 : no free memory bank at SYS_TMP1 ");
@@ -135,7 +129,7 @@ TEST(TranslatePasses, EachMessageReachesTheUserOncePerTranslation) {
   ASSERT_EQ(tr.status, TranslateStatus::Faulty);
   EXPECT_EQ(single.status, TranslateStatus::Faulty);
   ASSERT_GE(tr.passes, 3);
-  EXPECT_EQ(Texts(paged.sink), expected);
+  EXPECT_EQ(paged.sink.Texts(), expected);
   for (const auto& m : paged.sink.shown) EXPECT_EQ(m.kind, kMsgError);
 
   // Saved to a file the same.
@@ -146,7 +140,7 @@ TEST(TranslatePasses, EachMessageReachesTheUserOncePerTranslation) {
   paged.ws.doc.AsmFileName = (dir / "PAGED.ASM").string();
   EXPECT_EQ(TranslateProject(paged.ws), TranslateStatus::Faulty);
   EXPECT_TRUE(fs::exists(dir / "PAGED.ASM"));
-  EXPECT_EQ(Texts(paged.sink), expected);
+  EXPECT_EQ(paged.sink.Texts(), expected);
   fs::remove_all(dir);
 }
 
@@ -167,11 +161,11 @@ TEST(TranslatePasses, PinMessagesOfAPagedEightPinPartAreShownOnce) {
   ASSERT_EQ(GenerateSource(one.ws).passes, 1);
   const std::vector<std::string> expected = {
       "Error 36 : the pin GP3 can only used as input !  ", "Error 37 : the pin doesn't exist ->  "};
-  EXPECT_EQ(Texts(one.sink), expected);
+  EXPECT_EQ(one.sink.Texts(), expected);
   PlanWorkspace paged;
   build(paged, 400);
   ASSERT_EQ(GenerateSource(paged.ws).passes, 2);
-  EXPECT_EQ(Texts(paged.sink), expected);
+  EXPECT_EQ(paged.sink.Texts(), expected);
 }
 
 // What a command shows while the message pump lets it through is shown at
@@ -214,7 +208,7 @@ Outcome Translate(const std::function<void(PlanWorkspace&)>& build, bool fresh) 
   o.freshAnalysisEachPass = fresh;
   out.tr = GenerateSource(pw.ws, o);
   out.state = witness->seen;
-  out.messages = Texts(pw.sink);
+  out.messages = pw.sink.Texts();
   out.words = pw.ws.doc.LastInstructionCount;
   return out;
 }

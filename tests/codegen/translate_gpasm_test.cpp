@@ -20,6 +20,7 @@
 #include "support/Filler.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
+#include "support/TextKit.h"
 
 namespace vx {
 namespace {
@@ -28,6 +29,7 @@ using test::AssembledCleanly;
 using test::FillerElement;
 using test::GpasmOracle;
 using test::GpasmResult;
+using test::ReplaceAll;
 
 // Source line (1-based) of the label alone on its line, 0 when absent.
 int LineOfLabel(const std::string& text, const std::string& label) {
@@ -134,13 +136,6 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, SettingsMatrixGpasm, ::testing::Range(0, kDev
 
 
 // ---------------------------------------------------------------- page breaks
-
-// Replaces every occurrence of `from` in the text.
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 struct PageBreakCase {
   const char* title;

@@ -149,11 +149,7 @@ struct Fixture {
     lines = Lines(tr.text);
     return tr;
   }
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> out;
-    for (const auto& m : tw.sink.shown) out.push_back(m.text);
-    return out;
-  }
+  std::vector<std::string> Messages() const { return tw.sink.Texts(); }
   TestWorkspace tw;
   Workspace& ws = tw.ws;
   std::vector<std::string> lines;

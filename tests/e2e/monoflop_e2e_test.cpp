@@ -23,15 +23,10 @@
 #include "e2e/E2EKit.h"
 #include "model/Factory.h"
 #include "support/Filler.h"
+#include "support/TextKit.h"
 
 namespace vx::test {
 namespace {
-
-std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
-}
 
 // An input pin's level over time: it starts at 0 and changes at these ms.
 struct Wave {

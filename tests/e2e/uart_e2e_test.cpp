@@ -30,6 +30,7 @@
 #include "support/Filler.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
+#include "support/Vars.h"
 
 namespace vx::test {
 namespace {
@@ -39,22 +40,6 @@ using Strings = std::vector<std::string>;
 using Bytes = std::vector<int>;
 using Changes = std::vector<std::pair<std::uint64_t, int>>;
 
-// Declares the byte variables the frames and the EEPROM element name.
-class Vars : public TBauteil {
-public:
-  Vars(Workspace& ws, Strings names) : names_(std::move(names)) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void PrepareVariables(const std::string&) override {
-    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
-  }
-
-private:
-  Strings names_;
-};
 
 // A gpsim script: driven pins, runs to cycles, pokes, RAM and EEPROM reads,
 // and the log of what the program writes to TXREG.
@@ -295,7 +280,7 @@ TEST_P(UartChip, ReceivingWhileTheEepromElementWrites) {
   names.insert(names.end(), received.begin(), received.end());
   const int fill = dev.type == 23 ? 220 : 0;
   for (int i = 0; i < fill; ++i) names.push_back("F" + std::to_string(i));
-  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, names));
+  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, names, Vars::Order::BeforeAll));
   TUart* u = AddUart();
   AddData(1, received, "RB.5", "ACTS.0");
   auto* ee = static_cast<TEE*>(CreateBauteil(t.ws, TEE::kKind, 500, 100));
@@ -391,7 +376,8 @@ TEST_P(UartChip, TheScreenShowsWhatTheChipDoesWithoutChecksum) { CompareWithTheS
 // Frames with the checksum, or plain: a wrong checksum is then just data,
 // and two bytes make a frame.
 void UartChip::CompareWithTheScreen(bool checksum) {
-  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"VA", "VB", "VC", "VD"}));
+  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"VA", "VB", "VC", "VD"},
+                                                   Vars::Order::BeforeAll));
   TUart* u = AddUart();
   u->WithChecksum = checksum ? 1 : 0;
   const auto frame = [checksum](const Bytes& data) { return checksum ? WithSum(data) : data; };
@@ -492,7 +478,7 @@ TEST_P(UartChip, ALargeFrameInAFullRamLandsInItsVariablesOnly) {
   for (int i = 1; i <= 44; ++i) frame.push_back("RV" + std::to_string(i));
   Strings names = others;
   names.insert(names.end(), frame.begin(), frame.end());
-  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, names));
+  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, names, Vars::Order::BeforeAll));
   TUart* u = AddUart();
   AddData(1, frame, "RB.5", "ACTS.0");
   const GpasmResult r = Assemble();
@@ -552,7 +538,8 @@ TEST_P(UartChip, ALargeFrameInAFullRamLandsInItsVariablesOnly) {
 
 void UartChip::ReceiveAndSendBesideAPulseInput(bool timer) {
   const SerialDevice& dev = GetParam();
-  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"RV1", "RV2"}));
+  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"RV1", "RV2"},
+                                                   Vars::Order::BeforeAll));
   TUart* u = AddUart();
   AddData(1, {"RV1", "RV2"}, "RB.5", "ACTS.0");
   AddData(0, {"RV1", "RV2"}, "RB.6", "ACTS.1");

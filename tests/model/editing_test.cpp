@@ -13,23 +13,20 @@
 #include "model/Knoten.h"
 #include "model/ProjectFile.h"
 #include "support/Fakes.h"
+#include "support/TextKit.h"
 #include "support/Wiring.h"
 
 namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadAll;
 using test::StubElement;
 using test::TestWorkspace;
 
 std::string Pair(int a, int b) {
   return std::string{static_cast<char>(a & 0xFF), static_cast<char>((a >> 8) & 0xFF),
                      static_cast<char>(b & 0xFF), static_cast<char>((b >> 8) & 0xFF)};
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A plan on page 1: gate A's output wired through nodes N1 and N2 to gate B's

@@ -53,11 +53,7 @@ struct Fixture {
     ws.doc.Bauteile.append(std::move(r));
     return raw;
   }
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> out;
-    for (const auto& m : tw.sink.shown) out.push_back(m.text);
-    return out;
-  }
+  std::vector<std::string> Messages() const { return tw.sink.Texts(); }
   TestWorkspace tw;
   Workspace& ws = tw.ws;
   std::vector<std::string> log;

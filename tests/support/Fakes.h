@@ -22,6 +22,12 @@ public:
     shown.push_back({caption, text, kind});
     return kind == 3 ? answer : 0;
   }
+  // The texts shown, in order.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const ShownMessage& m : shown) out.push_back(m.text);
+    return out;
+  }
   std::vector<ShownMessage> shown;
   int answer = kAnswerYes;
 };

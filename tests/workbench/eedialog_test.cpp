@@ -23,6 +23,7 @@
 #include "model/Factory.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
+#include "support/Vars.h"
 #include "workbench/QtSeams.h"
 #include "workbench/ToolBars.h"
 #include "workbench/dialogs/EEDialog.h"
@@ -30,6 +31,7 @@
 using namespace vx;
 using namespace vx::wb;
 using namespace vx::wbtest;
+using vx::test::Vars;
 
 namespace {
 
@@ -39,22 +41,6 @@ void Select(QListWidget* l, const QStringList& names) {
     for (QListWidgetItem* item : l->findItems(n, Qt::MatchExactly)) item->setSelected(true);
 }
 
-// Declares byte variables for the element's lists.
-class Vars : public TBauteil {
-public:
-  Vars(Workspace& ws, std::vector<std::string> names) : names_(std::move(names)) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void PrepareVariables(const std::string&) override {
-    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
-  }
-
-private:
-  std::vector<std::string> names_;
-};
 
 }  // namespace
 
@@ -167,7 +153,7 @@ void EEDialogTest::editCycleRefusesAListThatDoesNotFitAndCancelKeepsAll() {
   r.ws.doc.Settings.ProcessorType = 3;
   std::vector<std::string> names;
   for (int i = 0; i < 66; ++i) names.push_back("V" + std::to_string(i));
-  r.ws.doc.Bauteile.append(std::make_unique<Vars>(r.ws, names));
+  r.ws.doc.Bauteile.append(std::make_unique<Vars>(r.ws, names, Vars::Order::BeforeAll));
   auto* ee = static_cast<TEE*>(CreateBauteil(r.ws, TEE::kKind, 100, 100));
   RecalculateProject(r.ws, false);
   QCOMPARE(ee->Name, std::string("EE1"));
