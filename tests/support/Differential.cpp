@@ -1,6 +1,8 @@
 #include "support/Differential.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -11,6 +13,7 @@
 #include "codegen/Translate.h"
 #include "blocks/Element.h"
 #include "model/Bauteil.h"
+#include "model/Variables.h"
 #include "model/Workspace.h"
 #include "support/Fakes.h"
 
@@ -108,6 +111,15 @@ Combinations OneLatchingBitAtATime(const Combinations& combos, std::uint32_t lat
     }
   }
   return out;
+}
+
+int ScreenByteValue(Workspace& ws, const std::string& name) {
+  const std::size_t hi = name.size() > 3 ? name.rfind("_HI") : std::string::npos;
+  if (hi != std::string::npos && hi + 3 == name.size())
+    if (const std::int32_t* word = FindLastByteVar(ws, name.substr(0, hi)))
+      return (*word >> 8) & 0xFF;
+  const std::int32_t* v = FindLastByteVar(ws, name);
+  return v ? *v & 0xFF : -1;
 }
 
 // ------------------------------------------------------------- devices
@@ -235,7 +247,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   if (r.processor.empty()) return fail(std::string("gpsim has no model for ") + info->Name);
 
   // ---- translate: the Save-source path into a fresh folder ----
-  static int serial = 0;
+  // Harnesses may run in threads of their own.
+  static std::atomic<int> serial{0};
   const std::string folder = oracle_.root() + "/e2e" + std::to_string(++serial);
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -250,7 +263,11 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   ws.messages = keptSink;
   if (!sink.shown.empty()) {
     std::string shown;
-    for (const ShownMessage& m : sink.shown) shown += "  " + m.caption + ": " + m.text + "\n";
+    for (const ShownMessage& m : sink.shown) {
+      shown += "  " + m.caption + ": " + m.text + "\n";
+      r.messages.push_back(m.text);
+    }
+    r.refused = status != TranslateStatus::Written;
     return fail("the translation showed messages:\n" + shown);
   }
   if (status != TranslateStatus::Written || tr.status != TranslateStatus::Written)
@@ -288,9 +305,16 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
 
   // ---- the chip ----
   // Each instruction takes at most two cycles.
-  r.period = static_cast<std::uint64_t>(std::max(2, s.passesPerStep)) * 2u *
-                 static_cast<std::uint64_t>(r.loopWords) + 40u;
+  const auto passes = static_cast<std::uint64_t>(std::max(2, s.passesPerStep));
+  r.period = passes * (2u * static_cast<std::uint64_t>(r.loopWords) + s.extraCyclesPerPass) + 40u;
   if (s.cyclesPerStep > 0) r.period = s.cyclesPerStep;
+  const double cyclesPerMs = ws.doc.Settings.ClockFrequency / 4000.0;
+  r.ticksPerStep = s.ticksPerStep;
+  if (s.msPerTick > 0) {
+    const double tickCycles = cyclesPerMs * s.msPerTick;
+    r.ticksPerStep = std::max(1, static_cast<int>(std::ceil(static_cast<double>(r.period) / tickCycles)));
+    r.period = static_cast<std::uint64_t>(std::llround(r.ticksPerStep * tickCycles));
+  }
   r.startCycle = startCycles;
   GpsimPlan plan;
   for (std::size_t i = 0; i < s.inputs.size(); ++i) {
@@ -320,6 +344,12 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     const int address = FindRegisterAddress(ws, net.substr(0, dot));
     if (address < 0) return fail("variable '" + net.substr(0, dot) + "' has no register");
     addressOf[net] = address;
+    if (std::find(ram.begin(), ram.end(), address) == ram.end()) ram.push_back(address);
+  }
+  for (const std::string& name : s.observedBytes) {
+    const int address = FindRegisterAddress(ws, name);
+    if (address < 0) return fail("variable '" + name + "' has no register");
+    addressOf[name] = address;
     if (std::find(ram.begin(), ram.end(), address) == ram.end()) ram.push_back(address);
   }
   // Analogue pins: the converted byte (and its high byte) read at each step.
@@ -368,7 +398,17 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   // ---- the screen ----
   ScreenSimulation screen(ws);
   screen.openPages = openPages;
+  if (s.msPerTick > 0) ws.sim.SimRate = static_cast<std::uint16_t>(s.msPerTick);
   screen.Start();
+  if (s.msPerTick > 0) {
+    // The start-up the chip runs before its first step, with the first
+    // step's inputs.
+    for (std::size_t i = 0; i < s.inputs.size(); ++i)
+      screen.Drive(s.inputs[i], static_cast<int>((s.steps.front() >> i) & 1u));
+    const auto ticks =
+        static_cast<int>(static_cast<double>(r.startCycle) / cyclesPerMs / s.msPerTick);
+    for (int t = 0; t < ticks && screen.running(); ++t) screen.Tick();
+  }
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
     for (std::size_t i = 0; i < s.inputs.size(); ++i)
       if (!screen.Drive(s.inputs[i], static_cast<int>((s.steps[k] >> i) & 1u)))
@@ -385,7 +425,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       converted.push_back(*cell);
     }
     r.converted.push_back(converted);
-    for (int t = 0; t < s.ticksPerStep; ++t) screen.Tick();
+    for (int t = 0; t < r.ticksPerStep; ++t) screen.Tick();
     if (ws.sim.SimulationError || !screen.running())
       return fail("the on-screen simulation stopped with an error at step " + std::to_string(k));
 
@@ -403,12 +443,36 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       }
       chipLevels.push_back(onChip);
       screenLevels.push_back(onScreen);
-      if (onChip != onScreen) r.mismatches.push_back({k, s.steps[k], net, onChip, onScreen});
+    }
+    for (const std::string& name : s.observedBytes) {
+      const int onScreen = ScreenByteValue(ws, name);
+      if (onScreen < 0) return fail("no variable '" + name + "' on screen");
+      chipLevels.push_back(chip.ram(k, addressOf[name]));
+      screenLevels.push_back(onScreen);
     }
     r.chip.push_back(chipLevels);
     r.screen.push_back(screenLevels);
   }
   screen.Stop();
+  // A level agrees when the chip shows it within the net's tolerance.
+  std::vector<std::string> names = s.observed;
+  names.insert(names.end(), s.observedBytes.begin(), s.observedBytes.end());
+  for (std::size_t k = 0; k < r.chip.size(); ++k)
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const int onChip = r.chip[k][i];
+      const int onScreen = r.screen[k][i];
+      if (onChip == onScreen) continue;
+      const auto tol = s.toleranceMs.find(names[i]);
+      if (tol != s.toleranceMs.end() && s.msPerTick > 0) {
+        const double stepMs = static_cast<double>(r.period) / cyclesPerMs;
+        const auto t = static_cast<std::size_t>(std::ceil(tol->second / stepMs)) + 1u;
+        bool near = false;
+        for (std::size_t j = k > t ? k - t : 0; j < r.chip.size() && j <= k + t && !near; ++j)
+          near = r.chip[j][i] == onScreen;
+        if (near) continue;
+      }
+      r.mismatches.push_back({k, s.steps[k], names[i], onChip, onScreen});
+    }
   r.ran = true;
   return r;
 }

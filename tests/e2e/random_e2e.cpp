@@ -1,0 +1,161 @@
+// Random plans on the chip and on screen: each seed gives a device, a plan
+// and a schedule of input changes; the translation either refuses with a
+// message or its source assembles at the counted addresses and gpsim shows
+// at every step what the on-screen simulation shows. A fixed set of seeds
+// runs here; VORLIX_RANDOM_PLANS=N or VORLIX_RANDOM_SECONDS=S (from
+// VORLIX_RANDOM_SEED on) run more, VORLIX_RANDOM_THREADS sets the parallel
+// gpsim runs. A failing plan is cut down and printed with its seed.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devices/Device.h"
+#include "support/NeedTool.h"
+#include "support/RandomPlan.h"
+
+namespace vx::test {
+namespace {
+
+long EnvNumber(const char* name, long fallback) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  char* end = nullptr;
+  const long n = std::strtol(v, &end, 10);
+  return end && *end == '\0' ? n : fallback;
+}
+
+struct Job {
+  std::uint64_t seed;
+  RandomOptions options;
+};
+
+struct Tally {
+  int plans = 0;
+  int refused = 0;
+  int pressure = 0;
+  std::map<std::string, int> devices;
+  std::vector<std::string> failures;  // seed, cut-down plan and report
+};
+
+// Runs the jobs on `threads` threads until they are done or `seconds` (if
+// above 0) have passed.
+Tally RunJobs(const std::vector<Job>& jobs, int threads, long seconds = 0) {
+  Tally t;
+  std::mutex lock;
+  std::atomic<std::size_t> next{0};
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  auto work = [&]() {
+    for (;;) {
+      if (seconds > 0 && std::chrono::steady_clock::now() > until) return;
+      const std::size_t i = next++;
+      if (i >= jobs.size()) return;
+      const RandomPlan plan = GenerateRandomPlan(jobs[i].seed, jobs[i].options);
+      const RandomVerdict v = RunRandomPlan(plan);
+      std::string failure;
+      if (!v.agreed) {
+        const std::vector<bool> keep = MinimiseRandomPlan(plan);
+        const RandomVerdict cut = RunRandomPlan(plan, keep);
+        std::ostringstream o;
+        o << "plan " << plan.describe() << v.report << "cut down to:\n"
+          << plan.describe(keep) << (cut.agreed ? "(the cut-down plan agrees)\n" : cut.report);
+        failure = o.str();
+      }
+      std::lock_guard<std::mutex> g(lock);
+      if (EnvNumber("VORLIX_RANDOM_VERBOSE", 0))
+        std::cout << plan.describe() << "  " << (v.refused ? "refused" : v.agreed ? "agrees" : "FAILS")
+                  << ", " << v.observed << " compared\n" << (v.refused ? v.report : "");
+      ++t.plans;
+      t.refused += v.refused;
+      t.pressure += plan.pressure;
+      ++t.devices[DeviceInfoFor(plan.device)->Name];
+      if (!failure.empty()) t.failures.push_back(failure);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int i = 0; i < std::max(1, threads); ++i) pool.emplace_back(work);
+  for (std::thread& th : pool) th.join();
+  return t;
+}
+
+std::string Summary(const Tally& t) {
+  std::ostringstream o;
+  o << t.plans << " plans (" << t.pressure << " under pressure, " << t.refused
+    << " refused by the translation), " << t.failures.size() << " failing;";
+  for (const auto& [name, n] : t.devices) o << " " << name << " " << n;
+  return o.str();
+}
+
+int Threads() { return static_cast<int>(EnvNumber("VORLIX_RANDOM_THREADS", 4)); }
+
+class RandomDifferential : public ::testing::TestWithParam<int> {
+protected:
+  void SetUp() override {
+    Differential h;
+    if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
+  }
+};
+
+// The fixed seeds: per device, half the plans under RAM and page pressure.
+TEST_P(RandomDifferential, FixedSeedsAgree) {
+  const int type = GetParam();
+  std::vector<Job> jobs;
+  for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+    Job j{seed * 1000 + static_cast<std::uint64_t>(type), {}};
+    j.options.device = type;
+    j.options.pressure = seed % 2 == 0;
+    j.options.faults = KnownFaults::FromEnvironment();
+    jobs.push_back(j);
+  }
+  const Tally t = RunJobs(jobs, Threads());
+  std::cout << Summary(t) << "\n";
+  for (const std::string& f : t.failures) ADD_FAILURE() << f;
+  EXPECT_LT(t.refused * 2, t.plans) << "most plans were refused: the generator makes too little";
+}
+
+std::string DeviceName(const ::testing::TestParamInfo<int>& i) {
+  return DeviceInfoFor(i.param)->Name;
+}
+
+std::vector<int> DeviceTypes() {
+  std::vector<int> out;
+  for (const RandomDevice& d : RandomDevices()) out.push_back(d.type);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RandomDifferential, ::testing::ValuesIn(DeviceTypes()),
+                         DeviceName);
+
+// As many plans as asked for, over every device, half under pressure.
+TEST(RandomDifferentialSoak, AsManyPlansAsAsked) {
+  const long plans = EnvNumber("VORLIX_RANDOM_PLANS", 0);
+  const long seconds = EnvNumber("VORLIX_RANDOM_SECONDS", 0);
+  if (plans <= 0 && seconds <= 0) GTEST_SKIP() << "set VORLIX_RANDOM_PLANS or VORLIX_RANDOM_SECONDS";
+  {
+    Differential h;
+    if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
+  }
+  const auto first = static_cast<std::uint64_t>(EnvNumber("VORLIX_RANDOM_SEED", 1000000));
+  const long count = plans > 0 ? plans : 100000000;
+  std::vector<Job> jobs;
+  jobs.reserve(static_cast<std::size_t>(std::min(count, 1000000L)));
+  for (long i = 0; i < count && i < 1000000; ++i) {
+    Job j{first + static_cast<std::uint64_t>(i), {}};
+    j.options.pressure = i % 2 == 1;
+    j.options.faults = KnownFaults::FromEnvironment();
+    jobs.push_back(j);
+  }
+  const Tally t = RunJobs(jobs, Threads(), seconds);
+  std::cout << Summary(t) << "\nleft out: " << KnownFaults::FromEnvironment().describe() << "\n";
+  for (const std::string& f : t.failures) ADD_FAILURE() << f;
+}
+
+}  // namespace
+}  // namespace vx::test

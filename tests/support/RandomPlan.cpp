@@ -1,0 +1,608 @@
+#include "support/RandomPlan.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "blocks/Counter.h"
+#include "blocks/Data8.h"
+#include "blocks/Distributor.h"
+#include "blocks/Gatter.h"
+#include "blocks/RSFF.h"
+#include "blocks/Vergl.h"
+#include "devices/Device.h"
+#include "model/Workspace.h"
+#include "support/Filler.h"
+#include "support/PlanBuilder.h"
+
+namespace vx::test {
+
+// ------------------------------------------------------------- devices
+
+const std::vector<RandomDevice>& RandomDevices() {
+  static const std::vector<RandomDevice> kDevices = {
+      {3, "PIC16F84", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7", "RA.0", "RA.1"}},
+      {31, "PIC12C509A", {"GP.0", "GP.1", "GP.3"}, {"GP.2", "GP.4", "GP.5"}},
+      {23, "PIC16F877", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7", "RC.4", "RC.5"}},
+      {19, "PIC16F628", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7"}},
+      {10, "PIC16C73", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7", "RC.0"}},
+      {30, "PIC12C508A", {"GP.0", "GP.1", "GP.3"}, {"GP.2", "GP.4", "GP.5"}},
+      {22, "PIC16F876", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7", "RC.1"}},
+      {33, "PIC12CE519", {"GP.0", "GP.1", "GP.3"}, {"GP.2", "GP.4", "GP.5"}},
+      {0, "PIC16C71", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7"}},
+      {43, "PIC16C61", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7"}},
+      {20, "PIC16F873", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7"}},
+      {7, "PIC16C716", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7"}},
+  };
+  return kDevices;
+}
+
+const RandomDevice* RandomDeviceOfType(int type) {
+  for (const RandomDevice& d : RandomDevices())
+    if (d.type == type) return &d;
+  return nullptr;
+}
+
+KnownFaults KnownFaults::FromEnvironment() {
+  KnownFaults f;
+  const char* env = std::getenv("VORLIX_RANDOM_ALLOW");
+  const std::string allow = env ? std::string(",") + env + "," : std::string();
+  auto on = [&allow](const char* name) {
+    return allow.find(std::string(",") + name + ",") != std::string::npos;
+  };
+  f.timeBaseBesideLongRoutines = on("timebase");
+  f.monoFlopVariableMode = on("monoflop-variable");
+  f.unwiredByteConnectors = on("unwired-bytes");
+  f.includeAtInterrupt = on("include-interrupt");
+  return f;
+}
+
+std::string KnownFaults::describe() const {
+  std::string out;
+  auto add = [&out](bool allowed, const char* name) {
+    if (!allowed) out += out.empty() ? name : std::string(", ") + name;
+  };
+  add(timeBaseBesideLongRoutines, "timebase");
+  add(monoFlopVariableMode, "monoflop-variable");
+  add(unwiredByteConnectors, "unwired-bytes");
+  add(includeAtInterrupt, "include-interrupt");
+  return out.empty() ? "none" : out;
+}
+
+const char* PartKindName(PartKind k) {
+  static const char* const kNames[] = {"GATE",   "FLIPFLOP", "COUNTER", "COMPARE", "BITS>BYTE",
+                                       "BYTE>BITS", "SHIFT", "UPDOWN", "ARITH",  "LIMIT",
+                                       "SCHMITT", "MUX",     "LABEL",   "ONESHOT", "TIMER",
+                                       "MONOFLOP"};
+  const int i = static_cast<int>(k);
+  return i >= 0 && i < static_cast<int>(PartKind::Count) ? kNames[i] : "?";
+}
+
+// ------------------------------------------------------------- generation
+
+namespace {
+
+// splitmix64: the same numbers on every platform.
+class Rng {
+public:
+  explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+  int range(int lo, int hi) { return lo + below(hi - lo + 1); }
+  bool chance(int percent) { return below(100) < percent; }
+  template <class T>
+  const T& pick(const std::vector<T>& v) { return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))]; }
+
+private:
+  std::uint64_t state_;
+};
+
+bool Sensitive(PartKind k) {
+  switch (k) {
+    case PartKind::FlipFlop:
+    case PartKind::Counter:
+    case PartKind::Shift:
+    case PartKind::UpDown:
+    case PartKind::Schmitt:
+    case PartKind::OneShot:
+    case PartKind::MonoFlop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The plan while it grows: besides the nets, for each net the number of
+// paths from each source (input pin or timer) to it, so that an element
+// holding state is fed by every source along one path at most (else the
+// chip's pass, which meets some of a change before the rest, may latch
+// what no settled level gives).
+class Generator {
+public:
+  Generator(std::uint64_t seed, const RandomOptions& o) : rng_(seed), o_(o) {
+    plan_.seed = seed;
+  }
+
+  RandomPlan run() {
+    const std::vector<RandomDevice>& devices = RandomDevices();
+    const RandomDevice* dev = o_.device >= 0 ? RandomDeviceOfType(o_.device) : nullptr;
+    if (!dev) dev = &devices[static_cast<std::size_t>(rng_.below(static_cast<int>(devices.size())))];
+    dev_ = dev;
+    plan_.device = dev->type;
+    plan_.pressure = o_.pressure;
+    plan_.inputs = dev->inputs;
+    for (const std::string& pin : dev->inputs) {
+      PlanNet n;
+      n.name = pin;
+      addNet(n, std::vector<std::uint8_t>());
+      paths_.back().assign(kSources, 0);
+      paths_.back()[static_cast<std::size_t>(sources_++)] = 1;
+    }
+    freePins_ = dev->outputs;
+    std::vector<PartKind> kinds;
+    for (int k = 0; k < static_cast<int>(PartKind::Count); ++k)
+      if (o_.kinds.empty() || std::find(o_.kinds.begin(), o_.kinds.end(), k) != o_.kinds.end())
+        kinds.push_back(static_cast<PartKind>(k));
+    const int parts = rng_.range(2, std::max(2, o_.maxParts));
+    int page = 0;
+    for (int tries = 0; static_cast<int>(plan_.parts.size()) < parts && tries < parts * 8; ++tries) {
+      if (rng_.chance(15) && page < 9) ++page;
+      page_ = page;
+      add(rng_.pick(kinds));
+    }
+    pressure();
+    schedule();
+    return plan_;
+  }
+
+private:
+  static constexpr int kSources = 8;  // input pins and timers
+  using Paths = std::vector<std::uint8_t>;
+
+  int addNet(PlanNet n, Paths p) {
+    plan_.nets.push_back(std::move(n));
+    p.resize(kSources, 0);
+    paths_.push_back(std::move(p));
+    return static_cast<int>(plan_.nets.size()) - 1;
+  }
+
+  // A new net written by the part about to be added.
+  int bitOut(Paths p) {
+    PlanNet n;
+    n.source = static_cast<int>(plan_.parts.size());
+    if (!freePins_.empty() && rng_.chance(30)) {
+      const int i = rng_.below(static_cast<int>(freePins_.size()));
+      n.name = freePins_[static_cast<std::size_t>(i)];
+      freePins_.erase(freePins_.begin() + i);
+    } else {
+      n.name = "V" + std::to_string(bits_ / 8) + "." + std::to_string(bits_ % 8);
+      ++bits_;
+      n.wire = rng_.chance(35);
+    }
+    return addNet(n, std::move(p));
+  }
+
+  int byteOut(Paths p, const std::string& name = "", bool wide = false) {
+    PlanNet n;
+    n.source = static_cast<int>(plan_.parts.size());
+    n.byte = true;
+    n.wide = wide;
+    n.name = name.empty() ? "B" + std::to_string(bytes_++) : name;
+    n.wire = name.empty() && rng_.chance(35);
+    return addNet(n, std::move(p));
+  }
+
+  std::vector<int> nets(bool byte) const {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < plan_.nets.size(); ++i)
+      if (plan_.nets[i].byte == byte) out.push_back(static_cast<int>(i));
+    return out;
+  }
+
+  static Paths Sum(const Paths& a, const Paths& b) {
+    Paths out(kSources, 0);
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = static_cast<std::uint8_t>(std::min(2, a[i] + b[i]));
+    return out;
+  }
+  static bool Tree(const Paths& p) {
+    return std::all_of(p.begin(), p.end(), [](std::uint8_t v) { return v <= 1; });
+  }
+
+  // A bit input; for an element holding state only nets that keep its
+  // cone a tree. False when there is none.
+  bool bitIn(PlanPart& part, Paths& acc, bool sensitive) {
+    std::vector<int> cand;
+    for (int n : nets(false))
+      if (!sensitive || Tree(Sum(acc, paths_[static_cast<std::size_t>(n)]))) cand.push_back(n);
+    if (cand.empty()) return false;
+    PlanRef r;
+    // Input pins are picked more often than their share.
+    if (rng_.chance(30)) {
+      std::vector<int> pins;
+      for (int n : cand)
+        if (plan_.nets[static_cast<std::size_t>(n)].source < 0) pins.push_back(n);
+      if (!pins.empty()) cand = pins;
+    }
+    r.net = rng_.pick(cand);
+    r.inverted = rng_.chance(30);
+    acc = Sum(acc, paths_[static_cast<std::size_t>(r.net)]);
+    part.in.push_back(r);
+    return true;
+  }
+
+  // A byte input: a byte net or a number (never a number where `net`).
+  bool byteIn(PlanPart& part, Paths& acc, bool sensitive, bool net, int maxNumber = 255) {
+    std::vector<int> cand;
+    for (int n : nets(true))
+      if (!sensitive || Tree(Sum(acc, paths_[static_cast<std::size_t>(n)]))) cand.push_back(n);
+    PlanRef r;
+    if (cand.empty() || (!net && rng_.chance(35))) {
+      if (net) return false;
+      r.number = rng_.chance(20) ? rng_.pick(std::vector<int>{0, 1, 127, 128, 254, 255})
+                                 : rng_.range(0, maxNumber);
+      r.number = std::min(r.number, maxNumber);
+    } else {
+      r.net = rng_.pick(cand);
+      acc = Sum(acc, paths_[static_cast<std::size_t>(r.net)]);
+    }
+    part.in.push_back(r);
+    return true;
+  }
+
+  void add(PartKind kind) {
+    PlanPart p;
+    p.kind = kind;
+    p.page = page_;
+    const bool sens = Sensitive(kind);
+    Paths acc(kSources, 0);
+    const int index = static_cast<int>(plan_.parts.size());
+    switch (kind) {
+      case PartKind::Gate: {
+        p.mode = rng_.below(3);
+        const int n = rng_.chance(15) ? 1 : rng_.range(2, 4);
+        for (int i = 0; i < n; ++i)
+          if (!bitIn(p, acc, false)) return;
+        p.value = rng_.chance(30);
+        p.out.push_back(bitOut(acc));
+        break;
+      }
+      case PartKind::FlipFlop:
+        if (!bitIn(p, acc, sens) || !bitIn(p, acc, sens)) return;
+        p.value = rng_.chance(20);
+        p.out.push_back(bitOut(acc));
+        break;
+      case PartKind::Counter: {
+        if (!bitIn(p, acc, sens) || !bitIn(p, acc, sens)) return;
+        p.name = "C" + std::to_string(index);
+        p.out.push_back(byteOut(acc, p.name));
+        const int q = rng_.range(1, 4);
+        for (int i = 0; i < q; ++i) p.out.push_back(bitOut(acc));
+        break;
+      }
+      case PartKind::Compare:
+        p.mode = rng_.below(TVergl::kModes);
+        if (!byteIn(p, acc, false, false) || !byteIn(p, acc, false, p.in[0].net < 0)) return;
+        p.value = rng_.chance(20);
+        p.out.push_back(bitOut(acc));
+        break;
+      case PartKind::BitsToByte: {
+        const int n = rng_.range(1, 8);
+        for (int i = 0; i < n; ++i)
+          if (!bitIn(p, acc, false)) return;
+        p.out.push_back(byteOut(acc));
+        break;
+      }
+      case PartKind::ByteToBits: {
+        if (!byteIn(p, acc, false, true)) return;
+        const int n = rng_.range(1, 8);
+        p.value = n;
+        for (int i = 0; i < n; ++i) p.out.push_back(bitOut(acc));
+        // Bit i's inversion.
+        p.mode = rng_.below(256);
+        break;
+      }
+      default:
+        return;  // not made yet
+    }
+    plan_.parts.push_back(p);
+  }
+
+  void pressure() {
+    if (!plan_.pressure) return;
+    const DeviceInfo* info = DeviceInfoFor(plan_.device);
+    // RAM: between a third and most of it declared in front of the plan.
+    const int ram = info->RamSize;
+    plan_.ramFill = rng_.range(ram / 3, ram * 3 / 4);
+    // Code: fillers in front of up to three parts (or at the end) adding up
+    // to most of the program memory beyond the first page.
+    const int rom = info->RomSize;
+    const int budget = rng_.range(rom * 2 / 5, rom * 4 / 5);
+    // No filler larger than most of a page: an element never spans pages.
+    const int most = std::max(16, static_cast<int>(info->PageSize) * 3 / 4);
+    const int fillers = std::max(rng_.range(1, 3), (budget + most - 1) / most);
+    for (int i = 0; i < fillers && !plan_.parts.empty(); ++i) {
+      // Each filler before its own part where the plan has enough.
+      const int n = static_cast<int>(plan_.parts.size());
+      int at = rng_.below(n);
+      for (int k = 0; k < n && plan_.parts[static_cast<std::size_t>(at)].fillerBefore; ++k) at = (at + 1) % n;
+      PlanPart& p = plan_.parts[static_cast<std::size_t>(at)];
+      p.fillerBefore = std::min(most, p.fillerBefore + budget / fillers);
+    }
+  }
+
+  void schedule() {
+    const int n = static_cast<int>(plan_.inputs.size());
+    std::uint32_t now = 0;
+    plan_.steps.push_back(now);
+    for (int k = 1; k < o_.steps; ++k) {
+      if (!rng_.chance(10)) now ^= 1u << rng_.below(n);
+      plan_.steps.push_back(now);
+    }
+  }
+
+  Rng rng_;
+  RandomOptions o_;
+  RandomPlan plan_;
+  const RandomDevice* dev_ = nullptr;
+  std::vector<Paths> paths_;
+  std::vector<std::string> freePins_;
+  int sources_ = 0;
+  int page_ = 0;
+  int bits_ = 0;
+  int bytes_ = 0;
+};
+
+}  // namespace
+
+RandomPlan GenerateRandomPlan(std::uint64_t seed, const RandomOptions& options) {
+  return Generator(seed, options).run();
+}
+
+// ------------------------------------------------------------- description
+
+std::string RandomPlan::describe(const std::vector<bool>& keep) const {
+  std::ostringstream o;
+  const DeviceInfo* info = DeviceInfoFor(device);
+  o << "seed " << seed << " " << (info ? info->Name : "?");
+  if (pressure) o << " pressure: ram " << ramFill;
+  o << "\n";
+  auto ref = [this](const PlanRef& r) {
+    if (r.net < 0) return std::to_string(r.number);
+    const PlanNet& n = nets[static_cast<std::size_t>(r.net)];
+    return (r.inverted ? "~" : "") + n.name + (n.wire ? "(wire)" : "");
+  };
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!keep.empty() && !keep[i]) continue;
+    const PlanPart& p = parts[i];
+    if (p.fillerBefore) o << "  filler " << p.fillerBefore << " words\n";
+    o << "  #" << i << " p" << p.page << " " << PartKindName(p.kind);
+    if (!p.name.empty()) o << " " << p.name;
+    o << " mode " << p.mode << (p.wide ? " 16-bit" : "") << " value " << p.value;
+    if (p.value2) o << "/" << p.value2;
+    o << " (";
+    for (std::size_t k = 0; k < p.in.size(); ++k) o << (k ? " " : "") << ref(p.in[k]);
+    o << ") ->";
+    for (int n : p.out) o << " " << ref(PlanRef{n, -1, false});
+    o << "\n";
+  }
+  o << "  inputs";
+  for (const std::string& i : inputs) o << " " << i;
+  o << ", steps";
+  for (std::uint32_t s : steps) o << " " << s;
+  o << "\n";
+  return o.str();
+}
+
+// ------------------------------------------------------------- building
+
+namespace {
+
+struct Binding {
+  TAnschluss* c;
+  int net;
+  int page;
+};
+
+}  // namespace
+
+void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
+                     const std::vector<bool>& keep) {
+  ChooseDevice(ws, plan.device);
+  PlanBuilder b(ws);
+  const bool pasting = ws.doc.PasteMode;
+  ws.doc.PasteMode = true;
+  if (plan.ramFill > 0) {
+    auto f = std::make_unique<SubroutineFiller>(ws, 0, plan.ramFill);
+    ws.doc.Bauteile.append(std::move(f));
+  }
+  std::vector<Binding> bound;
+  std::vector<bool> written(plan.nets.size(), false);
+  auto bind = [&bound](TAnschluss& c, const PlanRef& r, int page) {
+    c.Inverted = r.inverted ? 1 : 0;
+    if (r.net < 0) c.SetName(std::to_string(r.number));
+    else bound.push_back({&c, r.net, page});
+  };
+  auto out = [&bound, &written](TAnschluss& c, int net, int page) {
+    bound.push_back({&c, net, page});
+    written[static_cast<std::size_t>(net)] = true;
+  };
+  for (std::size_t i = 0; i < plan.parts.size(); ++i) {
+    if (!keep.empty() && !keep[i]) continue;
+    const PlanPart& p = plan.parts[i];
+    if (p.fillerBefore > 0) AddFiller(ws, p.fillerBefore);
+    const int pg = p.page;
+    switch (p.kind) {
+      case PartKind::Gate: {
+        auto* g = static_cast<TGatter*>(b.Element(TGatter::kKind, 20 * static_cast<int>(p.in.size()), pg));
+        g->GateKind = static_cast<std::uint8_t>(p.mode);
+        g->SetInputCount(static_cast<int>(p.in.size()));
+        for (std::size_t k = 0; k < p.in.size(); ++k) bind(g->Inputs[k], p.in[k], pg);
+        g->Output.Inverted = p.value ? 1 : 0;
+        out(g->Output, p.out[0], pg);
+        break;
+      }
+      case PartKind::FlipFlop: {
+        auto* ff = static_cast<TRSFF*>(b.Element(TRSFF::kKind, 40, pg));
+        bind(ff->S, p.in[0], pg);
+        bind(ff->R, p.in[1], pg);
+        ff->Y.Inverted = p.value ? 1 : 0;
+        out(ff->Y, p.out[0], pg);
+        break;
+      }
+      case PartKind::Counter: {
+        auto* z = static_cast<TZaehler*>(b.Element(TZaehler::kKind, 100, pg));
+        z->SetName(p.name);
+        bind(z->Clk, p.in[0], pg);
+        bind(z->Res, p.in[1], pg);
+        z->OutputCount = static_cast<std::uint8_t>(p.out.size() - 1);
+        written[static_cast<std::size_t>(p.out[0])] = true;
+        for (std::size_t k = 1; k < p.out.size(); ++k) out(z->Q[k - 1], p.out[k], pg);
+        break;
+      }
+      case PartKind::Compare: {
+        auto* c = static_cast<TVergl*>(b.Element(TVergl::kKind, 60, pg));
+        c->Mode = static_cast<std::uint8_t>(p.mode);
+        c->Resolution = static_cast<std::uint8_t>(p.wide);
+        bind(c->A, p.in[0], pg);
+        bind(c->B, p.in[1], pg);
+        c->Output.Inverted = p.value ? 1 : 0;
+        out(c->Output, p.out[0], pg);
+        break;
+      }
+      case PartKind::BitsToByte: {
+        const int n = static_cast<int>(p.in.size());
+        auto* bv = static_cast<TBV*>(b.Element(TBV::kKind, 20 * n, pg));
+        bv->Apply({bv->Name, n, TBV::kBitToByte});
+        for (int k = 0; k < n; ++k) bind(bv->Bits[static_cast<std::size_t>(k)], p.in[static_cast<std::size_t>(k)], pg);
+        out(bv->Byte, p.out[0], pg);
+        break;
+      }
+      case PartKind::ByteToBits: {
+        const int n = static_cast<int>(p.out.size());
+        auto* bv = static_cast<TBV*>(b.Element(TBV::kKind, 20 * n, pg));
+        bv->Apply({bv->Name, n, TBV::kByteToBit});
+        bind(bv->Byte, p.in[0], pg);
+        for (int k = 0; k < n; ++k) {
+          bv->Bits[static_cast<std::size_t>(k)].Inverted = static_cast<std::uint8_t>((p.mode >> k) & 1);
+          out(bv->Bits[static_cast<std::size_t>(k)], p.out[static_cast<std::size_t>(k)], pg);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  // The nets: a wire where every connector is on one page (the net's name
+  // kept only where it is compared), else the name on every connector.
+  std::vector<std::vector<const Binding*>> members(plan.nets.size());
+  for (const Binding& x : bound) members[static_cast<std::size_t>(x.net)].push_back(&x);
+  for (std::size_t n = 0; n < plan.nets.size(); ++n) {
+    const PlanNet& net = plan.nets[n];
+    const auto& m = members[n];
+    if (m.empty()) continue;
+    bool onePage = true;
+    for (const Binding* x : m) onePage = onePage && x->page == m.front()->page;
+    if (net.wire && onePage && m.size() >= 2) {
+      std::vector<TAnschluss*> cs;
+      for (const Binding* x : m) cs.push_back(x->c);
+      b.Net(cs, net.name, m.front()->page);
+    } else {
+      for (const Binding* x : m) x->c->SetName(net.name);
+    }
+  }
+  ws.doc.PasteMode = pasting;
+  b.Finish();
+
+  // ---- the schedule ----
+  s = Schedule();
+  std::vector<int> used;  // input bits read by a kept part
+  for (std::size_t i = 0; i < plan.inputs.size(); ++i)
+    if (!members[i].empty()) used.push_back(static_cast<int>(i));
+  for (int i : used) s.inputs.push_back(plan.inputs[static_cast<std::size_t>(i)]);
+  for (std::uint32_t st : plan.steps) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < used.size(); ++k) v |= ((st >> used[k]) & 1u) << k;
+    s.steps.push_back(v);
+  }
+  for (std::size_t n = 0; n < plan.nets.size(); ++n) {
+    if (!written[n]) continue;
+    const PlanNet& net = plan.nets[n];
+    if (net.byte) {
+      s.observedBytes.push_back(net.name);
+      if (net.wide) s.observedBytes.push_back(net.name + "_HI");
+    } else {
+      s.observed.push_back(net.name);
+    }
+  }
+  s.ticksPerStep = 2;
+  s.passesPerStep = 4;
+}
+
+// ------------------------------------------------------------- running
+
+RandomVerdict RunRandomPlan(const RandomPlan& plan, const std::vector<bool>& keep) {
+  RandomVerdict v;
+  PlanWorkspace w;
+  Schedule s;
+  BuildRandomPlan(plan, w.ws, s, keep);
+  v.observed = static_cast<int>(s.observed.size() + s.observedBytes.size());
+  if (s.inputs.empty()) {
+    // Nothing is driven: one combination, observed all the same.
+    s.steps = {0};
+  }
+  Differential h;
+  const DifferentialResult r = h.Run(w.ws, s);
+  if (r.refused && !r.messages.empty()) {
+    v.agreed = true;
+    v.refused = true;
+    v.report = r.failure;
+    return v;
+  }
+  v.agreed = r.ran && r.mismatches.empty();
+  if (!v.agreed) v.report = r.describe(s);
+  return v;
+}
+
+namespace {
+
+// What kind of failure a report shows, so that cutting a plan down keeps
+// the same fault.
+int FailureClass(const RandomVerdict& v) {
+  if (v.agreed) return 0;
+  if (v.report.find("mismatch(es)") != std::string::npos) return 1;
+  if (v.report.find("Error") != std::string::npos || v.report.find("error") != std::string::npos)
+    return 2;
+  return 3;
+}
+
+}  // namespace
+
+std::vector<bool> MinimiseRandomPlan(const RandomPlan& plan, int maxRuns) {
+  std::vector<bool> keep(plan.parts.size(), true);
+  const int want = FailureClass(RunRandomPlan(plan, keep));
+  if (want == 0) return keep;
+  int runs = 1;
+  bool changed = true;
+  while (changed && runs < maxRuns) {
+    changed = false;
+    for (std::size_t i = plan.parts.size(); i-- > 0 && runs < maxRuns;) {
+      if (!keep[i]) continue;
+      keep[i] = false;
+      ++runs;
+      if (FailureClass(RunRandomPlan(plan, keep)) == want) {
+        changed = true;
+      } else {
+        keep[i] = true;
+      }
+    }
+  }
+  return keep;
+}
+
+}  // namespace vx::test
