@@ -4,7 +4,9 @@
 // at every step what the on-screen simulation shows. A fixed set of seeds
 // runs here; VORLIX_RANDOM_PLANS=N or VORLIX_RANDOM_SECONDS=S (from
 // VORLIX_RANDOM_SEED on) run more, VORLIX_RANDOM_THREADS sets the parallel
-// gpsim runs. A failing plan is cut down and printed with its seed.
+// gpsim runs, VORLIX_RANDOM_DEVICE=type keeps to one device (the fixed
+// seeds' plans are seed 1000 * n + type, pressure for even n). A failing
+// plan is cut down and printed with its seed.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -149,6 +151,7 @@ TEST(RandomDifferentialSoak, AsManyPlansAsAsked) {
   for (long i = 0; i < count && i < 1000000; ++i) {
     Job j{first + static_cast<std::uint64_t>(i), {}};
     j.options.pressure = i % 2 == 1;
+    j.options.device = static_cast<int>(EnvNumber("VORLIX_RANDOM_DEVICE", -1));
     j.options.faults = KnownFaults::FromEnvironment();
     jobs.push_back(j);
   }

@@ -267,7 +267,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       shown += "  " + m.caption + ": " + m.text + "\n";
       r.messages.push_back(m.text);
     }
-    r.refused = status != TranslateStatus::Written;
+    r.refused = true;
     return fail("the translation showed messages:\n" + shown);
   }
   if (status != TranslateStatus::Written || tr.status != TranslateStatus::Written)
@@ -373,6 +373,11 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
     GpsimStep st;
     st.cycle = r.startCycle + k * r.period + r.period - 10;
+    if (s.readAtLoopStart) {
+      // At most a pass (a quarter of the step) later the loop starts again.
+      st.cycle = r.startCycle + k * r.period + r.period * 5 / 8;
+      st.stopAtAddress = tr.mainAddress;
+    }
     st.readPins = pins;
     st.readRam = ram;
     // The next step's voltages, ten cycles before it begins.
@@ -454,21 +459,32 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     r.screen.push_back(screenLevels);
   }
   screen.Stop();
-  // A level agrees when the chip shows it within the net's tolerance.
+  // Within a net's tolerance a level agrees when the other side shows it
+  // near that step: an edge may come that much later or earlier, and a pulse
+  // shorter than that may be missed. A byte is looked at bit by bit (its
+  // bits may come from timed and untimed nets).
   std::vector<std::string> names = s.observed;
   names.insert(names.end(), s.observedBytes.begin(), s.observedBytes.end());
+  const std::size_t firstByte = s.observed.size();
   for (std::size_t k = 0; k < r.chip.size(); ++k)
     for (std::size_t i = 0; i < names.size(); ++i) {
       const int onChip = r.chip[k][i];
       const int onScreen = r.screen[k][i];
       if (onChip == onScreen) continue;
       const auto tol = s.toleranceMs.find(names[i]);
-      if (tol != s.toleranceMs.end() && s.msPerTick > 0) {
+      if (tol != s.toleranceMs.end() && s.msPerTick > 0 && onChip >= 0) {
         const double stepMs = static_cast<double>(r.period) / cyclesPerMs;
         const auto t = static_cast<std::size_t>(std::ceil(tol->second / stepMs)) + 1u;
-        bool near = false;
-        for (std::size_t j = k > t ? k - t : 0; j < r.chip.size() && j <= k + t && !near; ++j)
-          near = r.chip[j][i] == onScreen;
+        const int bits = i >= firstByte ? 8 : 1;
+        bool near = true;
+        for (int b = 0; b < bits && near; ++b) {
+          const int c = (onChip >> b) & 1;
+          const int v = (onScreen >> b) & 1;
+          if (c == v) continue;
+          near = false;
+          for (std::size_t j = k > t ? k - t : 0; j < r.chip.size() && j <= k + t && !near; ++j)
+            near = ((r.chip[j][i] >> b) & 1) == v || ((r.screen[j][i] >> b) & 1) == c;
+        }
         if (near) continue;
       }
       r.mismatches.push_back({k, s.steps[k], names[i], onChip, onScreen});

@@ -108,6 +108,11 @@ struct Schedule {
   // per pass when the step's length is worked out.
   std::uint64_t extraCyclesPerPass = 0;
 
+  // The chip is read at the main loop's start, some way into the step,
+  // instead of at the step's end wherever the loop is: elements that write a
+  // byte twice in a pass (a limiter's value, then its limit) are not caught
+  // half way.
+  bool readAtLoopStart = false;
   // Byte variables compared whole after every step ("COUNT", "SUM_HI"): the
   // chip's register against the variable on screen (a word's high byte
   // from the word's cell).
@@ -136,8 +141,8 @@ struct Mismatch {
 struct DifferentialResult {
   bool ran = false;         // translated, assembled and simulated
   std::string failure;      // why not
-  // The translation refused the plan with messages (then failure says so
-  // and nothing ran): an answer, not a fault, when a message is shown.
+  // The translation showed messages (numbered, naming the element; then
+  // failure says so and nothing ran): the plan was refused.
   bool refused = false;
   std::vector<std::string> messages;
   std::string source;       // the written source

@@ -2,13 +2,27 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "blocks/Counter.h"
 #include "blocks/Data8.h"
 #include "blocks/Distributor.h"
 #include "blocks/Gatter.h"
+#include "blocks/Include.h"
+#include "blocks/Label.h"
+#include "blocks/Limit.h"
+#include "blocks/Mathe.h"
+#include "blocks/MonoFlop.h"
+#include "blocks/Mux.h"
+#include "blocks/OneShot.h"
 #include "blocks/RSFF.h"
+#include "blocks/STrigg.h"
+#include "blocks/ShiftRegister.h"
+#include "blocks/Timer.h"
+#include "blocks/UpDownCounter.h"
 #include "blocks/Vergl.h"
 #include "devices/Device.h"
 #include "model/Workspace.h"
@@ -111,6 +125,7 @@ bool Sensitive(PartKind k) {
     case PartKind::Schmitt:
     case PartKind::OneShot:
     case PartKind::MonoFlop:
+    case PartKind::Mux:  // keeps its value while the select is beyond its ways
       return true;
     default:
       return false;
@@ -155,6 +170,7 @@ public:
       page_ = page;
       add(rng_.pick(kinds));
     }
+    plan_.timed = hasTimed_;
     pressure();
     schedule();
     return plan_;
@@ -168,7 +184,14 @@ private:
     plan_.nets.push_back(std::move(n));
     p.resize(kSources, 0);
     paths_.push_back(std::move(p));
+    plan_.netDepth.push_back(depthNow_);
     return static_cast<int>(plan_.nets.size()) - 1;
+  }
+
+  static int SourceCount(const Paths& p) {
+    int sources = 0;
+    for (std::uint8_t v : p) sources += v > 0;
+    return sources;
   }
 
   // A new net written by the part about to be added.
@@ -214,12 +237,18 @@ private:
     return std::all_of(p.begin(), p.end(), [](std::uint8_t v) { return v <= 1; });
   }
 
+  // A net a part on this page may read, keeping a state-holding part's
+  // cone a tree.
+  bool usable(int n, const Paths& acc, bool sensitive) const {
+    return !sensitive || Tree(Sum(acc, paths_[static_cast<std::size_t>(n)]));
+  }
+
   // A bit input; for an element holding state only nets that keep its
   // cone a tree. False when there is none.
   bool bitIn(PlanPart& part, Paths& acc, bool sensitive) {
     std::vector<int> cand;
     for (int n : nets(false))
-      if (!sensitive || Tree(Sum(acc, paths_[static_cast<std::size_t>(n)]))) cand.push_back(n);
+      if (usable(n, acc, sensitive)) cand.push_back(n);
     if (cand.empty()) return false;
     PlanRef r;
     // Input pins are picked more often than their share.
@@ -232,16 +261,24 @@ private:
     r.net = rng_.pick(cand);
     r.inverted = rng_.chance(30);
     acc = Sum(acc, paths_[static_cast<std::size_t>(r.net)]);
+    depthIn_ = std::max(depthIn_, plan_.netDepth[static_cast<std::size_t>(r.net)]);
     part.in.push_back(r);
     return true;
   }
 
   // A byte input: a byte net or a number (never a number where `net`).
-  bool byteIn(PlanPart& part, Paths& acc, bool sensitive, bool net, int maxNumber = 255) {
+  bool byteIn(PlanPart& part, Paths& acc, bool sensitive, bool net, int maxNumber = 255,
+              bool wideOnly = false) {
     std::vector<int> cand;
     for (int n : nets(true))
-      if (!sensitive || Tree(Sum(acc, paths_[static_cast<std::size_t>(n)]))) cand.push_back(n);
+      if (usable(n, acc, sensitive) && (!wideOnly || plan_.nets[static_cast<std::size_t>(n)].wide))
+        cand.push_back(n);
     PlanRef r;
+    if (!net && o_.faults.unwiredByteConnectors && rng_.chance(3)) {
+      r.number = -2;  // left without a name
+      part.in.push_back(r);
+      return true;
+    }
     if (cand.empty() || (!net && rng_.chance(35))) {
       if (net) return false;
       r.number = rng_.chance(20) ? rng_.pick(std::vector<int>{0, 1, 127, 128, 254, 255})
@@ -250,10 +287,20 @@ private:
     } else {
       r.net = rng_.pick(cand);
       acc = Sum(acc, paths_[static_cast<std::size_t>(r.net)]);
+      depthIn_ = std::max(depthIn_, plan_.netDepth[static_cast<std::size_t>(r.net)]);
     }
     part.in.push_back(r);
     return true;
   }
+
+  // A number of outputs' bit nets.
+  void bitOuts(PlanPart& p, const Paths& acc, int n) {
+    for (int i = 0; i < n; ++i) p.out.push_back(bitOut(acc));
+  }
+
+  bool core12() const { return DeviceInfoFor(plan_.device)->Family == DeviceFamily::P12c5xx; }
+  // Known fault: the 12-bit time base beside 16-bit multiply and divide.
+  bool longRoutineBarred() const { return core12() && !o_.faults.timeBaseBesideLongRoutines; }
 
   void add(PartKind kind) {
     PlanPart p;
@@ -262,6 +309,19 @@ private:
     const bool sens = Sensitive(kind);
     Paths acc(kSources, 0);
     const int index = static_cast<int>(plan_.parts.size());
+    depthIn_ = 0;
+    const bool timedPart = kind == PartKind::Timer || kind == PartKind::MonoFlop;
+    depthNow_ = timedPart ? 1 : 0;
+    if (timedPart && hasLongRoutine_ && longRoutineBarred()) return;
+    // Outputs are timed (one stage more) when the part is or reads a timed
+    // net; set once the inputs are known, before the outputs are made.
+    auto settle = [&]() {
+      depthNow_ = depthIn_ + (timedPart ? 1 : 0);
+      // A state-holding part fed by a timed net and anything else could
+      // see the two in either order on the two sides.
+      if (sens && depthIn_ > 0 && SourceCount(acc) > 1) return false;
+      return true;
+    };
     switch (kind) {
       case PartKind::Gate: {
         p.mode = rng_.below(3);
@@ -269,16 +329,17 @@ private:
         for (int i = 0; i < n; ++i)
           if (!bitIn(p, acc, false)) return;
         p.value = rng_.chance(30);
+        settle();
         p.out.push_back(bitOut(acc));
         break;
       }
       case PartKind::FlipFlop:
-        if (!bitIn(p, acc, sens) || !bitIn(p, acc, sens)) return;
+        if (!bitIn(p, acc, sens) || !bitIn(p, acc, sens) || !settle()) return;
         p.value = rng_.chance(20);
         p.out.push_back(bitOut(acc));
         break;
       case PartKind::Counter: {
-        if (!bitIn(p, acc, sens) || !bitIn(p, acc, sens)) return;
+        if (!bitIn(p, acc, sens) || !bitIn(p, acc, sens) || !settle()) return;
         p.name = "C" + std::to_string(index);
         p.out.push_back(byteOut(acc, p.name));
         const int q = rng_.range(1, 4);
@@ -287,19 +348,25 @@ private:
       }
       case PartKind::Compare:
         p.mode = rng_.below(TVergl::kModes);
-        if (!byteIn(p, acc, false, false) || !byteIn(p, acc, false, p.in[0].net < 0)) return;
+        p.wide = rng_.chance(25);
+        if (!byteIn(p, acc, false, false, p.wide ? 65535 : 255) ||
+            !byteIn(p, acc, false, p.in[0].net < 0, p.wide ? 65535 : 255))
+          return;
         p.value = rng_.chance(20);
+        settle();
         p.out.push_back(bitOut(acc));
         break;
       case PartKind::BitsToByte: {
         const int n = rng_.range(1, 8);
         for (int i = 0; i < n; ++i)
           if (!bitIn(p, acc, false)) return;
+        settle();
         p.out.push_back(byteOut(acc));
         break;
       }
       case PartKind::ByteToBits: {
         if (!byteIn(p, acc, false, true)) return;
+        settle();
         const int n = rng_.range(1, 8);
         p.value = n;
         for (int i = 0; i < n; ++i) p.out.push_back(bitOut(acc));
@@ -307,8 +374,130 @@ private:
         p.mode = rng_.below(256);
         break;
       }
+      case PartKind::Shift: {
+        if (!bitIn(p, acc, sens) || !bitIn(p, acc, sens) || !bitIn(p, acc, sens) || !settle())
+          return;
+        p.name = "S" + std::to_string(index);
+        p.out.push_back(byteOut(acc, p.name));
+        bitOuts(p, acc, rng_.range(1, 4));
+        break;
+      }
+      case PartKind::UpDown: {
+        // RES, CLK, RV (down while 1).
+        if (!bitIn(p, acc, sens) || !bitIn(p, acc, sens) || !bitIn(p, acc, sens) || !settle())
+          return;
+        p.wide = rng_.chance(30);
+        p.name = "U" + std::to_string(index);
+        p.out.push_back(byteOut(acc, p.name, p.wide != 0));
+        bitOuts(p, acc, rng_.range(0, 3));
+        break;
+      }
+      case PartKind::Arith: {
+        p.mode = rng_.below(4);
+        p.wide = rng_.chance(35);
+        if (p.wide && p.mode >= TMathe::kMul && longRoutineBarred() && hasTimed_) return;
+        const int max = p.wide ? 65535 : 255;
+        if (!byteIn(p, acc, false, false, max) || !byteIn(p, acc, false, p.in[0].net < 0, max))
+          return;
+        settle();
+        if (p.wide && p.mode >= TMathe::kMul) hasLongRoutine_ = true;
+        p.out.push_back(byteOut(acc, "", p.wide != 0));
+        break;
+      }
+      case PartKind::Limit: {
+        p.wide = rng_.chance(25);
+        const int max = p.wide ? 65535 : 255;
+        if (!byteIn(p, acc, false, true)) return;
+        settle();
+        p.value2 = rng_.range(0, max);              // lower
+        p.value = rng_.range(p.value2, max);        // upper
+        p.name = "L" + std::to_string(index);
+        p.out.push_back(byteOut(acc, "", p.wide != 0));
+        p.out.push_back(bitOut(acc));  // over
+        p.out.push_back(bitOut(acc));  // under
+        break;
+      }
+      case PartKind::Schmitt: {
+        // IN, SP, HY.
+        if (!byteIn(p, acc, sens, true) || !byteIn(p, acc, sens, false) ||
+            !byteIn(p, acc, sens, false, 40) || !settle())
+          return;
+        p.value = rng_.chance(20);
+        p.out.push_back(bitOut(acc));
+        break;
+      }
+      case PartKind::Mux: {
+        p.mode = rng_.below(2);  // 0: n to 1, 1: 1 to n
+        p.wide = rng_.chance(25);
+        p.value = rng_.range(2, 4);  // ways
+        p.name = "M" + std::to_string(index);
+        const int max = p.wide ? 65535 : 255;
+        // Select first (a byte net), then the data (16-bit nets where the
+        // multiplexer is).
+        if (!byteIn(p, acc, sens, true)) return;
+        if (p.mode == 0) {
+          for (int i = 0; i < p.value; ++i)
+            if (!byteIn(p, acc, sens, false, max, p.wide != 0)) return;
+          if (!settle()) return;
+          p.out.push_back(byteOut(acc, "", p.wide != 0));
+        } else {
+          if (!byteIn(p, acc, sens, true, max, p.wide != 0)) return;
+          if (!settle()) return;
+          for (int i = 0; i < p.value; ++i) p.out.push_back(byteOut(acc, "", p.wide != 0));
+        }
+        break;
+      }
+      case PartKind::Label: {
+        // A net written on an earlier page, carried to this one by a source
+        // label beside its writer and a destination label here.
+        std::vector<int> cand;
+        for (std::size_t n = 0; n < plan_.nets.size(); ++n) {
+          const PlanNet& net = plan_.nets[n];
+          if (net.source < 0 || net.labelPage >= 0) continue;
+          if (plan_.parts[static_cast<std::size_t>(net.source)].page >= page_) continue;
+          cand.push_back(static_cast<int>(n));
+        }
+        if (cand.empty()) return;
+        PlanRef r;
+        r.net = rng_.pick(cand);
+        p.in.push_back(r);
+        p.name = "X" + std::to_string(index);
+        PlanNet& net = plan_.nets[static_cast<std::size_t>(r.net)];
+        net.wire = true;
+        net.labelPage = page_;
+        break;
+      }
+      case PartKind::OneShot:
+        if (!bitIn(p, acc, sens) || !settle()) return;
+        p.name = "O" + std::to_string(index);
+        p.out.push_back(bitOut(acc));
+        break;
+      case PartKind::Timer: {
+        if (sources_ >= kSources) return;
+        Paths own(kSources, 0);
+        own[static_cast<std::size_t>(sources_++)] = 1;
+        // Half periods the time base counts exactly at 4 MHz.
+        p.value = rng_.pick(std::vector<int>{32, 64, 96});
+        p.name = "T" + std::to_string(index);
+        p.out.push_back(bitOut(own));
+        hasTimed_ = true;
+        break;
+      }
+      case PartKind::MonoFlop: {
+        if (!bitIn(p, acc, sens) || !settle()) return;
+        p.mode = rng_.below(2);                       // mono-flop, delay
+        p.value2 = rng_.below(2) | rng_.below(2) << 1;  // delay kind, retrigger
+        // Lengths apart from each other and from the timers' multiples.
+        p.value = rng_.pick(std::vector<int>{10, 20, 50});
+        p.name = "F" + std::to_string(index);
+        for (std::size_t k = 0; k < acc.size(); ++k)
+          if (acc[k]) slow_ |= 1u << k;
+        p.out.push_back(bitOut(acc));
+        hasTimed_ = true;
+        break;
+      }
       default:
-        return;  // not made yet
+        return;
     }
     plan_.parts.push_back(p);
   }
@@ -324,8 +513,12 @@ private:
     const int rom = info->RomSize;
     const int budget = rng_.range(rom * 2 / 5, rom * 4 / 5);
     // No filler larger than most of a page: an element never spans pages.
-    const int most = std::max(16, static_cast<int>(info->PageSize) * 3 / 4);
-    const int fillers = std::max(rng_.range(1, 3), (budget + most - 1) / most);
+    int most = std::max(16, static_cast<int>(info->PageSize) * 3 / 4);
+    // Timed plans keep the main loop short enough to compare in time; the
+    // 12-bit core looks at its time base between elements only.
+    if (plan_.timed) most = core12() ? 100 : std::min(most, 500);
+    int fillers = std::max(rng_.range(1, 3), (budget + most - 1) / most);
+    if (plan_.timed) fillers = std::min(fillers, 3);
     for (int i = 0; i < fillers && !plan_.parts.empty(); ++i) {
       // Each filler before its own part where the plan has enough.
       const int n = static_cast<int>(plan_.parts.size());
@@ -340,8 +533,28 @@ private:
     const int n = static_cast<int>(plan_.inputs.size());
     std::uint32_t now = 0;
     plan_.steps.push_back(now);
-    for (int k = 1; k < o_.steps; ++k) {
-      if (!rng_.chance(10)) now ^= 1u << rng_.below(n);
+    // Timed plans: steps of about a ms, over a few timer periods.
+    const int steps = plan_.timed ? o_.steps * 4 : o_.steps;
+    const int change = plan_.timed ? 12 : 90;
+    // An input feeding a mono-flop changes only after the longest length
+    // (and the tolerance) has passed, even at 1 ms a step: an edge right at
+    // the end of its pulse could be taken on one side and not on the other.
+    constexpr int kSlowGap = 50 + 8;
+    int lastSlow = -kSlowGap;
+    for (int k = 1; k < steps; ++k) {
+      if (!rng_.chance(change)) {
+        plan_.steps.push_back(now);
+        continue;
+      }
+      const int pin = rng_.below(n);
+      if ((slow_ >> pin) & 1u) {
+        if (k - lastSlow < kSlowGap) {
+          plan_.steps.push_back(now);
+          continue;
+        }
+        lastSlow = k;
+      }
+      now ^= 1u << pin;
       plan_.steps.push_back(now);
     }
   }
@@ -351,6 +564,11 @@ private:
   RandomPlan plan_;
   const RandomDevice* dev_ = nullptr;
   std::vector<Paths> paths_;
+  std::uint32_t slow_ = 0;  // sources feeding a mono-flop
+  int depthNow_ = 0;
+  int depthIn_ = 0;
+  bool hasTimed_ = false;
+  bool hasLongRoutine_ = false;
   std::vector<std::string> freePins_;
   int sources_ = 0;
   int page_ = 0;
@@ -407,6 +625,7 @@ struct Binding {
   TAnschluss* c;
   int net;
   int page;
+  bool label = false;
 };
 
 }  // namespace
@@ -423,10 +642,11 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
   }
   std::vector<Binding> bound;
   std::vector<bool> written(plan.nets.size(), false);
+  bool timed = false;
   auto bind = [&bound](TAnschluss& c, const PlanRef& r, int page) {
     c.Inverted = r.inverted ? 1 : 0;
-    if (r.net < 0) c.SetName(std::to_string(r.number));
-    else bound.push_back({&c, r.net, page});
+    if (r.net >= 0) bound.push_back({&c, r.net, page});
+    else if (r.number >= 0) c.SetName(std::to_string(r.number));
   };
   auto out = [&bound, &written](TAnschluss& c, int net, int page) {
     bound.push_back({&c, net, page});
@@ -494,26 +714,145 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         }
         break;
       }
+      case PartKind::Shift: {
+        auto* z = static_cast<TSRegist*>(b.Element(TSRegist::kKind, 100, pg));
+        z->SetName(p.name);
+        bind(z->Clk, p.in[0], pg);
+        bind(z->Res, p.in[1], pg);
+        bind(z->D, p.in[2], pg);
+        z->OutputCount = static_cast<std::uint8_t>(p.out.size() - 1);
+        written[static_cast<std::size_t>(p.out[0])] = true;
+        for (std::size_t k = 1; k < p.out.size(); ++k) out(z->Q[k - 1], p.out[k], pg);
+        break;
+      }
+      case PartKind::UpDown: {
+        auto* u = static_cast<TVRZaehl*>(b.Element(TVRZaehl::kKind, 100, pg));
+        u->Apply({p.name, static_cast<int>(p.out.size() - 1), p.wide});
+        bind(u->RES, p.in[0], pg);
+        bind(u->CLK, p.in[1], pg);
+        bind(u->RV, p.in[2], pg);
+        written[static_cast<std::size_t>(p.out[0])] = true;
+        for (std::size_t k = 1; k < p.out.size(); ++k) out(u->Outputs[k - 1], p.out[k], pg);
+        break;
+      }
+      case PartKind::Arith: {
+        auto* m = static_cast<TMathe*>(b.Element(TMathe::kKind, 60, pg));
+        m->Operation = static_cast<std::uint8_t>(p.mode);
+        m->Resolution = static_cast<std::uint8_t>(p.wide);
+        bind(m->A, p.in[0], pg);
+        bind(m->B, p.in[1], pg);
+        out(m->Output, p.out[0], pg);
+        break;
+      }
+      case PartKind::Limit: {
+        auto* l = static_cast<TLimit*>(b.Element(TLimit::kKind, 80, pg));
+        LimitEntries e;
+        e.name = p.name;
+        e.upper = std::to_string(p.value);
+        e.lower = std::to_string(p.value2);
+        e.resolution = static_cast<std::uint8_t>(p.wide);
+        l->Apply(e);
+        bind(l->Input, p.in[0], pg);
+        out(l->Output, p.out[0], pg);
+        out(l->OverLimit, p.out[1], pg);
+        out(l->UnderLimit, p.out[2], pg);
+        break;
+      }
+      case PartKind::Schmitt: {
+        auto* t = static_cast<TSTrigg8*>(b.Element(TSTrigg8::kKind, 80, pg));
+        bind(t->IN, p.in[0], pg);
+        bind(t->SP, p.in[1], pg);
+        bind(t->HY, p.in[2], pg);
+        t->Q.Inverted = p.value ? 1 : 0;
+        out(t->Q, p.out[0], pg);
+        break;
+      }
+      case PartKind::Mux: {
+        auto* m = static_cast<TMux*>(b.Element(TMux::kKind, 20 * p.value + 40, pg));
+        m->Apply({p.name, p.value, p.mode, p.wide});
+        bind(m->Select, p.in[0], pg);
+        if (p.mode == 0) {
+          for (int k = 0; k < p.value; ++k) bind(m->W[static_cast<std::size_t>(k)], p.in[static_cast<std::size_t>(k) + 1], pg);
+          out(m->Common, p.out[0], pg);
+        } else {
+          bind(m->Common, p.in[1], pg);
+          for (int k = 0; k < p.value; ++k) out(m->W[static_cast<std::size_t>(k)], p.out[static_cast<std::size_t>(k)], pg);
+        }
+        break;
+      }
+      case PartKind::Label: {
+        const int net = p.in[0].net;
+        const int writer = plan.nets[static_cast<std::size_t>(net)].source;
+        // Without its writer the net has no wire to join on its page.
+        if (writer < 0 || (!keep.empty() && !keep[static_cast<std::size_t>(writer)])) break;
+        const int from = plan.parts[static_cast<std::size_t>(writer)].page;
+        auto* src = static_cast<TSpl*>(b.Element(TSpl::kKind, 20, from));
+        src->SetName(p.name);
+        auto* dst = static_cast<TSpl*>(b.Element(TSpl::kKind, 20, pg));
+        LabelDialogData d;
+        d.isSource = 0;
+        d.joined = p.name;
+        dst->Apply(d);
+        bound.push_back({&src->Pin, net, from, true});
+        bound.push_back({&dst->Pin, net, pg, true});
+        break;
+      }
+      case PartKind::OneShot: {
+        auto* o = static_cast<TShot*>(b.Element(TShot::kKind, 40, pg));
+        o->SetName(p.name);
+        bind(o->In, p.in[0], pg);
+        out(o->Out, p.out[0], pg);
+        break;
+      }
+      case PartKind::Timer: {
+        auto* t = static_cast<TTimerBauteil*>(b.Element(TTimerBauteil::kKind, 40, pg));
+        TimerEntries e;
+        e.name = p.name;
+        e.halfPeriod = static_cast<std::uint16_t>(p.value);
+        t->Apply(e);
+        out(t->Output, p.out[0], pg);
+        timed = true;
+        break;
+      }
+      case PartKind::MonoFlop: {
+        auto* m = static_cast<TPuls*>(b.Element(TPuls::kKind, 40, pg));
+        MonoFlopEntries e;
+        e.name = p.name;
+        e.length = static_cast<std::uint16_t>(p.value);
+        e.function = p.mode;
+        e.delayKind = p.value2 & 1;
+        e.retrigger = (p.value2 & 2) != 0;
+        m->Apply(e);
+        bind(m->Input, p.in[0], pg);
+        out(m->Output, p.out[0], pg);
+        timed = true;
+        break;
+      }
       default:
         break;
     }
   }
-  // The nets: a wire where every connector is on one page (the net's name
-  // kept only where it is compared), else the name on every connector.
+  // The nets: on each page a wire where the net is drawn so (or a label
+  // joins it), else the name on every connector.
   std::vector<std::vector<const Binding*>> members(plan.nets.size());
   for (const Binding& x : bound) members[static_cast<std::size_t>(x.net)].push_back(&x);
   for (std::size_t n = 0; n < plan.nets.size(); ++n) {
     const PlanNet& net = plan.nets[n];
     const auto& m = members[n];
-    if (m.empty()) continue;
-    bool onePage = true;
-    for (const Binding* x : m) onePage = onePage && x->page == m.front()->page;
-    if (net.wire && onePage && m.size() >= 2) {
+    for (int page = 0; page < 10; ++page) {
       std::vector<TAnschluss*> cs;
-      for (const Binding* x : m) cs.push_back(x->c);
-      b.Net(cs, net.name, m.front()->page);
-    } else {
-      for (const Binding* x : m) x->c->SetName(net.name);
+      bool label = false;
+      for (const Binding* x : m)
+        if (x->page == page) {
+          cs.push_back(x->c);
+          label = label || x->label;
+        }
+      if (cs.empty()) continue;
+      if ((net.wire && cs.size() >= 2) || label) {
+        b.Net(cs, net.name, page);
+      } else {
+        for (TAnschluss* c : cs) c->SetName(net.name);
+      }
     }
   }
   ws.doc.PasteMode = pasting;
@@ -542,6 +881,23 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
   }
   s.ticksPerStep = 2;
   s.passesPerStep = 4;
+  s.readAtLoopStart = true;
+  if (timed) {
+    s.msPerTick = 1;
+    // Timed edges: a time-base tick and the screen's 1 ms either way, and
+    // the chip's start-up against the screen's; more per timed stage.
+    for (std::size_t n = 0; n < plan.nets.size(); ++n)
+      if (written[n] && plan.netDepth.size() > n && plan.netDepth[n] > 0) {
+        const double ms = 2.5 * plan.netDepth[n];
+        const PlanNet& net = plan.nets[n];
+        s.toleranceMs[net.name] = ms;
+        if (net.wide) s.toleranceMs[net.name + "_HI"] = ms;
+      }
+  }
+  // Called routines (arithmetic) are outside the main loop's length.
+  for (std::size_t i = 0; i < plan.parts.size(); ++i)
+    if ((keep.empty() || keep[i]) && plan.parts[i].kind == PartKind::Arith)
+      s.extraCyclesPerPass += plan.parts[i].wide ? 800 : 200;
 }
 
 // ------------------------------------------------------------- running
@@ -566,6 +922,21 @@ RandomVerdict RunRandomPlan(const RandomPlan& plan, const std::vector<bool>& kee
   }
   v.agreed = r.ran && r.mismatches.empty();
   if (!v.agreed) v.report = r.describe(s);
+  if (!v.agreed && std::getenv("VORLIX_RANDOM_TRACE")) {
+    // Every step: inputs, then chip/screen per compared net.
+    std::ostringstream o;
+    o << "trace:";
+    for (const std::string& n : s.observed) o << " " << n;
+    for (const std::string& n : s.observedBytes) o << " " << n;
+    o << "\n";
+    for (std::size_t k = 0; k < r.chip.size(); ++k) {
+      o << "  " << k << " in " << s.steps[k] << ":";
+      for (std::size_t i = 0; i < r.chip[k].size(); ++i)
+        o << " " << r.chip[k][i] << (r.chip[k][i] == r.screen[k][i] ? "" : "/" + std::to_string(r.screen[k][i]));
+      o << "\n";
+    }
+    v.report += o.str();
+  }
   return v;
 }
 

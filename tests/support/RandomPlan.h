@@ -96,6 +96,7 @@ struct PlanNet {
   bool wide = false;  // a 16-bit value (NAME and NAME_HI)
   int source = -1;    // the part writing it; -1 for an input pin
   bool wire = false;  // joined by a wire where its connectors share a page
+  int labelPage = -1; // carried by labels to that page
 };
 
 struct PlanPart {
@@ -117,6 +118,7 @@ struct RandomPlan {
   bool pressure = false;
   int ramFill = 0;  // bytes declared in front of the plan's
   std::vector<PlanNet> nets;
+  std::vector<int> netDepth;  // timed stages in front of each net
   std::vector<PlanPart> parts;
   std::vector<std::string> inputs;  // the pins driven, in schedule bit order
   Combinations steps;
