@@ -42,6 +42,7 @@ struct Job {
 struct Tally {
   int plans = 0;
   int refused = 0;
+  int screenStopped = 0;
   int pressure = 0;
   std::map<std::string, int> devices;
   std::vector<std::string> failures;  // seed, cut-down plan and report
@@ -76,6 +77,7 @@ Tally RunJobs(const std::vector<Job>& jobs, int threads, long seconds = 0) {
                   << ", " << v.observed << " compared\n" << (v.refused ? v.report : "");
       ++t.plans;
       t.refused += v.refused;
+      t.screenStopped += v.screenStopped;
       t.pressure += plan.pressure;
       ++t.devices[DeviceInfoFor(plan.device)->Name];
       if (!failure.empty()) t.failures.push_back(failure);
@@ -90,7 +92,8 @@ Tally RunJobs(const std::vector<Job>& jobs, int threads, long seconds = 0) {
 std::string Summary(const Tally& t) {
   std::ostringstream o;
   o << t.plans << " plans (" << t.pressure << " under pressure, " << t.refused
-    << " refused by the translation), " << t.failures.size() << " failing;";
+    << " refused by the translation, " << t.screenStopped
+    << " stopped on screen with a message), " << t.failures.size() << " failing;";
   for (const auto& [name, n] : t.devices) o << " " << name << " " << n;
   return o.str();
 }

@@ -431,8 +431,12 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     }
     r.converted.push_back(converted);
     for (int t = 0; t < r.ticksPerStep; ++t) screen.Tick();
-    if (ws.sim.SimulationError || !screen.running())
-      return fail("the on-screen simulation stopped with an error at step " + std::to_string(k));
+    if (ws.sim.SimulationError || !screen.running()) {
+      if (!s.screenErrorEndsRun)
+        return fail("the on-screen simulation stopped with an error at step " + std::to_string(k));
+      r.screenStoppedAt = static_cast<int>(k);
+      break;
+    }
 
     std::vector<int> chipLevels;
     std::vector<int> screenLevels;

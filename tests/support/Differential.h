@@ -127,6 +127,9 @@ struct Schedule {
   // (timed outputs and what follows from them): a step's level on screen
   // counts as agreeing when the chip shows it within that time and a step.
   std::map<std::string, double> toleranceMs;
+  // An on-screen simulation that stops with an error (a table looked up
+  // beyond its end) ends the comparison there instead of failing the run.
+  bool screenErrorEndsRun = false;
 };
 
 // One observed net that differs after a step.
@@ -153,6 +156,9 @@ struct DifferentialResult {
   std::uint64_t startCycle = 0;
   std::uint64_t period = 0;
   int ticksPerStep = 0;  // screen ticks a step had
+  // With screenErrorEndsRun: the step at which the screen stopped with an
+  // error (steps before it were compared), else -1.
+  int screenStoppedAt = -1;
   std::vector<Mismatch> mismatches;
   // Levels per step, in `observed` order, then the bytes of `observedBytes`.
   std::vector<std::vector<int>> chip;

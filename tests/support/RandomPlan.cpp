@@ -20,6 +20,8 @@
 #include "blocks/OneShot.h"
 #include "blocks/RSFF.h"
 #include "blocks/STrigg.h"
+#include "blocks/Table.h"
+#include "blocks/TableCall.h"
 #include "blocks/ShiftRegister.h"
 #include "blocks/Timer.h"
 #include "blocks/UpDownCounter.h"
@@ -87,7 +89,7 @@ const char* PartKindName(PartKind k) {
   static const char* const kNames[] = {"GATE",   "FLIPFLOP", "COUNTER", "COMPARE", "BITS>BYTE",
                                        "BYTE>BITS", "SHIFT", "UPDOWN", "ARITH",  "LIMIT",
                                        "SCHMITT", "MUX",     "LABEL",   "ONESHOT", "TIMER",
-                                       "MONOFLOP"};
+                                       "MONOFLOP", "TABLE"};
   const int i = static_cast<int>(k);
   return i >= 0 && i < static_cast<int>(PartKind::Count) ? kNames[i] : "?";
 }
@@ -496,6 +498,20 @@ private:
         hasTimed_ = true;
         break;
       }
+      case PartKind::Table: {
+        // The index: a byte net, or a number.
+        p.wide = rng_.chance(35);
+        // The length: often every index a byte holds (a lookup beyond the
+        // end stops the screen with a message, while the chip keeps OUT).
+        p.value = !p.wide && rng_.chance(50) ? 256 : rng_.range(1, 40);
+        if (!byteIn(p, acc, false, true)) return;
+        settle();
+        p.name = "TB" + std::to_string(index);
+        // The entries, kept in value2 as a seed of their own.
+        p.value2 = rng_.range(1, 1 << 30);
+        p.out.push_back(byteOut(acc, "", p.wide != 0));
+        break;
+      }
       default:
         return;
     }
@@ -507,11 +523,11 @@ private:
     const DeviceInfo* info = DeviceInfoFor(plan_.device);
     // RAM: between a third and most of it declared in front of the plan.
     const int ram = info->RamSize;
-    plan_.ramFill = rng_.range(ram / 3, ram * 3 / 4);
+    plan_.ramFill = rng_.range(ram / 4, ram * 3 / 5);
     // Code: fillers in front of up to three parts (or at the end) adding up
     // to most of the program memory beyond the first page.
     const int rom = info->RomSize;
-    const int budget = rng_.range(rom * 2 / 5, rom * 4 / 5);
+    const int budget = rng_.range(rom / 3, rom * 2 / 3);
     // No filler larger than most of a page: an element never spans pages.
     int most = std::max(16, static_cast<int>(info->PageSize) * 3 / 4);
     // Timed plans keep the main loop short enough to compare in time; the
@@ -519,6 +535,17 @@ private:
     if (plan_.timed) most = core12() ? 100 : std::min(most, 500);
     int fillers = std::max(rng_.range(1, 3), (budget + most - 1) / most);
     if (plan_.timed) fillers = std::min(fillers, 3);
+    // Include elements of NOPs at the places an include can go (not where
+    // the interrupt routine is, a known fault).
+    std::vector<int> places = {0, 1, 3, 4};
+    if (o_.faults.includeAtInterrupt) places.push_back(2);
+    const int includes = rng_.range(0, 2);
+    for (int i = 0; i < includes; ++i) {
+      const int place = rng_.pick(places);
+      int words = rng_.range(1, std::max(2, static_cast<int>(info->PageSize) / 3));
+      if (plan_.timed && (place == 3 || place == 2)) words = std::min(words, core12() ? 60 : 300);
+      plan_.includes.push_back({place, words});
+    }
     for (int i = 0; i < fillers && !plan_.parts.empty(); ++i) {
       // Each filler before its own part where the plan has enough.
       const int n = static_cast<int>(plan_.parts.size());
@@ -589,6 +616,7 @@ std::string RandomPlan::describe(const std::vector<bool>& keep) const {
   const DeviceInfo* info = DeviceInfoFor(device);
   o << "seed " << seed << " " << (info ? info->Name : "?");
   if (pressure) o << " pressure: ram " << ramFill;
+  for (const auto& [place, words] : includes) o << ", include of " << words << " words at place " << place;
   o << "\n";
   auto ref = [this](const PlanRef& r) {
     if (r.net < 0) return std::to_string(r.number);
@@ -621,6 +649,25 @@ std::string RandomPlan::describe(const std::vector<bool>& keep) const {
 
 namespace {
 
+// Declares byte variables (a cut-down plan's nets whose writer is gone),
+// as a data element would; writes no code.
+class Declared : public TBauteil {
+public:
+  Declared(Workspace& ws, std::vector<std::string> names) : names_(std::move(names)) {
+    Init(ws, 0, 0);
+    Kind = 11;
+    Name = "DECLARED";
+  }
+  void Draw(Canvas&, int, int) override {}
+  void RegisterBytes(const std::string& name) override {
+    if (!name.empty()) return;
+    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
+  }
+
+private:
+  std::vector<std::string> names_;
+};
+
 struct Binding {
   TAnschluss* c;
   int net;
@@ -631,7 +678,7 @@ struct Binding {
 }  // namespace
 
 void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
-                     const std::vector<bool>& keep) {
+                     const std::vector<bool>& keep, const std::string& folder) {
   ChooseDevice(ws, plan.device);
   PlanBuilder b(ws);
   const bool pasting = ws.doc.PasteMode;
@@ -639,6 +686,16 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
   if (plan.ramFill > 0) {
     auto f = std::make_unique<SubroutineFiller>(ws, 0, plan.ramFill);
     ws.doc.Bauteile.append(std::move(f));
+  }
+  for (std::size_t i = 0; i < plan.includes.size() && !folder.empty(); ++i) {
+    const auto [place, words] = plan.includes[i];
+    const std::string file = folder + "/NOPS" + std::to_string(i) + ".INC";
+    std::ofstream f(file, std::ios::binary);
+    for (int w = 0; w < words; ++w) f << "\tNOP\r\n";
+    auto* inc = static_cast<TInc*>(b.Element(TInc::kKind, 40, 0));
+    inc->FileName = file;
+    inc->CodeLength = static_cast<std::uint16_t>(words);
+    inc->Position = static_cast<std::uint8_t>(place);
   }
   std::vector<Binding> bound;
   std::vector<bool> written(plan.nets.size(), false);
@@ -828,9 +885,42 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         timed = true;
         break;
       }
+      case PartKind::Table: {
+        auto* t = static_cast<TTabelle*>(b.Element(TTabelle::kKind, 40, pg));
+        t->SetName(p.name);
+        t->Resolution = static_cast<std::uint8_t>(p.wide);
+        t->Length = p.value;
+        Rng values(static_cast<std::uint64_t>(p.value2));
+        for (int k = 0; k < p.value; ++k)
+          t->Entries[static_cast<std::size_t>(k)] =
+              static_cast<std::uint16_t>(values.below(p.wide ? 65536 : 256));
+        auto* c = static_cast<TCall*>(b.Element(TCall::kKind, 40, pg));
+        c->SetName(p.name);
+        c->Resolution = static_cast<std::uint8_t>(p.wide);
+        bind(c->In, p.in[0], pg);
+        out(c->Out, p.out[0], pg);
+        break;
+      }
       default:
         break;
     }
+  }
+  // Nets read whose writer was cut away stay variables.
+  {
+    std::vector<std::string> names;
+    for (const Binding& x : bound) {
+      const PlanNet& net = plan.nets[static_cast<std::size_t>(x.net)];
+      if (net.source < 0 || written[static_cast<std::size_t>(x.net)]) continue;
+      std::string n = net.name;
+      if (!net.byte) {
+        if (n.find('.') == std::string::npos || n[0] != 'V') continue;  // a pin
+        n = n.substr(0, n.find('.'));
+      }
+      if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+      if (net.wide && std::find(names.begin(), names.end(), n + "_HI") == names.end())
+        names.push_back(n + "_HI");
+    }
+    if (!names.empty()) ws.doc.Bauteile.append(std::make_unique<Declared>(ws, names));
   }
   // The nets: on each page a wire where the net is drawn so (or a label
   // joins it), else the name on every connector.
@@ -882,6 +972,7 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
   s.ticksPerStep = 2;
   s.passesPerStep = 4;
   s.readAtLoopStart = true;
+  s.screenErrorEndsRun = true;
   if (timed) {
     s.msPerTick = 1;
     // Timed edges: a time-base tick and the screen's 1 ms either way, and
@@ -906,13 +997,18 @@ RandomVerdict RunRandomPlan(const RandomPlan& plan, const std::vector<bool>& kee
   RandomVerdict v;
   PlanWorkspace w;
   Schedule s;
-  BuildRandomPlan(plan, w.ws, s, keep);
+  // Include files beside the sources, kept with them.
+  Differential h;
+  const std::string folder =
+      h.oracle().root() + "/inc" + std::to_string(plan.seed);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  BuildRandomPlan(plan, w.ws, s, keep, folder);
   v.observed = static_cast<int>(s.observed.size() + s.observedBytes.size());
   if (s.inputs.empty()) {
     // Nothing is driven: one combination, observed all the same.
     s.steps = {0};
   }
-  Differential h;
   const DifferentialResult r = h.Run(w.ws, s);
   if (r.refused && !r.messages.empty()) {
     v.agreed = true;
@@ -921,6 +1017,7 @@ RandomVerdict RunRandomPlan(const RandomPlan& plan, const std::vector<bool>& kee
     return v;
   }
   v.agreed = r.ran && r.mismatches.empty();
+  v.screenStopped = r.screenStoppedAt >= 0;
   if (!v.agreed) v.report = r.describe(s);
   if (!v.agreed && std::getenv("VORLIX_RANDOM_TRACE")) {
     // Every step: inputs, then chip/screen per compared net.

@@ -79,6 +79,7 @@ enum class PartKind : int {
   OneShot,
   Timer,
   MonoFlop,
+  Table,  // a table and a lookup into it
   Count  // not a kind
 };
 const char* PartKindName(PartKind k);
@@ -117,6 +118,8 @@ struct RandomPlan {
   int device = 0;
   bool pressure = false;
   int ramFill = 0;  // bytes declared in front of the plan's
+  // Include elements of NOPs: (position 0 to 4, words).
+  std::vector<std::pair<int, int>> includes;
   std::vector<PlanNet> nets;
   std::vector<int> netDepth;  // timed stages in front of each net
   std::vector<PlanPart> parts;
@@ -133,13 +136,15 @@ RandomPlan GenerateRandomPlan(std::uint64_t seed, const RandomOptions& options);
 // Builds the parts kept (all when keep is empty) into an empty workspace
 // set to the plan's device, and fills the schedule: inputs, steps, every
 // net an element writes to a pin or a variable (bits and bytes), timing.
+// Include files are written into `folder`.
 void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& schedule,
-                     const std::vector<bool>& keep = {});
+                     const std::vector<bool>& keep = {}, const std::string& folder = "");
 
 // The outcome of one plan.
 struct RandomVerdict {
   bool agreed = false;   // ran and agreed, or the translation refused with a message
   bool refused = false;  // the translation refused
+  bool screenStopped = false;  // the screen stopped with an error message on the way
   std::string report;    // the failure or the mismatch table
   int observed = 0;      // nets and bytes compared
 };
