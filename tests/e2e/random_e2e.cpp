@@ -19,7 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "blocks/Table.h"
+#include "blocks/TableCall.h"
 #include "devices/Device.h"
+#include "support/PlanBuilder.h"
 #include "support/NeedTool.h"
 #include "support/RandomPlan.h"
 
@@ -137,6 +140,72 @@ std::vector<int> DeviceTypes() {
 
 INSTANTIATE_TEST_SUITE_P(Devices, RandomDifferential, ::testing::ValuesIn(DeviceTypes()),
                          DeviceName);
+
+// Plans that once parted chip and screen, by seed (the fixed seeds'
+// numbering), device, pressure and the parts kept (all when empty); each row
+// says what it guards.
+struct Regression {
+  std::uint64_t seed;
+  int device;
+  bool pressure;
+  std::vector<int> keep;
+  const char* guards;
+};
+
+const Regression kRegressions[] = {
+    {14010, 10, true, {}, "NOP includes beside NOP fillers: the listing's included rows"},
+    {14003, 3, true, {}, "NOP includes at the loop's start beside NOP fillers"},
+    {5003, 3, false, {}, "a limiter's byte written twice a pass"},
+    {13000, 0, false, {}, "a multiplexer holding its value beyond its ways"},
+    {9030, 30, false, {}, "a mono-flop triggered where its pulse ends"},
+    {7003, 3, false, {}, "a timer clocking state fed by pins"},
+    {4031, 31, true, {}, "timers on the 12-bit core beside fillers"},
+};
+
+TEST(RandomDifferentialRegressions, KeptPlansAgree) {
+  {
+    Differential h;
+    if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
+  }
+  for (const Regression& row : kRegressions) {
+    RandomOptions o;
+    o.device = row.device;
+    o.pressure = row.pressure;
+    const RandomPlan plan = GenerateRandomPlan(row.seed, o);
+    std::vector<bool> keep;
+    if (!row.keep.empty()) {
+      keep.assign(plan.parts.size(), false);
+      for (int i : row.keep) keep[static_cast<std::size_t>(i)] = true;
+    }
+    const RandomVerdict v = RunRandomPlan(plan, keep);
+    EXPECT_TRUE(v.agreed) << row.guards << "\n" << plan.describe(keep) << v.report;
+    EXPECT_FALSE(v.refused) << row.guards;
+  }
+}
+
+// Known fault, mended elsewhere: a lookup whose index names a variable no
+// element declares is written as "MOVFW NAME", which gpasm rejects, instead
+// of being refused with a message.
+TEST(RandomDifferentialRegressions, DISABLED_LookupOfAnUndeclaredIndexIsRefused) {
+  Differential h;
+  if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
+  PlanWorkspace w;
+  ChooseDevice(w.ws, 3);
+  PlanBuilder b(w.ws);
+  auto* t = static_cast<TTabelle*>(b.Element(TTabelle::kKind));
+  t->SetName("TB0");
+  t->Length = 4;
+  auto* c = static_cast<TCall*>(b.Element(TCall::kKind));
+  c->SetName("TB0");
+  c->In.SetName("NOVAR");
+  c->Out.SetName("B0");
+  b.Finish();
+  Schedule s;
+  s.observedBytes = {"B0"};
+  s.steps = {0, 0};
+  const DifferentialResult r = h.Run(w.ws, s);
+  EXPECT_TRUE(r.refused || (r.ran && r.mismatches.empty())) << r.describe(s);
+}
 
 // As many plans as asked for, over every device, half under pressure.
 TEST(RandomDifferentialSoak, AsManyPlansAsAsked) {

@@ -492,6 +492,10 @@ private:
         // Lengths apart from each other and from the timers' multiples.
         p.value = rng_.pick(std::vector<int>{10, 20, 50});
         p.name = "F" + std::to_string(index);
+        // Known fault: the length from a variable (its byte net as a
+        // second input).
+        if (o_.faults.monoFlopVariableMode && rng_.chance(30) && byteIn(p, acc, false, true))
+          p.value2 |= 4;
         for (std::size_t k = 0; k < acc.size(); ++k)
           if (acc[k]) slow_ |= 1u << k;
         p.out.push_back(bitOut(acc));
@@ -879,6 +883,10 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         e.function = p.mode;
         e.delayKind = p.value2 & 1;
         e.retrigger = (p.value2 & 2) != 0;
+        if (p.value2 & 4) {
+          e.fromVariable = true;
+          e.varName = plan.nets[static_cast<std::size_t>(p.in[1].net)].name;
+        }
         m->Apply(e);
         bind(m->Input, p.in[0], pg);
         out(m->Output, p.out[0], pg);
