@@ -304,7 +304,10 @@ void TUData::EmitReceive(Gen& g, const std::string& act, bool actInv) {
 // -------------------------------------------------------------- simulation
 
 void TUData::SimStart() {
-  Fired = 0;
+  // As on the chip, whose edge memory starts clear: EN must be seen at its
+  // idle level before a rise starts a transfer, so an EN active from the
+  // start is no edge.
+  Fired = 1;
   SimActive = false;
   SimLeftMs = 0;
   SimUart = FindUart(ws(), UartName);

@@ -280,6 +280,24 @@ TEST_F(UartTest, DataElementSimulationPulsesActOnEachRise) {
   EXPECT_EQ(d->ACT.Selected, 0);
 }
 
+// The chip's edge memory starts clear: an EN active from the start sends
+// nothing until it has been low.
+TEST_F(UartTest, EnActiveFromTheStartIsNoEdge) {
+  TUData* tx = Data(0, {"V1"});
+  RecalculateProject(t.ws, false);
+  test::RecordingCanvas c;
+  uart->SimStart();
+  tx->SimStart();
+  tx->EN.Selected = 1;
+  for (int k = 0; k < 3; ++k) test::Tick(t.ws, c, {uart, tx});
+  EXPECT_TRUE(uart->SimSentBytes().empty());
+  tx->EN.Selected = 0;
+  test::Tick(t.ws, c, {uart, tx});
+  tx->EN.Selected = 1;
+  test::Tick(t.ws, c, {uart, tx});
+  EXPECT_EQ(uart->SimSentBytes().size(), 2u);  // the byte and the checksum
+}
+
 TEST(UartLine, TypedBytesAreParsedOrRejectedWhole) {
   using Bytes = std::vector<std::uint8_t>;
   const struct {
@@ -324,6 +342,7 @@ TEST_F(UartTest, DataElementsTransferFramesThroughTheSimulatedLine) {
   ASSERT_TRUE(v1 && v2 && flags);
   *v1 = 0x12;
   *v2 = 0x34;
+  test::Tick(t.ws, c, all);  // EN seen low first
   tx->EN.Selected = 1;
   test::Tick(t.ws, c, all);
   EXPECT_EQ(uart->SimSentBytes(), (std::vector<std::uint8_t>{0x12, 0x34, 0xF0}));
@@ -365,6 +384,7 @@ TEST_F(UartTest, SlowFramesKeepActForTheirTimeOnTheLine) {
   test::RecordingCanvas c;
   uart->SimStart();
   tx->SimStart();
+  test::Tick(t.ws, c, {uart, tx});  // EN seen low first
   tx->EN.Selected = 1;
   std::vector<int> act;
   for (int k = 0; k < 4; ++k) {
