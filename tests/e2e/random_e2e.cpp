@@ -77,7 +77,7 @@ Tally RunJobs(const std::vector<Job>& jobs, int threads, long seconds = 0) {
       std::lock_guard<std::mutex> g(lock);
       if (EnvNumber("VORLIX_RANDOM_VERBOSE", 0))
         std::cout << plan.describe() << "  " << (v.refused ? "refused" : v.agreed ? "agrees" : "FAILS")
-                  << ", " << v.observed << " compared\n" << (v.refused ? v.report : "");
+                  << ", " << v.observed << " compared, " << v.sent << " bytes sent\n" << (v.refused ? v.report : "");
       ++t.plans;
       t.refused += v.refused;
       t.screenStopped += v.screenStopped;
@@ -160,6 +160,8 @@ const Regression kRegressions[] = {
     {9030, 30, false, {}, "a mono-flop triggered where its pulse ends"},
     {7003, 3, false, {}, "a timer clocking state fed by pins"},
     {4031, 31, true, {}, "timers on the 12-bit core beside fillers"},
+    {18023, 23, true, {}, "a UART frame whose (inverted) EN is active from the start"},
+    {1022, 22, false, {}, "a frame's last byte holding the main loop in the interrupt"},
 };
 
 TEST(RandomDifferentialRegressions, KeptPlansAgree) {

@@ -12,6 +12,7 @@
 #include "model/DeviceState.h"
 #include "codegen/Translate.h"
 #include "blocks/Element.h"
+#include "blocks/Uart.h"
 #include "model/Bauteil.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
@@ -387,6 +388,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     plan.steps.push_back(st);
   }
   plan.timeoutMs = 60000;
+  constexpr int kTxreg = 0x19;  // bank 0 on every part with a USART
+  if (s.compareSentBytes) plan.logWrites = {kTxreg};
   const GpsimResult chip = GpsimRunner().run(a.codPath, plan);
   if (!chip.ok) return fail(chip.failure);
   // The first comparison must find the start-up over: not at the reset
@@ -462,6 +465,13 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     r.chip.push_back(chipLevels);
     r.screen.push_back(screenLevels);
   }
+  if (s.compareSentBytes) {
+    for (const LoggedWrite& w : chip.writes)
+      if (w.address == kTxreg) r.sentChip.push_back(w.value);
+    for (TBauteil* obj : ws.doc.Bauteile)
+      if (obj->Kind == TUart::kKind)
+        for (std::uint8_t b : static_cast<TUart*>(obj)->SimSentBytes()) r.sentScreen.push_back(b);
+  }
   screen.Stop();
   // Within a net's tolerance a level agrees when the other side shows it
   // near that step: an edge may come that much later or earlier, and a pulse
@@ -493,6 +503,10 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       }
       r.mismatches.push_back({k, s.steps[k], names[i], onChip, onScreen});
     }
+  if (r.sentChip != r.sentScreen && !r.chip.empty())
+    r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "UART bytes sent",
+                            static_cast<int>(r.sentChip.size()),
+                            static_cast<int>(r.sentScreen.size())});
   r.ran = true;
   return r;
 }
@@ -503,6 +517,13 @@ std::string DifferentialResult::describe(const Schedule& s, std::size_t maxRows)
   if (!asmPath.empty())
     o << "source: " << asmPath << " (gpsim model " << processor
       << "; set VORLIX_KEEP_TEMP to keep it)\n";
+  if (sentChip != sentScreen) {
+    o << "UART bytes sent: chip";
+    for (int b : sentChip) o << " " << b;
+    o << "; screen";
+    for (int b : sentScreen) o << " " << b;
+    o << "\n";
+  }
   if (!mismatches.empty()) {
     o << mismatches.size() << " mismatch(es); main loop " << loopWords << " words, a step is "
       << period << " cycles from cycle " << startCycle << "\n";

@@ -130,6 +130,10 @@ struct Schedule {
   // An on-screen simulation that stops with an error (a table looked up
   // beyond its end) ends the comparison there instead of failing the run.
   bool screenErrorEndsRun = false;
+  // The bytes the program hands to the USART (its writes to TXREG) over the
+  // whole run against the bytes the screen's UART elements sent; compared
+  // once, after the last step.
+  bool compareSentBytes = false;
 };
 
 // One observed net that differs after a step.
@@ -159,6 +163,9 @@ struct DifferentialResult {
   // With screenErrorEndsRun: the step at which the screen stopped with an
   // error (steps before it were compared), else -1.
   int screenStoppedAt = -1;
+  // With compareSentBytes: what each side sent.
+  std::vector<int> sentChip;
+  std::vector<int> sentScreen;
   std::vector<Mismatch> mismatches;
   // Levels per step, in `observed` order, then the bytes of `observedBytes`.
   std::vector<std::vector<int>> chip;

@@ -24,6 +24,8 @@
 #include "blocks/TableCall.h"
 #include "blocks/ShiftRegister.h"
 #include "blocks/Timer.h"
+#include "blocks/UData.h"
+#include "blocks/Uart.h"
 #include "blocks/UpDownCounter.h"
 #include "blocks/Vergl.h"
 #include "devices/Device.h"
@@ -89,7 +91,7 @@ const char* PartKindName(PartKind k) {
   static const char* const kNames[] = {"GATE",   "FLIPFLOP", "COUNTER", "COMPARE", "BITS>BYTE",
                                        "BYTE>BITS", "SHIFT", "UPDOWN", "ARITH",  "LIMIT",
                                        "SCHMITT", "MUX",     "LABEL",   "ONESHOT", "TIMER",
-                                       "MONOFLOP", "TABLE"};
+                                       "MONOFLOP", "TABLE", "UART-SEND"};
   const int i = static_cast<int>(k);
   return i >= 0 && i < static_cast<int>(PartKind::Count) ? kNames[i] : "?";
 }
@@ -128,6 +130,7 @@ bool Sensitive(PartKind k) {
     case PartKind::OneShot:
     case PartKind::MonoFlop:
     case PartKind::Mux:  // keeps its value while the select is beyond its ways
+    case PartKind::UartSend:
       return true;
     default:
       return false;
@@ -312,7 +315,8 @@ private:
     Paths acc(kSources, 0);
     const int index = static_cast<int>(plan_.parts.size());
     depthIn_ = 0;
-    const bool timedPart = kind == PartKind::Timer || kind == PartKind::MonoFlop;
+    const bool timedPart =
+        kind == PartKind::Timer || kind == PartKind::MonoFlop || kind == PartKind::UartSend;
     depthNow_ = timedPart ? 1 : 0;
     if (timedPart && hasLongRoutine_ && longRoutineBarred()) return;
     // Outputs are timed (one stage more) when the part is or reads a timed
@@ -516,6 +520,32 @@ private:
         p.out.push_back(byteOut(acc, "", p.wide != 0));
         break;
       }
+      case PartKind::UartSend: {
+        // Parts whose USART pins are not among the plan's pins.
+        const DeviceInfo* info = DeviceInfoFor(plan_.device);
+        const std::string tx = info->UsartTxPin;
+        const std::string rx = info->UsartRxPin;
+        // One a plan: a second one's edge could find the UART busy, and
+        // whether it waits depends on how long EN stays active.
+        if (tx.empty() || hasUart_) return;
+        for (const std::string& pin : dev_->inputs)
+          if (pin == tx || pin == rx) return;
+        for (const std::string& pin : dev_->outputs)
+          if (pin == tx || pin == rx) return;
+        if (!bitIn(p, acc, sens)) return;  // EN
+        const int n = rng_.range(1, 3);
+        for (int i = 0; i < n; ++i)
+          if (!byteIn(p, acc, sens, true)) return;
+        if (!settle()) return;
+        p.mode = rng_.below(2);  // checksum
+        p.name = "UD" + std::to_string(index);
+        p.out.push_back(bitOut(acc));  // ACT
+        for (std::size_t k = 0; k < acc.size(); ++k)
+          if (acc[k]) slow_ |= 1u << k;
+        hasTimed_ = true;
+        hasUart_ = true;
+        break;
+      }
       default:
         return;
     }
@@ -588,6 +618,9 @@ private:
       now ^= 1u << pin;
       plan_.steps.push_back(now);
     }
+    // Frames under way at the end have time to leave.
+    if (hasUart_)
+      for (int k = 0; k < 30; ++k) plan_.steps.push_back(now);
   }
 
   Rng rng_;
@@ -600,6 +633,7 @@ private:
   int depthIn_ = 0;
   bool hasTimed_ = false;
   bool hasLongRoutine_ = false;
+  bool hasUart_ = false;
   std::vector<std::string> freePins_;
   int sources_ = 0;
   int page_ = 0;
@@ -704,6 +738,8 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
   std::vector<Binding> bound;
   std::vector<bool> written(plan.nets.size(), false);
   bool timed = false;
+  bool sends = false;
+  TUart* uart = nullptr;
   auto bind = [&bound](TAnschluss& c, const PlanRef& r, int page) {
     c.Inverted = r.inverted ? 1 : 0;
     if (r.net >= 0) bound.push_back({&c, r.net, page});
@@ -909,6 +945,25 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         out(c->Out, p.out[0], pg);
         break;
       }
+      case PartKind::UartSend: {
+        if (!uart) {
+          uart = static_cast<TUart*>(b.Element(TUart::kKind, 60, pg));
+          uart->SetName("UA1");
+          uart->RateIndex = 2;  // 9600 baud
+          uart->WithChecksum = static_cast<std::uint8_t>(p.mode);
+        }
+        auto* d = static_cast<TUData*>(b.Element(TUData::kKind, 60, pg));
+        d->TransferFunction = 0;
+        d->UartName = uart->Name;
+        for (std::size_t k = 1; k < p.in.size(); ++k)
+          d->AddVarName(plan.nets[static_cast<std::size_t>(p.in[k].net)].name);
+        d->VarCount = static_cast<std::uint16_t>(p.in.size() - 1);
+        bind(d->EN, p.in[0], pg);
+        out(d->ACT, p.out[0], pg);
+        timed = true;
+        sends = true;
+        break;
+      }
       default:
         break;
     }
@@ -981,6 +1036,7 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
   s.passesPerStep = 4;
   s.readAtLoopStart = true;
   s.screenErrorEndsRun = true;
+  s.compareSentBytes = sends;
   if (timed) {
     s.msPerTick = 1;
     // Timed edges: a time-base tick and the screen's 1 ms either way, and
@@ -992,6 +1048,13 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         s.toleranceMs[net.name] = ms;
         if (net.wide) s.toleranceMs[net.name + "_HI"] = ms;
       }
+  }
+  // The transmit interrupt holds the main loop while a frame's last byte
+  // leaves (about a ms at 9600 baud): every net may lag by that much.
+  if (sends) {
+    for (const std::string& n : s.observed) s.toleranceMs[n] = std::max(s.toleranceMs[n], 3.0);
+    for (const std::string& n : s.observedBytes)
+      s.toleranceMs[n] = std::max(s.toleranceMs[n], 3.0);
   }
   // Called routines (arithmetic) are outside the main loop's length.
   for (std::size_t i = 0; i < plan.parts.size(); ++i)
@@ -1026,6 +1089,7 @@ RandomVerdict RunRandomPlan(const RandomPlan& plan, const std::vector<bool>& kee
   }
   v.agreed = r.ran && r.mismatches.empty();
   v.screenStopped = r.screenStoppedAt >= 0;
+  v.sent = static_cast<int>(r.sentChip.size());
   if (!v.agreed) v.report = r.describe(s);
   if (!v.agreed && std::getenv("VORLIX_RANDOM_TRACE")) {
     // Every step: inputs, then chip/screen per compared net.

@@ -80,6 +80,7 @@ enum class PartKind : int {
   Timer,
   MonoFlop,
   Table,  // a table and a lookup into it
+  UartSend,  // a frame of bytes sent at EN's edge (one UART element per plan)
   Count  // not a kind
 };
 const char* PartKindName(PartKind k);
@@ -147,6 +148,7 @@ struct RandomVerdict {
   bool screenStopped = false;  // the screen stopped with an error message on the way
   std::string report;    // the failure or the mismatch table
   int observed = 0;      // nets and bytes compared
+  int sent = 0;          // UART bytes the chip sent
 };
 
 // Builds, translates, assembles and runs one plan (the parts kept).
