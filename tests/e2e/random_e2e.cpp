@@ -51,9 +51,12 @@ struct Tally {
   std::vector<std::string> failures;  // seed, cut-down plan and report
 };
 
+std::string Summary(const Tally& t);
+
 // Runs the jobs on `threads` threads until they are done or `seconds` (if
-// above 0) have passed.
-Tally RunJobs(const std::vector<Job>& jobs, int threads, long seconds = 0) {
+// above 0) have passed; every `progress` plans (if above 0) the tally so far
+// goes to stderr.
+Tally RunJobs(const std::vector<Job>& jobs, int threads, long seconds = 0, int progress = 0) {
   Tally t;
   std::mutex lock;
   std::atomic<std::size_t> next{0};
@@ -83,7 +86,11 @@ Tally RunJobs(const std::vector<Job>& jobs, int threads, long seconds = 0) {
       t.screenStopped += v.screenStopped;
       t.pressure += plan.pressure;
       ++t.devices[DeviceInfoFor(plan.device)->Name];
-      if (!failure.empty()) t.failures.push_back(failure);
+      if (!failure.empty()) {
+        t.failures.push_back(failure);
+        if (progress > 0) std::cerr << failure << std::endl;
+      }
+      if (progress > 0 && t.plans % progress == 0) std::cerr << Summary(t) << std::endl;
     }
   };
   std::vector<std::thread> pool;
@@ -229,7 +236,7 @@ TEST(RandomDifferentialSoak, AsManyPlansAsAsked) {
     j.options.faults = KnownFaults::FromEnvironment();
     jobs.push_back(j);
   }
-  const Tally t = RunJobs(jobs, Threads(), seconds);
+  const Tally t = RunJobs(jobs, Threads(), seconds, 500);
   std::cout << Summary(t) << "\nleft out: " << KnownFaults::FromEnvironment().describe() << "\n";
   for (const std::string& f : t.failures) ADD_FAILURE() << f;
 }
