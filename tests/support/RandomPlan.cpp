@@ -1052,6 +1052,8 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
   // The transmit interrupt holds the main loop while a frame's last byte
   // leaves (about a ms at 9600 baud): every net may lag by that much.
   if (sends) {
+    // A pass may take that long too (a step must hold a few of them).
+    s.extraCyclesPerPass += static_cast<std::uint64_t>(ws.doc.Settings.ClockFrequency / 4 / 960);
     for (const std::string& n : s.observed) s.toleranceMs[n] = std::max(s.toleranceMs[n], 3.0);
     for (const std::string& n : s.observedBytes)
       s.toleranceMs[n] = std::max(s.toleranceMs[n], 3.0);
