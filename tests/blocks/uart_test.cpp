@@ -280,22 +280,30 @@ TEST_F(UartTest, DataElementSimulationPulsesActOnEachRise) {
   EXPECT_EQ(d->ACT.Selected, 0);
 }
 
-// The chip's edge memory starts clear: an EN active from the start sends
-// nothing until it has been low.
-TEST_F(UartTest, EnActiveFromTheStartIsNoEdge) {
-  TUData* tx = Data(0, {"V1"});
-  RecalculateProject(t.ws, false);
-  test::RecordingCanvas c;
-  uart->SimStart();
-  tx->SimStart();
-  tx->EN.Selected = 1;
-  for (int k = 0; k < 3; ++k) test::Tick(t.ws, c, {uart, tx});
-  EXPECT_TRUE(uart->SimSentBytes().empty());
-  tx->EN.Selected = 0;
-  test::Tick(t.ws, c, {uart, tx});
-  tx->EN.Selected = 1;
-  test::Tick(t.ws, c, {uart, tx});
-  EXPECT_EQ(uart->SimSentBytes().size(), 2u);  // the byte and the checksum
+// As the chip's edge memory starts: an EN active from the start sends at
+// once, an inverted one (its pin low) only after it has been idle.
+TEST_F(UartTest, EnActiveFromTheStartSendsOnlyWhenNotInverted) {
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "inverted" : "plain");
+    TUData* tx = Data(0, {"V1"});
+    tx->EN.Inverted = inverted ? 1 : 0;
+    RecalculateProject(t.ws, false);
+    test::RecordingCanvas c;
+    uart->SimStart();
+    tx->SimStart();
+    const std::size_t before = uart->SimSentBytes().size();
+    tx->EN.Selected = inverted ? 0 : 1;  // active
+    for (int k = 0; k < 3; ++k) test::Tick(t.ws, c, {uart, tx});
+    EXPECT_EQ(uart->SimSentBytes().size() - before, inverted ? 0u : 2u);
+    tx->EN.Selected = inverted ? 1 : 0;  // idle
+    test::Tick(t.ws, c, {uart, tx});
+    tx->EN.Selected = inverted ? 0 : 1;
+    test::Tick(t.ws, c, {uart, tx});
+    EXPECT_EQ(uart->SimSentBytes().size() - before, inverted ? 2u : 4u);
+    uart->SimStop();
+    tx->SimStop();
+    t.ws.doc.Bauteile.remove(tx);
+  }
 }
 
 TEST(UartLine, TypedBytesAreParsedOrRejectedWhole) {
@@ -342,7 +350,6 @@ TEST_F(UartTest, DataElementsTransferFramesThroughTheSimulatedLine) {
   ASSERT_TRUE(v1 && v2 && flags);
   *v1 = 0x12;
   *v2 = 0x34;
-  test::Tick(t.ws, c, all);  // EN seen low first
   tx->EN.Selected = 1;
   test::Tick(t.ws, c, all);
   EXPECT_EQ(uart->SimSentBytes(), (std::vector<std::uint8_t>{0x12, 0x34, 0xF0}));
@@ -384,7 +391,6 @@ TEST_F(UartTest, SlowFramesKeepActForTheirTimeOnTheLine) {
   test::RecordingCanvas c;
   uart->SimStart();
   tx->SimStart();
-  test::Tick(t.ws, c, {uart, tx});  // EN seen low first
   tx->EN.Selected = 1;
   std::vector<int> act;
   for (int k = 0; k < 4; ++k) {
