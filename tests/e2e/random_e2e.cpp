@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "blocks/Distributor.h"
+#include "blocks/Label.h"
+#include "blocks/ShiftRegister.h"
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
 #include "devices/Device.h"
@@ -212,6 +215,70 @@ TEST(RandomDifferentialRegressions, DISABLED_LookupOfAnUndeclaredIndexIsRefused)
   Schedule s;
   s.observedBytes = {"B0"};
   s.steps = {0, 0};
+  const DifferentialResult r = h.Run(w.ws, s);
+  EXPECT_TRUE(r.refused || (r.ran && r.mismatches.empty())) << r.describe(s);
+}
+
+// Found by the soak (seed 1002854, PIC16F84, cut down): a shift register
+// named S3 whose byte labels carry to another page. Net names beginning with
+// "S" are automatic, so the labels' net is renamed S0, which nothing writes;
+// the distributor reading it is written as "BTFSC S0,0" and gpasm rejects
+// the source instead of the translation reporting the unwritten net (the
+// known fault of byte nets the code cannot read, mended elsewhere).
+TEST(RandomDifferentialRegressions, DISABLED_LabelCarryingAnElementsOwnByte) {
+  Differential h;
+  if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
+  PlanWorkspace w;
+  ChooseDevice(w.ws, 3);
+  PlanBuilder b(w.ws);
+  auto* sr = static_cast<TSRegist*>(b.Element(TSRegist::kKind, 100, 1));
+  sr->SetName("S3");
+  sr->Clk.SetName("RB.3");
+  sr->Res.SetName("RB.1");
+  sr->D.SetName("RB.2");
+  sr->OutputCount = 1;
+  sr->Q[0].SetName("RB.4");
+  auto* src = static_cast<TSpl*>(b.Element(TSpl::kKind, 20, 1));
+  src->SetName("X4");
+  auto* dst = static_cast<TSpl*>(b.Element(TSpl::kKind, 20, 2));
+  LabelDialogData d;
+  d.isSource = 0;
+  d.joined = "X4";
+  dst->Apply(d);
+  TBV* bv = b.Distributor(TBV::kByteToBit, {"V0.0", "V0.1"}, 0, "", 2);
+  b.Net({&src->Pin}, "S3", 1);
+  b.Net({&dst->Pin, &bv->Byte}, "S3", 2);
+  b.Finish();
+  Schedule s;
+  s.inputs = {"RB.1", "RB.2", "RB.3"};
+  s.observed = {"RB.4", "V0.0", "V0.1"};
+  s.steps = {0, 2, 6, 2, 6, 2, 0};
+  const DifferentialResult r = h.Run(w.ws, s);
+  EXPECT_TRUE(r.refused || (r.ran && r.mismatches.empty())) << r.describe(s);
+}
+
+// Found by the soak (seed 1002784, PIC16F876, cut down): a shift register
+// named R2. A two-character name beginning with R is taken for a port and
+// declares no variable, yet the register's code uses R2 as its byte, so
+// gpasm rejects the source; the name should be refused or reported.
+TEST(RandomDifferentialRegressions, DISABLED_ElementNamedLikeAPort) {
+  Differential h;
+  if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
+  PlanWorkspace w;
+  ChooseDevice(w.ws, 22);
+  PlanBuilder b(w.ws);
+  auto* sr = static_cast<TSRegist*>(b.Element(TSRegist::kKind, 100));
+  sr->SetName("R2");
+  sr->Clk.SetName("RB.0");
+  sr->Res.SetName("RB.1");
+  sr->D.SetName("RB.2");
+  sr->OutputCount = 1;
+  sr->Q[0].SetName("RB.4");
+  b.Finish();
+  Schedule s;
+  s.inputs = {"RB.0", "RB.1", "RB.2"};
+  s.observed = {"RB.4"};
+  s.steps = {0, 4, 5, 4, 5, 0};
   const DifferentialResult r = h.Run(w.ws, s);
   EXPECT_TRUE(r.refused || (r.ran && r.mismatches.empty())) << r.describe(s);
 }

@@ -375,8 +375,12 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     GpsimStep st;
     st.cycle = r.startCycle + k * r.period + r.period - 10;
     if (s.readAtLoopStart) {
-      // At most a pass (a quarter of the step) later the loop starts again.
-      st.cycle = r.startCycle + k * r.period + r.period * 5 / 8;
+      // The loop starts again at most a pass later: as late in the step as
+      // that leaves room for (the screen is read at the step's end), and at
+      // least a few passes after the step's changes.
+      const std::uint64_t pass = 2u * static_cast<std::uint64_t>(r.loopWords) + s.extraCyclesPerPass + 20u;
+      const std::uint64_t late = r.period > pass ? r.period - pass : 0;
+      st.cycle = r.startCycle + k * r.period + std::max(r.period * 5 / 8, late);
       st.stopAtAddress = tr.mainAddress;
     }
     st.readPins = pins;

@@ -190,6 +190,7 @@ private:
     p.resize(kSources, 0);
     paths_.push_back(std::move(p));
     plan_.netDepth.push_back(depthNow_);
+    pulse_.push_back(pulseNow_);
     return static_cast<int>(plan_.nets.size()) - 1;
   }
 
@@ -253,7 +254,8 @@ private:
   bool bitIn(PlanPart& part, Paths& acc, bool sensitive) {
     std::vector<int> cand;
     for (int n : nets(false))
-      if (usable(n, acc, sensitive)) cand.push_back(n);
+      if (usable(n, acc, sensitive) && !(noPulse_ && pulse_[static_cast<std::size_t>(n)]))
+        cand.push_back(n);
     if (cand.empty()) return false;
     PlanRef r;
     // Input pins are picked more often than their share.
@@ -267,6 +269,7 @@ private:
     r.inverted = rng_.chance(30);
     acc = Sum(acc, paths_[static_cast<std::size_t>(r.net)]);
     depthIn_ = std::max(depthIn_, plan_.netDepth[static_cast<std::size_t>(r.net)]);
+    pulseIn_ = pulseIn_ || pulse_[static_cast<std::size_t>(r.net)];
     part.in.push_back(r);
     return true;
   }
@@ -315,6 +318,9 @@ private:
     Paths acc(kSources, 0);
     const int index = static_cast<int>(plan_.parts.size());
     depthIn_ = 0;
+    noPulse_ = false;
+    pulseIn_ = false;
+    pulseNow_ = false;
     const bool timedPart =
         kind == PartKind::Timer || kind == PartKind::MonoFlop || kind == PartKind::UartSend;
     depthNow_ = timedPart ? 1 : 0;
@@ -336,6 +342,7 @@ private:
           if (!bitIn(p, acc, false)) return;
         p.value = rng_.chance(30);
         settle();
+        pulseNow_ = pulseIn_;  // a gate passes a pulse on
         p.out.push_back(bitOut(acc));
         break;
       }
@@ -383,7 +390,9 @@ private:
       case PartKind::Shift: {
         if (!bitIn(p, acc, sens) || !bitIn(p, acc, sens) || !bitIn(p, acc, sens) || !settle())
           return;
-        p.name = "S" + std::to_string(index);
+        // Not "S..." (a wired net of such a name is renamed as automatic)
+        // nor "R" and one character (a port).
+        p.name = "Q" + std::to_string(index);
         p.out.push_back(byteOut(acc, p.name));
         bitOuts(p, acc, rng_.range(1, 4));
         break;
@@ -474,8 +483,13 @@ private:
         break;
       }
       case PartKind::OneShot:
+        // Not from a pulse: a one-shot's pulse ends in the screen tick's
+        // second pass, so a pulse started by that end would still show
+        // when the screen is read, while the chip has run passes since.
+        noPulse_ = true;
         if (!bitIn(p, acc, sens) || !settle()) return;
         p.name = "O" + std::to_string(index);
+        pulseNow_ = true;
         p.out.push_back(bitOut(acc));
         break;
       case PartKind::Timer: {
@@ -631,6 +645,10 @@ private:
   std::uint32_t slow_ = 0;  // sources feeding a mono-flop
   int depthNow_ = 0;
   int depthIn_ = 0;
+  std::vector<bool> pulse_;  // nets that carry a one-shot's pulse
+  bool pulseNow_ = false;
+  bool pulseIn_ = false;
+  bool noPulse_ = false;
   bool hasTimed_ = false;
   bool hasLongRoutine_ = false;
   bool hasUart_ = false;
@@ -1078,10 +1096,6 @@ RandomVerdict RunRandomPlan(const RandomPlan& plan, const std::vector<bool>& kee
   std::filesystem::create_directories(folder, ec);
   BuildRandomPlan(plan, w.ws, s, keep, folder);
   v.observed = static_cast<int>(s.observed.size() + s.observedBytes.size());
-  if (s.inputs.empty()) {
-    // Nothing is driven: one combination, observed all the same.
-    s.steps = {0};
-  }
   const DifferentialResult r = h.Run(w.ws, s);
   if (r.refused && !r.messages.empty()) {
     v.agreed = true;
