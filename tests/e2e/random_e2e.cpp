@@ -154,14 +154,15 @@ INSTANTIATE_TEST_SUITE_P(Devices, RandomDifferential, ::testing::ValuesIn(Device
                          DeviceName);
 
 // Plans that once parted chip and screen, by seed (the fixed seeds'
-// numbering), device, pressure and the parts kept (all when empty); each row
-// says what it guards.
+// numbering), device, pressure, the parts kept (all when empty) and the
+// known-fault patterns allowed; each row says what it guards.
 struct Regression {
   std::uint64_t seed;
   int device;
   bool pressure;
   std::vector<int> keep;
   const char* guards;
+  const char* allow = "";
 };
 
 const Regression kRegressions[] = {
@@ -172,7 +173,7 @@ const Regression kRegressions[] = {
     {9030, 30, false, {}, "a mono-flop triggered where its pulse ends"},
     {7003, 3, false, {}, "a timer clocking state fed by pins"},
     {4031, 31, true, {}, "timers on the 12-bit core beside fillers"},
-    {18023, 23, true, {}, "a UART frame whose (inverted) EN is active from the start"},
+    {18023, 23, true, {}, "a UART frame whose (inverted) EN is active from the start", "uart-ram"},
     {1022, 22, false, {}, "a frame's last byte holding the main loop in the interrupt"},
 };
 
@@ -185,6 +186,7 @@ TEST(RandomDifferentialRegressions, KeptPlansAgree) {
     RandomOptions o;
     o.device = row.device;
     o.pressure = row.pressure;
+    o.faults = KnownFaults::Allowing(row.allow);
     const RandomPlan plan = GenerateRandomPlan(row.seed, o);
     std::vector<bool> keep;
     if (!row.keep.empty()) {

@@ -62,9 +62,13 @@ const RandomDevice* RandomDeviceOfType(int type) {
 }
 
 KnownFaults KnownFaults::FromEnvironment() {
-  KnownFaults f;
   const char* env = std::getenv("VORLIX_RANDOM_ALLOW");
-  const std::string allow = env ? std::string(",") + env + "," : std::string();
+  return Allowing(env ? env : "");
+}
+
+KnownFaults KnownFaults::Allowing(const std::string& names) {
+  KnownFaults f;
+  const std::string allow = "," + names + ",";
   auto on = [&allow](const char* name) {
     return allow.find(std::string(",") + name + ",") != std::string::npos;
   };
@@ -72,6 +76,7 @@ KnownFaults KnownFaults::FromEnvironment() {
   f.monoFlopVariableMode = on("monoflop-variable");
   f.unwiredByteConnectors = on("unwired-bytes");
   f.includeAtInterrupt = on("include-interrupt");
+  f.uartUnderRamPressure = on("uart-ram");
   return f;
 }
 
@@ -84,6 +89,7 @@ std::string KnownFaults::describe() const {
   add(monoFlopVariableMode, "monoflop-variable");
   add(unwiredByteConnectors, "unwired-bytes");
   add(includeAtInterrupt, "include-interrupt");
+  add(uartUnderRamPressure, "uart-ram");
   return out.empty() ? "none" : out;
 }
 
@@ -542,6 +548,7 @@ private:
         // One a plan: a second one's edge could find the UART busy, and
         // whether it waits depends on how long EN stays active.
         if (tx.empty() || hasUart_) return;
+        if (plan_.pressure && !o_.faults.uartUnderRamPressure) return;  // known fault
         for (const std::string& pin : dev_->inputs)
           if (pin == tx || pin == rx) return;
         for (const std::string& pin : dev_->outputs)

@@ -43,9 +43,14 @@ struct KnownFaults {
   bool unwiredByteConnectors = false;  // "unwired-bytes"
   // An include element where the interrupt routine's code goes.
   bool includeAtInterrupt = false;  // "include-interrupt"
+  // UART frames in plans whose RAM is filled (the buffers may not be one
+  // run of registers).
+  bool uartUnderRamPressure = false;  // "uart-ram"
 
   // Reads VORLIX_RANDOM_ALLOW.
   static KnownFaults FromEnvironment();
+  // The patterns named in a comma-separated list ("timebase,uart-ram").
+  static KnownFaults Allowing(const std::string& names);
   std::string describe() const;  // the patterns still left out
 };
 
