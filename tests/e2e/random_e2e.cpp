@@ -166,15 +166,14 @@ struct Regression {
 };
 
 const Regression kRegressions[] = {
-    {14010, 10, true, {}, "NOP includes beside NOP fillers: the listing's included rows"},
-    {14003, 3, true, {}, "NOP includes at the loop's start beside NOP fillers"},
+    {16003, 3, true, {}, "NOP includes at the loop's start beside NOP fillers: included listing rows"},
     {5003, 3, false, {}, "a limiter's byte written twice a pass"},
-    {13000, 0, false, {}, "a multiplexer holding its value beyond its ways"},
-    {9030, 30, false, {}, "a mono-flop triggered where its pulse ends"},
-    {7003, 3, false, {}, "a timer clocking state fed by pins"},
-    {4031, 31, true, {}, "timers on the 12-bit core beside fillers"},
-    {18023, 23, true, {}, "a UART frame whose (inverted) EN is active from the start", "uart-ram"},
-    {1022, 22, false, {}, "a frame's last byte holding the main loop in the interrupt"},
+    {4003, 3, true, {}, "a multiplexer holding its value beyond its ways"},
+    {3003, 3, false, {}, "a mono-flop whose input changes near the end of its pulse"},
+    {12003, 3, true, {}, "timers beside state fed by pins"},
+    {14031, 31, true, {}, "timers on the 12-bit core beside fillers"},
+    {1020, 20, false, {}, "a UART frame beside a one-shot, the last byte holding the main loop"},
+    {9022, 22, false, {}, "a UART frame's bytes against the screen's"},
 };
 
 TEST(RandomDifferentialRegressions, KeptPlansAgree) {

@@ -493,6 +493,9 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       if (tol != s.toleranceMs.end() && s.msPerTick > 0 && onChip >= 0) {
         const double stepMs = static_cast<double>(r.period) / cyclesPerMs;
         const auto t = static_cast<std::size_t>(std::ceil(tol->second / stepMs)) + 1u;
+        // Near the end of the compared steps the chip's side of the window
+        // is cut off: nothing to hold against the screen there.
+        if (k + t >= r.chip.size()) continue;
         const int bits = i >= firstByte ? 8 : 1;
         bool near = true;
         for (int b = 0; b < bits && near; ++b) {

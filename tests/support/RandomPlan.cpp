@@ -106,16 +106,13 @@ const char* PartKindName(PartKind k) {
 
 namespace {
 
-// splitmix64: the same numbers on every platform.
+// splitmix64: the same numbers on every platform. The seed is mixed first:
+// a plain multiple of the step would give seed n + 1 the numbers of seed n
+// one draw later.
 class Rng {
 public:
-  explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  explicit Rng(std::uint64_t seed) : state_(Mix(seed + 0x1234567ull)) {}
+  std::uint64_t next() { return Mix(state_ += 0x9E3779B97F4A7C15ull); }
   int below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
   int range(int lo, int hi) { return lo + below(hi - lo + 1); }
   bool chance(int percent) { return below(100) < percent; }
@@ -123,6 +120,11 @@ public:
   const T& pick(const std::vector<T>& v) { return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))]; }
 
 private:
+  static std::uint64_t Mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
   std::uint64_t state_;
 };
 
@@ -174,7 +176,10 @@ public:
     for (int k = 0; k < static_cast<int>(PartKind::Count); ++k)
       if (o_.kinds.empty() || std::find(o_.kinds.begin(), o_.kinds.end(), k) != o_.kinds.end())
         kinds.push_back(static_cast<PartKind>(k));
-    const int parts = rng_.range(2, std::max(2, o_.maxParts));
+    // Fewer parts on the small parts, most of whose plans would not fit.
+    const int rom = DeviceInfoFor(plan_.device)->RomSize;
+    const int most = std::min(o_.maxParts, rom <= 600 ? 6 : rom <= 1100 ? 9 : o_.maxParts);
+    const int parts = rng_.range(2, std::max(2, most));
     int page = 0;
     for (int tries = 0; static_cast<int>(plan_.parts.size()) < parts && tries < parts * 8; ++tries) {
       if (rng_.chance(15) && page < 9) ++page;
@@ -1156,6 +1161,17 @@ std::vector<bool> MinimiseRandomPlan(const RandomPlan& plan, int maxRuns) {
     changed = false;
     for (std::size_t i = plan.parts.size(); i-- > 0 && runs < maxRuns;) {
       if (!keep[i]) continue;
+      // A part whose output pin a kept part reads stays: the pin would
+      // float.
+      bool drivesRead = false;
+      for (int n : plan.parts[i].out) {
+        const PlanNet& net = plan.nets[static_cast<std::size_t>(n)];
+        if (net.byte || net.name.empty() || net.name[0] == 'V') continue;
+        for (std::size_t j = 0; j < plan.parts.size() && !drivesRead; ++j)
+          if (j != i && keep[j])
+            for (const PlanRef& r : plan.parts[j].in) drivesRead = drivesRead || r.net == n;
+      }
+      if (drivesRead) continue;
       keep[i] = false;
       ++runs;
       if (FailureClass(RunRandomPlan(plan, keep)) == want) {
