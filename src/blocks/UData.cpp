@@ -314,7 +314,10 @@ void TUData::EmitReceive(Gen& g, const std::string& act, bool actInv) {
 // -------------------------------------------------------------- simulation
 
 void TUData::SimStart() {
-  Fired = 0;
+  // As on the chip, whose edge memory starts clear: cleared means "seen
+  // idle" for a plain EN but "fired" for an inverted one, so only a plain EN
+  // active from the start starts a transfer.
+  Fired = EN.Inverted ? 1 : 0;
   SimActive = false;
   SimLeftMs = 0;
   SimUart = FindUart(ws(), UartName);

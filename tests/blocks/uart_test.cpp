@@ -326,6 +326,32 @@ TEST_F(UartTest, DataElementSimulationPulsesActOnEachRise) {
   EXPECT_EQ(d->ACT.Selected, 0);
 }
 
+// As the chip's edge memory starts: an EN active from the start sends at
+// once, an inverted one (its pin low) only after it has been idle.
+TEST_F(UartTest, EnActiveFromTheStartSendsOnlyWhenNotInverted) {
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "inverted" : "plain");
+    TUData* tx = Data(0, {"V1"});
+    tx->EN.Inverted = inverted ? 1 : 0;
+    RecalculateProject(t.ws, false);
+    test::RecordingCanvas c;
+    uart->SimStart();
+    tx->SimStart();
+    const std::size_t before = uart->SimSentBytes().size();
+    tx->EN.Selected = inverted ? 0 : 1;  // active
+    for (int k = 0; k < 3; ++k) test::Tick(t.ws, c, {uart, tx});
+    EXPECT_EQ(uart->SimSentBytes().size() - before, inverted ? 0u : 2u);
+    tx->EN.Selected = inverted ? 1 : 0;  // idle
+    test::Tick(t.ws, c, {uart, tx});
+    tx->EN.Selected = inverted ? 0 : 1;
+    test::Tick(t.ws, c, {uart, tx});
+    EXPECT_EQ(uart->SimSentBytes().size() - before, inverted ? 2u : 4u);
+    uart->SimStop();
+    tx->SimStop();
+    t.ws.doc.Bauteile.remove(tx);
+  }
+}
+
 TEST(UartLine, TypedBytesAreParsedOrRejectedWhole) {
   using Bytes = std::vector<std::uint8_t>;
   const struct {

@@ -1,6 +1,8 @@
 #include "support/Differential.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -10,7 +12,9 @@
 #include "model/DeviceState.h"
 #include "codegen/Translate.h"
 #include "blocks/Element.h"
+#include "blocks/Uart.h"
 #include "model/Bauteil.h"
+#include "model/Variables.h"
 #include "model/Workspace.h"
 #include "support/Fakes.h"
 
@@ -108,6 +112,15 @@ Combinations OneLatchingBitAtATime(const Combinations& combos, std::uint32_t lat
     }
   }
   return out;
+}
+
+int ScreenByteValue(Workspace& ws, const std::string& name) {
+  const std::size_t hi = name.size() > 3 ? name.rfind("_HI") : std::string::npos;
+  if (hi != std::string::npos && hi + 3 == name.size())
+    if (const std::int32_t* word = FindLastByteVar(ws, name.substr(0, hi)))
+      return (*word >> 8) & 0xFF;
+  const std::int32_t* v = FindLastByteVar(ws, name);
+  return v ? *v & 0xFF : -1;
 }
 
 // ------------------------------------------------------------- devices
@@ -235,7 +248,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   if (r.processor.empty()) return fail(std::string("gpsim has no model for ") + info->Name);
 
   // ---- translate: the Save-source path into a fresh folder ----
-  static int serial = 0;
+  // Harnesses may run in threads of their own.
+  static std::atomic<int> serial{0};
   const std::string folder = oracle_.root() + "/e2e" + std::to_string(++serial);
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -250,7 +264,11 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   ws.messages = keptSink;
   if (!sink.shown.empty()) {
     std::string shown;
-    for (const ShownMessage& m : sink.shown) shown += "  " + m.caption + ": " + m.text + "\n";
+    for (const ShownMessage& m : sink.shown) {
+      shown += "  " + m.caption + ": " + m.text + "\n";
+      r.messages.push_back(m.text);
+    }
+    r.refused = true;
     return fail("the translation showed messages:\n" + shown);
   }
   if (status != TranslateStatus::Written || tr.status != TranslateStatus::Written)
@@ -288,9 +306,16 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
 
   // ---- the chip ----
   // Each instruction takes at most two cycles.
-  r.period = static_cast<std::uint64_t>(std::max(2, s.passesPerStep)) * 2u *
-                 static_cast<std::uint64_t>(r.loopWords) + 40u;
+  const auto passes = static_cast<std::uint64_t>(std::max(2, s.passesPerStep));
+  r.period = passes * (2u * static_cast<std::uint64_t>(r.loopWords) + s.extraCyclesPerPass) + 40u;
   if (s.cyclesPerStep > 0) r.period = s.cyclesPerStep;
+  const double cyclesPerMs = ws.doc.Settings.ClockFrequency / 4000.0;
+  r.ticksPerStep = s.ticksPerStep;
+  if (s.msPerTick > 0) {
+    const double tickCycles = cyclesPerMs * s.msPerTick;
+    r.ticksPerStep = std::max(1, static_cast<int>(std::ceil(static_cast<double>(r.period) / tickCycles)));
+    r.period = static_cast<std::uint64_t>(std::llround(r.ticksPerStep * tickCycles));
+  }
   r.startCycle = startCycles;
   GpsimPlan plan;
   for (std::size_t i = 0; i < s.inputs.size(); ++i) {
@@ -322,6 +347,12 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     addressOf[net] = address;
     if (std::find(ram.begin(), ram.end(), address) == ram.end()) ram.push_back(address);
   }
+  for (const std::string& name : s.observedBytes) {
+    const int address = FindRegisterAddress(ws, name);
+    if (address < 0) return fail("variable '" + name + "' has no register");
+    addressOf[name] = address;
+    if (std::find(ram.begin(), ram.end(), address) == ram.end()) ram.push_back(address);
+  }
   // Analogue pins: the converted byte (and its high byte) read at each step.
   std::vector<std::pair<int, int>> analogAt;  // low, high address (-1 none)
   for (const Schedule::Analog& a : s.analog) {
@@ -343,6 +374,15 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
     GpsimStep st;
     st.cycle = r.startCycle + k * r.period + r.period - 10;
+    if (s.readAtLoopStart) {
+      // The loop starts again at most a pass later: as late in the step as
+      // that leaves room for (the screen is read at the step's end), and at
+      // least a few passes after the step's changes.
+      const std::uint64_t pass = 2u * static_cast<std::uint64_t>(r.loopWords) + s.extraCyclesPerPass + 20u;
+      const std::uint64_t late = r.period > pass ? r.period - pass : 0;
+      st.cycle = r.startCycle + k * r.period + std::max(r.period * 5 / 8, late);
+      st.stopAtAddress = tr.mainAddress;
+    }
     st.readPins = pins;
     st.readRam = ram;
     // The next step's voltages, ten cycles before it begins.
@@ -352,6 +392,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     plan.steps.push_back(st);
   }
   plan.timeoutMs = 60000;
+  constexpr int kTxreg = 0x19;  // bank 0 on every part with a USART
+  if (s.compareSentBytes) plan.logWrites = {kTxreg};
   const GpsimResult chip = GpsimRunner().run(a.codPath, plan);
   if (!chip.ok) return fail(chip.failure);
   // The first comparison must find the start-up over: not at the reset
@@ -368,7 +410,17 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   // ---- the screen ----
   ScreenSimulation screen(ws);
   screen.openPages = openPages;
+  if (s.msPerTick > 0) ws.sim.SimRate = static_cast<std::uint16_t>(s.msPerTick);
   screen.Start();
+  if (s.msPerTick > 0) {
+    // The start-up the chip runs before its first step, with the first
+    // step's inputs.
+    for (std::size_t i = 0; i < s.inputs.size(); ++i)
+      screen.Drive(s.inputs[i], static_cast<int>((s.steps.front() >> i) & 1u));
+    const auto ticks =
+        static_cast<int>(static_cast<double>(r.startCycle) / cyclesPerMs / s.msPerTick);
+    for (int t = 0; t < ticks && screen.running(); ++t) screen.Tick();
+  }
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
     for (std::size_t i = 0; i < s.inputs.size(); ++i)
       if (!screen.Drive(s.inputs[i], static_cast<int>((s.steps[k] >> i) & 1u)))
@@ -385,9 +437,13 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       converted.push_back(*cell);
     }
     r.converted.push_back(converted);
-    for (int t = 0; t < s.ticksPerStep; ++t) screen.Tick();
-    if (ws.sim.SimulationError || !screen.running())
-      return fail("the on-screen simulation stopped with an error at step " + std::to_string(k));
+    for (int t = 0; t < r.ticksPerStep; ++t) screen.Tick();
+    if (ws.sim.SimulationError || !screen.running()) {
+      if (!s.screenErrorEndsRun)
+        return fail("the on-screen simulation stopped with an error at step " + std::to_string(k));
+      r.screenStoppedAt = static_cast<int>(k);
+      break;
+    }
 
     std::vector<int> chipLevels;
     std::vector<int> screenLevels;
@@ -403,12 +459,61 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       }
       chipLevels.push_back(onChip);
       screenLevels.push_back(onScreen);
-      if (onChip != onScreen) r.mismatches.push_back({k, s.steps[k], net, onChip, onScreen});
+    }
+    for (const std::string& name : s.observedBytes) {
+      const int onScreen = ScreenByteValue(ws, name);
+      if (onScreen < 0) return fail("no variable '" + name + "' on screen");
+      chipLevels.push_back(chip.ram(k, addressOf[name]));
+      screenLevels.push_back(onScreen);
     }
     r.chip.push_back(chipLevels);
     r.screen.push_back(screenLevels);
   }
+  if (s.compareSentBytes) {
+    for (const LoggedWrite& w : chip.writes)
+      if (w.address == kTxreg) r.sentChip.push_back(w.value);
+    for (TBauteil* obj : ws.doc.Bauteile)
+      if (obj->Kind == TUart::kKind)
+        for (std::uint8_t b : static_cast<TUart*>(obj)->SimSentBytes()) r.sentScreen.push_back(b);
+  }
   screen.Stop();
+  // Within a net's tolerance a level agrees when the other side shows it
+  // near that step: an edge may come that much later or earlier, and a pulse
+  // shorter than that may be missed. A byte is looked at bit by bit (its
+  // bits may come from timed and untimed nets).
+  std::vector<std::string> names = s.observed;
+  names.insert(names.end(), s.observedBytes.begin(), s.observedBytes.end());
+  const std::size_t firstByte = s.observed.size();
+  for (std::size_t k = 0; k < r.chip.size(); ++k)
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const int onChip = r.chip[k][i];
+      const int onScreen = r.screen[k][i];
+      if (onChip == onScreen) continue;
+      const auto tol = s.toleranceMs.find(names[i]);
+      if (tol != s.toleranceMs.end() && s.msPerTick > 0 && onChip >= 0) {
+        const double stepMs = static_cast<double>(r.period) / cyclesPerMs;
+        const auto t = static_cast<std::size_t>(std::ceil(tol->second / stepMs)) + 1u;
+        // Near the end of the compared steps the chip's side of the window
+        // is cut off: nothing to hold against the screen there.
+        if (k + t >= r.chip.size()) continue;
+        const int bits = i >= firstByte ? 8 : 1;
+        bool near = true;
+        for (int b = 0; b < bits && near; ++b) {
+          const int c = (onChip >> b) & 1;
+          const int v = (onScreen >> b) & 1;
+          if (c == v) continue;
+          near = false;
+          for (std::size_t j = k > t ? k - t : 0; j < r.chip.size() && j <= k + t && !near; ++j)
+            near = ((r.chip[j][i] >> b) & 1) == v || ((r.screen[j][i] >> b) & 1) == c;
+        }
+        if (near) continue;
+      }
+      r.mismatches.push_back({k, s.steps[k], names[i], onChip, onScreen});
+    }
+  if (r.sentChip != r.sentScreen && !r.chip.empty())
+    r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "UART bytes sent",
+                            static_cast<int>(r.sentChip.size()),
+                            static_cast<int>(r.sentScreen.size())});
   r.ran = true;
   return r;
 }
@@ -419,6 +524,13 @@ std::string DifferentialResult::describe(const Schedule& s, std::size_t maxRows)
   if (!asmPath.empty())
     o << "source: " << asmPath << " (gpsim model " << processor
       << "; set VORLIX_KEEP_TEMP to keep it)\n";
+  if (sentChip != sentScreen) {
+    o << "UART bytes sent: chip";
+    for (int b : sentChip) o << " " << b;
+    o << "; screen";
+    for (int b : sentScreen) o << " " << b;
+    o << "\n";
+  }
   if (!mismatches.empty()) {
     o << mismatches.size() << " mismatch(es); main loop " << loopWords << " words, a step is "
       << period << " cycles from cycle " << startCycle << "\n";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -103,6 +104,36 @@ struct Schedule {
   // Chip cycles per step; 0 works them out from the main loop's length (a
   // conversion's wait in a called routine is not in that length).
   std::uint64_t cyclesPerStep = 0;
+  // Cycles a main-loop pass spends in called routines (arithmetic), added
+  // per pass when the step's length is worked out.
+  std::uint64_t extraCyclesPerPass = 0;
+
+  // The chip is read at the main loop's start, some way into the step,
+  // instead of at the step's end wherever the loop is: elements that write a
+  // byte twice in a pass (a limiter's value, then its limit) are not caught
+  // half way.
+  bool readAtLoopStart = false;
+  // Byte variables compared whole after every step ("COUNT", "SUM_HI"): the
+  // chip's register against the variable on screen (a word's high byte
+  // from the word's cell).
+  std::vector<std::string> observedBytes;
+  // Elements that run on time (timers, mono-flops): the screen ticks this
+  // many ms, and before the first step it runs the start-up cycles the chip
+  // runs before its first step, so both clocks start together. 0 leaves the
+  // simulation's own rate (untimed plans).
+  int msPerTick = 0;
+  // With msPerTick: a step lasts whole ticks, at least the chip's passes.
+  // Nets or bytes whose edges may come this many ms apart on the two sides
+  // (timed outputs and what follows from them): a step's level on screen
+  // counts as agreeing when the chip shows it within that time and a step.
+  std::map<std::string, double> toleranceMs;
+  // An on-screen simulation that stops with an error (a table looked up
+  // beyond its end) ends the comparison there instead of failing the run.
+  bool screenErrorEndsRun = false;
+  // The bytes the program hands to the USART (its writes to TXREG) over the
+  // whole run against the bytes the screen's UART elements sent; compared
+  // once, after the last step.
+  bool compareSentBytes = false;
 };
 
 // One observed net that differs after a step.
@@ -117,6 +148,10 @@ struct Mismatch {
 struct DifferentialResult {
   bool ran = false;         // translated, assembled and simulated
   std::string failure;      // why not
+  // The translation showed messages (numbered, naming the element; then
+  // failure says so and nothing ran): the plan was refused.
+  bool refused = false;
+  std::vector<std::string> messages;
   std::string source;       // the written source
   std::string asmPath;      // where the translation wrote it
   std::string processor;    // the model gpsim ran
@@ -124,8 +159,15 @@ struct DifferentialResult {
   std::int32_t loopWords = 0;
   std::uint64_t startCycle = 0;
   std::uint64_t period = 0;
+  int ticksPerStep = 0;  // screen ticks a step had
+  // With screenErrorEndsRun: the step at which the screen stopped with an
+  // error (steps before it were compared), else -1.
+  int screenStoppedAt = -1;
+  // With compareSentBytes: what each side sent.
+  std::vector<int> sentChip;
+  std::vector<int> sentScreen;
   std::vector<Mismatch> mismatches;
-  // Levels per step, in `observed` order.
+  // Levels per step, in `observed` order, then the bytes of `observedBytes`.
   std::vector<std::vector<int>> chip;
   std::vector<std::vector<int>> screen;
   // Per step, in `analog` order: the value the chip converted.
@@ -134,6 +176,10 @@ struct DifferentialResult {
   // A table of the first mismatches (and the failure, if any).
   std::string describe(const Schedule& s, std::size_t maxRows = 24) const;
 };
+
+// A byte variable's value on screen (a word's high byte "NAME_HI" from the
+// word's cell); -1 when there is none.
+int ScreenByteValue(Workspace& ws, const std::string& name);
 
 // gpsim's model for a device type: the assembler's processor name, or the
 // model of the same memory map that gpsim has (its 12C508 and 12C509 for the

@@ -541,9 +541,20 @@ GpasmResult GpasmOracle::assemble(const std::string& source,
     why << "No listing file was written. ";
   } else {
     r.rows = parseListing(readFile(r.listingPath));
+    // The main file lists every line in turn; an included file's rows come
+    // between, with numbers of their own.
+    int lastMain = 0;
+    for (ListingRow& row : r.rows) {
+      if (row.sourceLine != lastMain + 1 || lastMain >= static_cast<int>(r.sourceLines.size()))
+        continue;
+      if (!rowShows(row, r.sourceLines[static_cast<std::size_t>(lastMain)])) continue;
+      row.mainFile = true;
+      lastMain = row.sourceLine;
+    }
     // Instruction rows of the main file appear in source order; an included
     // file's rows carry their own line numbers, so a row is taken for source
-    // line n only when its text is that line's text.
+    // line n only when its text is that line's text, and a row that follows
+    // the main file's numbering before any other.
     std::size_t cursor = 0;
     for (const Gen::InstrLine& il : lines) {
       AddressMismatch m;
@@ -553,14 +564,16 @@ GpasmResult GpasmOracle::assemble(const std::string& source,
                      ? r.sourceLines[il.line - 1]
                      : std::string("(no such line)");
       std::size_t found = r.rows.size();
-      for (std::size_t i = cursor; i < r.rows.size(); ++i) {
-        const ListingRow& row = r.rows[i];
-        if (row.sourceLine == il.line && row.hasAddress && row.hasCode &&
-            rowShows(row, m.source)) {
-          found = i;
-          break;
+      for (int pass = 0; pass < 2 && found == r.rows.size(); ++pass)
+        for (std::size_t i = cursor; i < r.rows.size(); ++i) {
+          const ListingRow& row = r.rows[i];
+          if (pass == 0 && !row.mainFile) continue;
+          if (row.sourceLine == il.line && row.hasAddress && row.hasCode &&
+              rowShows(row, m.source)) {
+            found = i;
+            break;
+          }
         }
-      }
       ++r.checkedLines;
       if (found == r.rows.size()) {
         r.mismatches.push_back(m);

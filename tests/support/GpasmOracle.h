@@ -56,6 +56,9 @@ struct ListingRow {
   int sourceLine = 0;         // LINE column (number within its own file)
   std::string text;           // SOURCE TEXT column as listed (tabs expanded)
   bool maybeCut = false;      // the listing line is long enough to have been cut
+  // The row continues the main file's lines (the next line number, showing
+  // that line's text), not an included file's whose numbers may repeat them.
+  bool mainFile = false;
 };
 
 // An instruction line whose listing address differs from the counted one.

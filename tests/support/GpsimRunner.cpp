@@ -323,6 +323,13 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       sc << "break c " << st.cycle << "\n"
          << "run\n";
     }
+    if (st.stopAtAddress >= 0) {
+      // An execution breakpoint, cleared once hit; the write logs hold the
+      // numbers before it.
+      sc << "break e " << hexAddr(st.stopAtAddress) << "\n"
+         << "run\n"
+         << "clear " << plan.logWrites.size() << "\n";
+    }
     sc << "echo @@VXRUN " << i << "\n";
     current = st.cycle;
 

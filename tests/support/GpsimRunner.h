@@ -30,6 +30,10 @@ struct AnalogDrive {
 // previous step's cycle means no simulation), then apply the pokes, then read.
 struct GpsimStep {
   std::uint64_t cycle = 0;
+  // When set, the run goes on from `cycle` until the program is about to
+  // run this address (say the main loop's start, where no element is half
+  // way through writing its bytes).
+  int stopAtAddress = -1;
   // Target: a register name known to gpsim ("portb", "trisb") or a data
   // address in decimal or with 0x ("0x20").
   std::vector<std::pair<std::string, int>> pokes;

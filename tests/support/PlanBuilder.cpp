@@ -124,6 +124,13 @@ TVergl* PlanBuilder::Comparator(std::uint8_t mode, bool wide, const std::string&
   return c;
 }
 
+TBauteil* PlanBuilder::Element(std::uint8_t kind, int height, int page) {
+  int x = 0;
+  int y = 0;
+  Place(x, y, height);
+  return Create(ws_, kind, x, y, page);
+}
+
 TKnoten* PlanBuilder::Net(const std::vector<TAnschluss*>& connectors, const std::string& name,
                           int page) {
   int x = 0;

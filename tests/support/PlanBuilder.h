@@ -57,6 +57,10 @@ public:
   TVergl* Comparator(std::uint8_t mode, bool wide, const std::string& a, const std::string& b,
                      const std::string& output, bool outputInverted = false, int page = 0);
 
+  // An element of any type made by the factory on `page`, placed like the
+  // others.
+  TBauteil* Element(std::uint8_t kind, int height = 40, int page = 0);
+
   // One net over the connectors: a junction node, or a chain of nodes when
   // more than four links are needed. A non-empty name names the net (and so
   // every connector on it); "" leaves it to the automatic signal names.
