@@ -364,29 +364,11 @@ int CheckElementName(const std::string& entry, const std::string& defaultName,
   std::string name = NormName(entry);
   if (name.empty()) name = defaultName;
   else if (!IsVariableName(name)) return kMsgInvalidName;
-  if (self && NameTakenByAnother(*self, name)) return kMsgInvalidName;
+  if (self && (PortAliasName(name) || NameTakenByAnother(*self, name))) return kMsgInvalidName;
   accepted = name;
   return 0;
 }
 
-namespace {
-// Types whose name is not theirs: a data element's is the variable or number
-// it reads, a lookup's the table it reads, a label's the net it joins; a
-// comment, an include and a GND/VCC level write nothing under theirs.
-bool NameIsBorrowed(std::uint8_t kind) {
-  switch (kind) {
-    case TData8::kKind:
-    case TText::kKind:
-    case TInc::kKind:
-    case TCall::kKind:
-    case TGnd::kKind:
-    case TSpl::kKind:
-      return true;
-    default:
-      return false;
-  }
-}
-}  // namespace
 
 std::string TElement::NameFault() const {
   if (std::string bad = TBauteil::NameFault(); !bad.empty()) return bad;

@@ -378,6 +378,11 @@ bool ReportNameClashes(Workspace& ws, const Gen& g) {
     if (reported.insert(name).second) ShowError(ws, msg::InvalidName, kMsgError, name, "(2x)");
   }
   ReportVariablesNamedLikeLabels(ws, g, reported);
+  // The form refuses these; a stored plan may still hold one.
+  for (const TBauteil* e : ws.doc.Bauteile)
+    if (!e->Owner && !NameIsBorrowed(e->Kind) && PortAliasName(e->Name) &&
+        reported.insert(e->Name).second)
+      ShowError(ws, msg::InvalidName, kMsgError, e->Name, "PORT");
   return !reported.empty();
 }
 

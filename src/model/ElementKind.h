@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vx {
 
@@ -40,6 +41,18 @@ enum ElementKind : std::uint8_t {
   kKindUart = 31,           // TUart, blocks/Uart.h: UART base: the hardware USART
   kKindUartData = 32,       // TUData, blocks/UData.h: UART data frame sent or received
 };
+
+// Types whose name is not theirs: a data element's is the variable or number
+// it reads, a lookup's the table it reads, a label's the net it joins; a
+// comment, an include and a GND/VCC level write nothing under theirs.
+constexpr bool NameIsBorrowed(std::uint8_t kind) {
+  return kind == kKindData || kind == kKindComment || kind == kKindInclude || kind == kKindCall ||
+         kind == kKindLevel || kind == kKindLabel;
+}
+
+// Two letters beginning with R read as a port (RA, RB ...): such a name gets
+// no register of its own.
+inline bool PortAliasName(const std::string& name) { return name.size() == 2 && name[0] == 'R'; }
 
 constexpr std::uint8_t kFirstElementKind = kKindGate;
 constexpr std::uint8_t kLastElementKind = kKindUartData;

@@ -60,7 +60,7 @@ void TBauteil::RegisterByteName(const std::string& rawName) {
   Workspace& w = ws();
   if (!w.device.HasInterrupts && (name == "SYS_WSAV" || name == "SYS_SSAV" || name == "SYS_PSAV"))
     return;
-  if (name.size() == 2 && name[0] == 'R') return;
+  if (PortAliasName(name)) return;
   const int type = w.doc.Settings.ProcessorType;
   if (name == "GP" && EightPinType(type)) return;
   if (name.size() == 4 && name.compare(0, 3, "ADC") == 0 && name[3] >= '0' && name[3] <= '7') {

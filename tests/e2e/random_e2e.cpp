@@ -201,7 +201,7 @@ TEST(RandomDifferentialRegressions, KeptPlansAgree) {
 // Known fault, mended elsewhere: a lookup whose index names a variable no
 // element declares is written as "MOVFW NAME", which gpasm rejects, instead
 // of being refused with a message.
-TEST(RandomDifferentialRegressions, DISABLED_LookupOfAnUndeclaredIndexIsRefused) {
+TEST(RandomDifferentialRegressions, LookupOfAnUndeclaredIndexIsRefused) {
   Differential h;
   if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
   PlanWorkspace w;
@@ -228,7 +228,7 @@ TEST(RandomDifferentialRegressions, DISABLED_LookupOfAnUndeclaredIndexIsRefused)
 // the distributor reading it is written as "BTFSC S0,0" and gpasm rejects
 // the source instead of the translation reporting the unwritten net (the
 // known fault of byte nets the code cannot read, mended elsewhere).
-TEST(RandomDifferentialRegressions, DISABLED_LabelCarryingAnElementsOwnByte) {
+TEST(RandomDifferentialRegressions, LabelCarryingAnElementsOwnByte) {
   Differential h;
   if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
   PlanWorkspace w;
@@ -264,7 +264,7 @@ TEST(RandomDifferentialRegressions, DISABLED_LabelCarryingAnElementsOwnByte) {
 // named R2. A two-character name beginning with R is taken for a port and
 // declares no variable, yet the register's code uses R2 as its byte, so
 // gpasm rejects the source; the name should be refused or reported.
-TEST(RandomDifferentialRegressions, DISABLED_ElementNamedLikeAPort) {
+TEST(RandomDifferentialRegressions, ElementNamedLikeAPort) {
   Differential h;
   if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
   PlanWorkspace w;
