@@ -8,6 +8,7 @@ namespace {
 // Addresses as the data sheets give them. The core registers (INDF, TMR0,
 // PCL, STATUS, FSR, PCLATH, INTCON, OPTION_REG) are written by the set-up.
 
+// clang-format off
 #define PORTS_AB {"PORTA", 0x05}, {"PORTB", 0x06}, {"TRISA", 0x85}, {"TRISB", 0x86}
 #define PORT_C {"PORTC", 0x07}, {"TRISC", 0x87}
 #define PORTS_DE {"PORTD", 0x08}, {"PORTE", 0x09}, {"TRISD", 0x88}, {"TRISE", 0x89}
@@ -108,6 +109,7 @@ constexpr RamRange kRam16c58[] = {{0x07, 0x0F, 15}, {0x10, 0x1F, 1}, {0x30, 0x3F
 // Addresses the in-circuit debugger keeps for itself.
 constexpr RamRange kIcd16f873[] = {{0x70, 0x70, 0}, {0xEB, 0xF0, 0}};
 constexpr RamRange kIcd16f876[] = {{0x70, 0x70, 0}, {0x1EB, 0x1EF, 0}};
+// clang-format on
 
 // ---- the device list -------------------------------------------------------
 
@@ -221,6 +223,7 @@ struct Sizes {
   std::int32_t PageSize;
 };
 
+// clang-format off
 constexpr DeviceInfo Row(const Names& n, const Sizes& s, std::uint8_t flags, const UsartPins& u,
                          std::span<const SfrDef> sfrs, const MemoryMap& m, const Analog& a,
                          PortSet ports, const char* codeProtect, const CcpUnits& ccp) {
@@ -340,6 +343,7 @@ const DeviceInfo kDevices[kDeviceTypeCount] = {
     Row({49, "PIC16C67", "16C67", "P16C67.INC", "0x6c67", F6x}, {8192, 368, 0, 4, 2048},
         V | B | W | I | U, UsartRC, kSfr16c65, Map4Bank, NoAdc, ABCDE, CpAll, Ccp2RC),
 };
+// clang-format on
 
 // ---- register map writers --------------------------------------------------
 

@@ -11,6 +11,7 @@ constexpr int kMessageCount = 52;
 constexpr std::size_t kMaxShown = 255;
 
 // Message n is entry n - 1. Texts are Windows-1252 bytes.
+// clang-format off
 const char* const kGerman[kMessageCount] = {
     "1 : keine Bit-Bezeichnung bei Bauteil",
     "2 : Assembler (mpasmwin.exe) nicht gefunden !",
@@ -175,6 +176,7 @@ const char* const kItalian[kMessageCount] = {
     "51 : alle uscite !",
     "52 : Gestione UART : questo PIC non dispone di UART",
 };
+// clang-format on
 
 // Anything but German or Italian reads English, so an unset or damaged
 // language byte still gives readable messages.

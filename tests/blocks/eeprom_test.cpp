@@ -112,6 +112,7 @@ TEST_F(EETest, BodyIsAnOutlineWithTheNameAboveAndNothingInside) {
 
 std::string Record(int flag) {
   std::string e;
+  // clang-format off
   auto u8 = [&](int v) { e.push_back(static_cast<char>(v)); };
   auto u16 = [&](int v) { u8(v & 0xFF); u8((v >> 8) & 0xFF); };
   auto text = [&](const std::string& s) { u8(static_cast<int>(s.size())); e += s; };
@@ -119,6 +120,7 @@ std::string Record(int flag) {
   u8(1); u16(10); u16(20); u16(10); u16(10); u16(2); text("RB.0"); u8(0); u8(1);
   u8(flag); u8(0); u8(1);        // checksum, verify, external
   u16(2); u16(2048); u8(3);      // count, size, bus address
+  // clang-format on
   text("RA.1"); text("RA.0");    // SCL, SDA
   text("COUNT"); text("LEVEL");
   u8(4);

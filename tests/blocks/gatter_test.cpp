@@ -485,6 +485,7 @@ TEST_F(GatterCode, AndChainsTheInputsToFalse) {
   gate->Inputs[1].Inverted = 1;
   gate->Output.Name = "RB.7";
   gate->EmitMain(g);
+  // clang-format off
   EXPECT_EQ(Lines(g.text()),
             (Strings{";***************************************************",
                      "; UND - Gatter -> LG1",
@@ -504,6 +505,7 @@ TEST_F(GatterCode, AndChainsTheInputsToFalse) {
                      "\tBCF STATUS,RP0\t; Bank 0",
                      "\tBCF PORTB,7",
                      "LABEL_LG1_ENDE"}));
+  // clang-format on
   EXPECT_EQ(g.InstructionCounter, 8);
   EXPECT_EQ(g.CurrentBank, 1);
 }
@@ -516,6 +518,7 @@ TEST_F(GatterCode, OrChainsTheInputsToTrueAndAnInvertedOutputSwapsTheWrites) {
   gate->Output.Name = "RB.6";
   gate->Output.Inverted = 1;
   gate->EmitMain(g);
+  // clang-format off
   EXPECT_EQ(Lines(g.text()),
             (Strings{";***************************************************",
                      "; ODER - Gatter -> LG1",
@@ -535,6 +538,7 @@ TEST_F(GatterCode, OrChainsTheInputsToTrueAndAnInvertedOutputSwapsTheWrites) {
                      "\tBCF STATUS,RP0\t; Bank 0",
                      "\tBCF PORTB,6",
                      "LABEL_LG1_ENDE"}));
+  // clang-format on
   EXPECT_EQ(g.InstructionCounter, 8);
 }
 
@@ -547,6 +551,7 @@ TEST_F(GatterCode, ExclusiveOrCountsTheInputsThatAreOne) {
   RecalculateProject(t.ws, false);  // SYS_TMP1 gets its register
   g.SetBankState(1);
   gate->EmitMain(g);
+  // clang-format off
   EXPECT_EQ(Lines(g.text()),
             (Strings{";***************************************************",
                      "; EXKLUSIVODER - Gatter -> LG1",
@@ -570,6 +575,7 @@ TEST_F(GatterCode, ExclusiveOrCountsTheInputsThatAreOne) {
                      "\tBSF PORTB,5",
                      "\tBTFSS STATUS,ZERO",
                      "\tBCF PORTB,5"}));
+  // clang-format on
   EXPECT_EQ(g.InstructionCounter, 3 * 2 + 6 + 2);
 }
 

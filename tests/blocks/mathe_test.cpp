@@ -186,6 +186,7 @@ TEST_F(MatheTest, MultiplyAndDivideDeclareScratchBytesAndAskForTheirRoutine) {
     int scratch;
     bool mul8, mul16, div8, div16;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, "X", 0, false, false, false, false}, {1, 1, "X", 0, false, false, false, false},
       {2, 0, "X", 4, true, false, false, false},  {2, 1, "X", 7, false, true, false, false},
@@ -193,6 +194,7 @@ TEST_F(MatheTest, MultiplyAndDivideDeclareScratchBytesAndAskForTheirRoutine) {
       // Two numbers are folded: no routine.
       {2, 1, "7", 0, false, false, false, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     m->Operation = static_cast<std::uint8_t>(c.op);
     m->Resolution = static_cast<std::uint8_t>(c.width);
@@ -227,6 +229,7 @@ struct CodeCase {
   Strings body;
 };
 
+// clang-format off
 const CodeCase kCode[] = {
     {"14-bit X + 5", 3, 0, 0, "X", "5",
      {"\tMOVFW X", "\tADDLW 5", "\tMOVWF Q", "", "LABEL_AF1_EXIT"}},
@@ -266,6 +269,7 @@ const CodeCase kCode[] = {
      {"\tMOVLW LOW 24464", "\tMOVWF Q", "\tMOVLW HIGH 24464", "\tMOVWF Q_HI", "", ""}},
     {"two numbers divided by 0", 31, 3, 0, "7", "0", {"\tMOVLW 255", "\tMOVWF Q", "", ""}},
 };
+// clang-format on
 
 TEST_F(MatheTest, CodeForEachOperationWidthAndCore) {
   Declare(t.ws, {"X", "X_HI", "Y", "Y_HI"});

@@ -78,6 +78,7 @@ TEST_F(RSFFTest, RecordIsBaseThreeConnectorsPageAndZeroRun) {
   ByteWriter w;
   ff->SaveToFile(w);
   std::string e;
+  // clang-format off
   auto u8 = [&](int v) { e.push_back(static_cast<char>(v)); };
   auto u16 = [&](int v) { u8(v & 0xFF); u8(v >> 8); };
   auto text = [&](const std::string& s) { u8(static_cast<int>(s.size())); e += s; };
@@ -85,6 +86,7 @@ TEST_F(RSFFTest, RecordIsBaseThreeConnectorsPageAndZeroRun) {
   u8(1); u16(10); u16(30); u16(10); u16(10); u16(2); text("RB.0"); u8(0); u8(0);
   u8(1); u16(10); u16(10); u16(10); u16(10); u16(3); text("RB.1"); u8(0); u8(1);
   u8(2); u16(40); u16(20); u16(10); u16(10); u16(4); text("MERK.5"); u8(1); u8(0);
+  // clang-format on
   u8(2);
   e += std::string(255, '\0');
   EXPECT_EQ(w.data(), e);
@@ -182,6 +184,7 @@ protected:
 TEST_F(RSFFCode, ResetHasPriorityAndTheBankIsForgottenAtTheEnd) {
   g.SetBankState(1);
   ff->EmitMain(g);
+  // clang-format off
   EXPECT_EQ(Lines(g.text()),
             (Strings{";***************************************************",
                      "; RS-FLIP-FLOP -> RS1",
@@ -198,6 +201,7 @@ TEST_F(RSFFCode, ResetHasPriorityAndTheBankIsForgottenAtTheEnd) {
                      "\tBCF PORTB,7\t; Ausgang zur\xFC" "cksetzen",
                      "LABEL_RS1_ENDE",
                      ""}));
+  // clang-format on
   EXPECT_EQ(g.InstructionCounter, 8);
   EXPECT_EQ(g.CurrentBank, 255);
 }
@@ -208,6 +212,7 @@ TEST_F(RSFFCode, InversionsSwapTestsAndWritesWithTheirComments) {
   ff->Y.Inverted = 1;
   ff->EmitMain(g);
   const Strings lines = Lines(g.text());
+  // clang-format off
   EXPECT_EQ(Strings(lines.begin() + 4, lines.end()),
             (Strings{"\tBCF STATUS,RP0\t; Bank 0",
                      "\tBTFSS PORTB,1",
@@ -221,6 +226,7 @@ TEST_F(RSFFCode, InversionsSwapTestsAndWritesWithTheirComments) {
                      "\tBSF PORTB,7\t; Ausgang setzen",
                      "LABEL_RS1_ENDE",
                      ""}));
+  // clang-format on
   EXPECT_EQ(g.InstructionCounter, 9);
 }
 

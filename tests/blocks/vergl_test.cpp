@@ -82,6 +82,7 @@ TEST_F(VerglTest, NamesAreNumberedWithIF) {
 
 // ------------------------------------------------------------------ record
 
+// clang-format off
 std::string Record(int y, int height, int ay, int by, int qy, int mode, int resolution) {
   std::string e;
   auto u8 = [&](int v) { e.push_back(static_cast<char>(v)); };
@@ -94,6 +95,7 @@ std::string Record(int y, int height, int ay, int by, int qy, int mode, int reso
   u8(2); u16(60); u16(qy); u16(10); u16(10); u16(4); text("RB.2"); u8(1); u8(1);
   u8(3);
   e += std::string(255, '\0');
+// clang-format on
   return e;
 }
 

@@ -83,9 +83,11 @@ TEST_F(GenLayout, SourceViewIndentReplacesTheTab) {
 }
 
 TEST_F(GenLayout, BytesAreWrittenAsHeld) {
+  // clang-format off
   g.Comment("; Z\xE4hler \xFC" "berlauf");
   g.Instr("NOP", "; \xC4nderung");
   EXPECT_EQ(g.text(), "; Z\xE4hler \xFC" "berlauf\r\n\tNOP\t; \xC4nderung\r\n");
+  // clang-format on
 }
 
 // ---------------------------------------------------------------- banks
@@ -98,6 +100,7 @@ struct Reg {
   std::uint8_t reserved;
 };
 
+// clang-format off
 const std::vector<Reg> kTwoBankRegs = {
     {0x03, "STATUS", 3, 1},   {0x06, "PORTB", 1, 1},    {0x0C, "COUNT", 3, 0},
     {0x20, "LOWVAR", 1, 0},   {0x81, "OPTION_REG", 2, 1}, {0x86, "TRISB", 2, 1},
@@ -250,6 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         BankCase{"two banks use bit 5 only", 2, true, true, true, 255,
                  {"VAR1", "VAR0"}, {F1a, F0a}, 1, 255, 255}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+// clang-format on
 
 TEST(BankSelectNames, NameIsCutTo32CharactersBeforeTheSearch) {
   test::TestWorkspace tw;
@@ -358,6 +362,7 @@ const std::string P3b = "\tBSF PCLATH,4\t; Page 3";
 const std::string LblHi = "\tMOVLW HIGH SYS_INIT\t; set page";
 const std::string LblWr = "\tMOVWF PCLATH";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pages, PageSelect,
     ::testing::Values(
@@ -400,6 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{600, ""}, {0, ""}}, {"\tBSF STATUS,PA0\t; Page 1", "\tBCF STATUS,PA0\t; Page 0"},
                  0, 0, 255}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+// clang-format on
 
 TEST(PageState, SetPageStateRecordsPageAndBits) {
   test::TestWorkspace tw;

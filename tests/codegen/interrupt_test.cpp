@@ -211,6 +211,7 @@ TEST(InterruptRoutine, TwelveBitFourBanksPollsTimer0) {
   // the last call to every counter, however many they are.
   EXPECT_NE(Find(f.lines, "\tMOVLW 7"), -1);
   const auto poll = Instructions(Between(f.lines, "SYS_INTERRUPT", "EXITINT"));
+  // clang-format off
   const std::vector<std::string> expected = {
       "\tMOVFW SYS_OLDTMR0",
       "\tSUBWF TMR0,W\t; ticks since the last call",
@@ -220,6 +221,7 @@ TEST(InterruptRoutine, TwelveBitFourBanksPollsTimer0) {
       "\tADDWF T1,F",
       "\tBTFSC STATUS,CARRY",
       "\tINCF T1_HI,F"};
+  // clang-format on
   EXPECT_EQ(poll, expected);
   EXPECT_EQ(Between(f.lines, "EXITINT", "\tRETURN"),
             (std::vector<std::string>{"EXITINT", "\tBCF FSR,5\t; Bank 0", "\tBCF FSR,6\t; Bank 0",
@@ -244,6 +246,7 @@ TEST(InterruptRoutine, CountersFollowTheirWidth) {
   fixed->bytes = {"MF3", "MF3_HI"};
   f.Generate();
   const auto tick = Between(f.lines, "\tBCF INTCON,T0IF\t; Interrupt quitieren", "EXITINT");
+  // clang-format off
   const std::vector<std::string> expected = {
       "\tBCF INTCON,T0IF\t; Interrupt quitieren",
       "",
@@ -261,6 +264,7 @@ TEST(InterruptRoutine, CountersFollowTheirWidth) {
       "SYS_INT_LABEL_1",
       "",
       "EXITINT"};
+  // clang-format on
   EXPECT_EQ(tick, expected);
 }
 
@@ -354,6 +358,7 @@ TEST(PulseInterrupt, WithoutPagingSavesTheContextFirst) {
   EXPECT_EQ(f.lines[static_cast<std::size_t>(vector - 1)], "\tNOP");
   const auto head = Instructions(Between(f.lines, "\tMOVWF SYS_WSAV\t; save register",
                                          "\tGOTO EXITINT2"));
+  // clang-format off
   const std::vector<std::string> expected = {
       "\tMOVWF SYS_WSAV\t; save register",
       "\tSWAPF STATUS,W",
@@ -363,6 +368,7 @@ TEST(PulseInterrupt, WithoutPagingSavesTheContextFirst) {
       "\tGOTO RBIF_INTERRUPT2",
       "\tBTFSS INTCON,T0IF\t; TMR0 ?",
       "\tGOTO EXITINT2"};
+  // clang-format on
   EXPECT_EQ(head, expected);
   // The overflow's count, the point EXITINT hands a counted overflow to.
   const auto count = Between(f.lines, "\tINCF TMR0H,F\t; High-Byte from TMR0", "RBIF_INTERRUPT2");
@@ -402,6 +408,7 @@ TEST(PulseInterrupt, HandlerHeadReadsTimer0AndFindsTheChangedPins) {
   f.AddPulse(4);
   f.Generate();
   const auto head = Between(f.lines, "RBIF_INTERRUPT2", "TESTRB4");
+  // clang-format off
   const std::vector<std::string> expected = {
       "RBIF_INTERRUPT2",
       "\tBCF STATUS,RP0\t; Bank 0",
@@ -425,6 +432,7 @@ TEST(PulseInterrupt, HandlerHeadReadsTimer0AndFindsTheChangedPins) {
       "\tINCF TMR0H,F\t; High-Byte from TMR0",
       "",
       "TESTRB4"};
+  // clang-format on
   // The 16F84 has no bank selects for variables, only for TMR0 from an
   // unknown bank.
   EXPECT_EQ(head, expected);
@@ -468,6 +476,7 @@ TEST(PulseInterrupt, PinsFourAndSixDispatchInOrder) {
                                                 "\tBTFSC RBCHANGED,6\t; RB6", "\tGOTO CHECKRB6",
                                                 "\tGOTO EXITINT\t ; Oh"}));
   const auto rb4 = Between(f.lines, "CHECKRB4\tBTFSC RBSTATUS,4", "\tMOVWF RB4STARTTIME");
+  // clang-format off
   const std::vector<std::string> expected = {
       "CHECKRB4\tBTFSC RBSTATUS,4",
       "\tGOTO CHECKRB4START",
@@ -488,6 +497,7 @@ TEST(PulseInterrupt, PinsFourAndSixDispatchInOrder) {
       "\tMOVWF RB4STARTTIME_HI",
       "\tMOVFW RBTMP",
       "\tMOVWF RB4STARTTIME"};
+  // clang-format on
   EXPECT_EQ(rb4, expected);
   const int start4 = Find(f.lines, "\tMOVWF RB4STARTTIME");
   EXPECT_EQ(f.lines[static_cast<std::size_t>(start4 + 2)], "\tGOTO TESTRB6");
@@ -516,6 +526,7 @@ TEST(PulseInterrupt, WithTimeBaseCountsTicksOutsideTheMeasurement) {
   const auto head = Instructions(Between(f.lines, "\tMOVWF SYS_WSAV\t; save register",
                                          "\tBTFSS INTCON,RBIF\t; RBIF ?"));
   // Only a timer overflow counts the high byte and the ticks.
+  // clang-format off
   const std::vector<std::string> expected = {
       "\tMOVWF SYS_WSAV\t; save register",
       "\tSWAPF STATUS,W",
@@ -531,6 +542,7 @@ TEST(PulseInterrupt, WithTimeBaseCountsTicksOutsideTheMeasurement) {
       "\tGOTO SYS_INT_LABEL_0",
       "\tINCF T1_HI,F",
       "\tBTFSS INTCON,RBIF\t; RBIF ?"};
+  // clang-format on
   EXPECT_EQ(head, expected);
   EXPECT_EQ(std::count(f.lines.begin(), f.lines.end(), "\tRETFIE"), 1);
   EXPECT_NE(Find(f.lines, "\tMOVLW B'00101000'"), -1);

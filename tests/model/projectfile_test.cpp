@@ -21,6 +21,7 @@ using test::TestWorkspace;
 // The expected header, built from the layout table, not from the writer.
 std::string ExpectedHeader(const DateTime& created, const DateTime& changed) {
   std::string h;
+  // clang-format off
   auto u8 = [&](int v) { h.push_back(static_cast<char>(v)); };
   auto u16 = [&](int v) { u8(v & 0xFF); u8((v >> 8) & 0xFF); };
   auto date = [&](const DateTime& d) {
@@ -44,6 +45,7 @@ std::string ExpectedHeader(const DateTime& created, const DateTime& changed) {
   u8(7);
   h += "4000000";
   return h;
+  // clang-format on
 }
 
 struct ProjectFileTest : ::testing::Test {

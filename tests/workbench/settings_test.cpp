@@ -108,6 +108,7 @@ void SettingsTest::firstExitWritesEveryKeyButTheTools() {
   auto l = Load("");
   IniFile ini("/nonexistent/x.ini");
   WriteSettings(ini, l->ws, l->wb);
+  // clang-format off
   QCOMPARE(ini.text(), std::string(
       "[Language]\nLang=2\n\n"
       "[Colors]\nBackColor=0\nGridColor=12632256\nLineColor=65535\nObjectBorderColor=16777215\n"
@@ -118,6 +119,7 @@ void SettingsTest::firstExitWritesEveryKeyButTheTools() {
       "[Simulator]\nSimRate=100\nColorHigh=255\nColorLow=16711680\n\n"
       "[Tools]\nAssembler=mpasmwin.exe\nEditor=\n\n"
       "[Recent]\nLastFile=NONAME.PIC\n"));
+  // clang-format on
 }
 
 void SettingsTest::writtenSettingsReadBack() {
