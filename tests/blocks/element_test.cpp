@@ -187,6 +187,18 @@ TEST(ElementEdit, ANameAnotherElementCarriesIsRefused) {
   EXPECT_EQ(CheckElementName("", "LG", accepted, gate), 14) << "the default is taken too";
 }
 
+// A two-letter name beginning with R reads as a port and gets no register:
+// an element whose state byte carries its name cannot have it.
+TEST(ElementEdit, ANameReadAsAPortIsRefused) {
+  BlockWorkspace t;
+  auto* gate = Place<TGatter>(t.ws, 100, 100);
+  std::string accepted;
+  for (const char* name : {"R2", "RB", "r0"})
+    EXPECT_EQ(CheckElementName(name, "LG", accepted, gate), 14) << name;
+  for (const char* name : {"R", "R22", "AR"})
+    EXPECT_EQ(CheckElementName(name, "LG", accepted, gate), 0) << name;
+}
+
 TEST(ElementEdit, WholeNumbersInRange) {
   EXPECT_EQ(WholeNumberIn("1", 1, 16), 1);
   EXPECT_EQ(WholeNumberIn("16", 1, 16), 16);
