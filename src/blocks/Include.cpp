@@ -237,6 +237,10 @@ void TInc::EmitInitFirst(Gen& g) {
     ShowError(ws(), msg::InvalidValue, kMsgError, FileName,
               std::string(kPlaces[kInterruptPlace]) + " " +
                   DeviceName(ws().doc.Settings.ProcessorType));
+  // The time base's interrupt comes every 256 cycles: code of unknown length
+  // in it may outlast a tick, and the time would run slow.
+  if (NeedsInterruptRoutine() && ws().doc.Resources.TimeBaseUsed && !g.TemporarySource)
+    ShowError(ws(), msg::InvalidValue, kMsgError, Name, "TMR0: cycles ?");
   EmitBlock(g, 0);
 }
 

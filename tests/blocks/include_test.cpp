@@ -184,15 +184,16 @@ TEST(IncludeTest, BlockIsWrittenOnceAtItsPlace) {
 // 14-bit core the routine is written around it (context saved, RETFIE) and
 // the interrupts are enabled; the 12-bit core has no interrupts, and
 // without a time base to poll there is no routine to hold the file: the
-// translation says so, naming the file. Polled by the time base, code of
-// unknown length is reported too: the time base cannot bound it.
+// translation says so, naming the file. Beside the time base, code of
+// unknown length is reported too: it could outlast a tick.
 TEST(IncludeTest, AnIncludeInTheInterruptRoutineMakesTheRoutineOrIsReported) {
   struct Case {
     int device;
     bool timer;
     bool written;
   };
-  for (const Case c : {Case{3, false, true}, Case{31, false, false}, Case{31, true, true}}) {
+  for (const Case c :
+       {Case{3, false, true}, Case{3, true, true}, Case{31, false, false}, Case{31, true, true}}) {
     SCOPED_TRACE(std::to_string(c.device) + (c.timer ? " with a timer" : ""));
     BlockWorkspace t;
     test::ChooseDevice(t.ws, c.device);
@@ -212,7 +213,7 @@ TEST(IncludeTest, AnIncludeInTheInterruptRoutineMakesTheRoutineOrIsReported) {
           << t.sink.shown[0].text;
       continue;
     }
-    if (c.device == 3) {
+    if (!c.timer) {
       EXPECT_TRUE(t.sink.shown.empty()) << t.sink.shown[0].text;
     } else {
       ASSERT_EQ(t.sink.shown.size(), 1u);
