@@ -91,4 +91,9 @@ T* Find(QWidget* root, const char* name) {
   return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
+// A whole file's bytes ("" when it cannot be read), and a file written with
+// exactly these bytes (the calling test fails when it cannot be).
+std::string ReadAll(const QString& path);
+void WriteAll(const QString& path, const std::string& bytes);
+
 }  // namespace vx::wbtest

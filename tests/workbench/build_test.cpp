@@ -46,7 +46,9 @@ using namespace vx;
 using namespace vx::wb;
 using vx::wbtest::ModalScript;
 using vx::wbtest::ScriptedSink;
+using vx::wbtest::ReadAll;
 using vx::wbtest::TempHome;
+using vx::wbtest::WriteAll;
 
 namespace {
 
@@ -56,18 +58,6 @@ std::string AdapterPath() {
 #else
   return {};
 #endif
-}
-
-std::string ReadAll(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll().toStdString();
-}
-
-void WriteAll(const QString& path, const std::string& text) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(text.data(), static_cast<qint64>(text.size()));
 }
 
 // A shown text is numbered message n.

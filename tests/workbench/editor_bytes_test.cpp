@@ -15,21 +15,11 @@
 using namespace vx;
 using namespace vx::wb;
 using vx::wbtest::ScriptedSink;
+using vx::wbtest::ReadAll;
 using vx::wbtest::TempHome;
+using vx::wbtest::WriteAll;
 
 namespace {
-
-std::string ReadAll(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll().toStdString();
-}
-
-void WriteAll(const QString& path, const std::string& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 }  // namespace
 
