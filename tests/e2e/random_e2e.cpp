@@ -6,7 +6,7 @@
 // VORLIX_RANDOM_SEED on) run more, VORLIX_RANDOM_THREADS sets the parallel
 // gpsim runs, VORLIX_RANDOM_DEVICE=type keeps to one device (the fixed
 // seeds' plans are seed 1000 * n + type, pressure for even n),
-// VORLIX_RANDOM_ALLOW turns known-fault patterns back on (KnownFaults),
+// VORLIX_RANDOM_ALLOW names the once-faulty patterns to draw (KnownFaults),
 // VORLIX_RANDOM_VERBOSE prints every plan, VORLIX_RANDOM_TRACE every step of
 // a failing one. A failing plan is cut down and printed with its seed.
 #include <gtest/gtest.h>

@@ -63,7 +63,7 @@ const RandomDevice* RandomDeviceOfType(int type) {
 
 KnownFaults KnownFaults::FromEnvironment() {
   const char* env = std::getenv("VORLIX_RANDOM_ALLOW");
-  return Allowing(env ? env : "");
+  return Allowing(env ? env : kMended);
 }
 
 KnownFaults KnownFaults::Allowing(const std::string& names) {

@@ -30,9 +30,9 @@ struct RandomDevice {
 const std::vector<RandomDevice>& RandomDevices();
 const RandomDevice* RandomDeviceOfType(int type);
 
-// Patterns known to make chip and screen part, left out until they are
-// mended. Each is allowed again by its name in VORLIX_RANDOM_ALLOW
-// (comma-separated), or by setting it here.
+// Patterns that once made chip and screen part. Mended ones are drawn unless
+// VORLIX_RANDOM_ALLOW names the ones to draw (comma-separated; "" draws none,
+// as the older regression rows were found).
 struct KnownFaults {
   // The 12-bit core's time base loses ticks while a long routine runs
   // (16-bit multiply and divide): no timed element beside them there.
@@ -47,10 +47,11 @@ struct KnownFaults {
   // run of registers).
   bool uartUnderRamPressure = false;  // "uart-ram"
 
-  // Reads VORLIX_RANDOM_ALLOW.
+  // Reads VORLIX_RANDOM_ALLOW; without it, kMended.
   static KnownFaults FromEnvironment();
   // The patterns named in a comma-separated list ("timebase,uart-ram").
   static KnownFaults Allowing(const std::string& names);
+  static constexpr const char* kMended = "timebase,include-interrupt,unwired-bytes,uart-ram";
   std::string describe() const;  // the patterns still left out
 };
 
