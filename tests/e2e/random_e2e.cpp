@@ -154,8 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, RandomDifferential, ::testing::ValuesIn(Device
                          DeviceName);
 
 // Plans that once parted chip and screen, by seed (the fixed seeds'
-// numbering, or a soak's seed with device -1), device, pressure, the parts kept (all when empty) and the
-// known-fault patterns allowed; each row says what it guards.
+// numbering, or a soak's seed with device -1), device, pressure, the parts
+// kept (all when empty) and the known-fault patterns allowed; each row says
+// what it guards.
 struct Regression {
   std::uint64_t seed;
   int device;
