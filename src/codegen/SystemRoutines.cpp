@@ -19,6 +19,12 @@ constexpr std::uint8_t kUnknownBank = 255;
 
 bool CountsTicks(const TBauteil* e) { return e->Kind == kKindTimer || e->Kind == kKindMonoFlop; }
 
+// A mono-flop's 8-bit counter stops at 255 instead of wrapping: a main-loop
+// pass longer than a tick can miss the one tick at which it equals a length
+// of 255 (or, on the 12-bit core, step over a length near the top), and a
+// wrapped counter would run the pulse another 256 ticks.
+bool SaturatesAtByte(const TBauteil* e) { return e->Kind == kKindMonoFlop; }
+
 // The 12-bit routine returns in bank 0 (the caller relies on it).
 void BackToBankZero12(Gen& g, bool commentBoth) {
   const DeviceParams& dev = g.ws.device;
@@ -354,6 +360,12 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
         g.EmitBankSelect(n + "_HI");
         g.Instr("BTFSC STATUS,CARRY");
         g.Instr("INCF " + n + "_HI,F");
+      } else if (SaturatesAtByte(e)) {
+        // 255 on overflow; CLRF and DECF keep the carry and W.
+        g.Instr("BTFSC STATUS,CARRY");
+        g.Instr("CLRF " + n);
+        g.Instr("BTFSC STATUS,CARRY");
+        g.Instr("DECF " + n + ",F");
       }
       g.Blank();
     } else if (!e->CountsFromVariable() || g.IsWordVariable(n)) {
@@ -375,6 +387,10 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
     } else {
       g.EmitBankSelect(n);
       g.Instr("INCF " + n + ",F");
+      if (SaturatesAtByte(e)) {
+        g.Instr("BTFSC STATUS,ZERO");
+        g.Instr("DECF " + n + ",F");
+      }
       g.Blank();
     }
     if (!ws.OptimizeBankSelect) g.CurrentBank = kUnknownBank;

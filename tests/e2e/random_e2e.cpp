@@ -154,8 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, RandomDifferential, ::testing::ValuesIn(Device
                          DeviceName);
 
 // Plans that once parted chip and screen, by seed (the fixed seeds'
-// numbering), device, pressure, the parts kept (all when empty) and the
-// known-fault patterns allowed; each row says what it guards.
+// numbering, or a soak's seed with device -1), device, pressure, the parts
+// kept (all when empty) and the known-fault patterns allowed; each row says
+// what it guards.
 struct Regression {
   std::uint64_t seed;
   int device;
@@ -174,6 +175,9 @@ const Regression kRegressions[] = {
     {14031, 31, true, {}, "timers on the 12-bit core beside fillers"},
     {1020, 20, false, {}, "a UART frame beside a one-shot, the last byte holding the main loop"},
     {9022, 22, false, {}, "a UART frame's bytes against the screen's"},
+    {7000511, -1, true, {1, 2, 3},
+     "a mono-flop whose length variable is 255 behind a main loop longer than a tick",
+     "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram"},
 };
 
 TEST(RandomDifferentialRegressions, KeptPlansAgree) {
