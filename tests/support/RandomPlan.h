@@ -51,7 +51,8 @@ struct KnownFaults {
   static KnownFaults FromEnvironment();
   // The patterns named in a comma-separated list ("timebase,uart-ram").
   static KnownFaults Allowing(const std::string& names);
-  static constexpr const char* kMended = "timebase,include-interrupt,unwired-bytes,uart-ram";
+  static constexpr const char* kMended =
+      "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram";
   std::string describe() const;  // the patterns still left out
 };
 
