@@ -251,6 +251,10 @@ TEST(InterruptRoutine, CountersFollowTheirWidth) {
       "\tBCF INTCON,T0IF\t; Interrupt quitieren",
       "",
       "\tINCF MF1,F",
+      // An 8-bit count stops at 255: a main loop that misses the tick of a
+      // length of 255 must not see the count start again.
+      "\tBTFSC STATUS,ZERO",
+      "\tDECF MF1,F",
       "",
       "\tINCFSZ MF2,F",
       "\tGOTO SYS_INT_LABEL_0",
