@@ -181,6 +181,8 @@ const Regression kRegressions[] = {
     {9021427, -1, true, {1, 2, 7, 10},
      "a UART frame whose chip sends after a table lookup stopped the screen",
      "timebase,include-interrupt,unwired-bytes,uart-ram"},
+    {9006594, -1, false, {}, "a one-shot behind a flip-flop reset by a one-shot's pulse while set",
+     "timebase,include-interrupt,unwired-bytes,uart-ram"},
 };
 
 TEST(RandomDifferentialRegressions, KeptPlansAgree) {
