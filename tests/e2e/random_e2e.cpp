@@ -178,6 +178,11 @@ const Regression kRegressions[] = {
     {7000511, -1, true, {1, 2, 3},
      "a mono-flop whose length variable is 255 behind a main loop longer than a tick",
      "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram"},
+    {9021427, -1, true, {1, 2, 7, 10},
+     "a UART frame whose chip sends after a table lookup stopped the screen",
+     "timebase,include-interrupt,unwired-bytes,uart-ram"},
+    {9006594, -1, false, {}, "a one-shot behind a flip-flop reset by a one-shot's pulse while set",
+     "timebase,include-interrupt,unwired-bytes,uart-ram"},
 };
 
 TEST(RandomDifferentialRegressions, KeptPlansAgree) {

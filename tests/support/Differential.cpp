@@ -470,8 +470,13 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     r.screen.push_back(screenLevels);
   }
   if (s.compareSentBytes) {
+    // A screen stopped with a message is held against the chip's bytes only
+    // up to its last step: the chip runs on and may send later.
+    const std::uint64_t until = r.screenStoppedAt >= 0
+                                    ? plan.steps[static_cast<std::size_t>(r.screenStoppedAt)].cycle
+                                    : UINT64_MAX;
     for (const LoggedWrite& w : chip.writes)
-      if (w.address == kTxreg) r.sentChip.push_back(w.value);
+      if (w.address == kTxreg && w.cycle <= until) r.sentChip.push_back(w.value);
     for (TBauteil* obj : ws.doc.Bauteile)
       if (obj->Kind == TUart::kKind)
         for (std::uint8_t b : static_cast<TUart*>(obj)->SimSentBytes()) r.sentScreen.push_back(b);

@@ -360,6 +360,9 @@ private:
       case PartKind::FlipFlop:
         if (!bitIn(p, acc, sens) || !bitIn(p, acc, sens) || !settle()) return;
         p.value = rng_.chance(20);
+        // Reset by a pulse while set is held, the output drops for the
+        // pulse only: a pulse of its own.
+        pulseNow_ = pulseIn_;
         p.out.push_back(bitOut(acc));
         break;
       case PartKind::Counter: {
