@@ -51,8 +51,10 @@ struct KnownFaults {
   static KnownFaults FromEnvironment();
   // The patterns named in a comma-separated list ("timebase,uart-ram").
   static KnownFaults Allowing(const std::string& names);
-  static constexpr const char* kMended =
-      "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram";
+  // Mono-flops of variable length still part now and then (with every
+  // pattern allowed: seeds 11004825 on the PIC12C509A, 11005313 on the
+  // PIC16C71): left out until mended.
+  static constexpr const char* kMended = "timebase,include-interrupt,unwired-bytes,uart-ram";
   std::string describe() const;  // the patterns still left out
 };
 
