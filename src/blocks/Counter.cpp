@@ -8,8 +8,7 @@
 
 namespace vx {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 // ------------------------------------------------------------------ form
 
@@ -104,7 +103,7 @@ void TClockedByte::InitClockedByte(Workspace& ws, int x, int y, std::uint8_t kin
   OutputCount = 1;
   for (int i = 0; i < kOutputs; ++i)
     Q[static_cast<std::size_t>(i)].Init(this, Width - 10, 10 + 20 * i, 1, kKindOutput,
-                                         "Q" + std::to_string(i));
+                                        "Q" + std::to_string(i));
   for (TAnschluss& q : Q) AddConnector(q);
 }
 

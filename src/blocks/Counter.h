@@ -15,8 +15,8 @@ namespace vx {
 
 // The form the counter and the shift register share (TDialogZaehler).
 struct CounterDialogData : DialogData {
-  std::string name;   // IName
-  std::string count;  // IAnzahl, the number of outputs as typed
+  std::string name;      // IName
+  std::string count;     // IAnzahl, the number of outputs as typed
   int helpContext = 17;  // 17 counter, 18 shift register
 };
 

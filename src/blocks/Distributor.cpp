@@ -32,7 +32,7 @@ TBV::TBV(Workspace& ws, int x, int y) {
   Byte.Init(this, Width - 10, 20, 1, kKindOutput, "OUT");
   for (int k = 0; k < kMaxBits; ++k)
     Bits[static_cast<std::size_t>(k)].Init(this, 10, 10 + kRowHeight * k, 0, kKindInput,
-                                            "IN" + std::to_string(k));
+                                           "IN" + std::to_string(k));
   for (TAnschluss& b : Bits) AddConnector(b);
   AddConnector(Byte);
 }
@@ -269,8 +269,7 @@ void TBV::SimStep(Canvas& c, int dx, int dy) {
   if (ByteToBit == kByteToBit) {
     if (!ByteValue.bound()) return;
     const std::int32_t v = ByteValue.get();
-    for (int k = 0; k < n; ++k)
-      Bits[static_cast<std::size_t>(k)].SetState(c, dx, dy, (v >> k) & 1);
+    for (int k = 0; k < n; ++k) Bits[static_cast<std::size_t>(k)].SetState(c, dx, dy, (v >> k) & 1);
     return;
   }
   std::int32_t v = 0;

@@ -21,16 +21,15 @@ namespace vx {
 
 namespace {
 
-
 bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // A bus line: its operand, its port's direction entry and how it is driven.
 struct Pin {
   std::string operand;  // "PORTA,0", "GPIO,6", "EEINTF,1"
   int bit = 0;
-  int port = -1;        // index into PortDirectionBits, -1 = none
+  int port = -1;  // index into PortDirectionBits, -1 = none
   enum Form { Latch, Tris, TrisIo, Shadow } form = Tris;
-  std::string tris;     // TRISA, TRISIO; the shadow's name for Shadow
+  std::string tris;         // TRISA, TRISIO; the shadow's name for Shadow
   std::string trisOperand;  // TRIS instruction operand: PORTA, GPIO
 };
 
@@ -71,8 +70,10 @@ Pin ResolvePin(TEE& e, Gen& g, const std::string& name, bool& ok) {
   p.bit = p.operand.back() - '0';
   const std::string reg = p.operand.substr(0, comma);
   const bool gp = reg == "GPIO";
-  if (gp) p.port = 0;
-  else if (reg.size() == 5 && reg.compare(0, 4, "PORT") == 0) p.port = reg[4] - 'A';
+  if (gp)
+    p.port = 0;
+  else if (reg.size() == 5 && reg.compare(0, 4, "PORT") == 0)
+    p.port = reg[4] - 'A';
   if ((In(type, 32, 33) && gp && (p.bit == 6 || p.bit == 7)) ||
       (In(type, 27, 29) && reg == "EEINTF" && (p.bit == 1 || p.bit == 2))) {
     p.form = Pin::Latch;  // the built-in EEPROM's lines
@@ -100,9 +101,7 @@ void EmitPinDirection(Gen& g, const Pin& p, int level) {
     g.PortDirectionBits[static_cast<std::size_t>(p.port)][static_cast<std::size_t>(7 - p.bit)] =
         level ? '1' : '0';
   switch (p.form) {
-    case Pin::Latch:
-      EmitOnRegister(g, level ? "BSF " : "BCF ", p.operand);
-      break;
+    case Pin::Latch: EmitOnRegister(g, level ? "BSF " : "BCF ", p.operand); break;
     case Pin::Shadow:
       if (!level) EmitOnRegister(g, "BCF ", p.operand);
       EmitOnRegister(g, level ? "BSF " : "BCF ", p.tris + "," + n);
@@ -346,11 +345,13 @@ bool OnTheSharedBus(TEE& e, TEE& owner, Gen& g) {
   const Pin busSda = ResolvePin(owner, g, owner.SdaName, ownerOk);
   const Pin busScl = ResolvePin(owner, g, owner.SclName, ownerOk);
   if (sda.operand != busSda.operand) {
-    if (!quiet) ShowError(e.ws(), msg::FixedConnection, kMsgError, e.Name, "SDA = " + owner.SdaName);
+    if (!quiet)
+      ShowError(e.ws(), msg::FixedConnection, kMsgError, e.Name, "SDA = " + owner.SdaName);
     return false;
   }
   if (scl.operand != busScl.operand) {
-    if (!quiet) ShowError(e.ws(), msg::FixedConnection, kMsgError, e.Name, "SCL = " + owner.SclName);
+    if (!quiet)
+      ShowError(e.ws(), msg::FixedConnection, kMsgError, e.Name, "SCL = " + owner.SclName);
     return false;
   }
   return true;

@@ -12,7 +12,6 @@ namespace vx {
 
 namespace {
 
-
 // The other EEPROM elements of the plan, of one kind, in list order.
 std::vector<TEE*> ElementsOfKind(Workspace& ws, bool external) {
   std::vector<TEE*> out;
@@ -24,7 +23,9 @@ std::vector<TEE*> ElementsOfKind(Workspace& ws, bool external) {
   return out;
 }
 
-std::string IrpLine(int address) { return (address >> 8) & 1 ? "BSF STATUS,IRP" : "BCF STATUS,IRP"; }
+std::string IrpLine(int address) {
+  return (address >> 8) & 1 ? "BSF STATUS,IRP" : "BCF STATUS,IRP";
+}
 
 }  // namespace
 

@@ -72,14 +72,13 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
   // few blocks as possible whatever they are called; names without a
   // register (reported when translating) last, alphabetically.
   e.names = d.stored;
-  std::stable_sort(e.names.begin(), e.names.end(),
-                   [&](const std::string& a, const std::string& b) {
-                     const int aa = address(a);
-                     const int ab = address(b);
-                     if ((aa < 0) != (ab < 0)) return ab < 0;
-                     if (aa != ab) return aa < ab;
-                     return a < b;
-                   });
+  std::stable_sort(e.names.begin(), e.names.end(), [&](const std::string& a, const std::string& b) {
+    const int aa = address(a);
+    const int ab = address(b);
+    if ((aa < 0) != (ab < 0)) return ab < 0;
+    if (aa != ab) return aa < ab;
+    return a < b;
+  });
   e.names.erase(std::unique(e.names.begin(), e.names.end()), e.names.end());
   accepted = e;
   return {};

@@ -185,8 +185,8 @@ bool KnownBit(const Workspace& ws, const std::string& bit) {
   if (std::all_of(bit.begin(), bit.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
     return true;
   if (bit == "ZERO" || bit == "CARRY") return true;
-  const std::set<std::string>& symbols =
-      IncludeSymbols(DeviceIncludeName(ws.doc.Settings.ProcessorType));
+  const std::set<std::string>& symbols = IncludeSymbols(
+      DeviceIncludeName(ws.doc.Settings.ProcessorType));
   return symbols.empty() || symbols.count(bit) != 0;
 }
 
@@ -362,13 +362,14 @@ bool CheckNetName(Gen& g, const TBauteil& element, const std::string& name, NetU
 int CheckElementName(const std::string& entry, const std::string& defaultName,
                      std::string& accepted, const TBauteil* self) {
   std::string name = NormName(entry);
-  if (name.empty()) name = defaultName;
-  else if (!IsVariableName(name)) return kMsgInvalidName;
+  if (name.empty())
+    name = defaultName;
+  else if (!IsVariableName(name))
+    return kMsgInvalidName;
   if (self && (PortAliasName(name) || NameTakenByAnother(*self, name))) return kMsgInvalidName;
   accepted = name;
   return 0;
 }
-
 
 std::string TElement::NameFault() const {
   if (std::string bad = TBauteil::NameFault(); !bad.empty()) return bad;
@@ -376,8 +377,10 @@ std::string TElement::NameFault() const {
   switch (Kind) {
     case TData8::kKind:
       // A variable or a number it reads.
-      if (const auto v = ParseNumericName(Name)) ok = *v >= 0 && *v <= 0xFFFF;
-      else ok = IsVariableName(Name);
+      if (const auto v = ParseNumericName(Name))
+        ok = *v >= 0 && *v <= 0xFFFF;
+      else
+        ok = IsVariableName(Name);
       break;
     case TShot::kKind:
       ok = !Name.empty() && (Name[0] == '_' || (Name[0] >= 'A' && Name[0] <= 'Z')) &&
@@ -451,8 +454,7 @@ namespace {
 // have.
 bool IsPortRegister(const Workspace& ws, const std::string& name) {
   static const char* const kPorts[] = {"PORTA", "PORTB", "PORTC", "PORTD", "PORTE", "GPIO"};
-  if (std::none_of(std::begin(kPorts), std::end(kPorts),
-                   [&](const char* p) { return name == p; }))
+  if (std::none_of(std::begin(kPorts), std::end(kPorts), [&](const char* p) { return name == p; }))
     return false;
   for (const TRegisterEntry& e : ws.regs)
     if (e.Name == name) return e.Reserved != 0;

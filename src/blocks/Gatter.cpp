@@ -28,7 +28,7 @@ TGatter::TGatter(Workspace& ws, int x, int y) {
   Output.Init(this, Width - 10, 20, 1, kKindOutput, "");
   for (int i = 0; i < kMaxInputs; ++i)
     Inputs[static_cast<std::size_t>(i)].Init(this, 10, kRowHeight * (i + 1) - 10, 0, kKindInput,
-                                              "");
+                                             "");
   for (TAnschluss& in : Inputs) AddConnector(in);
   AddConnector(Output);
 }
@@ -131,8 +131,7 @@ void TGatter::EmitMain(Gen& g) {
       EmitBanner(g, "; EXKLUSIVODER - Gatter -> ", Name);
       EmitXor(g, in, q);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

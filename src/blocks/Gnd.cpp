@@ -119,8 +119,6 @@ void TGnd::RegisterBytes(const std::string&) { Output.RegisterBytes(Output.Name)
 
 // -------------------------------------------------------------- simulation
 
-void TGnd::SimStep(Canvas& c, int dx, int dy) {
-  Output.SetState(c, dx, dy, Level != kGnd ? 1 : 0);
-}
+void TGnd::SimStep(Canvas& c, int dx, int dy) { Output.SetState(c, dx, dy, Level != kGnd ? 1 : 0); }
 
 }  // namespace vx

@@ -33,8 +33,7 @@ bool IsWordChar(char c) {
 bool HoldsLabel(const std::string& line, const std::string& label) {
   const std::size_t comment = line.find(';');
   const std::string code = comment == std::string::npos ? line : line.substr(0, comment);
-  for (std::size_t at = code.find(label); at != std::string::npos;
-       at = code.find(label, at + 1)) {
+  for (std::size_t at = code.find(label); at != std::string::npos; at = code.find(label, at + 1)) {
     const bool startOk = at == 0 || !IsWordChar(code[at - 1]);
     const std::size_t after = at + label.size();
     const bool endOk = after >= code.size() || !IsWordChar(code[after]);
@@ -51,8 +50,8 @@ bool LineAddress(const std::string& line, int& address) {
     const char c = line[static_cast<std::size_t>(i)];
     if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
     address = address * 16 + (std::isdigit(static_cast<unsigned char>(c))
-                                   ? c - '0'
-                                   : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
+                                  ? c - '0'
+                                  : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
   }
   return true;
 }
@@ -123,8 +122,10 @@ void TInc::Draw(Canvas& c, int dx, int dy) {
   c.setPenColor(Selected ? d.ObjectSelectedBorderColor : d.ObjectBorderColor);
   c.setBrushStyle(BrushStyle::Solid);
   c.setBrushColor(d.BackColor);
-  if (d.Draw3D) Draw3DBox(c, x, y, x + Width, y + Height, Selected != 0);
-  else c.rectangle(x, y, x + Width, y + Height);
+  if (d.Draw3D)
+    Draw3DBox(c, x, y, x + Width, y + Height, Selected != 0);
+  else
+    c.rectangle(x, y, x + Width, y + Height);
   c.setFontColor(d.ObjectIdentifierColor);
   const std::string place = Position < kPositions ? kPlaces[Position] : "";
   if (d.Draw3D) {
@@ -185,8 +186,8 @@ void TInc::EmitBlock(Gen& g, int place) {
   if (Position != place) return;
   const std::string& in = g.AsmIndent;
   // A name with blanks is quoted, as the assembler wants it.
-  const std::string file =
-      FileName.find(' ') == std::string::npos ? FileName : "\"" + FileName + "\"";
+  const std::string file = FileName.find(' ') == std::string::npos ? FileName
+                                                                   : "\"" + FileName + "\"";
   g.Label(BeginLabel());
   g.Line(in + "ERRORLEVEL +306" + in + "; enable warning (Pageswitching)");
   g.Line(in + "ERRORLEVEL +302" + in + "; enable warning (Bankswitching)");
@@ -234,9 +235,9 @@ bool TInc::LeftOut() const {
 
 void TInc::EmitInitFirst(Gen& g) {
   if (LeftOut() && !g.TemporarySource)
-    ShowError(ws(), msg::InvalidValue, kMsgError, FileName,
-              std::string(kPlaces[kInterruptPlace]) + " " +
-                  DeviceName(ws().doc.Settings.ProcessorType));
+    ShowError(
+        ws(), msg::InvalidValue, kMsgError, FileName,
+        std::string(kPlaces[kInterruptPlace]) + " " + DeviceName(ws().doc.Settings.ProcessorType));
   // The time base's interrupt comes every 256 cycles: code of unknown length
   // in it may outlast a tick, and the time would run slow.
   if (NeedsInterruptRoutine() && ws().doc.Resources.TimeBaseUsed && !g.TemporarySource)

@@ -16,7 +16,6 @@ namespace vx {
 
 namespace {
 
-
 // Lower bound of one pass of a long-wait loop in instruction cycles: CALL,
 // the 256-pass wait routine, DECFSZ and GOTO.
 constexpr double kLongWaitPassCycles = 770.0;
@@ -92,7 +91,8 @@ void TLCDBase::Draw(Canvas& c, int dx, int dy) {
 
 std::string TLCDBase::NameFault() const {
   if (std::string bad = TElement::NameFault(); !bad.empty()) return bad;
-  if (std::string bad = NameFaultUnless(IsNetText(EnablePin), "enable pin", EnablePin); !bad.empty())
+  if (std::string bad = NameFaultUnless(IsNetText(EnablePin), "enable pin", EnablePin);
+      !bad.empty())
     return bad;
   return NameFaultUnless(IsNameText(PortName), "port", PortName);
 }
@@ -118,7 +118,8 @@ void TLCDBase::Edit() {
         // The name is part of the driver's labels, the pins are operands.
         if (!IsNameText(e.name) || NameTakenByAnother(*this, e.name))
           return EditVerdict::Reject(kMsgInvalidName, 1);
-        if (!IsNetText(e.enable) || !IsNameText(e.port)) return EditVerdict::Reject(msg::NoSuchPin, 0);
+        if (!IsNetText(e.enable) || !IsNameText(e.port))
+          return EditVerdict::Reject(msg::NoSuchPin, 0);
         return EditVerdict{};
       },
       [&](int) { d.name = Name; });
@@ -163,8 +164,7 @@ bool LcdScratchInOneBank(const Workspace& ws, int rows) {
   std::vector<std::string> names;
   for (int i = 1; i <= 10; ++i) names.push_back("SYS_TMP" + std::to_string(i));
   for (const std::string& n : names) {
-    if ((n == "SYS_TMP7" || n == "SYS_TMP8") && rows != 1 &&
-        FindRegisterAddress(ws.regs, n) < 0)
+    if ((n == "SYS_TMP7" || n == "SYS_TMP8") && rows != 1 && FindRegisterAddress(ws.regs, n) < 0)
       continue;
     const std::uint8_t banks = FindRegisterBanks(ws.regs, n);
     if (banks == 0) return false;
@@ -256,12 +256,15 @@ void TLCDBase::CountRoutines(Gen& g, std::int32_t start) const {
   const std::int64_t direct = DelayFactor != 0 ? delay : 256;
   std::map<std::string, std::int64_t>& c = g.RoutineCycles;
   const std::int64_t out4 = 2 + words("OUT4", "OUTV") + waitCycles(direct);
-  const std::int64_t out1 = 2 + 2 * words("OUT1", "OUT4") + words("OUT4", "OUTV") + waitCycles(afterByte);
+  const std::int64_t out1 = 2 + 2 * words("OUT1", "OUT4") + words("OUT4", "OUTV") +
+                            waitCycles(afterByte);
   const std::int64_t out = words("OUT", "OUT1") + out1;
   const std::int64_t wait = 2 + words("WAIT", "CHECKNULL") + waitCycles(256);
   const std::int64_t writeChar = words("WRITECHAR", "OUT") + out + (Rows == 1 ? out : 0);
-  const std::int64_t checkNull = 2 + 2 * static_cast<std::int64_t>(end - at("CHECKNULL")) + writeChar;
-  const std::int64_t convertDez = 2 + words("CONVERTDEZ", "CONVERTHEX") + 10 * words("CONVERTDEZ2", "CONVERTHEX");
+  const std::int64_t checkNull = 2 + 2 * static_cast<std::int64_t>(end - at("CHECKNULL")) +
+                                 writeChar;
+  const std::int64_t convertDez = 2 + words("CONVERTDEZ", "CONVERTHEX") +
+                                  10 * words("CONVERTDEZ2", "CONVERTHEX");
   c[N + "OUT4"] = out4;
   c[N + "OUT1"] = out1;
   c[N + "OUT"] = out;

@@ -12,10 +12,9 @@ namespace vx {
 
 namespace {
 
-
 struct Escape {
-  std::string code;     // the code text as written
-  int value = 0;        // its code
+  std::string code;  // the code text as written
+  int value = 0;     // its code
   bool hasPreview = false;
   char preview = 0;
 };
@@ -297,8 +296,8 @@ void TLCDText::EmitPosition(Gen& g) {
     int h = CharsPerLine / 2;
     if (h < 1) {
       if (!g.TemporarySource)
-        ShowError(ws(), msg::InvalidValue, kMsgError, Name, ModuleName + " " +
-                  std::to_string(CharsPerLine));
+        ShowError(ws(), msg::InvalidValue, kMsgError, Name,
+                  ModuleName + " " + std::to_string(CharsPerLine));
       h = 1;
     }
     if (XVariable.empty()) {
@@ -424,8 +423,8 @@ void TLCDText::EmitMain(Gen& g) {
       // Digit, leading-zero test and the one-line address switch would nest
       // three calls: more than the 12-bit core's two-level stack.
       if (core12 && Rows == 1 && !g.TemporarySource)
-        ShowError(ws(), msg::InvalidValue, kMsgError, Name, ModuleName + " 1 x " +
-                  std::to_string(CharsPerLine));
+        ShowError(ws(), msg::InvalidValue, kMsgError, Name,
+                  ModuleName + " 1 x " + std::to_string(CharsPerLine));
       const int w = wide ? 6 : 4;
       g.Blank();
       EmitOnRegister(g, LeadingZeros == 1 ? "BSF " : "BCF ", "SYS_TMP10,0");
@@ -594,7 +593,8 @@ std::string TLCDText::FormatValue(std::int32_t value, bool wide) const {
     const std::string s = std::to_string(v);
     const int places = wide ? 5 : 3;
     out = std::string(static_cast<std::size_t>(std::max(0, places - static_cast<int>(s.size()))),
-                      LeadingZeros == 1 ? '0' : ' ') + s;
+                      LeadingZeros == 1 ? '0' : ' ') +
+          s;
   } else if (DisplayKind == kHex) {
     static const char* const kHexDigits = "0123456789ABCDEF";
     for (int i = (wide ? 3 : 1); i >= 0; --i) out.push_back(kHexDigits[(v >> (4 * i)) & 15]);

@@ -18,14 +18,14 @@ struct LCDTextDialogData : DialogData {
   std::vector<std::string> modules;  // names of the LCD modules, list order
   std::vector<int> moduleRows;       // their lines and characters per line
   std::vector<int> moduleChars;
-  std::string module;                // ComboBox1
-  int kind = 0;                      // RadioGroup1
-  std::string text;                  // Edit1
-  std::string column;                // Edit2
-  std::string line;                  // Edit3
-  int leadingZeros = 0;              // RadioGroup2
-  bool fixedLength = false;          // CheckBox1
-  std::string digits;                // Edit4
+  std::string module;        // ComboBox1
+  int kind = 0;              // RadioGroup1
+  std::string text;          // Edit1
+  std::string column;        // Edit2
+  std::string line;          // Edit3
+  int leadingZeros = 0;      // RadioGroup2
+  bool fixedLength = false;  // CheckBox1
+  std::string digits;        // Edit4
   static constexpr int kHelpContext = 39;
 };
 

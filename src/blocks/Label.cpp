@@ -185,7 +185,8 @@ void TSpl::Draw(Canvas& c, int dx, int dy) {
   const int H = Height;
   std::vector<Point> pts;
   if (IsSource) {
-    pts = {{L + 10, T + H}, {L + W - 20, T + H}, {L + W - 10, T + 10}, {L + W - 20, T}, {L + 10, T}};
+    pts = {
+        {L + 10, T + H}, {L + W - 20, T + H}, {L + W - 10, T + 10}, {L + W - 20, T}, {L + 10, T}};
     Pin.X = 10;
   } else {
     pts = {{L + W - 10, T + H}, {L + 20, T + H}, {L + 10, T + 10}, {L + 20, T}, {L + W - 10, T}};

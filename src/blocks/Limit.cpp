@@ -15,7 +15,8 @@ constexpr std::size_t kLimitLength = 32;
 
 // 0 when accepted; else the message for a limit entry.
 int CheckLimitText(const std::string& text, bool wide, int unknownMessage) {
-  if (const auto v = NumericName(text)) return (*v < 0 || *v > WidthMask(wide)) ? msg::ValueRange : 0;
+  if (const auto v = NumericName(text))
+    return (*v < 0 || *v > WidthMask(wide)) ? msg::ValueRange : 0;
   return IsVariableName(text) ? 0 : unknownMessage;
 }
 
@@ -24,14 +25,13 @@ int CheckLimitText(const std::string& text, bool wide, int unknownMessage) {
 struct Limit {
   bool number = false;
   std::int32_t value = 0;
-  std::string lit;         // the number's literal
-  std::string reg;         // the variable
-  bool byteVar = false;    // a byte variable in 16-bit mode: high byte 0
-  bool known = true;       // a number or a variable with a register
+  std::string lit;       // the number's literal
+  std::string reg;       // the variable
+  bool byteVar = false;  // a byte variable in 16-bit mode: high byte 0
+  bool known = true;     // a number or a variable with a register
 };
 
-Limit ReadLimit(Gen& g, const TBauteil& e, const std::string& text, bool wide,
-                int unknownMessage) {
+Limit ReadLimit(Gen& g, const TBauteil& e, const std::string& text, bool wide, int unknownMessage) {
   Limit l;
   if (const auto v = CheckedNumber(g, e, text, wide ? 16 : 8)) {
     l.number = true;

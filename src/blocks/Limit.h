@@ -13,9 +13,9 @@ namespace vx {
 
 // The limiter's property dialog.
 struct LimitDialogData : DialogData {
-  std::string name;   // Edit1
-  std::string upper;  // Edit2
-  std::string lower;  // Edit3
+  std::string name;    // Edit1
+  std::string upper;   // Edit2
+  std::string lower;   // Edit3
   int resolution = 0;  // RadioGroup1: 0 8-bit, 1 16-bit
   static constexpr int kHelpContext = 37;
 };

@@ -47,7 +47,8 @@ Operand ReadOperand(Gen& g, const TBauteil& e, TAnschluss16& c, bool wide) {
   op.known = CheckNet(g, e, c, NetUse::Value);
   op.lo = {false, reg};
   // A byte variable in word arithmetic: its high byte is 0.
-  op.hi = wide && IsByteVariable(g, c.Name, reg) ? BytePart{true, "0"} : BytePart{false, reg + "_HI"};
+  op.hi = wide && IsByteVariable(g, c.Name, reg) ? BytePart{true, "0"}
+                                                 : BytePart{false, reg + "_HI"};
   return op;
 }
 
@@ -82,8 +83,7 @@ void AddBytes(Gen& g, const BytePart& a, const BytePart& b, const std::string& q
 // q := a - b for one byte; the carry is clear on a borrow, except for a
 // literal a on the 12-bit core (no SUBLW: q := -b + a), which only a word's
 // high byte takes.
-void SubBytes(Gen& g, const BytePart& a, const BytePart& b, const std::string& q,
-              bool comments) {
+void SubBytes(Gen& g, const BytePart& a, const BytePart& b, const std::string& q, bool comments) {
   Load(g, b);
   if (a.literal && g.ws.device.Core12Bit) {
     Store(g, q);
@@ -246,7 +246,8 @@ void TMathe::Edit() {
   d.resolution = Resolution;
   if (!ws().dialogs->showDialog(d)) return;
   // A choice the form does not offer keeps the stored one.
-  if (d.operation >= kAdd && d.operation <= kDiv) Operation = static_cast<std::uint8_t>(d.operation);
+  if (d.operation >= kAdd && d.operation <= kDiv)
+    Operation = static_cast<std::uint8_t>(d.operation);
   if (d.resolution == 0 || d.resolution == 1) Resolution = static_cast<std::uint8_t>(d.resolution);
 }
 
@@ -303,8 +304,8 @@ void TMathe::EmitMain(Gen& g) {
       if (core12 && a.number) {
         // No SUBLW: Q := NOT B + (A + 1). B is read before Q is written, so
         // B may be Q's own net.
-        const std::uint32_t c =
-            (static_cast<std::uint32_t>(a.value) + 1) & static_cast<std::uint32_t>(WidthMask(wide));
+        const std::uint32_t c = (static_cast<std::uint32_t>(a.value) + 1) &
+                                static_cast<std::uint32_t>(WidthMask(wide));
         EmitOnRegister(g, "COMF ", b.lo.text + ",W");
         Store(g, q);
         if (!wide) {

@@ -166,8 +166,7 @@ void TPuls::Draw(Canvas& c, int dx, int dy) {
   c.setPenColor(ws().display.ObjectIdentifierColor);
   static constexpr int kPulse[][2] = {{40, 15}, {50, 15}, {50, 5}, {60, 5}, {60, 15}, {75, 15}};
   c.moveTo(x + kPulse[0][0], y + kPulse[0][1]);
-  for (std::size_t i = 1; i < std::size(kPulse); ++i)
-    c.lineTo(x + kPulse[i][0], y + kPulse[i][1]);
+  for (std::size_t i = 1; i < std::size(kPulse); ++i) c.lineTo(x + kPulse[i][0], y + kPulse[i][1]);
   Output.Draw(c, dx, dy);
   Input.Draw(c, dx, dy);
 }
@@ -224,7 +223,9 @@ void TPuls::EmitCompare(Gen& g, const std::string& below) {
   const std::string& n = Name;
   const std::string hi = n + "_HI";
   const std::string check = ElementLabel(n, "CHECK");
-  const char* over = "; Schon dr\xFC" "ber ?";
+  const char* over =
+      "; Schon dr\xFC"
+      "ber ?";
   TrackedBank jump;
   if (!FromVariable) {
     const int ticks = TickCount();

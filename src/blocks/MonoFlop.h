@@ -16,11 +16,11 @@ namespace vx {
 
 // The mono-flop's property form (TDialogPuls).
 struct MonoFlopDialogData : DialogData {
-  std::string name;       // IName
-  std::string length;     // ILaenge: ms, or a variable name
-  int function = 0;       // RadioGroup2: 0 mono-flop, 1 delay
-  int delayKind = 0;      // RadioGroup1: 0 on-delay, 1 off-delay
-  bool retrigger = false; // IRetrigger
+  std::string name;        // IName
+  std::string length;      // ILaenge: ms, or a variable name
+  int function = 0;        // RadioGroup2: 0 mono-flop, 1 delay
+  int delayKind = 0;       // RadioGroup1: 0 on-delay, 1 off-delay
+  bool retrigger = false;  // IRetrigger
   static constexpr int kHelpContext = 16;
 };
 

@@ -12,13 +12,13 @@ namespace {
 constexpr int kRowHeight = 20;
 }  // namespace
 
-EditVerdict CheckMuxEntries(const MuxDialogData& d, MuxEntries& accepted,
-                            const TBauteil* self) {
+EditVerdict CheckMuxEntries(const MuxDialogData& d, MuxEntries& accepted, const TBauteil* self) {
   if (CheckElementName(d.name, TMux::kPrefix, accepted.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kMuxFieldName);
   const auto ways = WholeNumberIn(d.count, 2, TMux::kMaxWays);
   if (!ways)
-    return EditVerdict::Reject(d.demux == 1 ? msg::WayOutputCount : msg::WayInputCount, kMuxFieldCount);
+    return EditVerdict::Reject(d.demux == 1 ? msg::WayOutputCount : msg::WayInputCount,
+                               kMuxFieldCount);
   accepted.ways = *ways;
   accepted.demux = d.demux == 1 ? 1 : 0;
   accepted.wide = d.wide == 1 ? 1 : 0;
@@ -141,8 +141,10 @@ void TMux::EmitMain(Gen& g) {
   bool known = CheckNet(g, *this, Select, NetUse::Register, msg::UnknownSelect);
   for (int i = 0; i < UsedWays(); ++i) {
     TAnschluss16& way = W[static_cast<std::size_t>(i)];
-    known = CheckNet(g, *this, Demux ? static_cast<TAnschluss8&>(Common) : way, NetUse::Value) && known;
-    known = CheckNet(g, *this, Demux ? static_cast<TAnschluss8&>(way) : Common, NetUse::Write) && known;
+    known = CheckNet(g, *this, Demux ? static_cast<TAnschluss8&>(Common) : way, NetUse::Value) &&
+            known;
+    known = CheckNet(g, *this, Demux ? static_cast<TAnschluss8&>(way) : Common, NetUse::Write) &&
+            known;
   }
   if (!known) {
     EmitNotTranslated(g, n);

@@ -49,8 +49,7 @@ void TShot::Edit() {
   d.name = Name;
   std::string accepted;
   const bool ok = RunEditCycle(
-      ws(), d, [&] { return CheckOneShotEntries(d, accepted, this); },
-      [&](int) { d.name = Name; });
+      ws(), d, [&] { return CheckOneShotEntries(d, accepted, this); }, [&](int) { d.name = Name; });
   if (ok) SetName(accepted);
 }
 

@@ -45,9 +45,7 @@ bool TPulsIn::PulseInputInfo(int& index, bool& falling) const {
 }
 
 // The index picks one of four pins; anything else is a damaged record.
-bool TPulsIn::RecordValid() const {
-  return InputIndex < 4 && Output.Kind == kKindOutput;
-}
+bool TPulsIn::RecordValid() const { return InputIndex < 4 && Output.Kind == kKindOutput; }
 
 void TPulsIn::Record(RecordIO& io) {
   BaseRecord(io);
@@ -109,8 +107,7 @@ void TPulsIn::Edit() {
   d.falling = FallingEdge != 0;
   std::string accepted;
   const bool ok = RunEditCycle(
-      ws(), d, [&] { return CheckPulsInEntries(d, accepted, this); },
-      [&](int) { d.name = Name; });
+      ws(), d, [&] { return CheckPulsInEntries(d, accepted, this); }, [&](int) { d.name = Name; });
   if (!ok) return;
   InputIndex = static_cast<std::uint8_t>(d.input >= 0 && d.input < 4 ? d.input : 0);
   FallingEdge = d.falling ? 1 : 0;

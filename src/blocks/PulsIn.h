@@ -13,9 +13,9 @@ namespace vx {
 
 // The pulse input's property dialog.
 struct PulsInDialogData : DialogData {
-  std::string name;     // IName
-  int input = 0;        // RadioGroup1: 0 RB.4 ... 3 RB.7
-  bool falling = false; // CheckBox1
+  std::string name;      // IName
+  int input = 0;         // RadioGroup1: 0 RB.4 ... 3 RB.7
+  bool falling = false;  // CheckBox1
   static constexpr int kHelpContext = 26;
 };
 

@@ -10,7 +10,6 @@ namespace vx {
 
 namespace {
 
-
 const std::string kStars48 = ";" + std::string(48, '*');
 
 }  // namespace

@@ -12,14 +12,13 @@
 
 namespace vx {
 
-
 // The pulse output's property dialog. The core fills what the device
 // offers; the form shows it.
 struct PulsOutDialogData : DialogData {
-  std::string name;   // Edit1
-  int kind = 0;       // RadioGroup1: 0 pulse, 1 hardware PWM
-  int output = 1;     // RadioGroup2: 0 "RC.1" (CCP2), 1 "RC.2" (CCP1)
-  int ccpUnits = 0;   // 2: RadioGroup2 offered; 1: fixedPin shown; 0: no PWM
+  std::string name;  // Edit1
+  int kind = 0;      // RadioGroup1: 0 pulse, 1 hardware PWM
+  int output = 1;    // RadioGroup2: 0 "RC.1" (CCP2), 1 "RC.2" (CCP1)
+  int ccpUnits = 0;  // 2: RadioGroup2 offered; 1: fixedPin shown; 0: no PWM
   std::string fixedPin;
   static constexpr int kHelpContext = 27;
 };

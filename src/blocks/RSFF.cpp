@@ -6,7 +6,9 @@ namespace vx {
 
 namespace {
 const char* const kSetComment = "; Ausgang setzen";
-const char* const kResetComment = "; Ausgang zur\xFC" "cksetzen";
+const char* const kResetComment =
+    "; Ausgang zur\xFC"
+    "cksetzen";
 }  // namespace
 
 EditVerdict CheckRSFFEntries(const RSFFDialogData& d, std::string& acceptedName,
@@ -49,8 +51,7 @@ void TRSFF::Edit() {
   d.showInputs = false;
   std::string accepted;
   const bool ok = RunEditCycle(
-      ws(), d, [&] { return CheckRSFFEntries(d, accepted, this); },
-      [&](int) { d.name = Name; });
+      ws(), d, [&] { return CheckRSFFEntries(d, accepted, this); }, [&](int) { d.name = Name; });
   if (ok) SetName(accepted);
 }
 

@@ -12,10 +12,10 @@ namespace vx {
 // The flip-flop's property dialog, which the Schmitt trigger shares with its
 // 8-bit/16-bit choice shown.
 struct RSFFDialogData : DialogData {
-  std::string name;           // IName
-  int helpContext = 15;       // the form's and its Help button's
-  bool showInputs = false;    // RadioGroup1 visible
-  int inputs = 0;             // RadioGroup1: 0 " 8-Bit", 1 " 16-Bit"
+  std::string name;         // IName
+  int helpContext = 15;     // the form's and its Help button's
+  bool showInputs = false;  // RadioGroup1 visible
+  int inputs = 0;           // RadioGroup1: 0 " 8-Bit", 1 " 16-Bit"
 };
 
 enum RSFFField : int { kRSFFFieldName = 1 };

@@ -27,8 +27,7 @@ std::vector<TAnschluss*> TSRegist::HitTestOrder() {
 }
 
 bool TSRegist::RecordValid() const {
-  return OutputsValid() && D.Kind == kKindInput && Clk.Kind == kKindInput &&
-         Res.Kind == kKindInput;
+  return OutputsValid() && D.Kind == kKindInput && Clk.Kind == kKindInput && Res.Kind == kKindInput;
 }
 
 std::int32_t TSRegist::AfterEdge(std::int32_t value) {

@@ -16,7 +16,7 @@ class TSRegist : public TClockedByte {
 public:
   static constexpr std::uint8_t kKind = kKindShiftRegister;
   static constexpr const char* kPrefix = "SR";  // default names SR1, SR2, ...
-  static constexpr int kHelpContext = 18;  // its topic in the counter's form
+  static constexpr int kHelpContext = 18;       // its topic in the counter's form
 
   TSRegist(Workspace& ws, int x, int y);
 

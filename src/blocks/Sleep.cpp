@@ -8,7 +8,6 @@ namespace vx {
 
 namespace {
 
-
 bool EightPin(const Workspace& ws) {
   const int t = ws.doc.Settings.ProcessorType;
   return t >= 30 && t <= 37;

@@ -13,9 +13,9 @@ namespace vx {
 
 // The sleep element's property dialog (no name).
 struct SleepDialogData : DialogData {
-  bool rb0 = true;          // CheckBox1
-  bool rbChange = false;    // CheckBox2
-  bool eightPin = false;    // both fixed: GP0,1,3 only
+  bool rb0 = true;        // CheckBox1
+  bool rbChange = false;  // CheckBox2
+  bool eightPin = false;  // both fixed: GP0,1,3 only
   static constexpr int kHelpContext = 40;
 };
 

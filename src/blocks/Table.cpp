@@ -11,7 +11,6 @@ namespace vx {
 
 namespace {
 
-
 // Decimal digits with an optional sign, after optional blanks.
 std::optional<std::int64_t> Decimal(const std::string& s) {
   std::size_t i = s.find_first_not_of(' ');
@@ -33,10 +32,14 @@ std::optional<std::int64_t> Hex(const std::string& digits) {
   std::int64_t v = 0;
   for (char ch : digits) {
     int d;
-    if (ch >= '0' && ch <= '9') d = ch - '0';
-    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-    else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-    else return std::nullopt;
+    if (ch >= '0' && ch <= '9')
+      d = ch - '0';
+    else if (ch >= 'A' && ch <= 'F')
+      d = ch - 'A' + 10;
+    else if (ch >= 'a' && ch <= 'f')
+      d = ch - 'a' + 10;
+    else
+      return std::nullopt;
     v = v * 16 + d;
   }
   return v;
@@ -61,10 +64,8 @@ std::optional<std::int32_t> ParseTableRow(const std::string& text) {
       if (!v) return std::nullopt;
       return static_cast<std::int32_t>(*v);
     }
-    case '%':
-      return BinStrToInt(text.substr(1)) & 0xFFFF;
-    case '\'':
-      return text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0;
+    case '%': return BinStrToInt(text.substr(1)) & 0xFFFF;
+    case '\'': return text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0;
     default: {
       const auto v = Decimal(text);
       if (!v) return std::nullopt;
@@ -93,12 +94,9 @@ std::string FormatTableValue(std::uint16_t value, int mode, bool wide) {
         std::snprintf(buf, sizeof buf, "$%02X", value & 0xFF);
       return buf;
     }
-    case kTableBinary:
-      return "%" + IntToBinStr(static_cast<std::int16_t>(value), wide);
-    case kTableChar:
-      return std::string("'") + static_cast<char>(value & 0xFF);
-    default:
-      return std::to_string(value);
+    case kTableBinary: return "%" + IntToBinStr(static_cast<std::int16_t>(value), wide);
+    case kTableChar: return std::string("'") + static_cast<char>(value & 0xFF);
+    default: return std::to_string(value);
   }
 }
 
@@ -134,9 +132,10 @@ void TableEditor::TakeRows() {
 void TableEditor::ShowRows() {
   for (int r = 0; r < kTableRows; ++r) {
     const int i = Top + r;
-    Rows[static_cast<std::size_t>(r)] =
-        i < kTableEntries ? FormatTableValue(Entries[static_cast<std::size_t>(i)], Mode, Wide != 0)
-                          : std::string();
+    Rows[static_cast<std::size_t>(r)] = i < kTableEntries
+                                            ? FormatTableValue(Entries[static_cast<std::size_t>(i)],
+                                                               Mode, Wide != 0)
+                                            : std::string();
     shown_[static_cast<std::size_t>(r)] = Rows[static_cast<std::size_t>(r)];
   }
 }
@@ -235,7 +234,8 @@ TTabelle::TTabelle(Workspace& ws, int x, int y) {
   InitElement(ws, x, y, kKind, 40, 40, "TAB");
   Length = 8;
   Resolution = 0;
-  for (int i = 0; i < kTableEntries; ++i) Entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
+  for (int i = 0; i < kTableEntries; ++i)
+    Entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
 }
 
 TTabelle* FindTable(Workspace& ws, const std::string& name) {

@@ -10,8 +10,7 @@
 
 namespace vx {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 int CheckCallName(const std::string& entry, std::string& accepted) {
   const std::string name = NormName(entry);
@@ -202,8 +201,8 @@ void TCall::SimStep(Canvas& c, int dx, int dy) {
     index = 0;
   }
   // An 8-bit lookup returns the low byte, as RETLW does.
-  const std::int32_t entry =
-      SimTable->Entries[static_cast<std::size_t>(index)] & (Resolution ? 0xFFFF : 0xFF);
+  const std::int32_t entry = SimTable->Entries[static_cast<std::size_t>(index)] &
+                             (Resolution ? 0xFFFF : 0xFF);
   if (OutValue) *OutValue = entry;
   DrawLabelBox(c, ws(), AbsX + Width, AbsY + 35, std::to_string(entry));
 }

@@ -15,8 +15,8 @@ class TTabelle;
 
 // The lookup's property dialog.
 struct CallDialogData : DialogData {
-  std::string name;  // ICall, the table's name
-  int wide = 0;      // RadioGroup1: 0 8-bit, 1 16-bit
+  std::string name;                 // ICall, the table's name
+  int wide = 0;                     // RadioGroup1: 0 8-bit, 1 16-bit
   std::vector<std::string> tables;  // the plan's table names, offered while typing
   static constexpr int kHelpContext = 21;
 };

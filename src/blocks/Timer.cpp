@@ -311,9 +311,7 @@ void TTimerBauteil::EmitMain(Gen& g) {
 
 // --------------------------------------------------------------- variables
 
-bool TTimerBauteil::VarIsWord() const {
-  return FindRegisterAddress(ws(), VarName + "_HI") >= 0;
-}
+bool TTimerBauteil::VarIsWord() const { return FindRegisterAddress(ws(), VarName + "_HI") >= 0; }
 
 std::vector<std::string> TTimerBauteil::OwnBytes() {
   std::vector<std::string> bytes;

@@ -44,8 +44,7 @@ double TimerTicks(std::uint16_t halfPeriod, double clockFrequency);
 // "0"-"9" and "_" beginning with a letter.
 // `self`: the element edited, so that a name another element carries is refused.
 std::vector<EditVerdict> CheckTimerEntries(const TimerDialogData& d, double clockFrequency,
-                                           TimerEntries& accepted,
-                                           const TBauteil* self = nullptr);
+                                           TimerEntries& accepted, const TBauteil* self = nullptr);
 
 class TTimerBauteil : public TElement {
 public:

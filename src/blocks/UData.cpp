@@ -21,12 +21,15 @@ EditVerdict CheckUDataEntries(const UDataDialogData& d) {
   if (d.frame.size() > static_cast<std::size_t>(TUData::kMaxVars))
     return EditVerdict::Reject(msg::ByteRange, kUDataFieldFrame);
   const std::string uart = NormName(d.uartName);
-  if (uart.empty() || !IsNameText(uart)) return EditVerdict::Reject(msg::NoSuchPin, kUDataFieldUart);
-  if (d.function < 0 || d.function > 1) return EditVerdict::Reject(msg::ByteRange, kUDataFieldFrame);
+  if (uart.empty() || !IsNameText(uart))
+    return EditVerdict::Reject(msg::NoSuchPin, kUDataFieldUart);
+  if (d.function < 0 || d.function > 1)
+    return EditVerdict::Reject(msg::ByteRange, kUDataFieldFrame);
   return {};
 }
 
-std::vector<std::string> UDataCandidates(const Workspace& ws, const std::vector<std::string>& frame) {
+std::vector<std::string> UDataCandidates(const Workspace& ws,
+                                         const std::vector<std::string>& frame) {
   std::vector<std::string> out;
   for (const TVarEntry& v : ws.doc.ByteVarList) {
     if (v.Name.compare(0, 4, "SYS_") == 0 || EndsWith(v.Name, "_FD")) continue;

@@ -30,7 +30,8 @@ EditVerdict CheckUDataEntries(const UDataDialogData& d);
 
 // ListBox1's entries: the byte variables of the last analysis pass without
 // "SYS_" names, "_FD" names and those already in the frame, sorted.
-std::vector<std::string> UDataCandidates(const Workspace& ws, const std::vector<std::string>& frame);
+std::vector<std::string> UDataCandidates(const Workspace& ws,
+                                         const std::vector<std::string>& frame);
 
 class TUData : public TElement {
 public:

@@ -93,8 +93,7 @@ std::string LineBytesText(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e,
-                             const TBauteil* self) {
+EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e, const TBauteil* self) {
   if (CheckElementName(d.name, TUart::kPrefix, e.name, self) != 0)
     return EditVerdict::Reject(kMsgInvalidName, kUartFieldName);
   e.txPin = NormName(d.txPin);
@@ -368,7 +367,8 @@ double TUart::SimByteMs() const {
 // ----------------------------------------------------------- generated code
 
 void TUart::EmitInitLast(Gen& g) {
-  if (!g.ws.device.HasUSART && !g.TemporarySource) ShowError(ws(), msg::NoUart, kMsgError, Name, "!");
+  if (!g.ws.device.HasUSART && !g.TemporarySource)
+    ShowError(ws(), msg::NoUart, kMsgError, Name, "!");
   if (!MissingBuffer.empty()) {
     if (!g.TemporarySource) ShowError(ws(), msg::NoFreeRegister, kMsgError, Name, MissingBuffer);
     g.Refused = true;

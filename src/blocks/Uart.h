@@ -16,17 +16,17 @@ namespace vx {
 
 // The UART's property form.
 struct UartDialogData : DialogData {
-  std::string name;    // Edit1
-  std::string txPin;   // Edit2
-  std::string rxPin;   // Edit3
-  std::string dirPin;  // Edit4
-  std::string spbrg;   // Edit5, as typed
-  int uartType = 0;    // RadioGroup1 (disabled)
-  int rateIndex = 2;   // RadioGroup2
-  bool brgh = false;   // CheckBox1
-  bool rs485 = false;  // CheckBox2
-  bool ownRate = false;  // CheckBox3
-  bool checksum = true;  // CheckBox4
+  std::string name;          // Edit1
+  std::string txPin;         // Edit2
+  std::string rxPin;         // Edit3
+  std::string dirPin;        // Edit4
+  std::string spbrg;         // Edit5, as typed
+  int uartType = 0;          // RadioGroup1 (disabled)
+  int rateIndex = 2;         // RadioGroup2
+  bool brgh = false;         // CheckBox1
+  bool rs485 = false;        // CheckBox2
+  bool ownRate = false;      // CheckBox3
+  bool checksum = true;      // CheckBox4
   double clock = 4000000.0;  // the project clock, for the rate note
   static constexpr int kHelpContext = 45;
 };

@@ -10,8 +10,7 @@
 
 namespace vx {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEntries& accepted,
                                             const TBauteil* self) {
@@ -24,8 +23,8 @@ std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEnt
   if (!n)
     out.push_back(EditVerdict::Reject(msg::AtOutputs, kUpDownFieldOutputs));
   else if (*n < 0 || *n > most)
-    out.push_back(EditVerdict::Reject(accepted.resolution ? msg::OutputCount0To16 : msg::OutputCount0To8,
-                                      kUpDownFieldOutputs));
+    out.push_back(EditVerdict::Reject(
+        accepted.resolution ? msg::OutputCount0To16 : msg::OutputCount0To8, kUpDownFieldOutputs));
   else
     accepted.outputs = *n;
   return out;
@@ -41,7 +40,7 @@ TVRZaehl::TVRZaehl(Workspace& ws, int x, int y) {
   QS.Name = Name;
   for (int i = 0; i < kOutputs; ++i)
     Outputs[static_cast<std::size_t>(i)].Init(this, Width - 10, 40 + 20 * i, 1, kKindOutput,
-                                               "Q" + std::to_string(i));
+                                              "Q" + std::to_string(i));
   for (TAnschluss& q : Outputs) AddConnector(q);
   AddConnector(RES);
   AddConnector(CLK);
@@ -166,7 +165,9 @@ void TVRZaehl::EmitMain(Gen& g) {
   EmitOnRegister(g, clkInv ? "BCF " : "BSF ", fd + ",0");
   g.Blank();
   g.Blank();
-  EmitOnRegister(g, SkipIfClear(RV.Inverted != 0), rv, "; Vorw\xE4rts oder R\xFC" "ckw\xE4rts ?");
+  EmitOnRegister(g, SkipIfClear(RV.Inverted != 0), rv,
+                 "; Vorw\xE4rts oder R\xFC"
+                 "ckw\xE4rts ?");
   g.Instr("GOTO " + ElementLabel(n, "BACKWARD"));
   g.Blank();
   if (wide) {
@@ -236,8 +237,7 @@ void TVRZaehl::RegisterBits(const std::string& name, std::uint8_t kind, std::uin
   TBauteil::RegisterBits(Name + "_FD.0", kKind, 0);
   for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(Name + "." + std::to_string(b), kKind, 0);
   if (Resolution == 1)
-    for (int b = 0; b < 8; ++b)
-      TBauteil::RegisterBits(Name + "_HI." + std::to_string(b), kKind, 0);
+    for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(Name + "_HI." + std::to_string(b), kKind, 0);
   for (int i = 0; i < UsedOutputs(); ++i)
     Outputs[static_cast<std::size_t>(i)].RegisterBits(name, kind, flag);
 }
@@ -246,8 +246,7 @@ void TVRZaehl::RegisterBytes(const std::string& name) {
   TBauteil::RegisterBytes(Name);
   if (Resolution == 1) TBauteil::RegisterBytes(Name + "_HI");
   TBauteil::RegisterBytes(Name + "_FD");
-  for (int i = 0; i < UsedOutputs(); ++i)
-    Outputs[static_cast<std::size_t>(i)].RegisterBytes(name);
+  for (int i = 0; i < UsedOutputs(); ++i) Outputs[static_cast<std::size_t>(i)].RegisterBytes(name);
 }
 
 // -------------------------------------------------------------- simulation
@@ -275,7 +274,7 @@ void TVRZaehl::SimStep(Canvas& c, int dx, int dy) {
   CountCell.set(count);
   for (int i = 0; i < UsedOutputs(); ++i)
     Outputs[static_cast<std::size_t>(i)].SetState(c, dx, dy,
-                                                   static_cast<std::uint8_t>((count >> i) & 1));
+                                                  static_cast<std::uint8_t>((count >> i) & 1));
   if (CLK.GetState() == 0) LastClock = 0;
   DrawLabelBox(c, ws(), AbsX + Width, AbsY + 15, std::to_string(count));
 }

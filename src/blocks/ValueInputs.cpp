@@ -7,8 +7,8 @@
 
 namespace vx {
 
-std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element,
-                                          const std::string& name, int bits) {
+std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element, const std::string& name,
+                                          int bits) {
   const auto v = NumericName(name);
   if (!v) return v;
   const std::int32_t max = bits == 16 ? 0xFFFF : 0xFF;

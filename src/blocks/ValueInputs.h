@@ -16,8 +16,8 @@ class TBauteil;
 // The value of a numeric name. While translating, a value outside 0 to 255
 // (bits 8, message 43) or 0 to 65535 (bits 16, message 20) is reported with
 // the element's name and the text: the chip only holds its low bits.
-std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element,
-                                          const std::string& name, int bits);
+std::optional<std::int32_t> CheckedNumber(Gen& g, const TBauteil& element, const std::string& name,
+                                          int bits);
 
 // The decimal literal of a numeric name for an input of `bits` bits: as
 // NumericLiteral writes it when the value fits, otherwise its low bits.

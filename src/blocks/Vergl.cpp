@@ -10,7 +10,6 @@ namespace vx {
 
 namespace {
 
-
 // The relation on two unsigned values.
 bool Holds(int mode, std::uint32_t a, std::uint32_t b) {
   switch (mode) {
@@ -26,9 +25,8 @@ bool Holds(int mode, std::uint32_t a, std::uint32_t b) {
 
 // The relation with the operands swapped: A > B is B < A.
 int Mirror(int mode) {
-  static constexpr int kMirror[] = {TVergl::kLess,         TVergl::kLessEqual,
-                                    TVergl::kEqual,        TVergl::kGreaterEqual,
-                                    TVergl::kGreater,      TVergl::kNotEqual};
+  static constexpr int kMirror[] = {TVergl::kLess,         TVergl::kLessEqual, TVergl::kEqual,
+                                    TVergl::kGreaterEqual, TVergl::kGreater,   TVergl::kNotEqual};
   return mode >= 0 && mode < TVergl::kModes ? kMirror[mode] : mode;
 }
 
@@ -148,8 +146,7 @@ CompareInput TVergl::Classify(Gen& g, TAnschluss16& c) {
 
 // A number the code cannot hold in its byte or word: gpasm would keep its
 // low bits while the user reads the whole value on the sheet.
-void TVergl::ReportRange(Gen& g, const TAnschluss16& c, const CompareInput& in,
-                         bool withVariable) {
+void TVergl::ReportRange(Gen& g, const TAnschluss16& c, const CompareInput& in, bool withVariable) {
   if (!in.number || g.TemporarySource) return;
   const bool byte = Resolution == 0 && withVariable;
   const std::int32_t limit = byte ? 255 : 65535;
@@ -235,8 +232,9 @@ void TVergl::EmitMain(Gen& g) {
       // Both high bytes are fixed: unequal ones decide alone, equal ones
       // leave the low bytes to compare.
       if (aHi.value != bHi.value) {
-        EmitConstant(g, q, Holds(Mode, static_cast<std::uint32_t>(aHi.value),
-                                 static_cast<std::uint32_t>(bHi.value)));
+        EmitConstant(g, q,
+                     Holds(Mode, static_cast<std::uint32_t>(aHi.value),
+                           static_cast<std::uint32_t>(bHi.value)));
         return;
       }
       wide = false;
@@ -249,7 +247,7 @@ void TVergl::EmitMain(Gen& g) {
     return m.literal && !s.literal;
   };
   const bool mirrored = g.ws.device.Core12Bit &&
-              (literalMinuend(aLo, bLo) || (wide && literalMinuend(aHi, bHi)));
+                        (literalMinuend(aLo, bLo) || (wide && literalMinuend(aHi, bHi)));
   const int mode = mirrored ? Mirror(Mode) : Mode;
   const BytePart& minLo = mirrored ? bLo : aLo;
   const BytePart& subLo = mirrored ? aLo : bLo;

@@ -22,7 +22,7 @@ struct CompareInput {
   bool number = false;  // a numeric name: its value is the number
   bool word = false;    // a variable with a high byte (16-bit mode only)
   std::int32_t value = 0;
-  bool known = true;    // a number or a variable with a register
+  bool known = true;  // a number or a variable with a register
 };
 
 // The relation the chip's code computes: numbers on both inputs compare

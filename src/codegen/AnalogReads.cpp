@@ -12,7 +12,6 @@ namespace vx {
 
 namespace {
 
-
 const std::string& Stars51() {
   static const std::string kStars = ";" + std::string(51, '*');
   return kStars;
@@ -21,12 +20,12 @@ const std::string& Stars51() {
 // What differs between the converter families.
 struct AdcFamilyText {
   char family;
-  int restore;        // ADCON1 after the reading: all pins digital again
-  bool german;        // comments of the start and poll lines
+  int restore;  // ADCON1 after the reading: all pins digital again
+  bool german;  // comments of the start and poll lines
   bool blankAfterLabel;
-  bool highLow;       // ADRESH/ADRESL and the justification bit (E, F)
-  bool portE;         // AN5 to AN7 on RE0 to RE2 (D, F)
-  int channels;       // channels with a pin
+  bool highLow;  // ADRESH/ADRESL and the justification bit (E, F)
+  bool portE;    // AN5 to AN7 on RE0 to RE2 (D, F)
+  int channels;  // channels with a pin
 };
 
 const AdcFamilyText* FamilyText(char family) {
@@ -83,8 +82,7 @@ void PinSetupBitwise(Gen& g, char family, int n) {
         if (n > 0) OnRegister(g, "BCF ADCON1," + ch, "ADCON1");
       }
       break;
-    default:
-      return;
+    default: return;
   }
   OnRegister(g, "BSF " + tris + "," + pin, tris);
 }

@@ -421,8 +421,8 @@ namespace {
 
 // "$WORD" expanded wherever it stands, without a length limit.
 std::string ExpandMacros(const Workspace& ws, const std::string& text) {
-  const std::string& base =
-      ws.doc.AsmFileName != kNoNameAsm ? ws.doc.AsmFileName : ws.doc.ProjectFileName;
+  const std::string& base = ws.doc.AsmFileName != kNoNameAsm ? ws.doc.AsmFileName
+                                                             : ws.doc.ProjectFileName;
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {

@@ -57,8 +57,8 @@ std::optional<ErrorLocation> ParseErrorLine(const std::string& line);
 
 struct ProcessOutcome {
   bool started = false;
-  int exitCode = -1;   // -1 when ended by a signal
-  std::string error;   // why it could not be started
+  int exitCode = -1;       // -1 when ended by a signal
+  std::string error;       // why it could not be started
   bool cancelled = false;  // stopped by the user before it ended
 };
 // Starts argv[0] (looked up on PATH when it has no '/') with the arguments,
@@ -132,9 +132,9 @@ struct BuildResult {
   // Why a Stopped build stopped: Cancelled (source dialog or editor) or
   // Failed (the source was not written, or has errors).
   SaveSourceResult save = SaveSourceResult::Cancelled;
-  int cycles = 0;              // assembler runs
-  bool errorFileShown = false; // in the last cycle
-  int exitCode = -1;           // the assembler's in the last cycle
+  int cycles = 0;               // assembler runs
+  bool errorFileShown = false;  // in the last cycle
+  int exitCode = -1;            // the assembler's in the last cycle
   // The last cycle's run left a program image: the old one was removed
   // before it, so this is not one of an earlier build.
   bool hexWritten = false;

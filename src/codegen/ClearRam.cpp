@@ -204,8 +204,7 @@ void EmitClearRam(Gen& g) {
       g.Instr("GOTO CR1");
       g.Label("CR2");
       break;
-    default:
-      break;
+    default: break;
   }
 
   g.Blank();

@@ -69,12 +69,11 @@ void Gen::LoopBack(const std::string& label, int passes) {
   Instr("GOTO " + label);
   // A label not yet written or before the stretch leaves the stretch
   // unbounded; otherwise a bound known before the jump stays.
-  if (at == labelAddresses_.end() || called == calledAtLabel_.end() ||
-      at->second < stretchStart_)
+  if (at == labelAddresses_.end() || called == calledAtLabel_.end() || at->second < stretchStart_)
     return;
   UnboundedBy = unbounded;
-  const std::int64_t body =
-      2 * static_cast<std::int64_t>(InstructionCounter - at->second) + before - called->second;
+  const std::int64_t body = 2 * static_cast<std::int64_t>(InstructionCounter - at->second) +
+                            before - called->second;
   CalledCycles = before + std::max(0, passes - 1) * body;
 }
 
@@ -181,8 +180,10 @@ void Gen::EmitBankSelect(const std::string& operand) {
     if (optimize && mask == 3) return;
     int target = -1;
     if (CurrentBank == kUnknown) {
-      if (mask == 1) target = 0;
-      else if (mask == 2) target = 1;
+      if (mask == 1)
+        target = 0;
+      else if (mask == 2)
+        target = 1;
     } else {
       if (CurrentBank & mask) return;
       target = (mask & 1) ? 0 : 1;
@@ -218,10 +219,22 @@ void Gen::EmitBankSelect(const std::string& operand) {
 void Gen::SetBankState(std::uint8_t bank) {
   CurrentBank = bank;
   switch (bank) {
-    case 1: CurrentRP0 = 0; CurrentRP1 = 0; break;
-    case 2: CurrentRP0 = 1; CurrentRP1 = 0; break;
-    case 4: CurrentRP0 = 0; CurrentRP1 = 1; break;
-    case 8: CurrentRP0 = 1; CurrentRP1 = 1; break;
+    case 1:
+      CurrentRP0 = 0;
+      CurrentRP1 = 0;
+      break;
+    case 2:
+      CurrentRP0 = 1;
+      CurrentRP1 = 0;
+      break;
+    case 4:
+      CurrentRP0 = 0;
+      CurrentRP1 = 1;
+      break;
+    case 8:
+      CurrentRP0 = 1;
+      CurrentRP1 = 1;
+      break;
     default: break;
   }
 }

@@ -17,7 +17,6 @@ namespace vx {
 
 namespace {
 
-
 const char* const kStars40 = ";****************************************";
 const char* const kStars34 = ";**********************************";
 

@@ -49,13 +49,13 @@ std::set<std::string> ReadSymbols(const std::string& includeName) {
 const std::set<std::string>& AssemblerWords() {
   static const std::set<std::string> words = {
       // directives
-      "__BADRAM", "__BADROM", "__CONFIG", "__IDLOCS", "__MAXRAM", "__MAXROM", "BANKISEL",
-      "BANKSEL", "CBLOCK", "CODE", "CODE_PACK", "CONFIG", "CONSTANT", "DA", "DATA", "DB", "DE",
-      "DT", "DW", "ELSE", "END", "ENDC", "ENDIF", "ENDM", "ENDW", "EQU", "ERROR", "ERRORLEVEL",
-      "EXITM", "EXPAND", "EXTERN", "FILL", "GLOBAL", "IDATA", "IDLOCS", "IF", "IFDEF", "IFNDEF",
-      "INCLUDE", "LIST", "LOCAL", "MACRO", "MESSG", "NOEXPAND", "NOLIST", "ORG", "PAGE",
-      "PAGESEL", "PAGESELW", "PROCESSOR", "RADIX", "RES", "SET", "SPACE", "SUBTITLE", "TITLE",
-      "UDATA", "UDATA_ACS", "UDATA_OVR", "UDATA_SHR", "VARIABLE", "WHILE",
+      "__BADRAM", "__BADROM", "__CONFIG", "__IDLOCS", "__MAXRAM", "__MAXROM", "BANKISEL", "BANKSEL",
+      "CBLOCK", "CODE", "CODE_PACK", "CONFIG", "CONSTANT", "DA", "DATA", "DB", "DE", "DT", "DW",
+      "ELSE", "END", "ENDC", "ENDIF", "ENDM", "ENDW", "EQU", "ERROR", "ERRORLEVEL", "EXITM",
+      "EXPAND", "EXTERN", "FILL", "GLOBAL", "IDATA", "IDLOCS", "IF", "IFDEF", "IFNDEF", "INCLUDE",
+      "LIST", "LOCAL", "MACRO", "MESSG", "NOEXPAND", "NOLIST", "ORG", "PAGE", "PAGESEL", "PAGESELW",
+      "PROCESSOR", "RADIX", "RES", "SET", "SPACE", "SUBTITLE", "TITLE", "UDATA", "UDATA_ACS",
+      "UDATA_OVR", "UDATA_SHR", "VARIABLE", "WHILE",
       // operators
       "HIGH", "LOW", "UPPER",
       // instructions of the 12- and 14-bit cores

@@ -408,8 +408,8 @@ void EmitInterruptExit(Gen& g) {
     // parts of unknown length (include code) are reported by the main loop.
     const auto entry = g.RoutineAddresses.find("SYS_INTERRUPT");
     if (entry != g.RoutineAddresses.end())
-      g.RoutineCycles["SYS_INTERRUPT"] =
-          std::int64_t{2} * (1 + g.InstructionCounter - entry->second);
+      g.RoutineCycles["SYS_INTERRUPT"] = std::int64_t{2} *
+                                         (1 + g.InstructionCounter - entry->second);
     return;
   }
   // Element code jumps here from any bank.
@@ -424,7 +424,9 @@ void EmitInterruptExit(Gen& g) {
   // The save registers may lie in bank 0 only, and the tick may have left
   // another bank selected.
   g.EmitBankSelect("SYS_SSAV");
-  g.Instr("SWAPF SYS_SSAV,W", "; Register zur\xFC" "ck");
+  g.Instr("SWAPF SYS_SSAV,W",
+          "; Register zur\xFC"
+          "ck");
   g.Instr("MOVWF STATUS");
   g.Instr("SWAPF SYS_WSAV,F");
   g.Instr("SWAPF SYS_WSAV,W");
@@ -490,7 +492,6 @@ void EmitRBChangeTimerInterrupt(Gen& g) {
 // ---------------------------------------------------------- multiply, divide
 
 namespace {
-
 
 void Forget(Gen& g) { g.CurrentBank = kUnknownBank; }
 
@@ -808,7 +809,6 @@ void EmitMathSubroutines(Gen& g) {
   if (r.SysDiv16Used) EmitSysDiv16(g);
 }
 
-
 void WriteSubroutineSection(Gen& g) {
   Workspace& ws = g.ws;
   g.Blank();
@@ -818,7 +818,8 @@ void WriteSubroutineSection(Gen& g) {
   g.Blank();
   if (ws.doc.Resources.TableJumpUsed) EmitTableJump(g);
   EmitAnalogReads(g, g.PortDirectionBits, AnalogDelayCount(ws.doc.Settings.ClockFrequency));
-  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitSubroutines(g);
+  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i)
+    ws.doc.Bauteile.at(i)->EmitSubroutines(g);
 }
 
 }  // namespace vx

@@ -17,7 +17,6 @@ namespace vx {
 
 namespace {
 
-
 // The workspace's generation context for the time of one pass, whatever way
 // the pass ends.
 class PassScope {
@@ -43,7 +42,6 @@ public:
 private:
   Document& doc_;
 };
-
 
 // The messages of one pass. Every pass writes the header and the element code
 // again, so each would repeat the messages of the one before: only the pass
@@ -204,8 +202,7 @@ private:
     const double limit = kWatchdogMinSeconds * g_.ws.doc.Settings.ClockFrequency / 4.0;
     if (static_cast<double>(pass_) <= limit) return;
     passReported_ = true;
-    if (!g_.TemporarySource)
-      ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "WDT > 9 ms");
+    if (!g_.TemporarySource) ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "WDT > 9 ms");
   }
 
   static constexpr std::int64_t kMaxCyclesBetweenPolls = std::int64_t{255} * 256;
@@ -221,8 +218,8 @@ private:
 };
 
 bool PolledAfter(std::uint8_t kind) {
-  return kind != kKindKnoten && kind != kKindData && kind != kKindComment &&
-         kind != kKindLevel && kind != kKindLabel;
+  return kind != kKindKnoten && kind != kKindData && kind != kKindComment && kind != kKindLevel &&
+         kind != kKindLabel;
 }
 
 // Words at the top of program memory: the calibration value or the jump from
@@ -454,7 +451,10 @@ bool Completed(TranslateStatus s) {
 std::string InterruptedText(int language) {
   switch (language) {
     case 1:
-      return "\xDC" "bersetzung abgebrochen: der Plan wurde w\xE4" "hrenddessen ge\xE4" "ndert, "
+      return "\xDC"
+             "bersetzung abgebrochen: der Plan wurde w\xE4"
+             "hrenddessen ge\xE4"
+             "ndert, "
              "nichts geschrieben";
     case 3:
       return "traduzione interrotta: lo schema \xE8 stato modificato nel frattempo, nulla scritto";

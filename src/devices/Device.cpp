@@ -175,7 +175,7 @@ constexpr MemoryMap Map16c57{8, 4, kRam16c57, 0, 0, 0, 0, 0, NoRam, 13};
 constexpr MemoryMap Map16c58{7, 4, kRam16c58, 0, 0, 0, 0, 0, NoRam, 13};
 
 struct Analog {
-  char Family;               // 0: no A/D read routines
+  char Family;  // 0: no A/D read routines
   std::uint8_t Adcon1Digital;
   const char* Comment;
 };

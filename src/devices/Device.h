@@ -84,10 +84,10 @@ struct RamRange {
 
 // Which port registers the initialisation writes.
 enum class PortSet : std::uint8_t {
-  AB,    // PORTA, PORTB
-  ABC,   // and PORTC
-  ABCDE, // and PORTC, PORTD, PORTE
-  Gpio,  // GPIO only (eight-pin parts)
+  AB,     // PORTA, PORTB
+  ABC,    // and PORTC
+  ABCDE,  // and PORTC, PORTD, PORTE
+  Gpio,   // GPIO only (eight-pin parts)
 };
 
 // Everything the program knows about one device type.
@@ -98,32 +98,32 @@ struct DeviceInfo {
   const char* IncludeName;  // operand of INCLUDE: "P16F84.INC", "P16C5X.INC"
   const char* MplabId;      // "Processor=" value of the MPLAB project file
   DeviceFamily Family;
-  std::uint16_t RomSize;    // words; highest address on 12-bit and 12C67x parts
+  std::uint16_t RomSize;  // words; highest address on 12-bit and 12C67x parts
   std::uint16_t RamSize;
   std::uint16_t EepromSize;
   std::uint16_t FirstRamAddress;
   std::uint8_t BankCount;
   std::uint8_t PageCount;
   std::int32_t PageSize;
-  std::uint8_t Flags;       // DeviceFlag bits
-  const char* UsartTxPin;   // "" without USART
+  std::uint8_t Flags;      // DeviceFlag bits
+  const char* UsartTxPin;  // "" without USART
   const char* UsartRxPin;
-  std::span<const SfrDef> Sfrs;        // beyond the core registers
-  std::span<const RamRange> Ram;       // general-purpose RAM
-  std::uint16_t WsavAddress;           // SYS_WSAV, 0 = none
-  std::uint16_t Wsav2Address;          // SYS_WSAV2, 0 = none
-  std::uint16_t SysSlotFirst;          // "SYS_" slots, 0 = none
+  std::span<const SfrDef> Sfrs;   // beyond the core registers
+  std::span<const RamRange> Ram;  // general-purpose RAM
+  std::uint16_t WsavAddress;      // SYS_WSAV, 0 = none
+  std::uint16_t Wsav2Address;     // SYS_WSAV2, 0 = none
+  std::uint16_t SysSlotFirst;     // "SYS_" slots, 0 = none
   std::uint16_t SysSlotLast;
-  std::uint16_t IcdRomSize;            // RomSize with the debugger on, 0 = no ICD
+  std::uint16_t IcdRomSize;               // RomSize with the debugger on, 0 = no ICD
   std::span<const RamRange> IcdReserved;  // addresses the debugger keeps
-  std::uint8_t ClearRamShape;          // 1 to 13
-  char AdcFamily;                      // 'A' to 'G', 0 = no A/D read routines
+  std::uint8_t ClearRamShape;             // 1 to 13
+  char AdcFamily;                         // 'A' to 'G', 0 = no A/D read routines
   PortSet Ports;
-  std::uint8_t Adcon1Digital;          // ADCON1 value for all-digital pins, 0 = none
-  const char* Adcon1Comment;           // comment of that line, "" = none
-  const char* CodeProtectOn;           // "_CP_ON" or "_CP_ALL"
-  std::uint8_t CcpUnitCount;           // capture/compare/PWM units, 0 to 2
-  const char* Ccp1Pin;                 // "" without that unit
+  std::uint8_t Adcon1Digital;  // ADCON1 value for all-digital pins, 0 = none
+  const char* Adcon1Comment;   // comment of that line, "" = none
+  const char* CodeProtectOn;   // "_CP_ON" or "_CP_ALL"
+  std::uint8_t CcpUnitCount;   // capture/compare/PWM units, 0 to 2
+  const char* Ccp1Pin;         // "" without that unit
   const char* Ccp2Pin;
 
   bool Has(DeviceFlag f) const { return (Flags & f) != 0; }

@@ -98,8 +98,10 @@ void RegisterIndex::Take(RegisterTable& regs, int address, const std::string& cu
     if (it != first_.end() && it->second == address) {
       int next = address + 1;
       while (next < kRegisterCount && regs[next].Name != "SYS_") ++next;
-      if (next < kRegisterCount) it->second = next;
-      else first_.erase(it);
+      if (next < kRegisterCount)
+        it->second = next;
+      else
+        first_.erase(it);
     }
   } else {
     e.Name = cutName;
@@ -121,8 +123,7 @@ void RegisterIndex::Allocate(RegisterTable& regs, const std::string& rawName) {
   if (free_ < kRegisterCount) Take(regs, free_, name);
 }
 
-bool RegisterIndex::Allocate(RegisterTable& regs, const std::string& rawName,
-                             std::uint16_t count) {
+bool RegisterIndex::Allocate(RegisterTable& regs, const std::string& rawName, std::uint16_t count) {
   const std::string name = CutName(rawName);
   if (count == 0 || name.empty() || first_.count(name) != 0) return false;
   if (!AllocateRegisters(regs, name, count)) return false;

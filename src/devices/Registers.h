@@ -38,8 +38,8 @@ private:
   void Take(RegisterTable& regs, int address, const std::string& cutName);
 
   std::unordered_map<std::string, int> first_;  // lowest address of each name
-  int free_ = 0;  // no free register below it
-  int sys_ = 0;   // no system slot below it
+  int free_ = 0;                                // no free register below it
+  int sys_ = 0;                                 // no system slot below it
 };
 
 }  // namespace vx

@@ -244,11 +244,11 @@ int ValidateByteConnectionName(const std::string& entry, std::string& accepted);
 
 // The data of the connection dialogs (also the junction node's dialog).
 struct AnschlussDialogData : DialogData {
-  int bits = 1;              // 1, 8 or 16
-  std::string name;          // the edit box
-  bool inverted = false;     // 1-bit only
+  int bits = 1;           // 1, 8 or 16
+  std::string name;       // the edit box
+  bool inverted = false;  // 1-bit only
   bool invertEnabled = true;
-  bool forNode = false;      // the junction node's use of the 8-bit dialog
+  bool forNode = false;  // the junction node's use of the 8-bit dialog
 };
 
 }  // namespace vx

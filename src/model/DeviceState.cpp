@@ -14,8 +14,10 @@ void ResetDevice(Workspace& ws) {
 }
 
 void AllocateRegister(Workspace& ws, const std::string& name) {
-  if (VarListIndex* index = ws.doc.VarIndex) index->registers.Allocate(ws.regs, name);
-  else AllocateRegister(ws.regs, name);
+  if (VarListIndex* index = ws.doc.VarIndex)
+    index->registers.Allocate(ws.regs, name);
+  else
+    AllocateRegister(ws.regs, name);
 }
 
 bool AllocateRegisters(Workspace& ws, const std::string& name, std::uint16_t count) {

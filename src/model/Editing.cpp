@@ -18,7 +18,6 @@ namespace vx {
 
 namespace {
 
-
 std::string FileInWindowsDir(const Workspace& ws, const char* name) {
   return ws.WindowsDir.empty() ? std::string() : ws.WindowsDir + name;
 }
@@ -96,7 +95,9 @@ private:
 
 }  // namespace
 
-std::string ClipboardFilePath(const Workspace& ws) { return FileInWindowsDir(ws, kClipboardFileName); }
+std::string ClipboardFilePath(const Workspace& ws) {
+  return FileInWindowsDir(ws, kClipboardFileName);
+}
 
 std::string BackupFilePath(const Workspace& ws) { return FileInWindowsDir(ws, kBackupFileName); }
 
@@ -282,8 +283,8 @@ EditOutcome DeleteSelection(Workspace& ws) {
 bool UndoDelete(Workspace& ws) {
   const std::string path = BackupFilePath(ws);
   std::string bytes;
-  const ReadStatus status =
-      path.empty() ? ReadStatus::CannotRead : ReadWholeFileUpTo(path, bytes, kMaxProjectFileBytes);
+  const ReadStatus status = path.empty() ? ReadStatus::CannotRead
+                                         : ReadWholeFileUpTo(path, bytes, kMaxProjectFileBytes);
   if (status == ReadStatus::TooLarge) {
     ShowError(ws, msg::NotVorlixFile, kMsgError, path, "larger than any plan");
     return false;

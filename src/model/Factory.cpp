@@ -155,7 +155,8 @@ void ShowNoNumbersLeft(Workspace& ws, long needed) {
 
 void AnschlussIndex::enter(std::int16_t number, TBauteil* obj) {
   const std::uint16_t at = static_cast<std::uint16_t>(number);
-  if (at >= byNumber_.size()) byNumber_.resize(std::max<std::size_t>(at + 1u, byNumber_.size() * 2));
+  if (at >= byNumber_.size())
+    byNumber_.resize(std::max<std::size_t>(at + 1u, byNumber_.size() * 2));
   if (!byNumber_[at]) byNumber_[at] = obj;
 }
 

@@ -94,8 +94,10 @@ std::string IniFile::text() const {
   std::string out;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     out += lines_[i].raw;
-    if (!lines_[i].end.empty()) out += lines_[i].end;
-    else if (i + 1 < lines_.size() || finalEol_) out += eol_;
+    if (!lines_[i].end.empty())
+      out += lines_[i].end;
+    else if (i + 1 < lines_.size() || finalEol_)
+      out += eol_;
   }
   return out;
 }

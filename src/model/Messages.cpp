@@ -225,8 +225,7 @@ int ShowError(Workspace& ws, int number, int kind, const std::string& text1,
   // Cancel, the answer that changes nothing.
   if (!ws.messages) return kind == kMsgQuestion ? kAnswerCancel : 0;
   const std::string text = ComposeMessage(ws.Language, number, kind, text1, text2);
-  const int answer =
-      ws.messages->showMessage(kind == kMsgError ? "Error" : "Message", text, kind);
+  const int answer = ws.messages->showMessage(kind == kMsgError ? "Error" : "Message", text, kind);
   if (kind == kMsgError) return 0;
   return answer == kAnswerYes || answer == kAnswerNo ? answer : kAnswerCancel;
 }

@@ -56,7 +56,6 @@ bool IsCalendarDate(const DateTime& d) {
   return !(d.month == 2 && d.day == 29 && !leap);
 }
 
-
 // The clock in Hz as decimal digits, right-aligned in at least 3 characters.
 std::string ClockText(double hz) {
   char buf[32];
@@ -124,8 +123,8 @@ void NewDocumentKeeping(Workspace& ws, ProjectSettings kept) {
 
 const std::string& ProjectSignature() {
   // 20 characters naming the program and format, then a 28-character notice.
-  static const std::string sig =
-      std::string("Vorlix PIC plan 343 ") + std::string("(c) the Vorlix developers.  ");
+  static const std::string sig = std::string("Vorlix PIC plan 343 ") +
+                                 std::string("(c) the Vorlix developers.  ");
   return sig;
 }
 
@@ -302,8 +301,7 @@ bool WriteProjectFile(Workspace& ws) {
 OpenResult ReadProjectFile(Workspace& ws, const std::string& path) {
   std::string bytes;
   switch (ReadWholeFileUpTo(path, bytes, kMaxProjectFileBytes)) {
-    case ReadStatus::Ok:
-      break;
+    case ReadStatus::Ok: break;
     case ReadStatus::TooLarge:
       ShowError(ws, msg::NotVorlixFile, kMsgError, path, "larger than any plan");
       NewDocumentKeeping(ws, ws.doc.Settings);

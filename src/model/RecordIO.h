@@ -54,8 +54,10 @@ public:
   bool loading() const { return reader_ != nullptr; }
 
   void u8(std::uint8_t& v) {
-    if (writer_) writer_->put(v);
-    else v = reader_->get();
+    if (writer_)
+      writer_->put(v);
+    else
+      v = reader_->get();
   }
   // A flag byte: written as 0/1, read as true only when it is 1.
   void flag(bool& v) {

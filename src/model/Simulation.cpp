@@ -15,7 +15,6 @@ namespace vx {
 
 namespace {
 
-
 // The program's port set-up writes every inverted output as 1; the screen
 // starts from the same levels. SetState applies the inversion to the value
 // and spreads the level over the output's net.
@@ -199,7 +198,8 @@ std::string BitNetKey(const std::string& name, bool eightPinDevice) {
   std::string s = CutName(name);
   const auto dot = s.find('.');
   if (dot == 2 && s[0] == 'R') return CutName("PORT" + s.substr(1));
-  if (dot == 2 && eightPinDevice && s.compare(0, 2, "GP") == 0) return CutName("GPIO" + s.substr(2));
+  if (dot == 2 && eightPinDevice && s.compare(0, 2, "GP") == 0)
+    return CutName("GPIO" + s.substr(2));
   return s;
 }
 

@@ -59,9 +59,13 @@ public:
     using Inner = std::vector<std::unique_ptr<TBauteil>>::const_iterator;
     explicit iterator(Inner it) : it_(it) {}
     TBauteil* operator*() const { return it_->get(); }
-    iterator& operator++() { ++it_; return *this; }
+    iterator& operator++() {
+      ++it_;
+      return *this;
+    }
     bool operator!=(const iterator& o) const { return it_ != o.it_; }
     bool operator==(const iterator& o) const { return it_ == o.it_; }
+
   private:
     Inner it_;
   };
@@ -226,9 +230,9 @@ struct WorkbenchHooks {
   std::function<void()> RefreshSourceView;
   std::function<void()> RefreshAllPages;
   std::function<void()> ProcessPendingMessages;
-  std::function<void()> NewDocument;       // start an empty document
-  std::function<bool()> VarViewOpen;       // used-variables view is open
-  std::function<void()> RefreshVarView;    // after a pass while it is open
+  std::function<void()> NewDocument;     // start an empty document
+  std::function<bool()> VarViewOpen;     // used-variables view is open
+  std::function<void()> RefreshVarView;  // after a pass while it is open
   // The extent of a text in a font, as the page windows draw it; elements
   // whose size follows a text measure through it (fixed metrics when unset).
   std::function<TextSize(const FontSpec& font, const std::string& text)> MeasureText;

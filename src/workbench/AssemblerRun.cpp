@@ -53,11 +53,10 @@ ProcessOutcome RunAssemblerResponsive(const std::vector<std::string>& argv, QWid
           name = QFileInfo(a).fileName();
           break;
         }
-    QProgressDialog dialog(
-        Tr3(language, QStringLiteral(u"Assembler %1 l\u00E4uft ..."), "Assembler %1 is running ...",
-            "Assembler %1 in esecuzione ...")
-            .arg(name),
-        Tr3(language, "&Abbruch", "&Cancel", "&Annulla"), 0, 0, parent);
+    QProgressDialog dialog(Tr3(language, QStringLiteral(u"Assembler %1 l\u00E4uft ..."),
+                               "Assembler %1 is running ...", "Assembler %1 in esecuzione ...")
+                               .arg(name),
+                           Tr3(language, "&Abbruch", "&Cancel", "&Annulla"), 0, 0, parent);
     dialog.setObjectName("AssemblerRunning");
     dialog.setWindowTitle(QStringLiteral("Build"));
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -73,9 +72,8 @@ ProcessOutcome RunAssemblerResponsive(const std::vector<std::string>& argv, QWid
     dialog.hide();
   }
   process.waitForFinished(5000);
-  out.exitCode = process.exitStatus() == QProcess::NormalExit && !out.cancelled
-                     ? process.exitCode()
-                     : -1;
+  out.exitCode = process.exitStatus() == QProcess::NormalExit && !out.cancelled ? process.exitCode()
+                                                                                : -1;
   return out;
 }
 

@@ -24,7 +24,6 @@ namespace vx::wb {
 
 namespace {
 
-
 // Client area of the error window.
 constexpr int kErrorWidth = 792;
 constexpr int kErrorHeight = 118;
@@ -73,14 +72,12 @@ void BuildCommands::ApplyLanguage(int lang) {
   }
   if (Tools1) {
     Tools1->setTitle(Tr3(lang, "&Tools", "&Tools", "&Tools"));
-    Tools3->setText(Tr3(lang, "T&ools konfigurieren...", "T&ools configuration...",
-                        "&Configurare Tools..."));
+    Tools3->setText(
+        Tr3(lang, "T&ools konfigurieren...", "T&ools configuration...", "&Configurare Tools..."));
   }
 }
 
-bool BuildCommands::blocked() const {
-  return DocumentLocked(main_.ws()) || building_;
-}
+bool BuildCommands::blocked() const { return DocumentLocked(main_.ws()) || building_; }
 
 BuildEnv BuildCommands::env() {
   BuildEnv e;
@@ -103,8 +100,10 @@ BuildEnv BuildCommands::env() {
   e.CloseErrorWindow = [this] { CloseErrorWindow(); };
   e.ShowErrorFile = [this](const std::string& errorFile) { ShowErrorFile(errorFile); };
   e.SetBusy = [](bool busy) {
-    if (busy) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else QGuiApplication::restoreOverrideCursor();
+    if (busy)
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QGuiApplication::restoreOverrideCursor();
   };
   e.RunAssembler = seams.runAssembler;
   if (!e.RunAssembler)
@@ -133,8 +132,8 @@ BuildResult BuildCommands::Build1Click() {
   building_ = true;
   const BuildResult r = Build(main_.ws(), env());
   building_ = false;
-  main_.statusPanels()->ApplicationHint(BuildStatusText(r, main_.ws().doc.AsmFileName,
-                                                       main_.ws().Language));
+  main_.statusPanels()->ApplicationHint(
+      BuildStatusText(r, main_.ws().doc.AsmFileName, main_.ws().Language));
   return r;
 }
 
@@ -148,7 +147,8 @@ QString BuildStatusText(const BuildResult& r, const std::string& asmFileName, in
     case BuildOutcome::Stopped:
       if (r.save == SaveSourceResult::Cancelled)
         return Tr3(lang, "Build abgebrochen", "Build cancelled", "Build annullato");
-      return Tr3(lang, QStringLiteral(u"Build gescheitert: Quelltext fehlerhaft oder nicht geschrieben"),
+      return Tr3(lang,
+                 QStringLiteral(u"Build gescheitert: Quelltext fehlerhaft oder nicht geschrieben"),
                  "Build failed: source has errors or was not written",
                  "Build fallito: sorgente con errori o non scritto");
     case BuildOutcome::AssemblerNotStarted:
@@ -193,10 +193,9 @@ ErrorWindow* BuildCommands::ShowErrorFile(const std::string& errorFile) {
     const QSize area = mdi->viewport()->size();
     // Within the area, so its close button stays in reach in a small window.
     const QSize size(kErrorWidth + frame.width(), kErrorHeight + frame.height());
-    w->setGeometry(FitIntoArea(QRect(QPoint((area.width() - size.width()) / 2,
-                                            (area.height() - size.height()) / 2),
-                                     size),
-                               area));
+    w->setGeometry(FitIntoArea(
+        QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size),
+        area));
   } else {
     w->showNormal();
   }

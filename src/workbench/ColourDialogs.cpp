@@ -85,7 +85,8 @@ ColourDialog::ColourDialog(Workspace& ws, Kind kind, QWidget* parent)
   CancelBtn = b.cancel;
   HelpBtn = b.help;
   if (kind_ == Kind::Simulation) HelpBtn->hide();
-  connect(b.box, &QDialogButtonBox::helpRequested, this, [this] { ShowHelp(ws_.Language, 0, this); });
+  connect(b.box, &QDialogButtonBox::helpRequested, this,
+          [this] { ShowHelp(ws_.Language, 0, this); });
   auto* root = new QVBoxLayout(this);
   root->addLayout(grid);
   root->addWidget(b.box);
@@ -112,7 +113,8 @@ void ColourDialog::ApplyLanguage(int lang) {
     buttons[static_cast<std::size_t>(n)]->setText(
         Tr(lang, kind_ == Kind::Sheet ? kSheetCaptions[n] : kSimCaptions[n]));
   if (kind_ == Kind::Sheet) {
-    setWindowTitle(Tr3(lang, QStringLiteral(u"Farben \u00E4ndern"), "Change colors", "Modifica colori"));
+    setWindowTitle(
+        Tr3(lang, QStringLiteral(u"Farben \u00E4ndern"), "Change colors", "Modifica colori"));
     OKBtn->setText(QStringLiteral("&OK"));
   } else {
     setWindowTitle(Tr3(lang, QStringLiteral(u"Simulations-Farben \u00E4ndern"),
@@ -149,8 +151,8 @@ void ColourDialog::pick(int n) {
 
 void ColourDialog::defaults() {
   for (int n = 0; n < count(); ++n) {
-    colours_[static_cast<std::size_t>(n)] =
-        kind_ == Kind::Sheet ? DefaultSheetColour(n) : DefaultSimColour(n);
+    colours_[static_cast<std::size_t>(n)] = kind_ == Kind::Sheet ? DefaultSheetColour(n)
+                                                                 : DefaultSimColour(n);
     paintSwatch(n);
   }
 }

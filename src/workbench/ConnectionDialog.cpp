@@ -36,8 +36,9 @@ void UpperCaseWhileTyping(QLineEdit* edit) {
 
 ConnectionDialog::ConnectionDialog(int bits, int language, QWidget* parent)
     : QDialog(parent), bits_(bits == 8 || bits == 16 ? bits : 1), language_(language) {
-  setObjectName(bits_ == 1 ? "TDialogAnschluss" : bits_ == 8 ? "TDialogAnschluss8"
-                                                             : "TDialogAnschluss16");
+  setObjectName(bits_ == 1   ? "TDialogAnschluss"
+                : bits_ == 8 ? "TDialogAnschluss8"
+                             : "TDialogAnschluss16");
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
   Label1 = new QLabel(this);

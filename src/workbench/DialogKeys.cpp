@@ -38,8 +38,9 @@ private:
             ok = qobject_cast<QPushButton*>(b);
       // Else a button that reads OK, wherever it sits.
       for (QPushButton* b : buttons)
-        if (!ok && QString(b->text()).remove(QLatin1Char('&')).compare(
-                       QLatin1String("OK"), Qt::CaseInsensitive) == 0)
+        if (!ok && QString(b->text())
+                           .remove(QLatin1Char('&'))
+                           .compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0)
           ok = b;
       if (!ok) return;
       ok->setDefault(true);

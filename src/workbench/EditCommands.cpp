@@ -17,9 +17,7 @@
 
 namespace vx::wb {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 EditCommands::EditCommands(MainWindow& main) : QObject(&main), main_(main) {
   setObjectName("EditCommands");
@@ -72,23 +70,20 @@ QMenu* EditCommands::createMenu(QMenuBar* bar) {
 void EditCommands::ApplyLanguage(int lang) {
   if (!KnownLanguage(lang) || !Bearbeiten1) return;
   Bearbeiten1->setTitle(Tr3(lang, "&Bearbeiten", "&Edit", "&Edita"));
-  Wiederherstellen1->setText(
-      Tr3(lang, QStringLiteral(u"&R\u00FCckg\u00E4ngig l\u00F6schen"), "Undo delete",
-          "Annulla delete"));
-  MarkAll->setText(Tr3(lang, QStringLiteral(u"&Alles ausw\u00E4hlen"), "Select all",
-                       "Seleziona Tutto"));
+  Wiederherstellen1->setText(Tr3(lang, QStringLiteral(u"&R\u00FCckg\u00E4ngig l\u00F6schen"),
+                                 "Undo delete", "Annulla delete"));
+  MarkAll->setText(
+      Tr3(lang, QStringLiteral(u"&Alles ausw\u00E4hlen"), "Select all", "Seleziona Tutto"));
   Kopieren1->setText(Tr3(lang, "&Kopieren", "Copy", "Copia"));
   Einfgen1->setText(Tr3(lang, QStringLiteral(u"&Einf\u00FCgen"), "Insert", "Inserisci"));
   Ausschneiden->setText(Tr3(lang, "A&usschneiden", "&Cut", "&Taglia"));
   Lschen1->setText(Tr3(lang, QStringLiteral(u"&L\u00F6schen"), "Delete", "Cancella"));
   Suchen1->setText(Tr3(lang, "&Suchen...", "Search...", "&Cerca...."));
-  Objektreihenfolge1->setText(Tr3(lang, "&Objektreihenfolge", "Object order...",
-                                  "Cambia l'ordine degli oggetti"));
+  Objektreihenfolge1->setText(
+      Tr3(lang, "&Objektreihenfolge", "Object order...", "Cambia l'ordine degli oggetti"));
 }
 
-bool EditCommands::blocked() const {
-  return DocumentLocked(main_.ws());
-}
+bool EditCommands::blocked() const { return DocumentLocked(main_.ws()); }
 
 void EditCommands::setUndoEnabled(bool enabled) {
   if (Wiederherstellen1) Wiederherstellen1->setEnabled(enabled);
@@ -156,8 +151,7 @@ bool EditCommands::Wiederherstellen1Click() {
   // A backup that could not be read left the document as it was; the item
   // stays for another try.
   if (!replaced) return false;
-  main_.setCaption("Vorlix - [" + FromFileName(FileNameOf(ws.doc.ProjectFileName)) +
-                   "]");
+  main_.setCaption("Vorlix - [" + FromFileName(FileNameOf(ws.doc.ProjectFileName)) + "]");
   main_.RefreshAllPages();
   setUndoEnabled(false);
   return true;

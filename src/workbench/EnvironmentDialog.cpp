@@ -22,7 +22,6 @@ namespace vx::wb {
 
 namespace {
 
-
 QCheckBox* Box(QWidget* parent, const char* name, QLayout* layout) {
   auto* b = new QCheckBox(parent);
   b->setObjectName(name);
@@ -86,9 +85,8 @@ EnvironmentDialog::EnvironmentDialog(Workspace& ws, QWidget* parent) : QDialog(p
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  connect(buttons.box, &QDialogButtonBox::helpRequested, this, [this] {
-    ShowHelp(language->checkedId() + 1, kHelpContext, this);
-  });
+  connect(buttons.box, &QDialogButtonBox::helpRequested, this,
+          [this] { ShowHelp(language->checkedId() + 1, kHelpContext, this); });
 
   auto* grid = new QGridLayout;
   grid->addWidget(GroupBox1, 0, 0);
@@ -116,7 +114,8 @@ EnvironmentDialog::EnvironmentDialog(Workspace& ws, QWidget* parent) : QDialog(p
 void EnvironmentDialog::ApplyLanguage(int lang) {
   setWindowTitle(Tr3(lang, "Umgebung", "Environment", "Personalizza...."));
   GroupBox1->setTitle(Tr3(lang, "Bedienung", "Service", "Service"));
-  CheckBox1->setText(Tr3(lang, "Signale-Namen automatisch erzeugen", "Create wire-names automatically",
+  CheckBox1->setText(Tr3(lang, "Signale-Namen automatisch erzeugen",
+                         "Create wire-names automatically",
                          "Inserisci il wire-name automaticamente"));
   CheckBox4->setText(Tr3(lang, "Rechte-Maus-Taste zentriert", "Right mouse-button center",
                          "Cursore mouse centrato"));
@@ -131,8 +130,7 @@ void EnvironmentDialog::ApplyLanguage(int lang) {
   CheckBox5->setText(Tr3(lang, QStringLiteral(u"Pfeile bei schr\u00E4gen Verbindungen"),
                          "Arrows at slanted connections", "Indica l' interruzione di connessione"));
   GroupBox3->setTitle(Tr3(lang, "Simulation", "Simulation", "Simulazione"));
-  Label1->setText(
-      Tr3(lang, "Aktualisierung (1-65000)", "Refresh (1-65000)", "Refresh ( 1-65000)"));
+  Label1->setText(Tr3(lang, "Aktualisierung (1-65000)", "Refresh (1-65000)", "Refresh ( 1-65000)"));
   Label2->setText(QStringLiteral("ms"));
   RadioGroup1->setTitle(Tr3(lang, "Sprache", "Language", "Lingua"));
   languageItems[0]->setText(Tr3(lang, "Deutsch", "&German", "&Tedesco"));
@@ -167,7 +165,8 @@ void EnvironmentDialog::accept() {
   d.AutoArrangeWindows = CheckBox3->isChecked();
   d.WireArrows = CheckBox5->isChecked();
   ws_.sim.SimRate = *rate;
-  if (language->checkedId() >= 0) ws_.Language = static_cast<std::uint8_t>(language->checkedId() + 1);
+  if (language->checkedId() >= 0)
+    ws_.Language = static_cast<std::uint8_t>(language->checkedId() + 1);
   QDialog::accept();
 }
 

@@ -41,7 +41,7 @@ public:
   QCheckBox* CheckBox5 = nullptr;  // WireArrows
   QGroupBox* GroupBox3 = nullptr;  // simulation
   QLabel* Label1 = nullptr;
-  QLineEdit* Edit1 = nullptr;      // SimRate
+  QLineEdit* Edit1 = nullptr;  // SimRate
   QLabel* Label2 = nullptr;
   QGroupBox* RadioGroup1 = nullptr;
   QButtonGroup* language = nullptr;

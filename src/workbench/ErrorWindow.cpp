@@ -24,8 +24,6 @@ namespace vx::wb {
 
 namespace {
 
-
-
 bool ReadBytes(const std::string& path, std::string& bytes) {
   // Never blocks on a FIFO put where the error file should be.
   return ReadWholeFile(path, bytes);
@@ -54,8 +52,8 @@ QString JoinForShowing(const std::vector<std::string>& lines) {
   for (const std::string& l : lines) {
     QString s = DecodeFileText(l);
     for (QChar& c : s)
-      if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\r' ||
-          c == u'\f' || c == u'\v')
+      if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\r' || c == u'\f' ||
+          c == u'\v')
         c = u' ';
     shown << s;
   }
@@ -167,8 +165,10 @@ int ErrorWindow::CaretLine() const { return Memo1->textCursor().blockNumber(); }
 void ErrorWindow::OpenLine(int index) {
   const std::optional<ErrorLocation> where = ParseErrorLine(index);
   if (!where) return;
-  if (openAt) openAt(where->file, where->line);
-  else openInView(where->file, where->line);
+  if (openAt)
+    openAt(where->file, where->line);
+  else
+    openInView(where->file, where->line);
 }
 
 void ErrorWindow::openInView(const std::string& file, int line) {

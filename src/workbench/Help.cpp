@@ -50,7 +50,8 @@ QRect HelpWindowPlace(const QSize& size, const QRect& owner, const QRect& availa
                               : available.center() - QPoint(w / 2, h / 2);
   if (owner.isValid() && owner.right() + w + kFrame <= available.right())
     at.setX(owner.right() + 8);
-  at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - w - 8)));
+  at.setX(
+      std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - w - 8)));
   at.setY(std::clamp(at.y(), available.top() + kFrame / 2,
                      std::max(available.top(), available.bottom() - h - kFrame)));
   return QRect(at, QSize(w, h));

@@ -52,8 +52,8 @@ LanguageDialog::LanguageDialog(Workspace& ws, QWidget* parent) : QDialog(parent)
 
 void LanguageDialog::ApplyLanguage(int lang) {
   if (!KnownLanguage(lang)) return;
-  setWindowTitle(Tr3(lang, QStringLiteral(u"Sprache ausw\u00E4hlen"), "Choose language",
-                     "Lingua ( scelta )"));
+  setWindowTitle(
+      Tr3(lang, QStringLiteral(u"Sprache ausw\u00E4hlen"), "Choose language", "Lingua ( scelta )"));
   RadioGroup1->setTitle(Tr3(lang, "Sprache", "Language", "Lingua"));
   Items[0]->setText(Tr3(lang, "&Deutsch", "&German", "&Tedesco"));
   Items[1]->setText(Tr3(lang, "&Englisch", "&English", "&Inglese"));

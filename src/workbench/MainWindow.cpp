@@ -142,15 +142,16 @@ MainWindow::~MainWindow() {
 void MainWindow::setDefaultSeams() {
   if (!seams_.readProject)
     seams_.readProject = [](Workspace& ws, const std::string& file) { ReadProjectFile(ws, file); };
-  if (!seams_.writeProject) seams_.writeProject = [](Workspace& ws) { return WriteProjectFile(ws); };
+  if (!seams_.writeProject)
+    seams_.writeProject = [](Workspace& ws) { return WriteProjectFile(ws); };
   if (!seams_.clearDocument) seams_.clearDocument = [](Workspace& ws) { ClearDocument(ws); };
   if (!seams_.recalculate)
     seams_.recalculate = [](Workspace& ws) { RecalculateProject(ws, false); };
   if (!seams_.askOpenName)
     seams_.askOpenName = [this](const std::string& current) -> std::optional<std::string> {
-      const QString name = QFileDialog::getOpenFileName(
-          this, QString(), FromFileName(current), openFilter_, nullptr,
-          QFileDialog::DontUseNativeDialog);
+      const QString name = QFileDialog::getOpenFileName(this, QString(), FromFileName(current),
+                                                        openFilter_, nullptr,
+                                                        QFileDialog::DontUseNativeDialog);
       if (name.isEmpty()) return std::nullopt;
       return ToFileName(name);
     };
@@ -267,8 +268,8 @@ void MainWindow::FormShow() {
     if (PageWindow* w = ShowPage(n)) {
       // At its own place, also in front of a maximised page 1.
       w->showNormal();
-      w->setGeometry(FitIntoArea(QRect(place.x, place.y, place.w, place.h),
-                                 mdi_->viewport()->size()));
+      w->setGeometry(
+          FitIntoArea(QRect(place.x, place.y, place.w, place.h), mdi_->viewport()->size()));
     }
   }
 }
@@ -342,8 +343,8 @@ void MainWindow::createMenus() {
   Funktionsplan = Fenster->addMenu(QString());
   Funktionsplan->setObjectName("Funktionsplan");
   for (int i = 0; i < 10; ++i) {
-    Seite[static_cast<std::size_t>(i)] =
-        action(Funktionsplan, qPrintable(QStringLiteral("Seite%1").arg(i + 1)));
+    Seite[static_cast<std::size_t>(i)] = action(Funktionsplan,
+                                                qPrintable(QStringLiteral("Seite%1").arg(i + 1)));
     connect(Seite[static_cast<std::size_t>(i)], &QAction::triggered, this,
             [this, i] { ShowPage(i); });
   }
@@ -358,8 +359,7 @@ void MainWindow::createMenus() {
   WindowTileItem = action(Fenster, "WindowTileItem");
   WindowTileItem->setStatusTip(QStringLiteral(u"Fenster nicht \u00FCberlappend anordnen"));
   WindowArrangeItem = action(Fenster, "WindowArrangeItem");
-  WindowArrangeItem->setStatusTip(
-      "Fenstersymbole am unteren Rand des Hauptfensters anordnen");
+  WindowArrangeItem->setStatusTip("Fenstersymbole am unteren Rand des Hauptfensters anordnen");
   WindowMinimizeItem = action(Fenster, "WindowMinimizeItem");
   WindowMinimizeItem->setStatusTip("Alle Fenster verkleinern");
   connect(Spezial1, &QAction::triggered, this, &MainWindow::SpezialClick);
@@ -463,8 +463,10 @@ PageWindow* MainWindow::ShowPage(int page) {
   bool maximised = false;
   int normal = 0;
   for (QMdiSubWindow* other : mdi_->subWindowList()) {
-    if (other->isMaximized()) maximised = true;
-    else if (!other->isMinimized() && other->isVisible()) ++normal;
+    if (other->isMaximized())
+      maximised = true;
+    else if (!other->isMinimized() && other->isVisible())
+      ++normal;
   }
   if (QMdiSubWindow* front = mdi_->currentSubWindow()) maximised = front->isMaximized();
   PageWindow* w = pageWindow(page);
@@ -478,8 +480,7 @@ PageWindow* MainWindow::ShowPage(int page) {
     connect(w, &QObject::destroyed, this, [this] {
       // The entry empties itself; the others take the freed room.
       UpdateMenuItems();
-      if (ws_.display.AutoArrangeWindows)
-        QTimer::singleShot(0, this, [this] { SpezialClick(); });
+      if (ws_.display.AutoArrangeWindows) QTimer::singleShot(0, this, [this] { SpezialClick(); });
     });
     // The frame's title follows the state (the toolkit's own change of it
     // comes first).
@@ -676,8 +677,8 @@ void MainWindow::HilfeUeberClick() { ShowAboutModal(ws_, this); }
 void MainWindow::setCommandDialogs(CommandDialogs dialogs) {
   dialogs_ = std::move(dialogs);
   const std::pair<QAction*, bool> items[] = {
-      {Drucken, bool(dialogs_.print)},       {DruckerEinrichten, bool(dialogs_.printerSetup)},
-      {Prozessor1, bool(dialogs_.processor)}, {Standard1, bool(dialogs_.colours)},
+      {Drucken, bool(dialogs_.print)},          {DruckerEinrichten, bool(dialogs_.printerSetup)},
+      {Prozessor1, bool(dialogs_.processor)},   {Standard1, bool(dialogs_.colours)},
       {Simulation1, bool(dialogs_.simColours)}, {Tools2, bool(dialogs_.programs)},
       {Projekt1, bool(dialogs_.project)}};
   for (const auto& [action, given] : items) action->setEnabled(given);
@@ -756,8 +757,10 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     const int answer = ShowError(ws_, msg::SaveChanges, kMsgQuestion);
     // A save that was cancelled or failed keeps the window open: closing now
     // would lose the changes the user just asked to keep.
-    if (answer == kAnswerCancel) canClose = false;
-    else if (answer == kAnswerYes) canClose = DateiSpeichernClick();
+    if (answer == kAnswerCancel)
+      canClose = false;
+    else if (answer == kAnswerYes)
+      canClose = DateiSpeichernClick();
   }
   if (EnsureConfigDir()) {
     IniFile ini(SettingsFilePath());

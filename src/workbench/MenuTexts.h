@@ -14,8 +14,8 @@ class QWidget;
 namespace vx::wb {
 
 struct MenuText {
-  const char* item;      // object name of the QMenu or QAction
-  const char* parent;    // object name of the menu it sits in; "" = menu bar
+  const char* item;    // object name of the QMenu or QAction
+  const char* parent;  // object name of the menu it sits in; "" = menu bar
   const char16_t* de;
   const char16_t* en;
   const char16_t* it;

@@ -22,7 +22,9 @@ constexpr int kToolBoxSize = 51;
 constexpr int kMaxObjectX = kSheetWidth - kGrid;
 constexpr int kMaxObjectY = kSheetHeight - kGrid;
 
-TKnoten* AsNode(TBauteil* obj) { return obj && obj->Kind == kKindKnoten ? dynamic_cast<TKnoten*>(obj) : nullptr; }
+TKnoten* AsNode(TBauteil* obj) {
+  return obj && obj->Kind == kKindKnoten ? dynamic_cast<TKnoten*>(obj) : nullptr;
+}
 
 Point SheetPosition(const TBauteil* obj) {
   int x = 0, y = 0;
@@ -34,7 +36,8 @@ Point SheetPosition(const TBauteil* obj) {
 // end of a connector's stub.
 Point SheetAnchor(const TBauteil* obj) {
   const Point p = SheetPosition(obj);
-  if (const auto* c = dynamic_cast<const TAnschluss*>(obj)) return {c->Side == 0 ? p.x - 10 : p.x + 10, p.y};
+  if (const auto* c = dynamic_cast<const TAnschluss*>(obj))
+    return {c->Side == 0 ? p.x - 10 : p.x + 10, p.y};
   return {p.x + 5, p.y + 5};
 }
 
@@ -96,8 +99,10 @@ void PageEditor::updateCursorShape(KeyMods mods) {
   CursorShape shape = CursorShape::Normal;
   if (TBauteil* obj = host_.BauteilFind(rawX_, rawY_)) {
     const bool wiringPoint = AsNode(obj) || obj->FindAnschluss(rawX_, rawY_);
-    if (wiringPoint) shape = mods.ctrl ? CursorShape::Move : CursorShape::Connector;
-    else shape = CursorShape::Move;
+    if (wiringPoint)
+      shape = mods.ctrl ? CursorShape::Move : CursorShape::Connector;
+    else
+      shape = CursorShape::Move;
   }
   setCursor(shape);
 }
@@ -128,10 +133,13 @@ std::vector<PageEditor::Shape> PageEditor::feedback() const {
     line.pts.push_back(cursor);
     out.push_back(line);
   }
-  if (st_.MoveActive) out.push_back({Shape::Frame, kFeedbackColor, {{dragX1_, dragY1_}, {dragX2_, dragY2_}}});
-  if (st_.BandActive) out.push_back({Shape::Frame, kFeedbackColor, {toWindow(bandAnchor_), cursor}});
+  if (st_.MoveActive)
+    out.push_back({Shape::Frame, kFeedbackColor, {{dragX1_, dragY1_}, {dragX2_, dragY2_}}});
+  if (st_.BandActive)
+    out.push_back({Shape::Frame, kFeedbackColor, {toWindow(bandAnchor_), cursor}});
   if (ws_.doc.CurrentTool != 0 && pointerInside_ && !ws_.sim.SimulationRunning)
-    out.push_back({Shape::Frame, kToolBoxColor,
+    out.push_back({Shape::Frame,
+                   kToolBoxColor,
                    {cursor, {cursor.x + kToolBoxSize, cursor.y + kToolBoxSize}}});
   return out;
 }
@@ -310,8 +318,10 @@ void PageEditor::MouseUp(MouseButton button, int x, int y, KeyMods mods) {
   // would mostly land on one of its connectors.
   if (button == MouseButton::Right && !st_.WireActive && !st_.BandActive && !st_.MoveActive) {
     if (TBauteil* obj = host_.BauteilFind(x, y)) {
-      if (TAnschluss* con = obj->FindAnschluss(x, y)) con->Edit();
-      else obj->Edit();
+      if (TAnschluss* con = obj->FindAnschluss(x, y))
+        con->Edit();
+      else
+        obj->Edit();
       changed = wiring = true;
     }
   }
@@ -617,8 +627,10 @@ void PageEditor::KeyPress(char ch) {
     host_.Repaint();
     return;
   }
-  if (ch >= '1' && ch <= '9') host_.ShowPage(ch - '1');
-  else if (ch == '0') host_.ShowPage(9);
+  if (ch >= '1' && ch <= '9')
+    host_.ShowPage(ch - '1');
+  else if (ch == '0')
+    host_.ShowPage(9);
 }
 
 void PageEditor::KeyDown(EditKey key, KeyMods mods) {
@@ -641,8 +653,7 @@ void PageEditor::KeyDown(EditKey key, KeyMods mods) {
       host_.Repaint();
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (mods.ctrl && AsNode(host_.BauteilFind(rawX_, rawY_))) setCursor(CursorShape::Move);
   if (key == EditKey::Shift && st_.WireActive && !st_.CornerFlip) {

@@ -156,13 +156,13 @@ private:
 
   TBauteil* pressed_ = nullptr;
   TBauteil* wireStart_ = nullptr;  // a node or a free connector
-  Point bandAnchor_;                // sheet units
-  Point grab_;                      // cursor point - the dragged object's top-left
+  Point bandAnchor_;               // sheet units
+  Point grab_;                     // cursor point - the dragged object's top-left
   int dragX1_ = 0, dragY1_ = 0, dragX2_ = 0, dragY2_ = 0;  // window sheet units
-  int rawX_ = 0, rawY_ = 0;         // the last mouse point, not rounded
+  int rawX_ = 0, rawY_ = 0;                                // the last mouse point, not rounded
   bool pointerInside_ = false;
-  int cursor_ = 10000;              // none set yet
-  std::vector<Shape> drawn_;        // the overlays now on the page
+  int cursor_ = 10000;        // none set yet
+  std::vector<Shape> drawn_;  // the overlays now on the page
 };
 
 }  // namespace vx::wb

@@ -70,7 +70,8 @@ void PaintIndex::newMask(TileMask& mask) const {
 }
 
 void PaintIndex::markObject(int i, TileMask& mask) const {
-  for (int t : objectTiles_[static_cast<std::size_t>(i)]) mask.dirty[static_cast<std::size_t>(t)] = 1;
+  for (int t : objectTiles_[static_cast<std::size_t>(i)])
+    mask.dirty[static_cast<std::size_t>(t)] = 1;
 }
 
 void PaintIndex::markRect(const QRect& r, TileMask& mask) const {

@@ -71,9 +71,7 @@ std::vector<int> PrintOrder(PrintRange range, int from, int to, int copies, int 
     case PrintRange::All:
       for (int p = 1; p <= kPageCount; ++p) one.push_back(p);
       break;
-    case PrintRange::Selection:
-      one.push_back(currentPage + 1);
-      break;
+    case PrintRange::Selection: one.push_back(currentPage + 1); break;
     case PrintRange::Pages: {
       from = std::clamp(from, 1, kPageCount);
       to = std::clamp(to, 1, kPageCount);
@@ -195,8 +193,8 @@ PrintColours::PrintColours(Workspace& ws) : ws_(ws), kept_(new DisplaySettings(w
   if (d.Draw3D) return;
   d.GridColor = kWhite;
   for (Color* c : {&d.LineColor, &d.ObjectBorderColor, &d.ObjectSelectedBorderColor,
-                   &d.ObjectIdentifierColor, &d.ObjectAnschlussColor,
-                   &d.ObjectAnschlussTextColor, &d.ObjectInnerTextColor, &d.LooseEndColor})
+                   &d.ObjectIdentifierColor, &d.ObjectAnschlussColor, &d.ObjectAnschlussTextColor,
+                   &d.ObjectInnerTextColor, &d.LooseEndColor})
     *c = kBlack;
 }
 
@@ -287,8 +285,9 @@ void PrintCommands::DruckenClick() {
   const QString title = QStringLiteral("Vorlix");
   if (ws.doc.Bauteile.empty()) {
     QMessageBox::information(&main_, title,
-                             Tr3(lang, QStringLiteral(u"Nichts zu drucken: der Plan enth\u00E4lt "
-                                                      u"keine Elemente."),
+                             Tr3(lang,
+                                 QStringLiteral(u"Nichts zu drucken: der Plan enth\u00E4lt "
+                                                u"keine Elemente."),
                                  "Nothing to print: the plan holds no element.",
                                  "Niente da stampare: lo schema non contiene elementi."));
     return;
@@ -328,8 +327,9 @@ void PrintCommands::DruckenClick() {
   main_.RefreshAllPages();
   if (jobs == 0)
     QMessageBox::information(&main_, title,
-                             Tr3(lang, QStringLiteral(u"Nichts gedruckt: die gew\u00E4hlten Seiten "
-                                                      u"enthalten keine Elemente."),
+                             Tr3(lang,
+                                 QStringLiteral(u"Nichts gedruckt: die gew\u00E4hlten Seiten "
+                                                u"enthalten keine Elemente."),
                                  "Nothing printed: the chosen pages hold no element.",
                                  "Niente stampato: le pagine scelte non contengono elementi."));
 }

@@ -26,7 +26,6 @@ namespace vx::wb {
 
 namespace {
 
-
 QCheckBox* Box(QWidget* parent, const char* name, const char* text) {
   auto* b = new QCheckBox(QString::fromLatin1(text), parent);
   b->setObjectName(name);
@@ -170,11 +169,12 @@ void ProcessorDialog::ApplyLanguage(int lang) {
   mclrItems[1]->setText(Tr3(lang, " MCLR = I/O Pin, MCLR int. tied to VDD",
                             " MCLR = I/O Pin, MCLR int. tied to VDD",
                             " MCLR = I/O Pin, MCLR conn. int. a  VDD"));
-  Label4->setText(
-      Tr3(lang, "Achtung bei JW-Typen:", "Attention with JW-Types", "Attenzione ai dispositivi JW:"));
+  Label4->setText(Tr3(lang, "Achtung bei JW-Typen:", "Attention with JW-Types",
+                      "Attenzione ai dispositivi JW:"));
   Label2->setText(Tr3(lang, "Kopierschutz nur aktivieren,", "Copy protection only,",
                       "Inserisci il \" copy protection \""));
-  Label3->setText(Tr3(lang, QStringLiteral(u"wenn der Prozessor nicht mehr gel\u00F6scht werden soll !"),
+  Label3->setText(Tr3(lang,
+                      QStringLiteral(u"wenn der Prozessor nicht mehr gel\u00F6scht werden soll !"),
                       "if the processor no longer should be erased !",
                       "solo se il processore non deve essere riprogrammato !"));
   OKBtn->setText(QStringLiteral("&OK"));
@@ -290,7 +290,8 @@ void ProcessorDialog::accept() {
   s.ClockFrequency = clock;
   s.ProcessorType = static_cast<std::uint8_t>(type);
   if (mclr->checkedId() >= 0) s.MclrMode = static_cast<std::uint8_t>(mclr->checkedId());
-  if (oscillator->checkedId() >= 0) s.OscillatorType = static_cast<std::uint8_t>(oscillator->checkedId());
+  if (oscillator->checkedId() >= 0)
+    s.OscillatorType = static_cast<std::uint8_t>(oscillator->checkedId());
   s.WatchdogOn = CBWDT->isChecked();
   s.PowerUpTimerOn = CBPOT->isChecked();
   s.PullUpsOn = CBPBPU->isChecked();

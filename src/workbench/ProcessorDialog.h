@@ -44,7 +44,7 @@ public:
   QComboBox* ComboBox1 = nullptr;
   QGroupBox* RadioGroup2 = nullptr;  // oscillator
   QButtonGroup* oscillator = nullptr;
-  QGroupBox* GroupBox1 = nullptr;    // configuration
+  QGroupBox* GroupBox1 = nullptr;  // configuration
   QCheckBox* CBWDT = nullptr;
   QCheckBox* CBPOT = nullptr;
   QCheckBox* CBPBPU = nullptr;
@@ -53,13 +53,13 @@ public:
   QGroupBox* RadioGroup1 = nullptr;  // MCLR mode
   QButtonGroup* mclr = nullptr;
   std::array<QRadioButton*, 2> mclrItems{};
-  QGroupBox* GroupBox3 = nullptr;    // miscellaneous
+  QGroupBox* GroupBox3 = nullptr;  // miscellaneous
   QCheckBox* optimize1 = nullptr;
-  QCheckBox* CheckBox1 = nullptr;    // debugger
+  QCheckBox* CheckBox1 = nullptr;  // debugger
   QLabel* Label1 = nullptr;
   QLineEdit* ITakt = nullptr;
   QLabel* Label6 = nullptr;
-  QLineEdit* Edit1 = nullptr;        // calibration value
+  QLineEdit* Edit1 = nullptr;  // calibration value
   QLabel* Label2 = nullptr;
   QLabel* Label3 = nullptr;
   QLabel* Label4 = nullptr;

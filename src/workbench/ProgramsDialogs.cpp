@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kMaxPath = 255;
 
-
 QLineEdit* PathEdit(QWidget* parent, const char* name) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
@@ -53,8 +52,8 @@ QString ProgramFilter(int lang) {
 ProgramPicker DefaultProgramPicker() {
   return [](const std::string& start, const QString& filter,
             QWidget* parent) -> std::optional<std::string> {
-    const QString name = QFileDialog::getOpenFileName(parent, QString(), FromFileName(start), filter,
-                                                      nullptr, QFileDialog::DontUseNativeDialog);
+    const QString name = QFileDialog::getOpenFileName(
+        parent, QString(), FromFileName(start), filter, nullptr, QFileDialog::DontUseNativeDialog);
     if (name.isEmpty()) return std::nullopt;
     return ToFileName(name);
   };
@@ -138,14 +137,14 @@ void ProgramsDialog::showEvent(QShowEvent* e) {
 }
 
 void ProgramsDialog::Button1Click() {
-  const auto chosen = PickRunnable(ws_, picker, ToFileName(Edit1->text()), ProgramFilter(ws_.Language),
-                                   msg::AssemblerNotFound, this);
+  const auto chosen = PickRunnable(ws_, picker, ToFileName(Edit1->text()),
+                                   ProgramFilter(ws_.Language), msg::AssemblerNotFound, this);
   if (chosen) Edit1->setText(FromFileName(*chosen));
 }
 
 void ProgramsDialog::Button2Click() {
-  const auto chosen = PickRunnable(ws_, picker, ToFileName(Edit2->text()), ProgramFilter(ws_.Language),
-                                   msg::EditorNotFound, this);
+  const auto chosen = PickRunnable(ws_, picker, ToFileName(Edit2->text()),
+                                   ProgramFilter(ws_.Language), msg::EditorNotFound, this);
   if (chosen) Edit2->setText(FromFileName(*chosen));
 }
 
@@ -211,8 +210,8 @@ ToolEntryDialog::ToolEntryDialog(Workspace& ws, const ToolEntry& entry, QWidget*
 }
 
 void ToolEntryDialog::ApplyLanguage(int lang) {
-  setWindowTitle(Tr3(lang, "Tools Eigenschaften", "Tools properties",
-                     QStringLiteral(u"Propriet\u00E0")));
+  setWindowTitle(
+      Tr3(lang, "Tools Eigenschaften", "Tools properties", QStringLiteral(u"Propriet\u00E0")));
   Label1->setText(Tr3(lang, "Titel", "Title", "Nomina"));
   Label2->setText(Tr3(lang, "Programm", "Program", "Percorso"));
   Label3->setText(Tr3(lang, "Arbeitsverzeichnis", "Working directory", "Cartella di destinazione"));
@@ -229,8 +228,8 @@ void ToolEntryDialog::showEvent(QShowEvent* e) {
 }
 
 void ToolEntryDialog::Button1Click() {
-  const auto chosen = PickRunnable(ws_, picker, ToFileName(Edit2->text()), ProgramFilter(ws_.Language),
-                                   msg::InvalidValue, this);
+  const auto chosen = PickRunnable(ws_, picker, ToFileName(Edit2->text()),
+                                   ProgramFilter(ws_.Language), msg::InvalidValue, this);
   if (!chosen) return;
   const ToolGuess g = GuessTool(*chosen, ToFileName(Edit4->text()));
   Edit1->setText(FromFileName(g.Title));

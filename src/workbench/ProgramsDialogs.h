@@ -24,9 +24,8 @@ namespace vx::wb {
 
 // The open dialog that picks a program: nothing for Cancel. Tests put a stub
 // here.
-using ProgramPicker =
-    std::function<std::optional<std::string>(const std::string& start, const QString& filter,
-                                             QWidget* parent)>;
+using ProgramPicker = std::function<std::optional<std::string>(
+    const std::string& start, const QString& filter, QWidget* parent)>;
 ProgramPicker DefaultProgramPicker();
 
 // Lets the user pick a program; a chosen file that cannot be run is refused

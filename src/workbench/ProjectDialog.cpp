@@ -192,7 +192,9 @@ bool ProjectDialog::eventFilter(QObject* watched, QEvent* e) {
   if (watched == Edit8 && standIn_) {
     // The stand-in stars go as a whole: they show that a password is set.
     if (e->type() == QEvent::FocusIn)
-      QTimer::singleShot(0, Edit8, [this] { if (standIn_) Edit8->selectAll(); });
+      QTimer::singleShot(0, Edit8, [this] {
+        if (standIn_) Edit8->selectAll();
+      });
     // The first key that edits starts a new entry; the key then goes into
     // the empty field. The stars never become a password.
     if (e->type() == QEvent::KeyPress) {

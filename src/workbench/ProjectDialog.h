@@ -51,9 +51,9 @@ public:
   QLineEdit* Edit7 = nullptr;
   std::array<QLineEdit*, 3> versions{};  // Edit1, Edit2, Edit3
   QCheckBox* CheckBox1 = nullptr;
-  QLineEdit* Edit8 = nullptr;  // password, masked
-  QLabel* Label8 = nullptr;    // "Repeat"
-  QLineEdit* Edit9 = nullptr;  // the new password once more, masked
+  QLineEdit* Edit8 = nullptr;      // password, masked
+  QLabel* Label8 = nullptr;        // "Repeat"
+  QLineEdit* Edit9 = nullptr;      // the new password once more, masked
   QPushButton* BitBtn2 = nullptr;  // OK
   QPushButton* BitBtn3 = nullptr;  // Cancel
   QPushButton* BitBtn1 = nullptr;  // Help

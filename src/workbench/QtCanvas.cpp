@@ -79,7 +79,6 @@ void QtCanvas::clipTo(const QRegion& region) {
   clipRects_.assign(region.begin(), region.end());
 }
 
-
 QtCanvas::~QtCanvas() {
   if (painter_.isActive()) painter_.end();
 }
@@ -120,8 +119,10 @@ void QtCanvas::setComposition(QPainter::CompositionMode mode) {
 void QtCanvas::span(int x1, int y1, int x2, int y2, const QColor& color) {
   if (x2 <= x1 || y2 <= y1 || !painter_.isActive()) return;
   const QRect r(x1, y1, x2 - x1, y2 - y1);
-  if (directCopy()) fillDirect(r, color.rgb());
-  else painter_.fillRect(r, color);
+  if (directCopy())
+    fillDirect(r, color.rgb());
+  else
+    painter_.fillRect(r, color);
 }
 
 bool QtCanvas::directCopy() {
@@ -135,8 +136,9 @@ bool QtCanvas::directCopy() {
 
 void QtCanvas::fillRows(const QRect& r, QRgb rgb) {
   for (int y = r.top(); y <= r.bottom(); ++y)
-    std::fill_n(reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(y) * stride_) + r.left(),
-                r.width(), rgb);
+    std::fill_n(
+        reinterpret_cast<QRgb*>(bits_ + static_cast<std::ptrdiff_t>(y) * stride_) + r.left(),
+        r.width(), rgb);
 }
 
 void QtCanvas::fillDirect(const QRect& box, QRgb rgb) {
@@ -193,11 +195,15 @@ void QtCanvas::lineTo(int x, int y) {
     return;
   }
   if (a.y() == b.y()) {
-    if (a.x() < b.x()) span(a.x(), a.y(), b.x(), a.y() + 1, color);
-    else span(b.x() + 1, a.y(), a.x() + 1, a.y() + 1, color);
+    if (a.x() < b.x())
+      span(a.x(), a.y(), b.x(), a.y() + 1, color);
+    else
+      span(b.x() + 1, a.y(), a.x() + 1, a.y() + 1, color);
   } else if (a.x() == b.x()) {
-    if (a.y() < b.y()) span(a.x(), a.y(), a.x() + 1, b.y(), color);
-    else span(a.x(), b.y() + 1, a.x() + 1, a.y() + 1, color);
+    if (a.y() < b.y())
+      span(a.x(), a.y(), a.x() + 1, b.y(), color);
+    else
+      span(a.x(), b.y() + 1, a.x() + 1, a.y() + 1, color);
   } else {
     // Bresenham from a towards b, stopping before b. The pixel of step i
     // along the major axis is known in closed form, so only the steps
@@ -288,8 +294,7 @@ void QtCanvas::rectangle(int x1, int y1, int x2, int y2) {
   applyPenMode();
   const QColor pen = ToQColor(penColor_);
   const int w = std::min({devicePenWidth(), (r - l + 1) / 2, (bo - t + 1) / 2});
-  if (brushStyle_ == BrushStyle::Solid)
-    span(l + w, t + w, r - w, bo - w, ToQColor(brushColor_));
+  if (brushStyle_ == BrushStyle::Solid) span(l + w, t + w, r - w, bo - w, ToQColor(brushColor_));
   // The frame lies inside the box, each pixel drawn once.
   span(l, t, r, t + w, pen);
   span(l, bo - w, r, bo, pen);
@@ -323,8 +328,10 @@ void QtCanvas::ellipse(int x1, int y1, int x2, int y2) {
   QPen pen(ToQColor(penColor_), w);
   if (w == 1) pen.setCosmetic(true);
   painter_.setPen(pen);
-  if (brushStyle_ == BrushStyle::Solid) painter_.setBrush(ToQColor(brushColor_));
-  else painter_.setBrush(Qt::NoBrush);
+  if (brushStyle_ == BrushStyle::Solid)
+    painter_.setBrush(ToQColor(brushColor_));
+  else
+    painter_.setBrush(Qt::NoBrush);
   if (w == 1) {
     painter_.drawEllipse(QRect(l, t, r - l - 1, bo - t - 1));
   } else {
@@ -347,15 +354,16 @@ void QtCanvas::polygon(const std::vector<Point>& pts) {
   QPen pen(ToQColor(penColor_), w);
   if (w == 1) pen.setCosmetic(true);
   painter_.setPen(pen);
-  if (brushStyle_ == BrushStyle::Solid) painter_.setBrush(ToQColor(brushColor_));
-  else painter_.setBrush(Qt::NoBrush);
+  if (brushStyle_ == BrushStyle::Solid)
+    painter_.setBrush(ToQColor(brushColor_));
+  else
+    painter_.setBrush(Qt::NoBrush);
   painter_.drawPolygon(poly, Qt::OddEvenFill);
   painter_.setBrush(Qt::NoBrush);
   applyCopyMode();
 }
 
-QFont QtCanvas::makeFont(const std::string& name, int height, std::uint8_t style,
-                         double factor) {
+QFont QtCanvas::makeFont(const std::string& name, int height, std::uint8_t style, double factor) {
   // A face the system lacks is drawn with Qt's substitute for it.
   QFont f(FromCp1252(name));
   f.setStyleHint(QFont::SansSerif);
@@ -454,7 +462,6 @@ const LaidText& Laid(const QFont& font, const std::string& fontKey, const std::s
   return cache.insert(key, std::move(t));
 }
 
-
 // Pictures by font, colour and text.
 GenerationCache<TextPicture>& Pictures() {
   static GenerationCache<TextPicture> cache(16384, 24u << 20);
@@ -474,7 +481,9 @@ const std::string& PictureKey(const std::string& fontKey, Color color, const std
 QRect TextBox(const LaidText& laid, int ascent, int descent) {
   const int height = ascent + descent;
   const int m = 2 + height / 4;
-  return QRect(0, 0, laid.advance, height).united(laid.ink.translated(0, ascent)).adjusted(-m, -2, m, 2);
+  return QRect(0, 0, laid.advance, height)
+      .united(laid.ink.translated(0, ascent))
+      .adjusted(-m, -2, m, 2);
 }
 
 // The picture of a laid-out text in `color`, kept under `key`.
@@ -585,8 +594,7 @@ void QtCanvas::blendDirect(const TextPicture& pic, const QPoint& at) {
   // Where the text lies on the paper (nearly everywhere) its pixels are
   // known already: the same sums, done once.
   const bool onPaper = hasPaper_;
-  if (onPaper && pic.paper != paper_)
-    pic.composeOn(paper_);
+  if (onPaper && pic.paper != paper_) pic.composeOn(paper_);
   const QRgb paper = paper_;
   // A mask whose tiles cover the whole text needs no looking at (nor does
   // the clip, which is the same tiles).
@@ -635,7 +643,8 @@ void QtCanvas::blendDirect(const TextPicture& pic, const QPoint& at) {
     };
     if (m) {
       // Tile by tile: the marked ones only.
-      const std::uint8_t* tiles = m->dirty.data() + static_cast<std::ptrdiff_t>(y >> shift) * m->cols;
+      const std::uint8_t* tiles = m->dirty.data() +
+                                  static_cast<std::ptrdiff_t>(y >> shift) * m->cols;
       for (int tx = x0 >> shift; tx <= x1 >> shift; ++tx) {
         if (!tiles[tx]) continue;
         blend(std::max(x0, tx << shift), std::min(x1, ((tx + 1) << shift) - 1));

@@ -84,7 +84,8 @@ struct SlopedLineSteps {
 };
 
 // False when no step lies inside `clip`.
-inline bool PlanSlopedLine(const QPoint& a, const QPoint& b, const QRect& clip, SlopedLineSteps& s) {
+inline bool PlanSlopedLine(const QPoint& a, const QPoint& b, const QRect& clip,
+                           SlopedLineSteps& s) {
   const std::int64_t ddx = std::abs(b.x() - a.x()), ddy = std::abs(b.y() - a.y());
   const bool xMajor = ddx >= ddy;
   const std::int64_t major = xMajor ? ddx : ddy, minor = xMajor ? ddy : ddx;
@@ -120,7 +121,8 @@ inline bool PlanSlopedLine(const QPoint& a, const QPoint& b, const QRect& clip, 
       return p >= 0 ? (p + q - 1) / q : -((-p) / q);
     };
     if (minor > 0 && jlo > 0) first = std::max(first, ceilDiv(2 * major * jlo - major, 2 * minor));
-    if (minor > 0 && jhi < minor) last = std::min(last, ceilDiv(2 * major * (jhi + 1) - major, 2 * minor) - 1);
+    if (minor > 0 && jhi < minor)
+      last = std::min(last, ceilDiv(2 * major * (jhi + 1) - major, 2 * minor) - 1);
   }
   if (first > last) return false;
   // j(first) by one division; from there j rises by at most one a step.
@@ -145,8 +147,10 @@ void ForSlopedLinePixels(const QPoint& a, const QPoint& b, const QRect& clip, Pi
   int m = s.m, n = s.n;
   std::int64_t rem = s.rem;
   for (std::int64_t i = 0; i < s.count; ++i) {
-    if (s.xMajor) pixel(m, n);
-    else pixel(n, m);
+    if (s.xMajor)
+      pixel(m, n);
+    else
+      pixel(n, m);
     m += s.majorStep;
     rem += s.inc;
     if (rem >= s.den) {

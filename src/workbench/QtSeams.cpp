@@ -42,8 +42,8 @@ int QtMessageSink::showMessage(const std::string& caption, const std::string& te
     QPushButton* yes = box.addButton(Tr3(lang, "&Ja", "&Yes", QStringLiteral(u"&S\u00EC")),
                                      QMessageBox::YesRole);
     QPushButton* no = box.addButton(Tr3(lang, "&Nein", "&No", "&No"), QMessageBox::NoRole);
-    QPushButton* cancel =
-        box.addButton(Tr3(lang, "Abbrechen", "Cancel", "Annulla"), QMessageBox::RejectRole);
+    QPushButton* cancel = box.addButton(Tr3(lang, "Abbrechen", "Cancel", "Annulla"),
+                                        QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     box.exec();

@@ -53,7 +53,9 @@ public:
   }
   bool hasForm(const std::type_info& data) const { return forms_.count(data) != 0; }
   template <class Data>
-  bool hasForm() const { return hasForm(typeid(Data)); }
+  bool hasForm() const {
+    return hasForm(typeid(Data));
+  }
   bool showDialog(DialogData& data) override;
 
 private:

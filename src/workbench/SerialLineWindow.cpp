@@ -24,9 +24,12 @@ struct LineTexts {
 
 const LineTexts& TextsFor(int language) {
   static const LineTexts kTexts[] = {
-      {"Vom PIC gesendet", "An den PIC", "&Senden", "Bytes 0 bis 255, hex als 0x21 oder H'21', Text als 'AB'"},
-      {"Sent by the PIC", "To the PIC", "&Send", "Bytes 0 to 255, hex as 0x21 or H'21', text as 'AB'"},
-      {"Inviati dal PIC", "Al PIC", "&Invia", "Byte da 0 a 255, hex come 0x21 o H'21', testo come 'AB'"},
+      {"Vom PIC gesendet", "An den PIC", "&Senden",
+       "Bytes 0 bis 255, hex als 0x21 oder H'21', Text als 'AB'"},
+      {"Sent by the PIC", "To the PIC", "&Send",
+       "Bytes 0 to 255, hex as 0x21 or H'21', text as 'AB'"},
+      {"Inviati dal PIC", "Al PIC", "&Invia",
+       "Byte da 0 a 255, hex come 0x21 o H'21', testo come 'AB'"},
   };
   return kTexts[language >= 1 && language <= 3 ? language - 1 : 1];
 }

@@ -23,7 +23,7 @@ constexpr int kOscillatorKinds = 5;
 // The controls of the processor dialog a device type offers. A pure look-up
 // in the device table: the project's device stays as it is.
 struct PicAvailability {
-  bool icd = false;     // in-circuit debugger (16F873 to 16F877)
+  bool icd = false;  // in-circuit debugger (16F873 to 16F877)
   bool brownOut = false;
   bool oscCal = false;  // calibration value (the 12C5xx/12C67x parts)
   bool mclr = false;    // MCLR pin as I/O (16F62x and the eight-pin parts)

@@ -223,7 +223,8 @@ void SimTickCanvas::beginOverlay() {
   current_.push_back(Op(CanvasOp::PenMode, static_cast<int>(penMode_)));
   current_.push_back(Op(CanvasOp::BrushColor, static_cast<int>(brushColor_)));
   current_.push_back(Op(CanvasOp::BrushStyle, static_cast<int>(brushStyle_)));
-  current_.push_back(Op(fontInPoints_ ? CanvasOp::FontPoints : CanvasOp::Font, fontSize_, 0, 0, 0, fontName_));
+  current_.push_back(
+      Op(fontInPoints_ ? CanvasOp::FontPoints : CanvasOp::Font, fontSize_, 0, 0, 0, fontName_));
   current_.push_back(Op(CanvasOp::FontStyle, fontStyle_));
   current_.push_back(Op(CanvasOp::FontColor, static_cast<int>(fontColor_)));
   current_.push_back(Op(CanvasOp::MoveTo, pos_.x, pos_.y));

@@ -28,8 +28,22 @@ namespace vx::wb {
 // One recorded canvas call.
 struct CanvasOp {
   enum Kind : std::uint8_t {
-    PenColor, PenWidth, PenMode, BrushColor, BrushStyle, Font, FontPoints, FontColor,
-    FontStyle, MoveTo, LineTo, Rectangle, FillRect, Ellipse, Polygon, TextOut,
+    PenColor,
+    PenWidth,
+    PenMode,
+    BrushColor,
+    BrushStyle,
+    Font,
+    FontPoints,
+    FontColor,
+    FontStyle,
+    MoveTo,
+    LineTo,
+    Rectangle,
+    FillRect,
+    Ellipse,
+    Polygon,
+    TextOut,
   };
   Kind kind = MoveTo;
   int a = 0, b = 0, c = 0, d = 0;

@@ -36,7 +36,8 @@ void RepaintChangedLevels(Workspace& ws, const std::vector<PageView*>& views,
   for (TBauteil* obj : levels.Changed(ws))
     if (obj->Page < byPage.size()) byPage[obj->Page].push_back(obj);
   for (PageView* v : views)
-    if (v->Page() >= 0 && v->Page() <= 9) v->repaintChanged(byPage[static_cast<std::size_t>(v->Page())]);
+    if (v->Page() >= 0 && v->Page() <= 9)
+      v->repaintChanged(byPage[static_cast<std::size_t>(v->Page())]);
 }
 
 SimTickResult TickPageViews(Workspace& ws, const std::vector<PageView*>& views,

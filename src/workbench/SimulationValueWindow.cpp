@@ -50,8 +50,8 @@ SimulationValueWindow::SimulationValueWindow(int language, QWidget* parent)
 
 void SimulationValueWindow::ApplyLanguage(int language) {
   language_ = language;
-  setWindowTitle(Tr3(language, QStringLiteral(u"Wert \u00E4ndern"), "change value",
-                     "Cambia il valore"));
+  setWindowTitle(
+      Tr3(language, QStringLiteral(u"Wert \u00E4ndern"), "change value", "Cambia il valore"));
 }
 
 void SimulationValueWindow::showEvent(QShowEvent* e) {

@@ -124,13 +124,11 @@ std::vector<TBauteil*> OrderedElements(const Workspace& ws) {
       case kKindKnoten:
       case kKindComment:
       case kKindPulseIn:
-      case kKindLabel:
-        continue;
+      case kKindLabel: continue;
       case kKindData:
         if (obj->Name.compare(0, 3, "ADC") == 0) continue;
         break;
-      default:
-        break;
+      default: break;
     }
     out.push_back(obj);
   }
@@ -202,8 +200,8 @@ ObjectOrderDialog::ObjectOrderDialog(Workspace& ws, QWidget* parent) : QDialog(p
 
 void ObjectOrderDialog::ApplyLanguage(int lang) {
   if (!KnownLanguage(lang)) return;
-  setWindowTitle(Tr3(lang, QStringLiteral(u"Objektreihenfolge \u00E4ndern"),
-                     "Change object order", "Cambia la posizione dei moduli"));
+  setWindowTitle(Tr3(lang, QStringLiteral(u"Objektreihenfolge \u00E4ndern"), "Change object order",
+                     "Cambia la posizione dei moduli"));
   Label1->setText(Tr3(lang, "Name", "Name", "Nome"));
   Label2->setText(Tr3(lang, "interne #", "internal #", "disp. int."));
   Button1->setText(Tr3(lang, "nach vorne", "to the front", "avanti"));

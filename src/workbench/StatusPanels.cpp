@@ -51,8 +51,7 @@ void ShowUse(Gauge* g, int used, int size) {
 
 // ------------------------------------------------------------------ Gauge
 
-Gauge::Gauge(QColor background, QWidget* parent)
-    : QFrame(parent), back_(background), fore_(kUsed) {
+Gauge::Gauge(QColor background, QWidget* parent) : QFrame(parent), back_(background), fore_(kUsed) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(1);
 }

@@ -26,7 +26,6 @@ namespace vx::wb {
 
 namespace {
 
-
 QString FromFileName(const std::string& name) { return QFile::decodeName(name.c_str()); }
 std::string ToFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
@@ -169,8 +168,7 @@ TextEditor::TextEditor(MainWindow& main) : main_(main) {
   connect(Einfgen1, &QAction::triggered, RichEdit, &QPlainTextEdit::paste);
 
   seams.askOpenName = [this](const std::string& current) -> std::optional<std::string> {
-    QFileDialog dlg(this, QStringLiteral(u"Datei \u00F6ffnen ..."), FromFileName(current),
-                    filter_);
+    QFileDialog dlg(this, QStringLiteral(u"Datei \u00F6ffnen ..."), FromFileName(current), filter_);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
@@ -220,8 +218,10 @@ bool TextEditor::StoreChanged() {
   if (!Modified()) return true;
   const int answer = ShowError(main_.ws(), msg::EditorChanged, kMsgQuestion, fileName_);
   if (answer == kAnswerYes) {
-    if (fileName_.empty()) Speichernunter1Click();
-    else Speichern1Click();
+    if (fileName_.empty())
+      Speichernunter1Click();
+    else
+      Speichern1Click();
   } else if (answer == kAnswerNo) {
     SetModified(false);
   }
@@ -259,8 +259,8 @@ bool TextEditor::LoadFile(const std::string& path) {
 bool TextEditor::SaveTo(const std::string& path) {
   std::string error;
   const QString text = EditedText();
-  const std::string bytes =
-      loadedText_ && text == *loadedText_ ? loadedBytes_ : EncodeTextFile(text, format_);
+  const std::string bytes = loadedText_ && text == *loadedText_ ? loadedBytes_
+                                                                : EncodeTextFile(text, format_);
   if (!WriteFileAtomic(path, bytes, error)) {
     ShowError(main_.ws(), msg::CannotSave, kMsgError, path, error);
     return false;

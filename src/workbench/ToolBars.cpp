@@ -151,8 +151,7 @@ void SpecialSymbol(QPainter& p, std::uint8_t code) {
       p.setBrush(Qt::NoBrush);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -284,10 +283,13 @@ ToolBars::ToolBars(QMainWindow& main, Workspace& ws) : QObject(&main), ws_(ws) {
     QAction* a = addButton(bars_[static_cast<std::size_t>(barIndex)], def->button.name,
                            ElementGlyph(*def), true);
     const std::uint8_t code = def->kind;
-    connect(a, &QAction::triggered, this, [this, a, code](bool down) { elementClicked(a, code, down); });
-    elements_.push_back({a, code, barIndex,
-                         {FromCp1252(def->hint[0]), FromCp1252(def->hint[1]),
-                          FromCp1252(def->hint[2])}});
+    connect(a, &QAction::triggered, this,
+            [this, a, code](bool down) { elementClicked(a, code, down); });
+    elements_.push_back(
+        {a,
+         code,
+         barIndex,
+         {FromCp1252(def->hint[0]), FromCp1252(def->hint[1]), FromCp1252(def->hint[2])}});
   }
   bars_[1]->hide();
   syncDisplayButtons();
@@ -310,20 +312,21 @@ void ToolBars::addViewButtons(int i) {
   QToolBar* bar = bars_[static_cast<std::size_t>(i)];
   ViewButtons& v = view_[i];
   v.sw = addButton(bar, kSwitch.name[i], Glyph(BarsGlyph), false);
-  v.grid = addButton(bar, kGrid.name[i],
-                     Glyph([](QPainter& p) { GridGlyph(p, false); },
-                           [](QPainter& p) { GridGlyph(p, true); }),
-                     true);
-  v.nodes = addButton(bar, kNodes.name[i],
-                      Glyph([](QPainter& p) { NodesGlyph(p, false); },
-                            [](QPainter& p) { NodesGlyph(p, true); }),
-                      true);
-  v.sim = addButton(bar, kSim.name[i],
-                    Glyph([](QPainter& p) { SimGlyph(p, false); },
-                          [](QPainter& p) { SimGlyph(p, true); }),
-                    true);
-  v.zoomOut = addButton(bar, kZoomOut.name[i], Glyph([](QPainter& p) { LensGlyph(p, "-"); }), false);
-  v.zoomOne = addButton(bar, kZoomOne.name[i], Glyph([](QPainter& p) { LensGlyph(p, "1:1"); }), false);
+  v.grid = addButton(
+      bar, kGrid.name[i],
+      Glyph([](QPainter& p) { GridGlyph(p, false); }, [](QPainter& p) { GridGlyph(p, true); }),
+      true);
+  v.nodes = addButton(
+      bar, kNodes.name[i],
+      Glyph([](QPainter& p) { NodesGlyph(p, false); }, [](QPainter& p) { NodesGlyph(p, true); }),
+      true);
+  v.sim = addButton(
+      bar, kSim.name[i],
+      Glyph([](QPainter& p) { SimGlyph(p, false); }, [](QPainter& p) { SimGlyph(p, true); }), true);
+  v.zoomOut = addButton(bar, kZoomOut.name[i], Glyph([](QPainter& p) { LensGlyph(p, "-"); }),
+                        false);
+  v.zoomOne = addButton(bar, kZoomOne.name[i], Glyph([](QPainter& p) { LensGlyph(p, "1:1"); }),
+                        false);
   v.zoomIn = addButton(bar, kZoomIn.name[i], Glyph([](QPainter& p) { LensGlyph(p, "+"); }), false);
 
   connect(v.sw, &QAction::triggered, this, [this] { SpeedButton19Click(); });
@@ -343,7 +346,9 @@ void ToolBars::ApplyLanguage(int lang) {
   };
   for (int i = 0; i < 2; ++i) {
     const ViewButtons& v = view_[i];
-    auto tr = [&](const ViewHint& h) { return Tr3(lang, Text(h.de[i]), Text(h.en[i]), Text(h.it[i])); };
+    auto tr = [&](const ViewHint& h) {
+      return Tr3(lang, Text(h.de[i]), Text(h.en[i]), Text(h.it[i]));
+    };
     hint(v.sw, tr(kSwitch));
     hint(v.grid, tr(kGrid));
     hint(v.nodes, tr(kNodes));
@@ -352,8 +357,7 @@ void ToolBars::ApplyLanguage(int lang) {
     hint(v.zoomOne, tr(kZoomOne));
     hint(v.zoomIn, tr(kZoomIn));
   }
-  for (const Element& e : elements_)
-    hint(e.action, Tr3(lang, e.hint[0], e.hint[1], e.hint[2]));
+  for (const Element& e : elements_) hint(e.action, Tr3(lang, e.hint[0], e.hint[1], e.hint[2]));
 }
 
 QAction* ToolBars::elementButton(std::uint8_t code) const {
@@ -428,7 +432,9 @@ void ToolBars::zoomTo(const std::function<int(int)>& next) {
 }
 
 void ToolBars::SpeedButton31Click() { zoomTo(ZoomOutExtent); }
-void ToolBars::SpeedButton32Click() { zoomTo([](int) { return kZoomOneToOne; }); }
+void ToolBars::SpeedButton32Click() {
+  zoomTo([](int) { return kZoomOneToOne; });
+}
 void ToolBars::SpeedButton33Click() { zoomTo(ZoomInExtent); }
 
 }  // namespace vx::wb

@@ -19,7 +19,7 @@ class QToolBar;
 namespace vx {
 struct ElementType;
 struct Workspace;
-}
+}  // namespace vx
 
 namespace vx::wb {
 
@@ -62,13 +62,13 @@ public:
 
   // The handlers (each button of the second bar runs its twin's).
   void elementClicked(QAction* button, std::uint8_t code, bool down);
-  void SpeedButton19Click();  // switch bars
-  void SpeedButton9Click();   // grid
-  void SpeedButton10Click();  // connection points
+  void SpeedButton19Click();           // switch bars
+  void SpeedButton9Click();            // grid
+  void SpeedButton10Click();           // connection points
   void SpeedButton21Click(bool down);  // simulation
-  void SpeedButton31Click();  // zoom out
-  void SpeedButton32Click();  // 1:1
-  void SpeedButton33Click();  // zoom in
+  void SpeedButton31Click();           // zoom out
+  void SpeedButton32Click();           // 1:1
+  void SpeedButton33Click();           // zoom in
 
   QToolBar* bar(int i) const { return bars_[static_cast<std::size_t>(i)]; }
   QToolBar* SpeedPanel() const { return bars_[0]; }

@@ -31,7 +31,8 @@ struct Saved {
     size = vx::test::BuildStressPlan(tw.ws, scale);
     folder = fs::temp_directory_path() / ("vorlix-file-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    tw.ws.doc.ProjectFileName = (folder / ("STRESS" + std::to_string(int(scale * 10)) + ".PIC")).string();
+    tw.ws.doc.ProjectFileName =
+        (folder / ("STRESS" + std::to_string(int(scale * 10)) + ".PIC")).string();
     bytes = vx::SerializeProject(tw.ws);
   }
   ~Saved() {
@@ -92,7 +93,6 @@ void BM_Serialize(benchmark::State& state) {
   Count(state, plan);
 }
 BENCHMARK(BM_Serialize)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
 

@@ -22,12 +22,13 @@ constexpr int kPages = 10;
 // range(0): the plan's scale in tenths.
 void BM_SimulationTick(benchmark::State& state) {
   vx::test::TestWorkspace tw;
-  const vx::test::StressPlanSize size =
-      vx::test::BuildStressPlan(tw.ws, static_cast<double>(state.range(0)) / 10.0);
+  const vx::test::StressPlanSize size = vx::test::BuildStressPlan(
+      tw.ws, static_cast<double>(state.range(0)) / 10.0);
   vx::Workspace& ws = tw.ws;
   std::vector<vx::NullCanvas> canvases(kPages);
   std::vector<vx::SimPage> pages;
-  for (int p = 0; p < kPages; ++p) pages.push_back({p, &canvases[static_cast<std::size_t>(p)], 0, 0});
+  for (int p = 0; p < kPages; ++p)
+    pages.push_back({p, &canvases[static_cast<std::size_t>(p)], 0, 0});
   ws.sim.SimRate = 100;
   vx::SimulationSwitchOn(ws);
   for (auto _ : state) {
@@ -39,7 +40,6 @@ void BM_SimulationTick(benchmark::State& state) {
   state.counters["nodes"] = size.nodes;
 }
 BENCHMARK(BM_SimulationTick)->ArgName("scale10")->Arg(10)->Arg(25)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace
 

@@ -126,7 +126,6 @@ BENCHMARK(BM_TickOnTickCanvases)
     ->Args({25, 1})
     ->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,8 +151,9 @@ int main(int argc, char** argv) {
   const double one = reporter.ms("BM_TickOnTickCanvases/scale10:10/whole:1");
   const double more = reporter.ms("BM_TickOnTickCanvases/scale10:25/whole:1");
   if (one > 0 && more >= 0)
-    std::printf("\nthe tick alone on the ten tick canvases: %.2f ms, at 2.5x %.2f ms: %.2f times "
-                "as long\n",
-                one, more, more / one);
+    std::printf(
+        "\nthe tick alone on the ten tick canvases: %.2f ms, at 2.5x %.2f ms: %.2f times "
+        "as long\n",
+        one, more, more / one);
   return 0;
 }

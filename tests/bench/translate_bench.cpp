@@ -138,8 +138,10 @@ int main(int argc, char** argv) {
     return reporter.ms(name + "/" + std::to_string(size));
   };
   const auto cell = [](double v) {
-    if (v < 0) std::printf(" %10s", "-");
-    else std::printf(" %10.3f", v);
+    if (v < 0)
+      std::printf(" %10s", "-");
+    else
+      std::printf(" %10.3f", v);
   };
   std::printf("\n%-28s %10s %10s %10s %8s\n", "ms per run", "0.35x", "1x", "2.5x", "growth");
   const struct Row {
@@ -157,19 +159,24 @@ int main(int argc, char** argv) {
     for (int s : kSizes) cell(get(r.name, s));
     const double a = get(r.name, 100);
     const double b = get(r.name, 250);
-    if (a > 0 && b > 0) std::printf(" %7.2fx", b / a);
-    else std::printf(" %8s", "-");
+    if (a > 0 && b > 0)
+      std::printf(" %7.2fx", b / a);
+    else
+      std::printf(" %8s", "-");
     std::printf("  %s\n", r.goal);
   }
   std::printf("%-28s", "translation % of gpasm");
   for (int s : kSizes) {
     const double t = get("BM_Translation", s);
     const double g = get("BM_Gpasm", s);
-    if (t > 0 && g > 0) std::printf(" %9.1f%%", 100.0 * t / g);
-    else std::printf(" %10s", "-");
+    if (t > 0 && g > 0)
+      std::printf(" %9.1f%%", 100.0 * t / g);
+    else
+      std::printf(" %10s", "-");
   }
   std::printf(" %8s  goal <= 25 %%\n", "");
-  std::printf("growth 1x -> 2.5x: goal linear, at most 3x (the plan grows 2.5x; the\n"
-              "translation of both ends at the 8K words of program memory)\n");
+  std::printf(
+      "growth 1x -> 2.5x: goal linear, at most 3x (the plan grows 2.5x; the\n"
+      "translation of both ends at the 8K words of program memory)\n");
   return 0;
 }

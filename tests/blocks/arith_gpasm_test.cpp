@@ -116,11 +116,10 @@ TEST_F(ArithGpasm, FourPageTwelveBitPartsSelectThePageAroundEachCall) {
       {"\tBCF STATUS,PA0\t; Page 0"},
       {"\tBCF STATUS,PA1\t; Page 0"},
       {"\tBCF STATUS,PA0\t; Page 0", "\tBCF STATUS,PA1\t; Page 0"}};
-  const std::vector<Strings> after = {
-      {},
-      {"\tBSF STATUS,PA0\t; Page 1"},
-      {"\tBSF STATUS,PA1\t; Page 2"},
-      {"\tBSF STATUS,PA0\t; Page 3", "\tBSF STATUS,PA1\t; Page 3"}};
+  const std::vector<Strings> after = {{},
+                                      {"\tBSF STATUS,PA0\t; Page 1"},
+                                      {"\tBSF STATUS,PA1\t; Page 2"},
+                                      {"\tBSF STATUS,PA0\t; Page 3", "\tBSF STATUS,PA1\t; Page 3"}};
   for (const int type : {41, 42}) {
     NewProject(type);
     Declare(t.ws, {"X", "X_HI", "Y", "Y_HI"});
@@ -145,13 +144,15 @@ TEST_F(ArithGpasm, FourPageTwelveBitPartsSelectThePageAroundEachCall) {
       const auto at = lines.begin() + (il.line - 1);
       const auto& b = before[static_cast<std::size_t>(page)];
       const auto& a = after[static_cast<std::size_t>(page)];
-      EXPECT_EQ(Strings(at - static_cast<long>(b.size()), at), b) << "type " << type << " page " << page;
-      EXPECT_EQ(*(at - static_cast<long>(b.size()) - 1), "\tMOVWF SYS_TMP" + std::string(page < 2 ? "2" : "4"));
+      EXPECT_EQ(Strings(at - static_cast<long>(b.size()), at), b)
+          << "type " << type << " page " << page;
+      EXPECT_EQ(*(at - static_cast<long>(b.size()) - 1),
+                "\tMOVWF SYS_TMP" + std::string(page < 2 ? "2" : "4"));
       EXPECT_EQ(Strings(at + 1, at + 1 + static_cast<long>(a.size())), a)
           << "type " << type << " page " << page;
       // The CALL's eight address bits reach the routine (page 0, first half).
-      const std::int32_t target = r.addressOfLine(static_cast<int>(
-          std::find(lines.begin(), lines.end(), routine) - lines.begin() + 2));
+      const std::int32_t target = r.addressOfLine(
+          static_cast<int>(std::find(lines.begin(), lines.end(), routine) - lines.begin() + 2));
       ASSERT_GE(target, 0);
       EXPECT_LT(target, 256);
       const std::vector<std::uint16_t> code = r.codeOfLine(il.line);

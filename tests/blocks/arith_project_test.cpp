@@ -30,9 +30,9 @@ TEST(ArithProject, PrefixesAndConnectorNumbering) {
   EXPECT_EQ(l->Name, "LM1");
   EXPECT_EQ(s->Name, "ST1");
   RenumberBauteile(t.ws);
-  const TAnschluss* order[] = {&m->A,      &m->B,          &m->Output,      &l->Input,
-                               &l->Output, &l->OverLimit,  &l->UnderLimit,  &s->IN,
-                               &s->SP,     &s->HY,         &s->Q};
+  const TAnschluss* order[] = {&m->A,      &m->B,         &m->Output,     &l->Input,
+                               &l->Output, &l->OverLimit, &l->UnderLimit, &s->IN,
+                               &s->SP,     &s->HY,        &s->Q};
   EXPECT_EQ(m->Number, 1);
   EXPECT_EQ(l->Number, 5);
   EXPECT_EQ(s->Number, 10);
@@ -102,7 +102,8 @@ TEST(ArithProject, DamagedSettingsRefuseTheFile) {
     TBauteil* e = CreateBauteil(t.ws, c.kind, 100, 100);
     e->SetName("Q");
     std::string bytes = SerializeProject(t.ws);
-    const std::string base = std::string(1, static_cast<char>(c.kind)) + std::string(1, static_cast<char>(c.kind));
+    const std::string base = std::string(1, static_cast<char>(c.kind)) +
+                             std::string(1, static_cast<char>(c.kind));
     const std::size_t at = bytes.find(base + std::string("\x64\x00\x64\x00", 4));
     ASSERT_NE(at, std::string::npos);
     const std::size_t name = bytes.find(std::string("\x01Q", 2), at);

@@ -36,7 +36,7 @@ using test::OneLatchingBitAtATime;
 using test::Place;
 
 struct Device {
-  int type;             // device table row (parameters, banks)
+  int type;  // device table row (parameters, banks)
   const char* processor;
   const char* include;
   const char* config;
@@ -227,9 +227,8 @@ protected:
         sim.nets[cmp.inputs[i]] = (cmp.combos[k] >> i) & 1;
       sim.tick();
       for (const std::string& pin : cmp.outputs)
-        EXPECT_EQ(s.pin(k, pin), sim.nets[pin])
-            << "pin " << pin << " at combination " << k << " (0x" << std::hex << cmp.combos[k]
-            << ")";
+        EXPECT_EQ(s.pin(k, pin), sim.nets[pin]) << "pin " << pin << " at combination " << k
+                                                << " (0x" << std::hex << cmp.combos[k] << ")";
       for (const std::string& bit : cmp.ramBits) {
         const int value = s.ram(k, address(bit));
         ASSERT_GE(value, 0) << bit;
@@ -384,9 +383,10 @@ TEST_F(BlocksGpasm, SixteenF877PinsAndBankedVariablesFollowTheSimulation) {
   cmp.inputs = sixteen;
   cmp.outputs = {"RB.0", "RB.1", "RB.2", "RB.3", "RB.4", "RB.5"};
   cmp.ramBits = {"V1.0", "V2.3", "V3.0"};
-  std::vector<unsigned> combos = {0x0000, 0xFFFF, 0xA5C3, 0x5A3C, 0x0F0F, 0xF0F0, 0x8001, 0x7FFE, 0x0001,
-                0x8000, 0x0002, 0x0004, 0x4000, 0x0006, 0x0000, 0x0008, 0x0002, 0x4002,
-                0x0000, 0x0046, 0x4046, 0x0040, 0x0000, 0xA5C3 ^ 0x0010, 0xA5C3 ^ 0x1000};
+  std::vector<unsigned> combos = {
+      0x0000, 0xFFFF, 0xA5C3, 0x5A3C, 0x0F0F, 0xF0F0,          0x8001,         0x7FFE, 0x0001,
+      0x8000, 0x0002, 0x0004, 0x4000, 0x0006, 0x0000,          0x0008,         0x0002, 0x4002,
+      0x0000, 0x0046, 0x4046, 0x0040, 0x0000, 0xA5C3 ^ 0x0010, 0xA5C3 ^ 0x1000};
   // A few more from a fixed pseudo-random sequence.
   unsigned x = 12345;
   for (int i = 0; i < 20; ++i) {

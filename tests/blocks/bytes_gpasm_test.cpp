@@ -113,11 +113,13 @@ TEST_P(BytesAssembled, LevelsCommentsAndVariablesTogether) {
 }
 
 const Target kTargets[] = {
-    {3, "PIC16F84",
+    {3,
+     "PIC16F84",
      {"RB.0", "RB.1", "RB.2", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7", "RA.0", "RA.1", "RA.2",
       "RA.3", "RA.4", "FLAG.5", "FLAG.6", "FLAG.7"},
      "RB"},
-    {23, "PIC16F877",
+    {23,
+     "PIC16F877",
      {"RB.0", "RB.1", "RB.2", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7", "RC.0", "RC.1", "RC.2",
       "RC.3", "RD.4", "RD.5", "RE.0", "RE.1"},
      "RD"},

@@ -38,8 +38,8 @@ TEST_F(CommentTest, NewCommentIsCyanArialSizedByItsText) {
   EXPECT_EQ(text->Height, 17);
   EXPECT_EQ(text->ConnectorCount(), 0);
   // The first text in the user's language; German where none is known.
-  for (const auto& [language, first] : {std::pair{1, "Kommentar"}, std::pair{3, "Commento"},
-                                        std::pair{0, "Kommentar"}}) {
+  for (const auto& [language, first] :
+       {std::pair{1, "Kommentar"}, std::pair{3, "Commento"}, std::pair{0, "Kommentar"}}) {
     t.ws.Language = static_cast<std::uint8_t>(language);
     EXPECT_EQ(Place<TText>(t.ws, 300, 300)->CommentText, first) << language;
   }
@@ -121,8 +121,7 @@ TEST_F(CommentTest, DrawsTheTextInItsFontRedWhenSelectedWithoutABox) {
   EXPECT_NE(std::find(c.calls.begin(), c.calls.end(), "brushStyle clear"), c.calls.end());
   EXPECT_NE(std::find(c.calls.begin(), c.calls.end(), "font ARIAL 15"), c.calls.end());
   EXPECT_NE(std::find(c.calls.begin(), c.calls.end(), "fontColor 0xFFFF00"), c.calls.end());
-  EXPECT_NE(std::find(c.calls.begin(), c.calls.end(), "textOut 100,200 Comment"),
-            c.calls.end());
+  EXPECT_NE(std::find(c.calls.begin(), c.calls.end(), "textOut 100,200 Comment"), c.calls.end());
   text->Selected = 1;
   RecordingCanvas s;
   text->Draw(s, 0, 0);

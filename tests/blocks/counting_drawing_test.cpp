@@ -33,7 +33,9 @@ void DrawVariants(const char* type, std::ostringstream& log) {
     int dx, dy;
   };
   const Variant variants[] = {
-      {1, false, false, 0, 0}, {3, false, false, -20, 30}, {8, true, true, 10, -10},
+      {1, false, false, 0, 0},
+      {3, false, false, -20, 30},
+      {8, true, true, 10, -10},
   };
   for (const Variant& v : variants) {
     BlockWorkspace t;

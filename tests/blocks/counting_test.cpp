@@ -169,11 +169,10 @@ TEST(CountingForms, CounterAndShiftRegisterEntries) {
     int outputs;
   };
   const Case cases[] = {
-      {"zr7", "8", {}, "ZR7", 8},         {"", "1", {}, "ZR", 1},
-      {"A", "$3", {}, "A", 3},            {"A", "0", {48}, "", 0},
-      {"A", "9", {48}, "", 0},            {"A", "257", {48}, "", 0},
-      {"A", "x", {48}, "", 0},            {"A", "", {48}, "", 0},
-      {"1A", "4", {14}, "", 0},           {"_A", "12", {14, 48}, "", 0},
+      {"zr7", "8", {}, "ZR7", 8},    {"", "1", {}, "ZR", 1},  {"A", "$3", {}, "A", 3},
+      {"A", "0", {48}, "", 0},       {"A", "9", {48}, "", 0}, {"A", "257", {48}, "", 0},
+      {"A", "x", {48}, "", 0},       {"A", "", {48}, "", 0},  {"1A", "4", {14}, "", 0},
+      {"_A", "12", {14, 48}, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " / " + c.count);
@@ -202,9 +201,9 @@ TEST(CountingForms, UpDownEntriesAllCheckedBeforeAnyIsStored) {
     std::vector<int> messages;
   };
   const Case cases[] = {
-      {"ZV", "8", 0, {}},      {"ZV", "16", 1, {}},     {"", "0", 0, {}},
-      {"ZV", "9", 0, {49}},    {"ZV", "12", 0, {49}},   {"ZV", "17", 1, {50}},
-      {"ZV", "-1", 1, {50}},   {"ZV", "many", 0, {51}}, {"ZV", "", 1, {51}},
+      {"ZV", "8", 0, {}},        {"ZV", "16", 1, {}},     {"", "0", 0, {}},
+      {"ZV", "9", 0, {49}},      {"ZV", "12", 0, {49}},   {"ZV", "17", 1, {50}},
+      {"ZV", "-1", 1, {50}},     {"ZV", "many", 0, {51}}, {"ZV", "", 1, {51}},
       {"9Z", "20", 1, {14, 50}},
   };
   for (const Case& c : cases) {
@@ -405,7 +404,8 @@ TEST(CountingSimulation, ShiftRegisterFillsAndTakesInvertedData) {
   Tick(t.ws, c, {s});
   EXPECT_EQ(s->SimCountRef.get(), 0);
   EXPECT_TRUE(std::any_of(c.calls.begin(), c.calls.end(), [](const std::string& call) {
-    return call.rfind("textOut ", 0) == 0 && call.size() > 4 && call.substr(call.size() - 4) == " 254";
+    return call.rfind("textOut ", 0) == 0 && call.size() > 4 &&
+           call.substr(call.size() - 4) == " 254";
   })) << "the value under the body";
   s->SimStop();
 }
@@ -490,7 +490,6 @@ TEST(CountingDrawing, BodiesNamesAndInnerTexts) {
 
 }  // namespace
 }  // namespace vx
-
 
 namespace vx {
 namespace {

@@ -66,8 +66,8 @@ TEST_F(Data8Test, WidthFollowsTheNameThroughTheMeasureNotThePainting) {
   const struct {
     const char* name;
     int width;
-  } cases[] = {{"100", 70}, {"ABCD", 70}, {"ABCDE", 70}, {"ABCDEFGHIJ", 120},
-               {"ABCDEFGHIJK", 130}, {"A_VERY_LONG_VARIABLE_NAME_12345", 330}};
+  } cases[] = {{"100", 70},         {"ABCD", 70},         {"ABCDE", 70},
+               {"ABCDEFGHIJ", 120}, {"ABCDEFGHIJK", 130}, {"A_VERY_LONG_VARIABLE_NAME_12345", 330}};
   for (const auto& c : cases) {
     data->Apply({c.name, 0});
     EXPECT_EQ(data->Width, c.width) << c.name;
@@ -107,8 +107,14 @@ TEST_F(Data8Test, RecordHoldsWidthOutputAndTheLow16BitsOfTheValue) {
   data->SaveToFile(w);
   std::string e;
   auto u8 = [&e](int v) { e.push_back(static_cast<char>(v & 0xFF)); };
-  auto u16 = [&](int v) { u8(v); u8(v >> 8); };
-  auto text = [&](const std::string& s) { u8(static_cast<int>(s.size())); e += s; };
+  auto u16 = [&](int v) {
+    u8(v);
+    u8(v >> 8);
+  };
+  auto text = [&](const std::string& s) {
+    u8(static_cast<int>(s.size()));
+    e += s;
+  };
   u8(8), u16(100), u16(200), u16(70), u16(40), u16(1), text("SPEED");
   u8(1);
   u8(2), u16(60), u16(20), u16(10), u16(10), u16(2), text("SPEED"), u8(1), u8(0);
@@ -156,11 +162,11 @@ TEST(Data8Dialog, EntriesAreNumbersUpTo65535OrNamesBeginningWithALetter) {
     int message;
     const char* accepted;
   } cases[] = {
-      {"300", 0, 0, "300"},      {"65535", 1, 0, "65535"}, {"0", 0, 0, "0"},
-      {"xa", 0, 0, "XA"},        {"$FFFF", 0, 0, "$FFFF"}, {"adc2", 1, 0, "ADC2"},
-      {"speed", 1, 0, "SPEED"},  {"65536", 0, 20, ""},     {"-1", 1, 20, ""},
-      {"$10000", 0, 20, ""},     {"", 0, 21, ""},          {"_A", 0, 21, ""},
-      {"1A", 0, 21, ""},         {"ÄB", 0, 21, ""},
+      {"300", 0, 0, "300"},     {"65535", 1, 0, "65535"}, {"0", 0, 0, "0"},
+      {"xa", 0, 0, "XA"},       {"$FFFF", 0, 0, "$FFFF"}, {"adc2", 1, 0, "ADC2"},
+      {"speed", 1, 0, "SPEED"}, {"65536", 0, 20, ""},     {"-1", 1, 20, ""},
+      {"$10000", 0, 20, ""},    {"", 0, 21, ""},          {"_A", 0, 21, ""},
+      {"1A", 0, 21, ""},        {"ÄB", 0, 21, ""},
   };
   for (const auto& c : cases) {
     Data8DialogData d;

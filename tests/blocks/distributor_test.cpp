@@ -144,9 +144,9 @@ TEST(BVDialog, NameFirstThenTheCountWithTheFunctionsMessage) {
     int function;
     int message;
   } cases[] = {
-      {"", "2", 0, 0},     {"SPLIT", "16", 1, 0}, {"A", "1", 0, 0},   {"A", "$10", 1, 0},
-      {"A", "0", 0, 15},   {"A", "17", 0, 15},    {"A", "0", 1, 16},  {"A", "17", 1, 16},
-      {"A", "", 1, 16},    {"A", "8X", 0, 15},    {"1A", "2", 0, 14}, {"_A", "99", 1, 14},
+      {"", "2", 0, 0},   {"SPLIT", "16", 1, 0}, {"A", "1", 0, 0},   {"A", "$10", 1, 0},
+      {"A", "0", 0, 15}, {"A", "17", 0, 15},    {"A", "0", 1, 16},  {"A", "17", 1, 16},
+      {"A", "", 1, 16},  {"A", "8X", 0, 15},    {"1A", "2", 0, 14}, {"_A", "99", 1, 14},
   };
   for (const auto& c : cases) {
     DistributorDialogData d;
@@ -155,7 +155,9 @@ TEST(BVDialog, NameFirstThenTheCountWithTheFunctionsMessage) {
     d.function = c.function;
     DistributorEntries e;
     EXPECT_EQ(CheckDistributorEntries(d, e).message, c.message) << c.name << " " << c.count;
-    if (c.message == 0) { EXPECT_EQ(e.name, *c.name ? std::string(c.name) : "BV"); }
+    if (c.message == 0) {
+      EXPECT_EQ(e.name, *c.name ? std::string(c.name) : "BV");
+    }
   }
 }
 
@@ -289,10 +291,10 @@ TEST_F(BVCode, ByteToBitReadsAPortAndTheHighByteOfAWord) {
 // address; its bits are written as constants.
 TEST_F(BVCode, ANumberOnTheByteInputGivesConstantOutputs) {
   Setup(TBV::kByteToBit, 4, {"RB.0", "RB.1", "RB.2", "."}, 0x4, "XA");
-  EXPECT_EQ(Emit(), (Strings{"\tBCF PORTB,0", "", ";**********************************************", "",
-                             "\tBSF PORTB,1", "", ";**********************************************", "",
-                             "\tBSF PORTB,2", "", ";**********************************************", "",
-                             ""}));
+  EXPECT_EQ(Emit(), (Strings{"\tBCF PORTB,0", "", ";**********************************************",
+                             "", "\tBSF PORTB,1", "",
+                             ";**********************************************", "", "\tBSF PORTB,2",
+                             "", ";**********************************************", "", ""}));
   EXPECT_EQ(words, 3);
   EXPECT_TRUE(t.sink.shown.empty());
   Setup(TBV::kByteToBit, 4, {"RB.0"}, 0, "300");
@@ -306,9 +308,8 @@ TEST_F(BVCode, AByteSideWithoutAVariableIsReportedAndWritesNoStore) {
     std::uint8_t function;
     const char* byte;
     const char* message;
-  } cases[] = {{TBV::kBitToByte, "", "17"},
-               {TBV::kBitToByte, "12", "17"},
-               {TBV::kByteToBit, "", "18"}};
+  } cases[] = {
+      {TBV::kBitToByte, "", "17"}, {TBV::kBitToByte, "12", "17"}, {TBV::kByteToBit, "", "18"}};
   for (const auto& c : cases) {
     t.sink.shown.clear();
     Setup(c.function, 2, {"RB.0", "RB.1"}, 0, c.byte);
@@ -347,8 +348,7 @@ TEST_F(BVTest, SimulationPacksAndSpreadsTheBits) {
   EXPECT_EQ(t.ws.doc.ByteVarList.back().Value, 1);
   bv->SimStop();
 
-  Setup(TBV::kByteToBit, 10, {"B.0", "B.1", ".", ".", ".", ".", ".", ".", ".", "B.9"}, 0x2,
-        "VAL");
+  Setup(TBV::kByteToBit, 10, {"B.0", "B.1", ".", ".", ".", ".", ".", ".", ".", "B.9"}, 0x2, "VAL");
   bv->SimStart();
   t.ws.doc.ByteVarList.back().Value = 0x201;
   bv->SimStep(c, 0, 0);

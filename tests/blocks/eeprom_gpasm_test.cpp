@@ -41,11 +41,11 @@ TEST(EEPROMGpasm, EveryDeviceAndOptionAssemblesAtTheCountedAddresses) {
   GpasmOracle oracle;
   if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
   const std::vector<Case> cases = {
-      {3, 0, false, false, false, false, 1},  {3, 0, true, true, true, true, 2},
-      {2, 0, true, false, false, false, 1},   {4, 0, false, true, false, true, 1},
-      {18, 0, true, true, false, false, 2},   {19, 90, true, true, true, false, 1},
-      {20, 0, true, false, false, true, 1},   {23, 0, false, false, false, false, 1},
-      {23, 254, true, true, false, true, 3},  {21, 90, true, true, true, false, 2},
+      {3, 0, false, false, false, false, 1}, {3, 0, true, true, true, true, 2},
+      {2, 0, true, false, false, false, 1},  {4, 0, false, true, false, true, 1},
+      {18, 0, true, true, false, false, 2},  {19, 90, true, true, true, false, 1},
+      {20, 0, true, false, false, true, 1},  {23, 0, false, false, false, false, 1},
+      {23, 254, true, true, false, true, 3}, {21, 90, true, true, true, false, 2},
   };
   for (const Case& c : cases) {
     BlockWorkspace t;
@@ -58,7 +58,8 @@ TEST(EEPROMGpasm, EveryDeviceAndOptionAssemblesAtTheCountedAddresses) {
       ee->PRG.Inverted = c.inverted ? 1 : 0;
       ee->Checksum = c.checksum && k != 1;  // a second element without the options
       ee->Verify = c.verify && k != 1;
-      for (int i = 0; i < 4; ++i) ee->VarNames.push_back("V" + std::to_string(k) + std::to_string(i));
+      for (int i = 0; i < 4; ++i)
+        ee->VarNames.push_back("V" + std::to_string(k) + std::to_string(i));
     }
     const Translation tr = GenerateSource(t.ws);
     const std::string what = DeviceName(c.type) + " fill " + std::to_string(c.fill);
@@ -106,10 +107,12 @@ TEST(EEPROMGpasm, TheBusRoutinesAssembleOnEveryKindOfPin) {
       ee->SclName = c.scl;
       ee->Checksum = c.checksum && k == 0;
       ee->Verify = c.verify && k == 0;
-      for (int i = 0; i < 3; ++i) ee->VarNames.push_back("V" + std::to_string(k) + std::to_string(i));
+      for (int i = 0; i < 3; ++i)
+        ee->VarNames.push_back("V" + std::to_string(k) + std::to_string(i));
     }
-    if (c.type >= 38) for (TBauteil* b : t.ws.doc.Bauteile)
-      if (b->Kind == TEE::kKind) static_cast<TEE*>(b)->PRG.Name = "RA.0";
+    if (c.type >= 38)
+      for (TBauteil* b : t.ws.doc.Bauteile)
+        if (b->Kind == TEE::kKind) static_cast<TEE*>(b)->PRG.Name = "RA.0";
     const Translation tr = GenerateSource(t.ws);
     const std::string what = DeviceName(c.type) + " " + c.sda;
     ASSERT_EQ(tr.status, TranslateStatus::Written) << what;
@@ -127,7 +130,7 @@ TEST(EEPROMGpasm, TheBusRoutinesAssembleOnEveryKindOfPin) {
 struct Sweep {
   int type;
   bool external;
-  int from, to;  // subroutine words ahead of the element
+  int from, to;    // subroutine words ahead of the element
   bool fullAtEnd;  // with `to` words the routines no longer fit where CALL reaches
 };
 
@@ -139,7 +142,7 @@ TEST(EEPROMGpasm, RoutinesMovedOverAPageBoundaryStayWhole) {
   GpasmOracle oracle;
   if (!oracle.available()) GTEST_SKIP() << oracle.unavailableReason();
   const std::vector<Sweep> sweeps = {
-      {31, true, 20, 246, true},  // 12C509A: pages of 512, CALL reaches 256
+      {31, true, 20, 246, true},       // 12C509A: pages of 512, CALL reaches 256
       {23, false, 1900, 2040, false},  // 16F877: pages of 2048
       {23, true, 1800, 2040, false},
   };
@@ -171,8 +174,8 @@ TEST(EEPROMGpasm, RoutinesMovedOverAPageBoundaryStayWhole) {
       for (const auto& m : t.sink.shown) ADD_FAILURE() << what << ": " << m.text;
       const int page = t.ws.device.PageSize;
       const int reach = core12 ? 256 : page;
-      for (std::int32_t entry : {ee->SharedWriteAddress, ee->SharedReadAddress, ee->WriteAddress,
-                                 ee->ReadAddress})
+      for (std::int32_t entry :
+           {ee->SharedWriteAddress, ee->SharedReadAddress, ee->WriteAddress, ee->ReadAddress})
         EXPECT_LT(entry % page, reach) << what;
       // Assembled once for every placement of the blocks on the pages.
       const std::string layout = std::to_string(ee->SharedWriteAddress / page) + "/" +

@@ -25,7 +25,6 @@ using test::Place;
 using test::Vars;
 using Strings = std::vector<std::string>;
 
-
 class EETest : public ::testing::Test {
 protected:
   EETest() {
@@ -49,8 +48,7 @@ bool Has(const std::string& text, const std::string& part) {
 
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++n;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
 }
 
@@ -121,8 +119,10 @@ std::string Record(int flag) {
   u8(flag); u8(0); u8(1);        // checksum, verify, external
   u16(2); u16(2048); u8(3);      // count, size, bus address
   // clang-format on
-  text("RA.1"); text("RA.0");    // SCL, SDA
-  text("COUNT"); text("LEVEL");
+  text("RA.1");
+  text("RA.0");  // SCL, SDA
+  text("COUNT");
+  text("LEVEL");
   u8(4);
   e += std::string(1023, '\0');
   return e;
@@ -186,7 +186,9 @@ TEST_F(EETest, ProjectFileRoundTripAndADamagedCountRefusesTheFile) {
 
   // The name count follows the three flags; 60000 names cannot be.
   std::string damaged = bytes;
-  const std::size_t at = damaged.find("\x05" "STORE");
+  const std::size_t at = damaged.find(
+      "\x05"
+      "STORE");
   ASSERT_NE(at, std::string::npos);
   const std::size_t count = at + 6 + 18 + 3;  // name, PRG record (on RB.0), three flags
   ASSERT_EQ(damaged[count], 2);
@@ -231,9 +233,9 @@ TEST(EEDialogChecks, EntriesAreCheckedInFormOrder) {
     int field;
   };
   const std::vector<Case> cases = {
-      {false, "64", "0", "", "", 64, 0, 0},      // internal: exactly full
+      {false, "64", "0", "", "", 64, 0, 0},  // internal: exactly full
       {false, "64", "0", "", "", 65, 21, kEEFieldList},
-      {false, "abc", "zz", "", "", 3, 0, 0},     // internal ignores the bus boxes
+      {false, "abc", "zz", "", "", 3, 0, 0},  // internal ignores the bus boxes
       {true, "", "0", "RA.0", "RA.1", 1, 12, kEEFieldSize},
       {true, "0", "0", "RA.0", "RA.1", 1, 21, kEEFieldSize},
       {true, "70000", "0", "RA.0", "RA.1", 1, 21, kEEFieldSize},
@@ -279,8 +281,8 @@ TEST(EEDialogChecks, StorageOrderIsByAddressNotByName) {
 }
 
 TEST_F(EETest, EditStoresOnlyValidEntriesAndCancelKeepsAll) {
-  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"B", "A", "SYS_TMP5"},
-                                                   Vars::Order::BeforeAll));
+  t.ws.doc.Bauteile.append(
+      std::make_unique<Vars>(t.ws, Strings{"B", "A", "SYS_TMP5"}, Vars::Order::BeforeAll));
   RecalculateProject(t.ws, false);
   ee->VarNames = {"B"};
   ee->BusAddress = 200;  // from a file: shown whole, refused only on OK
@@ -545,9 +547,9 @@ TEST_F(EETest, OneBusServesAllExternalElementsAndOtherPinsAreReported) {
     const char* scl;
     const char* message;  // "" when the second element shares the bus
   };
-  for (const Case& c : {Case{"RA.0", "RA.1", ""}, Case{"RA.2", "RA.1", "47 :"},
-                        Case{"RA.0", "RB.7", "47 :"}, Case{"RA.1", "RA.0", "47 :"},
-                        Case{"", "", "1 :"}}) {
+  for (const Case& c :
+       {Case{"RA.0", "RA.1", ""}, Case{"RA.2", "RA.1", "47 :"}, Case{"RA.0", "RB.7", "47 :"},
+        Case{"RA.1", "RA.0", "47 :"}, Case{"", "", "1 :"}}) {
     t.sink.shown.clear();
     second->SdaName = c.sda;
     second->SclName = c.scl;

@@ -13,8 +13,8 @@ namespace vx {
 namespace {
 
 using test::BlockWorkspace;
-using test::Place;
 using test::Lines;
+using test::Place;
 using Strings = std::vector<std::string>;
 
 // ---------------------------------------------------------------- emitting
@@ -67,11 +67,11 @@ struct NumericCase {
 
 TEST(ElementEmit, NumericNamesAreWhatTheIntegerConversionTakesWhole) {
   const NumericCase cases[] = {
-      {"12", true, 12},    {"$1F", true, 31},  {"XA", true, 10},   {"xa", true, 10},
-      {"0x1F", true, 31},  {"0X1f", true, 31}, {"$0A", true, 10},  {"10", true, 10},
-      {"  7", true, 7},    {"+5", true, 5},    {"-3", true, -3},   {"12A", false, 0},
-      {"X", false, 0},     {"RB", false, 0},   {"", false, 0},     {"$", false, 0},
-      {"0x", false, 0},    {"10A", false, 0},  {"FLAG", false, 0}, {"7 ", false, 0},
+      {"12", true, 12},   {"$1F", true, 31},  {"XA", true, 10},   {"xa", true, 10},
+      {"0x1F", true, 31}, {"0X1f", true, 31}, {"$0A", true, 10},  {"10", true, 10},
+      {"  7", true, 7},   {"+5", true, 5},    {"-3", true, -3},   {"12A", false, 0},
+      {"X", false, 0},    {"RB", false, 0},   {"", false, 0},     {"$", false, 0},
+      {"0x", false, 0},   {"10A", false, 0},  {"FLAG", false, 0}, {"7 ", false, 0},
   };
   for (const auto& c : cases) {
     const auto v = NumericName(c.text);
@@ -91,12 +91,12 @@ TEST(ElementEmit, NumericLiteralsAreDecimalValuesCheckedAgainstTheWidth) {
     bool fits8;
     bool fits16;
   } cases[] = {
-      {"XA", "10", true, true},          {"$0A", "10", true, true},
-      {"0x1F", "31", true, true},        {"  7", "7", true, true},
-      {"+5", "5", true, true},           {"255", "255", true, true},
-      {"256", "256", false, true},       {"$FFFF", "65535", false, true},
-      {"65536", "65536", false, false},  {"-1", "-1", false, false},
-      {"COUNT", "COUNT", true, true},    {"10A", "10A", true, true},
+      {"XA", "10", true, true},         {"$0A", "10", true, true},
+      {"0x1F", "31", true, true},       {"  7", "7", true, true},
+      {"+5", "5", true, true},          {"255", "255", true, true},
+      {"256", "256", false, true},      {"$FFFF", "65535", false, true},
+      {"65536", "65536", false, false}, {"-1", "-1", false, false},
+      {"COUNT", "COUNT", true, true},   {"10A", "10A", true, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NumericLiteral(c.text), c.literal) << c.text;
@@ -128,8 +128,7 @@ TEST(ElementEmit, ByteLoadsUseLiteralsForNumbersAndSelectBeforeRegisters) {
   EmitLoadHigh(g, "COUNT");
   EXPECT_EQ(Lines(g.text()), (Strings{"\tMOVLW 10", "\tMOVLW 10", "\tBSF STATUS,RP0\t; Bank 1",
                                       "\tBCF STATUS,RP1\t; Bank 1", "\tMOVF COUNT,W",
-                                      "\tMOVLW LOW 300", "\tMOVLW HIGH 300",
-                                      "\tMOVF COUNT_HI,W"}));
+                                      "\tMOVLW LOW 300", "\tMOVLW HIGH 300", "\tMOVF COUNT_HI,W"}));
   EXPECT_EQ(g.InstructionCounter, 8);
 }
 
@@ -155,9 +154,17 @@ TEST(ElementEdit, NamesMustBeginWithALetter) {
     const char* accepted;
   };
   const Case cases[] = {
-      {"", 0, "LG"},        {"motor", 0, "MOTOR"}, {"M1_X", 0, "M1_X"}, {"1AB", 14, ""},
-      {"_X", 14, ""},       {" A", 14, ""},        {"\xC4QU", 14, ""},
-      {"A;B", 14, ""},      {"A B", 14, ""},       {"A.B", 14, ""},     {"A\tB", 14, ""},
+      {"", 0, "LG"},
+      {"motor", 0, "MOTOR"},
+      {"M1_X", 0, "M1_X"},
+      {"1AB", 14, ""},
+      {"_X", 14, ""},
+      {" A", 14, ""},
+      {"\xC4QU", 14, ""},
+      {"A;B", 14, ""},
+      {"A B", 14, ""},
+      {"A.B", 14, ""},
+      {"A\tB", 14, ""},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"},
   };
   for (const auto& c : cases) {
@@ -220,7 +227,10 @@ TEST(ElementEdit, CycleShowsTheMessagePutsTheEntryBackAndShowsAgain) {
   Entry d;
   Strings seen;
   t.dialogs.script = {
-      [&](DialogData& dd) { static_cast<Entry&>(dd).text = "bad"; return true; },
+      [&](DialogData& dd) {
+        static_cast<Entry&>(dd).text = "bad";
+        return true;
+      },
       [&](DialogData& dd) {
         seen.push_back(static_cast<Entry&>(dd).text);
         static_cast<Entry&>(dd).text = "good";
@@ -229,8 +239,7 @@ TEST(ElementEdit, CycleShowsTheMessagePutsTheEntryBackAndShowsAgain) {
   };
   int putBacks = 0;
   const bool ok = RunEditCycle(
-      t.ws, d,
-      [&] { return d.text == "good" ? EditVerdict{} : EditVerdict::Reject(15, 7); },
+      t.ws, d, [&] { return d.text == "good" ? EditVerdict{} : EditVerdict::Reject(15, 7); },
       [&](int field) {
         EXPECT_EQ(field, 7);
         ++putBacks;
@@ -248,11 +257,23 @@ TEST(ElementEdit, CancelEndsTheCycleAndWithoutAHostNothingShows) {
   BlockWorkspace t;
   Entry d;
   int checks = 0;
-  EXPECT_FALSE(RunEditCycle(t.ws, d, [&] { ++checks; return EditVerdict{}; }, [](int) {}));
+  EXPECT_FALSE(RunEditCycle(
+      t.ws, d,
+      [&] {
+        ++checks;
+        return EditVerdict{};
+      },
+      [](int) {}));
   EXPECT_EQ(checks, 0);
   EXPECT_EQ(t.dialogs.shows, 1);
   t.ws.dialogs = nullptr;
-  EXPECT_FALSE(RunEditCycle(t.ws, d, [&] { ++checks; return EditVerdict{}; }, [](int) {}));
+  EXPECT_FALSE(RunEditCycle(
+      t.ws, d,
+      [&] {
+        ++checks;
+        return EditVerdict{};
+      },
+      [](int) {}));
   EXPECT_EQ(checks, 0);
 }
 

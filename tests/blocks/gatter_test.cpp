@@ -228,8 +228,8 @@ TEST_F(GatterTest, FlagBytesOtherThanOneLoadAsZeroAndBadSettingsAreRefused) {
     std::size_t at;
     int value;
   };
-  for (const Bad& bad : {Bad{settings, 3}, Bad{settings + 1, 0}, Bad{settings + 1, 17},
-                         Bad{firstInput, 2}}) {
+  for (const Bad& bad :
+       {Bad{settings, 3}, Bad{settings + 1, 0}, Bad{settings + 1, 17}, Bad{firstInput, 2}}) {
     std::string damaged = w.data();
     damaged[bad.at] = static_cast<char>(bad.value);
     TGatter g(t.ws, 0, 0);
@@ -617,9 +617,8 @@ TEST_F(GatterCode, AnInverterSetsTheOutputWhenTheInputIsZero) {
   const Strings lines = Lines(g.text());
   EXPECT_EQ(Strings(lines.begin() + 4, lines.end()),
             (Strings{"LABEL_LG1_1", "\tBTFSS PORTB,0", "\tGOTO LABEL_LG1_FALSE", "",
-                     "LABEL_LG1_TRUE", "\tBCF PORTB,1", "\tGOTO LABEL_LG1_ENDE",
-                     "LABEL_LG1_FALSE", "\tBCF STATUS,RP0\t; Bank 0", "\tBSF PORTB,1",
-                     "LABEL_LG1_ENDE"}));
+                     "LABEL_LG1_TRUE", "\tBCF PORTB,1", "\tGOTO LABEL_LG1_ENDE", "LABEL_LG1_FALSE",
+                     "\tBCF STATUS,RP0\t; Bank 0", "\tBSF PORTB,1", "LABEL_LG1_ENDE"}));
 }
 
 // ---------------------------------------------------------------- variables
@@ -704,8 +703,18 @@ TEST_P(GatterSim, TruthTableMatchesTheGateFunction) {
     for (unsigned v = 0; v < (1u << p.n); ++v) combos.push_back(v);
   } else {
     const unsigned all = (1u << p.n) - 1;
-    combos = {0u, all, 1u, 1u << (p.n - 1), 0x8001u & all, 0x5555u & all, 0xAAAAu & all,
-              all & ~1u, all & ~(1u << 7), p.invMask & all, ~p.invMask & all, 0x0180u & all};
+    combos = {0u,
+              all,
+              1u,
+              1u << (p.n - 1),
+              0x8001u & all,
+              0x5555u & all,
+              0xAAAAu & all,
+              all & ~1u,
+              all & ~(1u << 7),
+              p.invMask & all,
+              ~p.invMask & all,
+              0x0180u & all};
     for (int i = 0; i < p.n; ++i) combos.push_back(1u << i);
   }
   for (unsigned levels : combos) {
@@ -724,10 +733,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SimCase{0, 2, 0, false}, SimCase{1, 2, 0, false}, SimCase{2, 2, 0, false},
                       SimCase{0, 2, 2, true}, SimCase{1, 2, 1, true}, SimCase{2, 2, 3, false},
                       SimCase{0, 3, 5, false}, SimCase{1, 3, 2, false}, SimCase{2, 3, 4, true},
-                      SimCase{2, 4, 0, false}, SimCase{0, 16, 0, false},
-                      SimCase{1, 16, 0, false}, SimCase{2, 16, 0, false},
-                      SimCase{0, 16, 0xA5C3, true}, SimCase{1, 16, 0x0F0F, false},
-                      SimCase{2, 16, 0x8001, true}),
+                      SimCase{2, 4, 0, false}, SimCase{0, 16, 0, false}, SimCase{1, 16, 0, false},
+                      SimCase{2, 16, 0, false}, SimCase{0, 16, 0xA5C3, true},
+                      SimCase{1, 16, 0x0F0F, false}, SimCase{2, 16, 0x8001, true}),
     SimCaseName);
 
 TEST_F(GatterTest, ExclusiveOrOfThreeWithTwoHighIsZero) {

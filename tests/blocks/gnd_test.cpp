@@ -123,10 +123,10 @@ TEST_F(GndTest, WritesOneBitInstructionAndGivesTheNetItsStartValue) {
     g.SetBankState(1);
     gnd->EmitMain(g);
     const std::string line = level ? "\tBSF PORTB,0\t; immer High" : "\tBCF PORTB,0\t; immer Low";
-    EXPECT_EQ(Lines(g.text()),
-              (Strings{";***************************************************",
-                       level ? "; VCC" : "; GND",
-                       ";***************************************************", "", line, ""}));
+    EXPECT_EQ(
+        Lines(g.text()),
+        (Strings{";***************************************************", level ? "; VCC" : "; GND",
+                 ";***************************************************", "", line, ""}));
     EXPECT_EQ(g.InstructionCounter, 1);
     const TVarEntry* bit = nullptr;
     for (const TVarEntry& e : t.ws.doc.BitVarList)

@@ -156,8 +156,7 @@ TEST(NamesReadFromFiles, ANameItsFormWouldRefuseRefusesTheFile) {
        [](Workspace& ws) {
          Place<TGatter>(ws, 100, 100)->ConnectorAt(0)->Name = std::string("RB.1\0X", 6);
        }},
-      {"net with a comment",
-       [](Workspace& ws) { test::AddNode(ws, 100, 100)->Name = "A.1;"; }},
+      {"net with a comment", [](Workspace& ws) { test::AddNode(ws, 100, 100)->Name = "A.1;"; }},
       {"element name with ;", [](Workspace& ws) { Place<TGatter>(ws, 100, 100)->Name = "A;B"; }},
       {"element name with a blank",
        [](Workspace& ws) { Place<TTimerBauteil>(ws, 100, 100)->Name = "T 1"; }},
@@ -185,11 +184,12 @@ TEST(NamesReadFromFiles, ANameItsFormWouldRefuseRefusesTheFile) {
       {"LCD enable pin with a blank",
        [](Workspace& ws) { Place<TLCDBase>(ws, 100, 100)->EnablePin = "RB 5"; }},
       {"EEPROM variable with a line end",
-       [](Workspace& ws) { Place<TEE>(ws, 100, 100)->VarNames = {"A", "B\nC"}; }},
+       [](Workspace& ws) {
+         Place<TEE>(ws, 100, 100)->VarNames = {"A", "B\nC"};
+       }},
       {"UART frame variable with ;",
        [](Workspace& ws) { Place<TUData>(ws, 100, 100)->AddVarName("A;B"); }},
-      {"UART pin with a blank",
-       [](Workspace& ws) { Place<TUart>(ws, 100, 100)->DirPin = "RC 5"; }},
+      {"UART pin with a blank", [](Workspace& ws) { Place<TUart>(ws, 100, 100)->DirPin = "RC 5"; }},
       {"include file with a line end",
        [](Workspace& ws) { Place<TInc>(ws, 100, 100)->FileName = "A.INC\r\n\tEND"; }},
       {"name of 33 characters read in full",
@@ -237,7 +237,9 @@ TEST(NamesReadFromFiles, WhatTheFormsAcceptLoads) {
   timer->FromVariable = 1;
   timer->VarName = "PERIOD";
   auto* lcd = Place<TLCDText>(t.ws, 700, 100);
-  lcd->LcdText = "Gr\xFC\xDF" "e 100%";
+  lcd->LcdText =
+      "Gr\xFC\xDF"
+      "e 100%";
   lcd->XVariable = "COL";
   auto* limit = Place<TLimit>(t.ws, 700, 300);
   limit->UpperLimit = "$F0";

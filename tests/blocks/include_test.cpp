@@ -56,8 +56,8 @@ TEST(IncludeTest, NewElementAndRecordRoundTrip) {
     std::uint8_t position;
     std::string name;
   };
-  for (const Bad& b : {Bad{5, "A.INC"}, Bad{255, "A.INC"}, Bad{0, ""},
-                       Bad{0, "A.INC\r\n\tGOTO 0"}, Bad{0, "\"A.INC"}}) {
+  for (const Bad& b : {Bad{5, "A.INC"}, Bad{255, "A.INC"}, Bad{0, ""}, Bad{0, "A.INC\r\n\tGOTO 0"},
+                       Bad{0, "\"A.INC"}}) {
     copy.Position = b.position;
     copy.FileName = b.name;
     EXPECT_FALSE(copy.RecordValid()) << b.name;
@@ -97,10 +97,14 @@ TEST(IncludeTest, DialogEntriesAreCheckedBeforeAnyIsStored) {
     bool stored;
   };
   const Case cases[] = {
-      {"MOTOR.INC", 0, "12", true},   {"MOTOR.INC", 4, "65535", true},
-      {"MOTOR.INC", 1, "65536", false}, {"MOTOR.INC", 1, "12a", false},
-      {"MOTOR.INC", 1, "", false},    {"MOTOR.INC", 1, "-1", false},
-      {"", 1, "3", false},            {"MOTOR.INC", 5, "3", false},
+      {"MOTOR.INC", 0, "12", true},
+      {"MOTOR.INC", 4, "65535", true},
+      {"MOTOR.INC", 1, "65536", false},
+      {"MOTOR.INC", 1, "12a", false},
+      {"MOTOR.INC", 1, "", false},
+      {"MOTOR.INC", 1, "-1", false},
+      {"", 1, "3", false},
+      {"MOTOR.INC", 5, "3", false},
       {"A\nB", 1, "3", false},
   };
   for (const Case& c : cases) {

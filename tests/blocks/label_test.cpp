@@ -80,17 +80,28 @@ TEST_F(LabelTest, RenamesReachWhatTheyShould) {
     std::vector<std::string> nets;   // their connectors' names
   };
   const std::vector<Case> cases = {
-      {"source renamed", [](TSpl* a, TSpl*, TSpl*, TSpl*) { a->SetName("pump"); },
-       {"PUMP", "PUMP", "PUMP", "B"}, {"NET.1", "NET.1", "NET.1", "OTHER.2"}},
-      {"destination renamed", [](TSpl*, TSpl* d1, TSpl*, TSpl*) { d1->SetName("SOLO"); },
-       {"A", "SOLO", "A", "B"}, {"NET.1", "NET.1", "NET.1", "OTHER.2"}},
+      {"source renamed",
+       [](TSpl* a, TSpl*, TSpl*, TSpl*) { a->SetName("pump"); },
+       {"PUMP", "PUMP", "PUMP", "B"},
+       {"NET.1", "NET.1", "NET.1", "OTHER.2"}},
+      {"destination renamed",
+       [](TSpl*, TSpl* d1, TSpl*, TSpl*) { d1->SetName("SOLO"); },
+       {"A", "SOLO", "A", "B"},
+       {"NET.1", "NET.1", "NET.1", "OTHER.2"}},
       {"net renamed at a destination",
-       [](TSpl*, TSpl*, TSpl* d2, TSpl*) { static_cast<TKnoten*>(d2->Pin.Partner)->SetName("x.3"); },
-       {"A", "A", "A", "B"}, {"X.3", "X.3", "X.3", "OTHER.2"}},
-      {"source deleted", [](TSpl* a, TSpl*, TSpl*, TSpl*) { a->ws().doc.Bauteile.remove(a); },
-       {"", "NC", "NC", "B"}, {"", ".", ".", "OTHER.2"}},
-      {"destination deleted", [](TSpl*, TSpl* d1, TSpl*, TSpl*) { d1->ws().doc.Bauteile.remove(d1); },
-       {"A", "", "A", "B"}, {"NET.1", "", "NET.1", "OTHER.2"}},
+       [](TSpl*, TSpl*, TSpl* d2, TSpl*) {
+         static_cast<TKnoten*>(d2->Pin.Partner)->SetName("x.3");
+       },
+       {"A", "A", "A", "B"},
+       {"X.3", "X.3", "X.3", "OTHER.2"}},
+      {"source deleted",
+       [](TSpl* a, TSpl*, TSpl*, TSpl*) { a->ws().doc.Bauteile.remove(a); },
+       {"", "NC", "NC", "B"},
+       {"", ".", ".", "OTHER.2"}},
+      {"destination deleted",
+       [](TSpl*, TSpl* d1, TSpl*, TSpl*) { d1->ws().doc.Bauteile.remove(d1); },
+       {"A", "", "A", "B"},
+       {"NET.1", "", "NET.1", "OTHER.2"}},
       {"source made a destination of B",
        [](TSpl* a, TSpl*, TSpl*, TSpl*) {
          LabelDialogData d;
@@ -98,7 +109,8 @@ TEST_F(LabelTest, RenamesReachWhatTheyShould) {
          d.joined = "b";
          a->Apply(d);
        },
-       {"B", "A", "A", "B"}, {"OTHER.2", ".", ".", "OTHER.2"}},
+       {"B", "A", "A", "B"},
+       {"OTHER.2", ".", ".", "OTHER.2"}},
   };
   for (const Case& c : cases) {
     BlockWorkspace w;
@@ -115,8 +127,9 @@ TEST_F(LabelTest, RenamesReachWhatTheyShould) {
     for (int i = 0; i < 4; ++i) {
       TKnoten* n = test::AddNode(w.ws, 100 + 100 * i, 200);
       n->Connect(&labels[static_cast<std::size_t>(i)]->Pin);
-      n->Connect(i == 0 || i == 3 ? static_cast<TAnschluss*>(&gates[static_cast<std::size_t>(i)]->Output)
-                                  : &gates[static_cast<std::size_t>(i)]->Inputs[0]);
+      n->Connect(i == 0 || i == 3
+                     ? static_cast<TAnschluss*>(&gates[static_cast<std::size_t>(i)]->Output)
+                     : &gates[static_cast<std::size_t>(i)]->Inputs[0]);
     }
     static_cast<TKnoten*>(a->Pin.Partner)->SetName("NET.1");
     static_cast<TKnoten*>(b->Pin.Partner)->SetName("OTHER.2");
@@ -249,8 +262,14 @@ TEST_F(LabelTest, RecordRoundTripsAndALoadedDestinationKeepsItsConnection) {
   l->SaveToFile(w);
   std::string e;
   auto u8 = [&e](int v) { e.push_back(static_cast<char>(v & 0xFF)); };
-  auto u16 = [&](int v) { u8(v); u8(v >> 8); };
-  auto text = [&](const std::string& s) { u8(static_cast<int>(s.size())); e += s; };
+  auto u16 = [&](int v) {
+    u8(v);
+    u8(v >> 8);
+  };
+  auto text = [&](const std::string& s) {
+    u8(static_cast<int>(s.size()));
+    e += s;
+  };
   u8(25), u16(100), u16(200), u16(50), u16(20), u16(l->Number), text("MOTOR");
   u8(4);
   u8(1), u16(10), u16(10), u16(10), u16(10), u16(l->Pin.Number), text("M.3"), u8(1), u8(0);

@@ -44,7 +44,6 @@ using test::ReplaceAll;
 using test::Vars;
 using Strings = std::vector<std::string>;
 
-
 // One output element of a plan.
 struct Out {
   std::uint8_t kind = TLCDText::kText;
@@ -215,8 +214,7 @@ protected:
     // The 16C56's header names the page bits of STATUS only as the A part's
     // does.
     text = ReplaceAll(text, std::string("INCLUDE ") + info->IncludeName,
-                      c56 ? "INCLUDE P16C56.INC\r\nPA0 EQU 5\r\nPA1 EQU 6"
-                          : "INCLUDE P12C509.INC");
+                      c56 ? "INCLUDE P16C56.INC\r\nPA0 EQU 5\r\nPA1 EQU 6" : "INCLUDE P12C509.INC");
     const GpasmResult run = oracle.assemble(text);
     EXPECT_TRUE(AssembledCleanly(run)) << run.describe();
     return run;
@@ -266,7 +264,8 @@ protected:
   }
 
   void Check(const Scenario& s) {
-    SCOPED_TRACE(std::string(s.title) + " " + std::to_string(s.hz) + " Hz x" + std::to_string(s.delay + 1));
+    SCOPED_TRACE(std::string(s.title) + " " + std::to_string(s.hz) + " Hz x" +
+                 std::to_string(s.delay + 1));
     BlockWorkspace t;
     Workspace& ws = t.ws;
     const std::vector<TLCDText*> els = Build(ws, s);
@@ -319,15 +318,20 @@ protected:
 TEST_F(LcdGpasm, TextAndNumbersOnBothDevicesAtBothClocks) {
   for (int device : {19, 23})
     for (double hz : {4e6, 20e6})
-  Check({"text and numbers 4x20",
-         device, hz, 0, 4, 20,
-         {Text(0, 0, "Hi #65,A# ## !"), Text(3, 1, "Row 1"),
-          Number(TLCDText::kDecimal, "W1", 0, 2), Number(TLCDText::kDecimal, "W2", 6, 2, 1),
-          Number(TLCDText::kDecimal, "B1", 12, 2), Number(TLCDText::kDecimal, "B2", 16, 2, 0, 1, 2),
-          Number(TLCDText::kHex, "W3", 0, 3), Number(TLCDText::kHex, "B1", 5, 3),
-          Number(TLCDText::kBinary, "B2", 8, 3), Number(TLCDText::kDecimal, "W1", 17, 3, 0, 1, 1),
-          Number(TLCDText::kDecimal, "B3", 10, 1, 1, 1, 5)},
-         {{"W1", 10005}, {"W2", 7}, {"B1", 255}, {"B2", 7}, {"W3", 65535}, {"B3", 0}}});
+      Check({"text and numbers 4x20",
+             device,
+             hz,
+             0,
+             4,
+             20,
+             {Text(0, 0, "Hi #65,A# ## !"), Text(3, 1, "Row 1"),
+              Number(TLCDText::kDecimal, "W1", 0, 2), Number(TLCDText::kDecimal, "W2", 6, 2, 1),
+              Number(TLCDText::kDecimal, "B1", 12, 2),
+              Number(TLCDText::kDecimal, "B2", 16, 2, 0, 1, 2), Number(TLCDText::kHex, "W3", 0, 3),
+              Number(TLCDText::kHex, "B1", 5, 3), Number(TLCDText::kBinary, "B2", 8, 3),
+              Number(TLCDText::kDecimal, "W1", 17, 3, 0, 1, 1),
+              Number(TLCDText::kDecimal, "B3", 10, 1, 1, 1, 5)},
+             {{"W1", 10005}, {"W2", 7}, {"B1", 255}, {"B2", 7}, {"W3", 65535}, {"B3", 0}}});
 }
 
 TEST_F(LcdGpasm, DecimalLengthsOverTheValueTable) {
@@ -336,7 +340,13 @@ TEST_F(LcdGpasm, DecimalLengthsOverTheValueTable) {
   const int words[] = {0, 7, 255, 10005, 65535};
   for (int i = 0; i < 5; ++i) {
     const bool f628 = i % 2 == 0;  // the values alternate between the parts
-    Scenario s{"decimal", f628 ? 19 : 23, f628 ? 4e6 : 20e6, 0, 4, 20, {},
+    Scenario s{"decimal",
+               f628 ? 19 : 23,
+               f628 ? 4e6 : 20e6,
+               0,
+               4,
+               20,
+               {},
                {{"W1", words[i]}, {"B1", words[i] & 0xFF}}};
     int col = 0;
     int row = 0;
@@ -364,7 +374,11 @@ TEST_F(LcdGpasm, DecimalLengthsOverTheValueTable) {
 
 TEST_F(LcdGpasm, HexBinaryAndPositionsFromVariablesOnA16F877At20MHz) {
   Check({"16F877 20 MHz x3 2x16",
-         23, 20e6, 2, 2, 16,
+         23,
+         20e6,
+         2,
+         2,
+         16,
          {Number(TLCDText::kBinary, "W1", 0, 0), Number(TLCDText::kBinary, "B1", 0, 1, 1, 1, 5),
           Number(TLCDText::kBinary, "W2", 6, 1, 0, 1, 3),
           Number(TLCDText::kBinary, "B2", 10, 1, 0, 1, 4),
@@ -374,7 +388,12 @@ TEST_F(LcdGpasm, HexBinaryAndPositionsFromVariablesOnA16F877At20MHz) {
             o.yvar = "YV";
             return o;
           }()},
-         {{"W1", 10005}, {"B1", 255}, {"W2", 0x8005}, {"B2", 0x81}, {"B3", 0xA7}, {"XV", 14},
+         {{"W1", 10005},
+          {"B1", 255},
+          {"W2", 0x8005},
+          {"B2", 0x81},
+          {"B3", 0xA7},
+          {"XV", 14},
           {"YV", 1}}});
 }
 
@@ -382,7 +401,12 @@ TEST_F(LcdGpasm, HexBinaryAndPositionsFromVariablesOnA16F877At20MHz) {
 // input.
 TEST_F(LcdGpasm, FullAndSingleDigitBinaryAndNumericValues) {
   for (int device : {19, 40})
-    Check({"edge counts", device, 4e6, 0, 2, 16,
+    Check({"edge counts",
+           device,
+           4e6,
+           0,
+           2,
+           16,
            {Number(TLCDText::kBinary, "W1", 0, 0, 1, 1, 16),
             Number(TLCDText::kBinary, "B1", 0, 1, 0, 1, 1),
             Number(TLCDText::kBinary, "B2", 2, 1, 0, 1, 8),
@@ -399,7 +423,11 @@ TEST_F(LcdGpasm, OneRowModulesOf16And20Characters) {
 
 TEST_F(LcdGpasm, TwelveBitDevice) {
   Check({"16C56A 4 MHz 2x16",
-         40, 4e6, 0, 2, 16,
+         40,
+         4e6,
+         0,
+         2,
+         16,
          {Text(0, 0, "12bit #65,A#"), Number(TLCDText::kBinary, "B1", 0, 1),
           Number(TLCDText::kDecimal, "W1", 9, 1), Number(TLCDText::kHex, "B2", 15, 0)},
          {{"B1", 5}, {"W1", 65535}, {"B2", 0x3C}}});
@@ -416,7 +444,12 @@ TEST_F(LcdGpasm, TwelveBitRoutinesStayWithinTheirCountedCycles) {
       SCOPED_TRACE(std::to_string(hz) + " Hz x" + std::to_string(delay + 1));
       BlockWorkspace t;
       Workspace& ws = t.ws;
-      const Scenario s{"12-bit cycles", 31, hz, delay, 2, 16,
+      const Scenario s{"12-bit cycles",
+                       31,
+                       hz,
+                       delay,
+                       2,
+                       16,
                        {Text(0, 0, "Cycles 0123456789"), Number(TLCDText::kDecimal, "W1", 0, 1),
                         Number(TLCDText::kDecimal, "B1", 6, 1, 1, 1, 3),
                         Number(TLCDText::kHex, "W2", 10, 1), Number(TLCDText::kBinary, "B2", 0, 1),
@@ -449,11 +482,10 @@ TEST_F(LcdGpasm, TwelveBitRoutinesStayWithinTheirCountedCycles) {
         const int a = FindRegisterAddress(ws, reg);
         ASSERT_GE(a, 0) << reg;
         driver += std::string("\t") + (a & 0x20 ? "BSF" : "BCF") + " FSR,5\r\n";
-        driver += "\tMOVLW " + std::to_string(value) + "\r\n\tMOVWF " + std::to_string(a & 0x1F) + "\r\n";
+        driver += "\tMOVLW " + std::to_string(value) + "\r\n\tMOVWF " + std::to_string(a & 0x1F) +
+                  "\r\n";
       };
-      auto markWrite = [&] {
-        driver += "\tBCF FSR,5\r\n\tMOVWF " + std::to_string(mark) + "\r\n";
-      };
+      auto markWrite = [&] { driver += "\tBCF FSR,5\r\n\tMOVWF " + std::to_string(mark) + "\r\n"; };
       struct Call {
         std::string routine;
         std::vector<std::pair<std::string, int>> regs;
@@ -472,9 +504,15 @@ TEST_F(LcdGpasm, TwelveBitRoutinesStayWithinTheirCountedCycles) {
           {"CHECKNULL", {{"SYS_TMP6", 1}, {"SYS_TMP10", 0}, {"SYS_TMP9", 0}}, 0},
           {"CONVERTDEZ", {{"SYS_TMP1", 10}, {"SYS_TMP2", 0}, {"SYS_TMP4", 99}, {"SYS_TMP5", 0}}},
           {"DEZO100", {{"SYS_TMP4", 255}, {"SYS_TMP5", 0}, {"SYS_TMP9", 0}, {"SYS_TMP10", 1}}},
-          {"DEZO10000", {{"SYS_TMP4", 0xFF}, {"SYS_TMP5", 0xFF}, {"SYS_TMP9", 0}, {"SYS_TMP10", 1}}},
-          {"DEZO10000", {{"SYS_TMP4", 59999 & 0xFF}, {"SYS_TMP5", 59999 >> 8}, {"SYS_TMP9", 0}, {"SYS_TMP10", 1}}},
-          {"DEZO10000", {{"SYS_TMP4", 9999 & 0xFF}, {"SYS_TMP5", 9999 >> 8}, {"SYS_TMP9", 0}, {"SYS_TMP10", 0}}},
+          {"DEZO10000",
+           {{"SYS_TMP4", 0xFF}, {"SYS_TMP5", 0xFF}, {"SYS_TMP9", 0}, {"SYS_TMP10", 1}}},
+          {"DEZO10000",
+           {{"SYS_TMP4", 59999 & 0xFF},
+            {"SYS_TMP5", 59999 >> 8},
+            {"SYS_TMP9", 0},
+            {"SYS_TMP10", 1}}},
+          {"DEZO10000",
+           {{"SYS_TMP4", 9999 & 0xFF}, {"SYS_TMP5", 9999 >> 8}, {"SYS_TMP9", 0}, {"SYS_TMP10", 0}}},
       };
       for (const Call& c : calls) {
         for (const auto& [reg, value] : c.regs) put(reg, value);
@@ -504,7 +542,8 @@ TEST_F(LcdGpasm, TwelveBitRoutinesStayWithinTheirCountedCycles) {
       ASSERT_TRUE(run.ok) << run.failure;
       // The start-up clears the register once before the driver runs.
       ASSERT_GE(run.writes.size(), 2 * calls.size());
-      const std::vector<test::LoggedWrite> writes(run.writes.end() - 2 * calls.size(), run.writes.end());
+      const std::vector<test::LoggedWrite> writes(run.writes.end() - 2 * calls.size(),
+                                                  run.writes.end());
       for (std::size_t k = 0; k < calls.size(); ++k) {
         const std::string routine = N + calls[k].routine;
         // From the first write: itself, the CALL, the routine, the second
@@ -523,14 +562,20 @@ TEST_F(LcdGpasm, TwelveBitRoutinesStayWithinTheirCountedCycles) {
 }
 
 TEST_F(LcdGpasm, InvertedTriggerAndEmptyTextClear) {
-  Check({"inverted", 19, 4e6, 2, 2, 16,
-         {Text(0, 0, "XXXX"), Text(0, 0, ""), Text(3, 1, "ok")}, {}, true});
+  Check({"inverted",
+         19,
+         4e6,
+         2,
+         2,
+         16,
+         {Text(0, 0, "XXXX"), Text(0, 0, ""), Text(3, 1, "ok")},
+         {},
+         true});
 }
 
 TEST_F(LcdGpasm, TimingHoldsForEveryClockAndDelayFactor) {
   for (double hz : {4e6, 8e6, 20e6})
-    for (int delay : {0, 1, 2})
-      Check({"timing", 19, hz, delay, 2, 16, {Text(0, 1, "T")}, {}});
+    for (int delay : {0, 1, 2}) Check({"timing", 19, hz, delay, 2, 16, {Text(0, 1, "T")}, {}});
 }
 
 // Code ahead of the module pushes its routines over a page boundary: they
@@ -557,8 +602,8 @@ TEST_F(LcdGpasm, RoutinesPushedToTheNextPageAreCalledThere) {
       {"16F877, include of 2100 words", 23, 2, 16, 2100, true, 0, 1, false},
       {"16F877, routines from 40 words before 0x800", 23, 4, 20, -40, false, 0, 1, true},
       {"16F877, 2100 words behind the routines", 23, 2, 16, 0, false, 2100, 0, false},
-      {"12C509A, routines from 40 words before the end of CALL reach", 31, 2, 16, -40, false, 0,
-       1, true},
+      {"12C509A, routines from 40 words before the end of CALL reach", 31, 2, 16, -40, false, 0, 1,
+       true},
       {"12C509A, 300 words behind the routines", 31, 2, 16, 0, false, 300, 0, false},
   };
   for (const Case& c : cases) {
@@ -575,8 +620,8 @@ TEST_F(LcdGpasm, RoutinesPushedToTheNextPageAreCalledThere) {
     }
     std::vector<Out> outs = texts;
     if (c.device == 31) outs.resize(3);  // RAM for three edge memories
-    Scenario s{c.title, c.device, 4e6, 0, c.rows, c.chars, outs,
-               {{"W1", 4711}, {"B1", 0x5E}, {"B2", 0x0C}}};
+    Scenario s{c.title, c.device, 4e6,  0,
+               c.rows,  c.chars,  outs, {{"W1", 4711}, {"B1", 0x5E}, {"B2", 0x0C}}};
     s.ahead = ahead;
     s.include = c.include;
     s.behind = c.behind;
@@ -625,8 +670,14 @@ TEST_F(LcdGpasm, RoutinesMovedOverAPageBoundaryStayOnOnePage) {
     bool full = false;
     for (int n = c.from; n <= c.to; ++n) {
       BlockWorkspace t;
-      Scenario s{"sweep", c.device, 4e6, 0, 2, 16,
-                 {Text(0, 0, "ab"), Number(TLCDText::kDecimal, "B1", 0, 1)}, {}};
+      Scenario s{"sweep",
+                 c.device,
+                 4e6,
+                 0,
+                 2,
+                 16,
+                 {Text(0, 0, "ab"), Number(TLCDText::kDecimal, "B1", 0, 1)},
+                 {}};
       s.ahead = n;
       Build(t.ws, s);
       const Translation tr = GenerateSource(t.ws);

@@ -23,7 +23,6 @@ using test::Place;
 using test::Vars;
 using Strings = std::vector<std::string>;
 
-
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -45,8 +44,8 @@ TEST(LcdEscapes, CodesPreviewAndRefusals) {
       {"#256#", {256}, "#", "#256#"},
       {"x#300#", {120, 300}, "x#", "#300#"},
       {"#AB#", {0}, "#", "#AB#"},
-      {"#65,", {65}, "#", ""},       // trailing comma: nothing read past the end
-      {"#65,A", {65}, "A", ""},      // unterminated: ends at the text's end
+      {"#65,", {65}, "#", ""},   // trailing comma: nothing read past the end
+      {"#65,A", {65}, "A", ""},  // unterminated: ends at the text's end
       {"#65,A#Z", {65, 90}, "AZ", ""},
   };
   for (const Case& c : cases) {

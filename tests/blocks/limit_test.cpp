@@ -107,7 +107,7 @@ TEST(LimitEntriesTest, ValidationTable) {
   };
   const Case cases[] = {
       {"LM1", "255", "0", 0, 0, 0},
-      {"", "200", "10", 0, 0, 0},          // empty name: LM
+      {"", "200", "10", 0, 0, 0},  // empty name: LM
       {"1LM", "200", "10", 0, 14, kLimitFieldName},
       {"LM1", "256", "0", 0, 20, kLimitFieldUpper},
       {"LM1", "256", "0", 1, 0, 0},
@@ -117,7 +117,7 @@ TEST(LimitEntriesTest, ValidationTable) {
       {"LM1", "-1", "0", 1, 20, kLimitFieldUpper},
       {"LM1", "10", "20", 0, 42, kLimitFieldLower},
       {"LM1", "$FF", "x10", 0, 0, 0},
-      {"LM1", "max", "min", 0, 0, 0},       // variables, upper-cased
+      {"LM1", "max", "min", 0, 0, 0},  // variables, upper-cased
       {"LM1", "", "0", 0, 23, kLimitFieldUpper},
       {"LM1", "100", "1A", 0, 24, kLimitFieldLower},
       {"LM1", "TOP", "LOW-1", 0, 24, kLimitFieldLower},
@@ -132,7 +132,9 @@ TEST(LimitEntriesTest, ValidationTable) {
     const EditVerdict v = CheckLimitEntries(d, e);
     EXPECT_EQ(v.message, c.message) << c.upper << " " << c.lower;
     EXPECT_EQ(v.field, c.field) << c.upper << " " << c.lower;
-    if (v.accepted()) { EXPECT_EQ(e.resolution, c.width); }
+    if (v.accepted()) {
+      EXPECT_EQ(e.resolution, c.width);
+    }
   }
   LimitDialogData d;
   d.name = "";
@@ -189,9 +191,9 @@ TEST_F(LimitTest, EightBitCodeClampsAboveAndBelow) {
   EXPECT_EQ(e.lines[1], "; Limiter -> LM1");
   // Each flag is set or cleared once per pass: no pulse on its pin.
   EXPECT_EQ(Body(e),
-            (Strings{"\tMOVFW X", "\tMOVWF Y", "\tMOVLW 200", "\tSUBWF Y,W",
-                     "\tBTFSS STATUS,CARRY", "\tGOTO LABEL_LM1_NOTOVER", "\tBTFSC STATUS,ZERO",
-                     "\tGOTO LABEL_LM1_NOTOVER", "\tBSF PORTA,0", "\tMOVLW 200", "\tMOVWF Y",
+            (Strings{"\tMOVFW X", "\tMOVWF Y", "\tMOVLW 200", "\tSUBWF Y,W", "\tBTFSS STATUS,CARRY",
+                     "\tGOTO LABEL_LM1_NOTOVER", "\tBTFSC STATUS,ZERO", "\tGOTO LABEL_LM1_NOTOVER",
+                     "\tBSF PORTA,0", "\tMOVLW 200", "\tMOVWF Y",
                      // A value cut down goes on into the lower test.
                      "\tGOTO LABEL_LM1_BOTTOM", "LABEL_LM1_NOTOVER", "\tBCF STATUS,RP0\t; Bank 0",
                      "\tBCF PORTA,0", "LABEL_LM1_BOTTOM", "\tMOVFW LO", "\tSUBWF Y,W",
@@ -212,8 +214,7 @@ TEST_F(LimitTest, LowerLimitZeroWritesNoTestAndUnwiredFlagsNoLine) {
     EXPECT_EQ(Body(EmitOne(t.ws, *l)),
               (Strings{"\tMOVFW X", "\tMOVWF Y", "\tMOVLW 255", "\tSUBWF Y,W",
                        "\tBTFSS STATUS,CARRY", "\tGOTO LABEL_LM1_EXIT", "\tBTFSC STATUS,ZERO",
-                       "\tGOTO LABEL_LM1_EXIT", "\tMOVLW 255", "\tMOVWF Y", "LABEL_LM1_EXIT",
-                       ""}));
+                       "\tGOTO LABEL_LM1_EXIT", "\tMOVLW 255", "\tMOVWF Y", "LABEL_LM1_EXIT", ""}));
   }
 }
 

@@ -349,9 +349,9 @@ TEST_F(MatheTest, ByteVariablesInWordArithmeticHaveAHighByteOfZero) {
   m->A.Name = "X";
   m->B.Name = "Y";
   EXPECT_EQ(Body(EmitOne(t.ws, *m)),
-            (Strings{"\tMOVFW Y_HI", "\tMOVWF Q_HI", "\tCOMF Q_HI,F", "\tINCF Q_HI,F",
-                     "\tMOVFW Y", "\tSUBWF X,W", "\tMOVWF Q", "\tBTFSS STATUS,CARRY",
-                     "\tDECF Q_HI,F", "", "LABEL_AF1_EXIT"}));
+            (Strings{"\tMOVFW Y_HI", "\tMOVWF Q_HI", "\tCOMF Q_HI,F", "\tINCF Q_HI,F", "\tMOVFW Y",
+                     "\tSUBWF X,W", "\tMOVWF Q", "\tBTFSS STATUS,CARRY", "\tDECF Q_HI,F", "",
+                     "LABEL_AF1_EXIT"}));
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -364,10 +364,10 @@ TEST(MatheResultTest, EdgeCases) {
     int a, b, r;
   };
   const Case cases[] = {
-      {0, false, 200, 100, 44}, {1, false, 5, 7, 254},       {2, false, 20, 20, 144},
-      {3, false, 7, 0, 255},    {0, true, 65535, 1, 0},      {2, true, 300, 300, 24464},
-      {3, true, 1, 0, 65535},   {2, true, 65535, 65535, 1},  {3, false, 300, 7, 6},
-      {1, true, 0, 1, 65535},   {3, true, 65535, 256, 255},  {2, false, 255, 7, 249},
+      {0, false, 200, 100, 44}, {1, false, 5, 7, 254},      {2, false, 20, 20, 144},
+      {3, false, 7, 0, 255},    {0, true, 65535, 1, 0},     {2, true, 300, 300, 24464},
+      {3, true, 1, 0, 65535},   {2, true, 65535, 65535, 1}, {3, false, 300, 7, 6},
+      {1, true, 0, 1, 65535},   {3, true, 65535, 256, 255}, {2, false, 255, 7, 249},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatheResult(c.op, c.wide, c.a, c.b), c.r) << c.op << " " << c.a << " " << c.b;

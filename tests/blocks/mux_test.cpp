@@ -70,9 +70,9 @@ TEST_F(MuxTest, DialogChecksNameThenCountWithTheFunctionsMessage) {
     int message;
   };
   const std::vector<Case> cases = {
-      {"", "2", 0, 0},     {"sel", "8", 1, 0},  {"1X", "4", 0, 14}, {"_A", "9", 0, 14},
-      {"A", "1", 0, 25},   {"A", "9", 1, 26},   {"A", "x", 0, 25},  {"A", "4A", 1, 26},
-      {"A", "$8", 0, 0},   {"A", " 3", 0, 0},
+      {"", "2", 0, 0},   {"sel", "8", 1, 0}, {"1X", "4", 0, 14}, {"_A", "9", 0, 14},
+      {"A", "1", 0, 25}, {"A", "9", 1, 26},  {"A", "x", 0, 25},  {"A", "4A", 1, 26},
+      {"A", "$8", 0, 0}, {"A", " 3", 0, 0},
   };
   for (const Case& c : cases) {
     MuxDialogData d;
@@ -81,7 +81,9 @@ TEST_F(MuxTest, DialogChecksNameThenCountWithTheFunctionsMessage) {
     d.demux = c.demux;
     MuxEntries e;
     EXPECT_EQ(CheckMuxEntries(d, e).message, c.message) << c.name << " " << c.count;
-    if (c.message == 0 && c.name.empty()) { EXPECT_EQ(e.name, "MX"); }
+    if (c.message == 0 && c.name.empty()) {
+      EXPECT_EQ(e.name, "MX");
+    }
   }
   // A bad count puts back the stored one; Cancel after it changes nothing.
   t.dialogs.script.push_back([](DialogData& data) {
@@ -163,15 +165,34 @@ TEST_F(MuxCode, TwoWaysOfEightBitsIsFifteenWords) {
   mux->Select.Name = "S";
   mux->Common.Name = "Q";
   test::Declare(t.ws, {"A", "B", "S"});
-  const std::vector<std::string> want = {
-      BannerStars(), "; Multiplexer -> MX", BannerStars(), "",
-      "\tCLRF SYS_TMP1",
-      "\tMOVFW S", "\tBTFSS STATUS,ZERO", "\tGOTO LABEL_MX_CHECKCONTROL1", "",
-      "\tMOVFW A", "\tMOVWF Q", "\tGOTO LABEL_MX_END", "", "LABEL_MX_CHECKCONTROL1",
-      "\tINCF SYS_TMP1,F", "\tMOVFW S", "\tSUBWF SYS_TMP1,W", "\tBTFSS STATUS,ZERO",
-      "\tGOTO LABEL_MX_CHECKCONTROL2", "",
-      "\tMOVFW B", "\tMOVWF Q", "\tGOTO LABEL_MX_END", "", "LABEL_MX_CHECKCONTROL2",
-      "", "LABEL_MX_END", ""};
+  const std::vector<std::string> want = {BannerStars(),
+                                         "; Multiplexer -> MX",
+                                         BannerStars(),
+                                         "",
+                                         "\tCLRF SYS_TMP1",
+                                         "\tMOVFW S",
+                                         "\tBTFSS STATUS,ZERO",
+                                         "\tGOTO LABEL_MX_CHECKCONTROL1",
+                                         "",
+                                         "\tMOVFW A",
+                                         "\tMOVWF Q",
+                                         "\tGOTO LABEL_MX_END",
+                                         "",
+                                         "LABEL_MX_CHECKCONTROL1",
+                                         "\tINCF SYS_TMP1,F",
+                                         "\tMOVFW S",
+                                         "\tSUBWF SYS_TMP1,W",
+                                         "\tBTFSS STATUS,ZERO",
+                                         "\tGOTO LABEL_MX_CHECKCONTROL2",
+                                         "",
+                                         "\tMOVFW B",
+                                         "\tMOVWF Q",
+                                         "\tGOTO LABEL_MX_END",
+                                         "",
+                                         "LABEL_MX_CHECKCONTROL2",
+                                         "",
+                                         "LABEL_MX_END",
+                                         ""};
   EXPECT_EQ(Lines(Emit()), want);
   EXPECT_EQ(words, 15);
   EXPECT_TRUE(Messages().empty());
@@ -255,7 +276,8 @@ TEST_F(MuxCode, EveryWayTestSelectsTheBankOfSysTmp1Again) {
       continue;
     ASSERT_GT(i, 0u);
     EXPECT_NE(lines[i - 1].find("BCF STATUS,RP0"), std::string::npos)
-        << "line " << i << ": " << lines[i] << "\n" << ::testing::PrintToString(lines);
+        << "line " << i << ": " << lines[i] << "\n"
+        << ::testing::PrintToString(lines);
   }
 }
 
@@ -269,8 +291,8 @@ TEST_F(MuxCode, DeclaresItsScratchByteThenTheOutputs) {
   RecalculateProject(t.ws, true);
   std::vector<std::string> bytes;
   for (const TVarEntry& e : t.ws.doc.ByteVarList) bytes.push_back(e.Name);
-  EXPECT_EQ(bytes, (std::vector<std::string>{"SYS_TMP1", "O0", "O0_HI", "O1", "O1_HI", "O2",
-                                             "O2_HI"}));
+  EXPECT_EQ(bytes,
+            (std::vector<std::string>{"SYS_TMP1", "O0", "O0_HI", "O1", "O1_HI", "O2", "O2_HI"}));
 }
 
 class MuxSim : public MuxTest {

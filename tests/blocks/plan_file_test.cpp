@@ -71,7 +71,8 @@ struct PlanFileTest : ::testing::Test {
   void GatesAndNodes(int gates, int nodes) {
     Bulk([&] {
       std::vector<TGatter*> g;
-      for (int i = 0; i < gates; ++i) g.push_back(Gate(100 + i % 25 * 100, 100 + i / 25 % 18 * 100));
+      for (int i = 0; i < gates; ++i)
+        g.push_back(Gate(100 + i % 25 * 100, 100 + i / 25 % 18 * 100));
       for (int i = 0; i < nodes; ++i) {
         TKnoten* n = Node();
         if (i + 1 < gates) {

@@ -25,9 +25,9 @@ struct PortCase {
   int type;
   std::uint8_t function;  // distributor's, or 255 for a comparator reading the port
   const char* port;
-  const char* message;      // shown when the simulation starts
-  bool stops;               // the next tick stops the simulation (message 41)
-  const char* code;         // a line the translation writes on the port register
+  const char* message;  // shown when the simulation starts
+  bool stops;           // the next tick stops the simulation (message 41)
+  const char* code;     // a line the translation writes on the port register
 };
 
 class PortBytes : public ::testing::TestWithParam<PortCase> {};
@@ -86,21 +86,21 @@ TEST_P(PortBytes, TheSimulationRefusesAPortWhereTheCodeUsesIt) {
 }
 
 const PortCase kPortCases[] = {
-    {"PinsOntoPortB", 3, TBV::kBitToByte, "RB", "Error 17 : unknown variable at output",
-     false, "MOVWF PORTB"},
+    {"PinsOntoPortB", 3, TBV::kBitToByte, "RB", "Error 17 : unknown variable at output", false,
+     "MOVWF PORTB"},
     {"PortBOntoPins", 3, TBV::kByteToBit, "RB", "Error 18 : unknown variable at input", false,
      "BTFSC PORTB,0"},
     {"GpioOntoPins", 30, TBV::kByteToBit, "GP", "Error 18 : unknown variable at input", false,
      "BTFSC GPIO,1"},
-    {"PinsOntoPortC", 23, TBV::kBitToByte, "RC", "Error 17 : unknown variable at output",
-     false, "MOVWF PORTC"},
+    {"PinsOntoPortC", 23, TBV::kBitToByte, "RC", "Error 17 : unknown variable at output", false,
+     "MOVWF PORTC"},
     {"ComparatorOnPortB", 23, 255, "RB", "Error 18 : unknown variable at input", true,
      "SUBWF PORTB,W"},
     // The port register's own name is the same port.
-    {"PinsOntoPORTB", 3, TBV::kBitToByte, "PORTB", "Error 17 : unknown variable at output",
-     false, "MOVWF PORTB"},
-    {"PORTCOntoPins", 23, TBV::kByteToBit, "PORTC", "Error 18 : unknown variable at input",
-     false, "BTFSC PORTC,1"},
+    {"PinsOntoPORTB", 3, TBV::kBitToByte, "PORTB", "Error 17 : unknown variable at output", false,
+     "MOVWF PORTB"},
+    {"PORTCOntoPins", 23, TBV::kByteToBit, "PORTC", "Error 18 : unknown variable at input", false,
+     "BTFSC PORTC,1"},
     {"ComparatorOnGPIO", 30, 255, "GPIO", "Error 18 : unknown variable at input", true,
      "SUBWF GPIO,W"},
 };

@@ -87,8 +87,7 @@ protected:
     EXPECT_EQ(tr.status, TranslateStatus::Written);
     for (const auto& m : t.sink.shown) {
       const int n = std::atoi(m.text.c_str() + (m.text.rfind("Error ", 0) == 0 ? 6 : 0));
-      EXPECT_NE(std::find(allowedMessages.begin(), allowedMessages.end(), n),
-                allowedMessages.end())
+      EXPECT_NE(std::find(allowedMessages.begin(), allowedMessages.end(), n), allowedMessages.end())
           << m.text;
     }
     t.sink.shown.clear();
@@ -205,8 +204,8 @@ std::string RunGpsim(const std::string& codPath, const std::vector<PinDrive>& dr
     out << sc.str();
   }
   const test::ProcessResult p = test::RunProcess(
-      {"gpsim", "-i", "-S", "disable", "-s", cod, "-c", "VXOWN.STC"}, folder, 30000,
-      "quit\nquit\n", 1u << 20);
+      {"gpsim", "-i", "-S", "disable", "-s", cod, "-c", "VXOWN.STC"}, folder, 30000, "quit\nquit\n",
+      1u << 20);
   failure = p.failure;
   return p.output;
 }
@@ -214,7 +213,7 @@ std::string RunGpsim(const std::string& codPath, const std::vector<PinDrive>& dr
 // High times of one bit: from each write that sets it to the next that
 // clears it.
 std::vector<std::pair<std::uint64_t, std::uint64_t>> HighTimes(const std::vector<Write>& w,
-                                                                int bit) {
+                                                               int bit) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
   bool high = false;
   std::uint64_t from = 0;
@@ -240,13 +239,13 @@ TEST_F(PulsesGpasm, PlansAssembleOnEveryFamily) {
     bool sleepChange;
   };
   const Case cases[] = {
-      {3, true, false, 1, true, true},   {3, true, false, 1, false, false},
-      {3, false, false, 1, false, true}, {19, true, true, 1, true, true},
-      {23, true, true, 2, true, true},   {23, false, true, 1, false, false},
-      {10, true, true, 2, false, true},  {8, false, true, 1, true, false},
-      {44, false, true, 1, false, true}, {46, true, true, 1, true, true},
-      {5, true, true, 1, true, false},   {34, false, false, 1, true, true},
-      {30, false, false, 1, true, true}, {31, false, false, 1, false, true},
+      {3, true, false, 1, true, true},    {3, true, false, 1, false, false},
+      {3, false, false, 1, false, true},  {19, true, true, 1, true, true},
+      {23, true, true, 2, true, true},    {23, false, true, 1, false, false},
+      {10, true, true, 2, false, true},   {8, false, true, 1, true, false},
+      {44, false, true, 1, false, true},  {46, true, true, 1, true, true},
+      {5, true, true, 1, true, false},    {34, false, false, 1, true, true},
+      {30, false, false, 1, true, true},  {31, false, false, 1, false, true},
       {38, false, false, 1, true, false}, {41, false, false, 1, false, false},
   };
   for (const Case& c : cases) {
@@ -290,7 +289,9 @@ TEST_F(PulsesGpasm, PlansAssembleOnEveryFamily) {
     const bool sleepPart = !core12 && (c.timer || c.pulseIn);
     EXPECT_EQ(tr.text.find("NORB0") != std::string::npos, sleepPart && !eight);
     EXPECT_EQ(tr.text.find("BTFSC STATUS,NOT_PD") == std::string::npos, !core12);
-    if (c.pwm) { EXPECT_NE(tr.text.find("CCP" + std::to_string(c.ccp) + "CON"), std::string::npos); }
+    if (c.pwm) {
+      EXPECT_NE(tr.text.find("CCP" + std::to_string(c.ccp) + "CON"), std::string::npos);
+    }
   }
 }
 
@@ -324,7 +325,8 @@ TEST_F(PulsesGpasm, PulseInputMeasuresHighAndLowTimesOnThreeParts) {
     PinDrive rb4{"RB.4", 0, {{20000, 1}, {23000, 0}, {30000, 1}, {30700, 0}}};
     PinDrive rb5{"RB.5", 1, {{21000, 0}, {25000, 1}}};
     GpsimPlan plan;
-    PinDrive rb0{"RB.0", 0, {{20300, 1}, {20400, 0}, {22300, 1}, {22400, 0}, {30200, 1}, {30300, 0}}};
+    PinDrive rb0{
+        "RB.0", 0, {{20300, 1}, {20400, 0}, {22300, 1}, {22400, 0}, {30200, 1}, {30300, 0}}};
     PinDrive ra2{"RA.2", 0, {}};
     plan.drives = {rb4, rb5, rb0, ra2};
     // TMR0 is read before each edge as well (it runs on; the reads change
@@ -398,7 +400,8 @@ TEST_F(PulsesGpasm, TimerKeepsItsPeriodBesideBusyPulseInputs) {
   ASSERT_TRUE(r.ok) << r.describe();
   constexpr std::uint64_t kUntil = 60000;
   PinDrive busy{"RB.4", 0, {}};
-  for (std::uint64_t at = 10000; at < kUntil; at += 200) busy.changes.push_back({at, (at / 200) & 1});
+  for (std::uint64_t at = 10000; at < kUntil; at += 200)
+    busy.changes.push_back({at, (at / 200) & 1});
   auto halves = [&](const PinDrive& rb4) {
     std::string failure;
     const std::vector<Write> w = LogWrites(r.codPath, 6, {rb4}, {}, kUntil, 0, failure);
@@ -503,8 +506,8 @@ TEST_F(PulsesGpasm, LongPulseWithTheWatchdogOnDoesNotReset) {
   const GpasmResult r = Build(tr);
   ASSERT_TRUE(r.ok) << r.describe();
   std::string failure;
-  const std::vector<Write> w =
-      LogWrites(r.codPath, 6, {PinDrive{"RA.0", 1, {}}}, {}, 3 * 66000, 32768, failure);
+  const std::vector<Write> w = LogWrites(r.codPath, 6, {PinDrive{"RA.0", 1, {}}}, {}, 3 * 66000,
+                                         32768, failure);
   ASSERT_TRUE(failure.empty()) << failure;
   const auto highs = HighTimes(w, 1);
   ASSERT_GE(highs.size(), 2u);
@@ -601,7 +604,8 @@ TEST_F(PulsesGpasm, SleepWakesOnRB0AndPortChangeAndSleepsAgain) {
     ASSERT_TRUE(r.ok) << r.describe();
     EXPECT_EQ(tr.text.find("NORB0") != std::string::npos, timer);
     GpsimPlan plan;
-    plan.drives = {PinDrive{"RA.0", 1, {}}, PinDrive{"RB.0", 0, {{20000, 1}, {20500, 0}, {40000, 1}, {40500, 0}}},
+    plan.drives = {PinDrive{"RA.0", 1, {}},
+                   PinDrive{"RB.0", 0, {{20000, 1}, {20500, 0}, {40000, 1}, {40500, 0}}},
                    PinDrive{"RB.4", 0, {{60000, 1}}}};
     for (std::uint64_t c : {15000, 19990, 21000, 39990, 41000, 59990, 61000, 80000}) {
       GpsimStep st;
@@ -620,7 +624,9 @@ TEST_F(PulsesGpasm, SleepWakesOnRB0AndPortChangeAndSleepsAgain) {
     // gpsim 0.31 leaves this program asleep on the port change when no
     // interrupt routine exists (T0IF is set there, T0IE not); the chip
     // wakes on RBIF with RBIE whatever T0IF says.
-    if (timer) { EXPECT_EQ(sim.ram(6, a), sim.ram(5, a) + 1) << "the port change wakes it"; }
+    if (timer) {
+      EXPECT_EQ(sim.ram(6, a), sim.ram(5, a) + 1) << "the port change wakes it";
+    }
     EXPECT_LE(sim.ram(6, a), sim.ram(5, a) + 1);
     EXPECT_EQ(sim.ram(7, a), sim.ram(6, a));
   }
@@ -651,8 +657,8 @@ TEST_F(PulsesGpasm, TwelveBitWakeUpKeepsTheOutputsDriven) {
     std::uint64_t cycle;
     bool afterReset;
   };
-  const Stop stops[] = {{15000, false}, {19990, false}, {21000, true}, {39990, false},
-                        {41000, true}};
+  const Stop stops[] = {
+      {15000, false}, {19990, false}, {21000, true}, {39990, false}, {41000, true}};
   std::ostringstream body;
   for (std::size_t i = 0; i < std::size(stops); ++i) {
     body << "break c " << stops[i].cycle << "\nrun\n";

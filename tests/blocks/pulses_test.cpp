@@ -92,7 +92,7 @@ TEST_F(PulsesTest, PulseInputRecordRoundTripAndItsByteLayout) {
   p->Page = 4;
   p->Output.Name = "RB6TIME";
   const std::string bytes = Saved(*p);
-  const std::size_t base = 1 + 8 + 2 + 1 + 3;         // type, place, size, number, "PI1"
+  const std::size_t base = 1 + 8 + 2 + 1 + 3;      // type, place, size, number, "PI1"
   const std::size_t conn = 1 + 8 + 2 + 1 + 7 + 2;  // the output with "RB6TIME"
   ASSERT_EQ(bytes.size(), base + conn + 1 + 1 + 2 + 1 + 253);
   EXPECT_EQ(bytes[base + conn], 2);
@@ -142,7 +142,8 @@ TEST_F(PulsesTest, AProjectWithAPulseInputIndexOutOfRangeGivesMessage8) {
   BlockWorkspace other;
   EXPECT_NE(ParseProject(other.ws, file, "A.PIC"), OpenResult::Ok);
   ASSERT_FALSE(other.sink.shown.empty());
-  EXPECT_EQ(other.sink.shown.front().text.rfind("Error 8 ", 0), 0u) << other.sink.shown.front().text;
+  EXPECT_EQ(other.sink.shown.front().text.rfind("Error 8 ", 0), 0u)
+      << other.sink.shown.front().text;
 }
 
 TEST_F(PulsesTest, PulseInputDeclaresItsMeasurementAndNamesTheNet) {
@@ -164,23 +165,22 @@ TEST_F(PulsesTest, PulseInputDeclaresItsMeasurementAndNamesTheNet) {
 
 TEST_F(PulsesTest, PulseInputFormChecksTheNameAndRenamesTheWiredNet) {
   auto* p = Place<TPulsIn>(t.ws, 100, 200);
-  t.dialogs.script = {
-      [](DialogData& d) {
-        auto& f = static_cast<PulsInDialogData&>(d);
-        EXPECT_EQ(typeid(d), typeid(PulsInDialogData));
-        EXPECT_EQ(f.name, "PI1");
-        f.name = "1X";
-        f.input = 2;
-        f.falling = true;
-        return true;
-      },
-      [](DialogData& d) {
-        auto& f = static_cast<PulsInDialogData&>(d);
-        EXPECT_EQ(f.name, "PI1");  // put back after message 14
-        EXPECT_EQ(f.input, 2);
-        f.name = "";
-        return true;
-      }};
+  t.dialogs.script = {[](DialogData& d) {
+                        auto& f = static_cast<PulsInDialogData&>(d);
+                        EXPECT_EQ(typeid(d), typeid(PulsInDialogData));
+                        EXPECT_EQ(f.name, "PI1");
+                        f.name = "1X";
+                        f.input = 2;
+                        f.falling = true;
+                        return true;
+                      },
+                      [](DialogData& d) {
+                        auto& f = static_cast<PulsInDialogData&>(d);
+                        EXPECT_EQ(f.name, "PI1");  // put back after message 14
+                        EXPECT_EQ(f.input, 2);
+                        f.name = "";
+                        return true;
+                      }};
   p->Edit();
   EXPECT_EQ(Messages().size(), 1u);
   EXPECT_EQ(p->Name, "PI");
@@ -263,14 +263,14 @@ TEST(CcpUnits, FollowTheDevice) {
     const char* ccp2;
   };
   const Case cases[] = {
-      {3, 0, "", ""},          {5, 1, "RB.3", ""},       {6, 0, "", ""},
-      {7, 1, "RB.3", ""},      {8, 1, "RC.2", ""},       {9, 1, "RC.2", ""},
-      {10, 2, "RC.2", "RC.1"}, {17, 2, "RC.2", "RC.1"},  {18, 1, "RB.3", ""},
-      {19, 1, "RB.3", ""},     {20, 2, "RC.2", "RC.1"},  {23, 2, "RC.2", "RC.1"},
-      {24, 0, "", ""},         {30, 0, "", ""},          {34, 0, "", ""},
-      {41, 0, "", ""},         {43, 0, "", ""},          {44, 1, "RC.2", ""},
-      {45, 2, "RC.2", "RC.1"}, {46, 1, "RC.2", ""},      {47, 2, "RC.2", "RC.1"},
-      {48, 2, "RC.2", "RC.1"}, {49, 2, "RC.2", "RC.1"},  {50, 0, "", ""},
+      {3, 0, "", ""},          {5, 1, "RB.3", ""},      {6, 0, "", ""},
+      {7, 1, "RB.3", ""},      {8, 1, "RC.2", ""},      {9, 1, "RC.2", ""},
+      {10, 2, "RC.2", "RC.1"}, {17, 2, "RC.2", "RC.1"}, {18, 1, "RB.3", ""},
+      {19, 1, "RB.3", ""},     {20, 2, "RC.2", "RC.1"}, {23, 2, "RC.2", "RC.1"},
+      {24, 0, "", ""},         {30, 0, "", ""},         {34, 0, "", ""},
+      {41, 0, "", ""},         {43, 0, "", ""},         {44, 1, "RC.2", ""},
+      {45, 2, "RC.2", "RC.1"}, {46, 1, "RC.2", ""},     {47, 2, "RC.2", "RC.1"},
+      {48, 2, "RC.2", "RC.1"}, {49, 2, "RC.2", "RC.1"}, {50, 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -310,9 +310,9 @@ TEST_F(PulsesTest, PulseOutputConnectorsInTheirThreeOrders) {
   const std::size_t en = 1 + 8 + 2 + 1 + 4 + 2;
   const std::size_t out = en;
   ASSERT_EQ(bytes.size(), base + value + en + out + 4 + 253);
-  EXPECT_EQ(bytes.substr(base + 12, 3), "LEN");                 // value first
-  EXPECT_EQ(bytes.substr(base + value + 12, 4), "RA.0");        // then EN
-  EXPECT_EQ(bytes.substr(base + value + en + 12, 4), "RB.1");   // then the output
+  EXPECT_EQ(bytes.substr(base + 12, 3), "LEN");                // value first
+  EXPECT_EQ(bytes.substr(base + value + 12, 4), "RA.0");       // then EN
+  EXPECT_EQ(bytes.substr(base + value + en + 12, 4), "RB.1");  // then the output
   EXPECT_EQ(bytes.substr(base + value + en + out, 4), std::string("\x01\x02\x01\x02", 4));
   BlockWorkspace other;
   TPulsOut copy(other.ws, 0, 0);
@@ -354,10 +354,10 @@ TEST_F(PulsesTest, PulseOutputFormOffersOnlyTheUnitsTheDeviceHas) {
     const char* pin;
   };
   const Case cases[] = {
-      {23, 1, 0, 2, "", 1, 2, "RC.1"}, {23, 1, 1, 2, "", 1, 1, "RC.2"},
+      {23, 1, 0, 2, "", 1, 2, "RC.1"},     {23, 1, 1, 2, "", 1, 1, "RC.2"},
       {19, 1, 0, 1, "RB.3", 1, 1, "RB.3"}, {8, 1, 0, 1, "RC.2", 1, 1, "RC.2"},
       {46, 1, 0, 1, "RC.2", 1, 1, "RC.2"}, {44, 1, 1, 1, "RC.2", 1, 1, "RC.2"},
-      {3, 1, 0, 0, "", 0, 1, "."},        {23, 0, 0, 2, "", 0, 2, "."},
+      {3, 1, 0, 0, "", 0, 1, "."},         {23, 0, 0, 2, "", 0, 2, "."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.kind << " " << c.output);
@@ -503,10 +503,10 @@ TEST_F(PulsesTest, PwmCodeForCcp2AndTheMirroredEdge) {
   p->En.Inverted = 1;
   const Strings src = Source();
   EXPECT_TRUE(Messages().empty());
-  for (const char* line : {"; Set PWM PO1", "; Test auf negative Flanke", "\tBTFSC PORTB,0",
-                           "\tBTFSS PO1_FD,0", "\tBCF PO1_FD,0", "\tBSF PO1_FD,0", "\tMOVWF CCP2CON",
-                           "\tMOVWF CCPR2L", "\tCLRF CCPR2L", "\tMOVWF T2CON", "\tMOVWF PR2",
-                           "\tRRF DUTY_HI,W", "LABEL_PO1_SETFD", "LABEL_PO1_EXIT"})
+  for (const char* line :
+       {"; Set PWM PO1", "; Test auf negative Flanke", "\tBTFSC PORTB,0", "\tBTFSS PO1_FD,0",
+        "\tBCF PO1_FD,0", "\tBSF PO1_FD,0", "\tMOVWF CCP2CON", "\tMOVWF CCPR2L", "\tCLRF CCPR2L",
+        "\tMOVWF T2CON", "\tMOVWF PR2", "\tRRF DUTY_HI,W", "LABEL_PO1_SETFD", "LABEL_PO1_EXIT"})
     EXPECT_TRUE(Has(src, line)) << line;
   // The pin is an output: bit 1 of port C.
   EXPECT_TRUE(Has(src, "\tMOVLW B'11111101'")) << testing::PrintToString(src);

@@ -66,7 +66,8 @@ void BuildPlan(Workspace& ws) {
   demux->Apply({"MXB", 4, 1, 1});
   demux->Common.SetName("XWORD");
   demux->Select.SetName("XSEL");
-  for (int i = 0; i < 4; ++i) demux->W[static_cast<std::size_t>(i)].SetName("XO" + std::to_string(i));
+  for (int i = 0; i < 4; ++i)
+    demux->W[static_cast<std::size_t>(i)].SetName("XO" + std::to_string(i));
   auto* dst = Place<TSpl>(ws, 300, 300);
   LabelDialogData d;
   d.isSource = 0;
@@ -138,8 +139,9 @@ TEST(RoutingGpasm, TableJumpPerCore) {
     std::vector<std::string> body;
   };
   const std::vector<Case> cases = {
-      {3, {"\tBCF INTCON,GIE", "\tBTFSC INTCON,GIE", "\tGOTO SYSTABJMP", "\tMOVFW SYS_TMP2",
-           "\tMOVWF PCLATH", "\tMOVFW SYS_TMP1", "\tMOVWF PCL"}},
+      {3,
+       {"\tBCF INTCON,GIE", "\tBTFSC INTCON,GIE", "\tGOTO SYSTABJMP", "\tMOVFW SYS_TMP2",
+        "\tMOVWF PCLATH", "\tMOVFW SYS_TMP1", "\tMOVWF PCL"}},
       {30, {"\tSWAPF SYS_TMP2,W", "\tMOVWF STATUS", "\tMOVFW SYS_TMP1", "\tMOVWF PCL"}},
   };
   for (const Case& c : cases) {
@@ -152,7 +154,8 @@ TEST(RoutingGpasm, TableJumpPerCore) {
     const auto at = std::find(lines.begin(), lines.end(), "SYSTABJMP");
     ASSERT_NE(at, lines.end()) << c.type;
     ASSERT_EQ(*(at - 3), "; Direct jump into a table");
-    const std::vector<std::string> body(at + 1, at + 1 + static_cast<std::ptrdiff_t>(c.body.size()));
+    const std::vector<std::string> body(at + 1,
+                                        at + 1 + static_cast<std::ptrdiff_t>(c.body.size()));
     EXPECT_EQ(body, c.body) << c.type;
     GpasmOracle oracle;
     if (oracle.available()) {

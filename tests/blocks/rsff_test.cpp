@@ -146,9 +146,19 @@ TEST_F(RSFFTest, EditAsksOnlyForTheNameWithoutTheInputChoice) {
 TEST_F(RSFFTest, RejectedNamesAndCancelLeaveTheNameAndEmptyGivesRS1) {
   Strings seen;
   t.dialogs.script = {
-      [](DialogData& d) { Form(d).name = "_MEM"; return true; },
-      [&](DialogData& d) { seen.push_back(Form(d).name); Form(d).name = "7UP"; return true; },
-      [&](DialogData& d) { seen.push_back(Form(d).name); return false; },
+      [](DialogData& d) {
+        Form(d).name = "_MEM";
+        return true;
+      },
+      [&](DialogData& d) {
+        seen.push_back(Form(d).name);
+        Form(d).name = "7UP";
+        return true;
+      },
+      [&](DialogData& d) {
+        seen.push_back(Form(d).name);
+        return false;
+      },
   };
   ff->SetName("KEEP");
   ff->Edit();
@@ -157,7 +167,10 @@ TEST_F(RSFFTest, RejectedNamesAndCancelLeaveTheNameAndEmptyGivesRS1) {
   ASSERT_EQ(t.sink.shown.size(), 2u);
   EXPECT_NE(t.sink.shown[0].text.find("14"), std::string::npos);
 
-  t.dialogs.script = {[](DialogData& d) { Form(d).name = ""; return true; }};
+  t.dialogs.script = {[](DialogData& d) {
+    Form(d).name = "";
+    return true;
+  }};
   ff->Edit();
   EXPECT_EQ(ff->Name, "RS1");
   Place<TRSFF>(t.ws, 0, 0);
@@ -279,8 +292,10 @@ TEST_F(RSFFTest, ResetPriorityAndHold) {
       ff->S.Selected = st.s ^ inverted;
       ff->R.Selected = st.r ^ inverted;
       test::Tick(t.ws, c, {ff});
-      if (st.r) state = 0;
-      else if (st.s) state = 1;
+      if (st.r)
+        state = 0;
+      else if (st.s)
+        state = 1;
       EXPECT_EQ(ff->Y.GetState(), state) << "S " << st.s << " R " << st.r;
       EXPECT_EQ(ff->Y.Selected, state ^ inverted);
       if (!inverted) {

@@ -112,10 +112,13 @@ TEST_F(STriggTest, EightBitThresholdsWithTheHysteresisNeverBelowZero) {
   const Case cases[] = {
       {"100", "10", {"\tMOVLW 90"}},
       {"5", "10", {"\tMOVLW 0"}},  // mended: not -5 (251 on the chip)
-      {"SPV", "10", {"\tMOVLW 10\t; Hysterese", "\tSUBWF SPV,W", "\tBTFSS STATUS,CARRY",
-                     "\tMOVLW 0"}},
-      {"100", "HYV", {"\tMOVLW 100", "\tMOVWF SYS_TMP1", "\tMOVFW HYV\t; Hysterese",
-                      "\tSUBWF SYS_TMP1,W", "\tBTFSS STATUS,CARRY", "\tMOVLW 0"}},
+      {"SPV",
+       "10",
+       {"\tMOVLW 10\t; Hysterese", "\tSUBWF SPV,W", "\tBTFSS STATUS,CARRY", "\tMOVLW 0"}},
+      {"100",
+       "HYV",
+       {"\tMOVLW 100", "\tMOVWF SYS_TMP1", "\tMOVFW HYV\t; Hysterese", "\tSUBWF SYS_TMP1,W",
+        "\tBTFSS STATUS,CARRY", "\tMOVLW 0"}},
   };
   for (const Case& c : cases) {
     s->SP.Name = c.sp;
@@ -145,7 +148,8 @@ TEST_F(STriggTest, InvertedOutputSwapsTheTestAndBothWrites) {
   s->Q.Inverted = 1;
   const Strings body = Body(EmitOne(t.ws, *s));
   EXPECT_EQ(body[0], "\tBTFSS PORTB,0\t; Ausgang gesetzt ?");
-  EXPECT_NE(std::find(body.begin(), body.end(), "\tBCF PORTB,0\t; if greater or equal"), body.end());
+  EXPECT_NE(std::find(body.begin(), body.end(), "\tBCF PORTB,0\t; if greater or equal"),
+            body.end());
   EXPECT_NE(std::find(body.begin(), body.end(), "\tBSF PORTB,0\t; if less"), body.end());
 }
 
@@ -158,13 +162,13 @@ TEST_F(STriggTest, SixteenBitThresholdInTwoScratchBytes) {
   const test::Emitted e = EmitOne(t.ws, *s);
   EXPECT_EQ(e.lines[1], "; Schmitt-Trigger 16-Bit -> ST1");
   const Strings body = Body(e);
-  EXPECT_EQ(Strings(body.begin(), body.begin() + 17),
-            (Strings{"\tMOVLW LOW 1000", "\tMOVWF SYS_TMP1", "\tMOVLW HIGH 1000",
-                     "\tMOVWF SYS_TMP2", "", "\tBTFSS PORTB,0\t; Ausgang gesetzt ?",
-                     "\tGOTO LABEL_ST1_TEST\t; without Hysterese", "", "\tMOVLW HIGH 24",
-                     "\tSUBWF SYS_TMP2,F", "\tMOVLW LOW 24", "\tSUBWF SYS_TMP1,F",
-                     "\tBTFSS STATUS,CARRY", "\tDECF SYS_TMP2,F", "", "LABEL_ST1_TEST",
-                     "\tMOVFW SYS_TMP2"}));
+  EXPECT_EQ(
+      Strings(body.begin(), body.begin() + 17),
+      (Strings{"\tMOVLW LOW 1000", "\tMOVWF SYS_TMP1", "\tMOVLW HIGH 1000", "\tMOVWF SYS_TMP2", "",
+               "\tBTFSS PORTB,0\t; Ausgang gesetzt ?", "\tGOTO LABEL_ST1_TEST\t; without Hysterese",
+               "", "\tMOVLW HIGH 24", "\tSUBWF SYS_TMP2,F", "\tMOVLW LOW 24", "\tSUBWF SYS_TMP1,F",
+               "\tBTFSS STATUS,CARRY", "\tDECF SYS_TMP2,F", "", "LABEL_ST1_TEST",
+               "\tMOVFW SYS_TMP2"}));
   // Set point below the hysteresis: the threshold is 0.
   s->SP.Name = "10";
   const Strings low = Body(EmitOne(t.ws, *s));
@@ -174,12 +178,12 @@ TEST_F(STriggTest, SixteenBitThresholdInTwoScratchBytes) {
   s->SP.Name = "1000";
   s->HY.Name = "HYV";
   const Strings var = Body(EmitOne(t.ws, *s));
-  EXPECT_EQ(Strings(var.begin() + 8, var.begin() + 22),
-            (Strings{"\tMOVFW HYV_HI", "\tSUBWF SYS_TMP2,F", "\tBTFSS STATUS,CARRY",
-                     "\tGOTO LABEL_ST1_ZERO", "\tMOVFW HYV", "\tSUBWF SYS_TMP1,F",
-                     "\tBTFSC STATUS,CARRY", "\tGOTO LABEL_ST1_TEST", "\tMOVLW 1",
-                     "\tSUBWF SYS_TMP2,F", "\tBTFSC STATUS,CARRY", "\tGOTO LABEL_ST1_TEST",
-                     "LABEL_ST1_ZERO", "\tCLRF SYS_TMP1"}));
+  EXPECT_EQ(
+      Strings(var.begin() + 8, var.begin() + 22),
+      (Strings{"\tMOVFW HYV_HI", "\tSUBWF SYS_TMP2,F", "\tBTFSS STATUS,CARRY",
+               "\tGOTO LABEL_ST1_ZERO", "\tMOVFW HYV", "\tSUBWF SYS_TMP1,F", "\tBTFSC STATUS,CARRY",
+               "\tGOTO LABEL_ST1_TEST", "\tMOVLW 1", "\tSUBWF SYS_TMP2,F", "\tBTFSC STATUS,CARRY",
+               "\tGOTO LABEL_ST1_TEST", "LABEL_ST1_ZERO", "\tCLRF SYS_TMP1"}));
   EXPECT_TRUE(t.sink.shown.empty());
 }
 
@@ -189,7 +193,8 @@ TEST_F(STriggTest, ScratchBytesAndReports) {
     const char* hy;
     Strings scratch;
   };
-  const Case cases[] = {{0, "10", {}}, {0, "HYV", {"SYS_TMP1"}}, {1, "10", {"SYS_TMP1", "SYS_TMP2"}}};
+  const Case cases[] = {
+      {0, "10", {}}, {0, "HYV", {"SYS_TMP1"}}, {1, "10", {"SYS_TMP1", "SYS_TMP2"}}};
   Declare(t.ws, {"X", "X_HI", "HYV", "HYV_HI"});
   s->IN.Name = "X";
   s->SP.Name = "100";
@@ -220,8 +225,10 @@ TEST_F(STriggTest, SimulatedRampsSwitchAtTheThresholds) {
     const char* hy;
     int on, off;  // -1: never off
   };
-  const Case cases[] = {{0, "100", "10", 100, 89}, {1, "1000", "24", 1000, 975},
-                        {0, "5", "10", 5, -1}, {0, "SPV", "HYV", 100, 89}};
+  const Case cases[] = {{0, "100", "10", 100, 89},
+                        {1, "1000", "24", 1000, 975},
+                        {0, "5", "10", 5, -1},
+                        {0, "SPV", "HYV", 100, 89}};
   Declare(t.ws, {"X", "X_HI", "SPV", "HYV"});
   s->IN.Name = "X";
   s->Q.Name = "F.0";

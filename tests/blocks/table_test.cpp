@@ -30,12 +30,15 @@ TEST(TableRows, TypedRowsParseByTheirFirstCharacter) {
     bool bad;
   };
   const std::vector<Case> cases = {
-      {"$1FF", false, 255, true},  {"$1FF", true, 511, false}, {"$ff", false, 255, false},
-      {"%101", false, 5, false},   {"%1x1", false, 5, false},  {"%11111111111111111", true, 0xFFFF, false},
-      {"'A", false, 65, false},    {"'", false, 0, false},     {"", false, 255, true},
-      {"", true, 65535, true},     {"256", false, 0, true},    {"255", false, 255, false},
-      {"-1", false, 255, true},    {"65535", true, 65535, false}, {"65536", true, 0, true},
-      {" 12", false, 12, false},   {"12a", false, 77, true},   {"$", false, 77, true},
+      {"$1FF", false, 255, true}, {"$1FF", true, 511, false},
+      {"$ff", false, 255, false}, {"%101", false, 5, false},
+      {"%1x1", false, 5, false},  {"%11111111111111111", true, 0xFFFF, false},
+      {"'A", false, 65, false},   {"'", false, 0, false},
+      {"", false, 255, true},     {"", true, 65535, true},
+      {"256", false, 0, true},    {"255", false, 255, false},
+      {"-1", false, 255, true},   {"65535", true, 65535, false},
+      {"65536", true, 0, true},   {" 12", false, 12, false},
+      {"12a", false, 77, true},   {"$", false, 77, true},
       {"$G1", true, 77, true},
   };
   for (const Case& c : cases) {
@@ -57,7 +60,9 @@ TEST(TableRows, EveryByteSurvivesEveryDisplayModeAndWordsTheirs) {
   }
   for (int v : {0, 255, 256, 1000, 0x8000, 0xFFFF})
     for (int mode = 0; mode < 3; ++mode)
-      EXPECT_EQ(TakeTableRow(FormatTableValue(static_cast<std::uint16_t>(v), mode, true), true, 0).value, v)
+      EXPECT_EQ(
+          TakeTableRow(FormatTableValue(static_cast<std::uint16_t>(v), mode, true), true, 0).value,
+          v)
           << modes[mode] << " " << v;
   EXPECT_EQ(FormatTableValue(10, kTableHex, false), "$0A");
   EXPECT_EQ(FormatTableValue(1000, kTableHex, true), "$03E8");
@@ -72,8 +77,12 @@ protected:
     TableDialogData d;
     d.length = length;
     d.wide = wide;
-    for (int i = 0; i < kTableEntries; ++i) d.entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
-    return TableEditor(d, [this](int m, const std::string& t) { reports.push_back(m); texts.push_back(t); });
+    for (int i = 0; i < kTableEntries; ++i)
+      d.entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
+    return TableEditor(d, [this](int m, const std::string& t) {
+      reports.push_back(m);
+      texts.push_back(t);
+    });
   }
   std::vector<int> reports;
   std::vector<std::string> texts;
@@ -152,8 +161,12 @@ TEST_F(EditorTest, TextFilesLoadMaskedAndSaveOneDecimalPerLine) {
   std::string many;
   for (int i = 0; i < 300; ++i) many += std::to_string(i % 256) + "\r\n";
   const std::vector<Case> cases = {
-      {"decimal and hexadecimal, empty lines skipped", "1\r\n\r\n$10\n  \n300\n", 0, 3,
-       {1, 16, 300 & 0xFF}, {43}},
+      {"decimal and hexadecimal, empty lines skipped",
+       "1\r\n\r\n$10\n  \n300\n",
+       0,
+       3,
+       {1, 16, 300 & 0xFF},
+       {43}},
       {"words", "1000\r\n65535\r\n70000\r\n", 1, 3, {1000, 65535, 70000 & 0xFFFF}, {43}},
       {"negative", "-1\r\n", 0, 1, {255}, {43}},
       {"300 values take 256", many, 0, 256, {0, 1, 2}, {}},
@@ -296,10 +309,10 @@ TEST_F(TableCode, WritesOneRetlwPerEntryAndTwoPerWord) {
   table->Entries[2] = 65535;
   const std::vector<std::string> lines = Emit(3, 100);
   const std::vector<std::string> rows(lines.begin() + 6, lines.begin() + 12);
-  EXPECT_EQ(rows, (std::vector<std::string>{"\tRETLW 232\t; // INDEX 0", "\tRETLW 3\t; // INDEX 0",
-                                            "\tRETLW 2\t; // INDEX 1", "\tRETLW 0\t; // INDEX 1",
-                                            "\tRETLW 255\t; // INDEX 2",
-                                            "\tRETLW 255\t; // INDEX 2"}));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"\tRETLW 232\t; // INDEX 0", "\tRETLW 3\t; // INDEX 0",
+                                      "\tRETLW 2\t; // INDEX 1", "\tRETLW 0\t; // INDEX 1",
+                                      "\tRETLW 255\t; // INDEX 2", "\tRETLW 255\t; // INDEX 2"}));
 }
 
 // The 12-bit core reaches a RETLW through PCL only in the lower half of a
@@ -309,8 +322,8 @@ TEST_F(TableCode, TwelveBitBlocksStayInTheLowerHalfOfAPage) {
     int length, wide, at, first;
   };
   const std::vector<Case> cases = {
-      {8, 0, 0x0F0, 0x0F0},  {16, 0, 0x0F0, 0x0F0}, {17, 0, 0x0F0, 0x200},
-      {8, 0, 0x120, 0x200},  {128, 1, 0x000, 0x000}, {128, 1, 0x001, 0x200},
+      {8, 0, 0x0F0, 0x0F0}, {16, 0, 0x0F0, 0x0F0},  {17, 0, 0x0F0, 0x200},
+      {8, 0, 0x120, 0x200}, {128, 1, 0x000, 0x000}, {128, 1, 0x001, 0x200},
   };
   for (const Case& c : cases) {
     table->Length = c.length;

@@ -108,13 +108,32 @@ TEST_F(CallTest, RecordRoundTrips) {
 
 TEST_F(CallTest, EightBitLookupOnASingleBankDevice) {
   const std::string skip = "LABEL_TAB_CALL" + std::to_string(call->Number);
-  const std::vector<std::string> want = {
-      BannerStars(), "; Call subroutine TAB", BannerStars(), "",
-      "\tMOVFW IDX", "\tMOVWF SYS_TMP2",
-      "\tMOVLW 8", "\tSUBWF SYS_TMP2,W", "\tBTFSC STATUS,CARRY", "\tGOTO " + skip, "",
-      "\tMOVFW SYS_TMP2", "\tMOVWF SYS_TMP1", "\tMOVLW LOW TAB", "\tADDWF SYS_TMP1,F",
-      "\tMOVLW HIGH TAB", "\tMOVWF SYS_TMP2", "\tBTFSC STATUS,CARRY", "\tINCF SYS_TMP2,F", "",
-      "\tCALL SYSTABJMP", "", "\tMOVWF VAL", "", "\tBSF INTCON,GIE", skip};
+  const std::vector<std::string> want = {BannerStars(),
+                                         "; Call subroutine TAB",
+                                         BannerStars(),
+                                         "",
+                                         "\tMOVFW IDX",
+                                         "\tMOVWF SYS_TMP2",
+                                         "\tMOVLW 8",
+                                         "\tSUBWF SYS_TMP2,W",
+                                         "\tBTFSC STATUS,CARRY",
+                                         "\tGOTO " + skip,
+                                         "",
+                                         "\tMOVFW SYS_TMP2",
+                                         "\tMOVWF SYS_TMP1",
+                                         "\tMOVLW LOW TAB",
+                                         "\tADDWF SYS_TMP1,F",
+                                         "\tMOVLW HIGH TAB",
+                                         "\tMOVWF SYS_TMP2",
+                                         "\tBTFSC STATUS,CARRY",
+                                         "\tINCF SYS_TMP2,F",
+                                         "",
+                                         "\tCALL SYSTABJMP",
+                                         "",
+                                         "\tMOVWF VAL",
+                                         "",
+                                         "\tBSF INTCON,GIE",
+                                         skip};
   EXPECT_EQ(Emit(3), want);
   EXPECT_EQ(words, 4 + 12 + 1);
   EXPECT_TRUE(Messages().empty());
@@ -168,7 +187,9 @@ TEST_F(CallTest, LookupOfNoTableOrAnotherWidthIsReportedAndWritesNoJump) {
     const std::vector<std::string> lines = Emit(3);
     EXPECT_EQ(Has(lines, "\tCALL SYSTABJMP"), c.found) << c.name << c.wide;
     ASSERT_EQ(Messages().size(), c.found ? 0u : 1u) << c.name << c.wide;
-    if (!c.found) { EXPECT_NE(Messages()[0].find("46"), std::string::npos); }
+    if (!c.found) {
+      EXPECT_NE(Messages()[0].find("46"), std::string::npos);
+    }
   }
 }
 

@@ -49,8 +49,8 @@ TEST_F(TextFit, ANewDrawingFontResizesEveryTextSizedElement) {
     int data, label, include, lcd;
   };
   // The comment keeps its own font: "Comment" at 15 is 7 * 15 / 2 wide.
-  for (const Want& w : {Want{28, 270, 210, 162, 440}, Want{14, 150, 120, 85, 230},
-                        Want{8, 90, 90, 52, 140}}) {
+  for (const Want& w :
+       {Want{28, 270, 210, 162, 440}, Want{14, 150, 120, 85, 230}, Want{8, 90, 90, 52, 140}}) {
     SetDrawFont(t.ws, "ARIAL", w.height);
     EXPECT_EQ(data->Width, w.data) << w.height;
     EXPECT_EQ(data->Output.X, w.data - 10) << w.height;

@@ -99,7 +99,8 @@ TEST(TimeBaseBounds, EveryElementTypeBesideATimerOnA12BitPart) {
       if (expected != reported.end()) messages.push_back(invalid + expected->second);
       // Wired, the pulse output writes its timing loop as well.
       if (kind == TPulsOut::kKind && wired) messages.push_back(invalid + "PO1 TMR0: cycles ?");
-      EXPECT_EQ(TimeBaseMessages(static_cast<std::uint8_t>(kind), device, watchdog, wired), messages);
+      EXPECT_EQ(TimeBaseMessages(static_cast<std::uint8_t>(kind), device, watchdog, wired),
+                messages);
     }
   }
 }

@@ -106,8 +106,7 @@ public:
     g.Instr("BSF STATUS,RP0");
     if (rp1) g.Instr("BSF STATUS,RP1");
     wait();
-    for (const char* bit : {"STATUS,Z", "STATUS,C", "STATUS,DC", "STATUS,RP0"})
-      test("BTFSS ", bit);
+    for (const char* bit : {"STATUS,Z", "STATUS,C", "STATUS,DC", "STATUS,RP0"}) test("BTFSS ", bit);
     if (rp1) test("BTFSS ", "STATUS,RP1");
     for (const char* bit : {"PCLATH,0", "PCLATH,1", "PCLATH,2"}) test("BTFSS ", bit);
     g.Instr("XORLW 0x3C");
@@ -120,8 +119,7 @@ public:
     g.Instr("BCF STATUS,RP0");
     if (rp1) g.Instr("BCF STATUS,RP1");
     wait();
-    for (const char* bit : {"STATUS,Z", "STATUS,C", "STATUS,DC", "STATUS,RP0"})
-      test("BTFSC ", bit);
+    for (const char* bit : {"STATUS,Z", "STATUS,C", "STATUS,DC", "STATUS,RP0"}) test("BTFSC ", bit);
     if (rp1) test("BTFSC ", "STATUS,RP1");
     for (const char* bit : {"PCLATH,0", "PCLATH,1", "PCLATH,2"}) test("BTFSC ", bit);
     g.Instr("XORLW 0xC3");
@@ -155,7 +153,7 @@ struct Device {
   int type;
   const char* standIn;  // PROCESSOR and INCLUDE gpsim runs, "" = the part itself
   const char* include;
-  const char* pin;      // the timer's output
+  const char* pin;  // the timer's output
 };
 
 void SetUpProject(Workspace& ws, int type) {
@@ -341,21 +339,20 @@ TEST_P(TimerPeriod, PinKeepsThePeriodAndTheSimulationTogglesWithIt) {
 const Device k16F84{3, "", "", "RB.1"};
 const Device k12C509{31, "12C509", "P12C509.INC", "GP.1"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, TimerPeriod,
-    ::testing::Values(PeriodCase{k16F84, "constant", 10, 39, 1},
-                      PeriodCase{k16F84, "byte", 10, 39, 1},
-                      PeriodCase{k16F84, "word", 70, 273, 5},
-                      // A loop of about three ticks passes 0x5FF mostly
-                      // without seeing it: the high bytes must decide.
-                      PeriodCase{k16F84, "word", 393, 0x5FF, 1, 700},
-                      PeriodCase{k12C509, "constant", 10, 39, 1},
-                      PeriodCase{k12C509, "byte", 10, 39, 1},
-                      PeriodCase{k12C509, "word", 70, 273, 5}),
-    [](const auto& info) {
-      return "Type" + std::to_string(info.param.dev.type) + "_" + info.param.mode +
-             (info.param.loopWords ? "_slowLoop" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(Devices, TimerPeriod,
+                         ::testing::Values(PeriodCase{k16F84, "constant", 10, 39, 1},
+                                           PeriodCase{k16F84, "byte", 10, 39, 1},
+                                           PeriodCase{k16F84, "word", 70, 273, 5},
+                                           // A loop of about three ticks passes 0x5FF mostly
+                                           // without seeing it: the high bytes must decide.
+                                           PeriodCase{k16F84, "word", 393, 0x5FF, 1, 700},
+                                           PeriodCase{k12C509, "constant", 10, 39, 1},
+                                           PeriodCase{k12C509, "byte", 10, 39, 1},
+                                           PeriodCase{k12C509, "word", 70, 273, 5}),
+                         [](const auto& info) {
+                           return "Type" + std::to_string(info.param.dev.type) + "_" +
+                                  info.param.mode + (info.param.loopWords ? "_slowLoop" : "");
+                         });
 
 // The fault the zero test mends: with the carry test between the bytes, a
 // counter that has passed 0x1FF to 0x200 waits for its low byte to reach
@@ -370,14 +367,13 @@ TEST_F(TimerGpasm, CarryTestBetweenTheBytesMakesHalfPeriodsLate) {
   timer->VarName = "HALF";
   test::AddFiller(ws, 700);
   Translation tr;
-  const GpasmResult r = Build(k16F84, tr,
-                              "\tSUBWF TR1_HI,W\t;F-W -> W\r\n\tBTFSS STATUS,ZERO",
+  const GpasmResult r = Build(k16F84, tr, "\tSUBWF TR1_HI,W\t;F-W -> W\r\n\tBTFSS STATUS,ZERO",
                               "\tSUBWF TR1_HI,W\t;F-W -> W\r\n\tBTFSS STATUS,CARRY");
   ASSERT_TRUE(r.ran) << r.describe();
   if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
   const std::uint64_t half = 511 * 256;
-  const std::vector<std::uint64_t> chip =
-      FineToggles(r.codPath, k16F84.pin, 7 * half, half / 40, 64);
+  const std::vector<std::uint64_t> chip = FineToggles(r.codPath, k16F84.pin, 7 * half, half / 40,
+                                                      64);
   ASSERT_GE(chip.size(), 2u);
   std::uint64_t longest = chip.front();
   for (std::size_t k = 1; k < chip.size(); ++k) longest = std::max(longest, chip[k] - chip[k - 1]);
@@ -428,7 +424,7 @@ protected:
   }
 
   struct Run {
-    int ticks = -1;  // counted between the two reads
+    int ticks = -1;         // counted between the two reads
     bool checking = false;  // the checker still goes round at the end
     int errors = -1;
   };
@@ -442,8 +438,8 @@ protected:
       s.cycle = at;
       s.readRam = {lo, hi};
       if (!ws.device.Core12Bit)
-        s.readRam.insert(s.readRam.end(), {FindRegisterAddress(ws, "CHKPASS"),
-                                          FindRegisterAddress(ws, "CHKERR")});
+        s.readRam.insert(s.readRam.end(),
+                         {FindRegisterAddress(ws, "CHKPASS"), FindRegisterAddress(ws, "CHKERR")});
       plan.steps.push_back(s);
     }
     const GpsimResult r = GpsimRunner().run(cod, plan);
@@ -484,8 +480,8 @@ TEST_F(InterruptFamily, WithoutTheExitSelectTheInterruptedProgramIsCorrupted) {
   const FamilyCase c{{5, "", "", "RB.0"}, 85};
   Plan(c);
   Translation tr;
-  const GpasmResult r =
-      Build(c.dev, tr, "\tBCF STATUS,RP0\t; Bank 0\r\n\tSWAPF SYS_SSAV,W", "\tSWAPF SYS_SSAV,W");
+  const GpasmResult r = Build(c.dev, tr, "\tBCF STATUS,RP0\t; Bank 0\r\n\tSWAPF SYS_SSAV,W",
+                              "\tSWAPF SYS_SSAV,W");
   ASSERT_TRUE(r.ran) << r.describe();
   if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
   const Run run = RunIt(r.codPath, 50000, 50000 + 256 * 1000);
@@ -494,11 +490,11 @@ TEST_F(InterruptFamily, WithoutTheExitSelectTheInterruptedProgramIsCorrupted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, InterruptFamily,
-    ::testing::Values(FamilyCase{{3, "", "", "RB.0"}, 0},                 // 16C71x: 16F84
-                      FamilyCase{{5, "", "", "RB.0"}, 85},                // 16C712, counter in bank 1
-                      FamilyCase{{10, "", "", "RB.0"}, 0},                // 16C7x: two pages
-                      FamilyCase{{19, "", "", "RB.0"}, 0},                // 16F62x: four banks
-                      FamilyCase{{23, "", "", "RB.0"}, 0},                // 16F87x: four pages
+    ::testing::Values(FamilyCase{{3, "", "", "RB.0"}, 0},   // 16C71x: 16F84
+                      FamilyCase{{5, "", "", "RB.0"}, 85},  // 16C712, counter in bank 1
+                      FamilyCase{{10, "", "", "RB.0"}, 0},  // 16C7x: two pages
+                      FamilyCase{{19, "", "", "RB.0"}, 0},  // 16F62x: four banks
+                      FamilyCase{{23, "", "", "RB.0"}, 0},  // 16F87x: four pages
                       FamilyCase{{44, "16C62A", "P16C62A.INC", "RB.0"}, 85},  // 16C6x, bank 1
                       FamilyCase{{47, "16C65A", "P16C65A.INC", "RB.0"}, 0},   // 16C6x, two pages
                       FamilyCase{{31, "12C509", "P12C509.INC", "GP.1"}, 0},   // 12C5xx, polled
@@ -586,7 +582,9 @@ TEST_F(TimerGpasm, TicksSurviveALongStretchBetweenPolls) {
     const double elapsed = static_cast<double>(last - first) / 256;
     EXPECT_GT(elapsed, 1500);
     EXPECT_NEAR(static_cast<double>(ticks), elapsed, 1.0);
-    if (ws.device.Core12Bit) { EXPECT_GT(largest, 150) << "ticks added at one poll"; }
+    if (ws.device.Core12Bit) {
+      EXPECT_GT(largest, 150) << "ticks added at one poll";
+    }
   }
 }
 
@@ -624,8 +622,7 @@ void PrintTo(const PulseCase& c, std::ostream* os) {
   *os << "type " << c.dev.type << (c.timer ? " with timer" : "");
 }
 
-class PulseRoutine : public TimerGpasm,
-                     public ::testing::WithParamInterface<PulseCase> {};
+class PulseRoutine : public TimerGpasm, public ::testing::WithParamInterface<PulseCase> {};
 
 // Pulses on RB4 while the checker runs: the context survives the port-B
 // change interrupts, and the measured length is the pulse's in cycles
@@ -647,10 +644,9 @@ TEST_P(PulseRoutine, MeasuresPulsesAndKeepsTheContext) {
   if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
 
   const int lengths[] = {3000, 700, 12345};
-  const std::vector<int> reads = {FindRegisterAddress(ws, "RB4TIME"),
-                                  FindRegisterAddress(ws, "RB4TIME_HI"),
-                                  FindRegisterAddress(ws, "CHKERR"),
-                                  FindRegisterAddress(ws, "CHKPASS")};
+  const std::vector<int> reads = {
+      FindRegisterAddress(ws, "RB4TIME"), FindRegisterAddress(ws, "RB4TIME_HI"),
+      FindRegisterAddress(ws, "CHKERR"), FindRegisterAddress(ws, "CHKPASS")};
   test::PinDrive drive;
   drive.pin = "RB.4";
   GpsimPlan plan;

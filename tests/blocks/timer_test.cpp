@@ -67,8 +67,14 @@ TEST_F(TimerTest, RecordPutsThePeriodBeforeAndTheVariableAfterTheOutput) {
   timer->SaveToFile(w);
   std::string e;
   auto u8 = [&e](int v) { e.push_back(static_cast<char>(v & 0xFF)); };
-  auto u16 = [&](int v) { u8(v); u8(v >> 8); };
-  auto text = [&](const std::string& s) { u8(static_cast<int>(s.size())); e += s; };
+  auto u16 = [&](int v) {
+    u8(v);
+    u8(v >> 8);
+  };
+  auto text = [&](const std::string& s) {
+    u8(static_cast<int>(s.size()));
+    e += s;
+  };
   u8(5), u16(100), u16(200), u16(70), u16(40), u16(1), text("TR1");
   u16(0x1234);
   u8(2), u16(60), u16(20), u16(10), u16(10), u16(2), text("RB.3"), u8(1), u8(1);
@@ -190,7 +196,7 @@ TEST(TimerPeriods, DialogEntriesAcceptedAndRejected) {
       {4e6, "TR1", "2", {}, false, 1, ""},
       {4e6, "TR1", "1", {33}, false, 0, ""},
       {4e6, "TR1", "0", {33}, false, 0, ""},
-      {4e6, "TR1", "-5", {33}, false, 0, ""},      // mended: was stored as 65534
+      {4e6, "TR1", "-5", {33}, false, 0, ""},  // mended: was stored as 65534
       {1e6, "TR1", "-200", {33}, false, 0, ""},
       {4e6, "TR1", "33554", {}, false, 16777, ""},
       {4e6, "TR1", "40000", {33}, false, 0, ""},
@@ -336,10 +342,15 @@ protected:
   int words = 0;
 };
 
-const Strings kToggle = {
-    "LABEL_TR1_SET\t; toggel output", "\tBTFSC PORTB,2", "\tGOTO LABEL_TR1_CLR",
-    "\tBSF PORTB,2",                  "\tGOTO LABEL_TR1_ENDE", "LABEL_TR1_CLR",
-    "\tBCF PORTB,2",                  "LABEL_TR1_ENDE",       ""};
+const Strings kToggle = {"LABEL_TR1_SET\t; toggel output",
+                         "\tBTFSC PORTB,2",
+                         "\tGOTO LABEL_TR1_CLR",
+                         "\tBSF PORTB,2",
+                         "\tGOTO LABEL_TR1_ENDE",
+                         "LABEL_TR1_CLR",
+                         "\tBCF PORTB,2",
+                         "LABEL_TR1_ENDE",
+                         ""};
 
 TEST_F(TimerCode, ConstantModeComparesAndSubtractsTheTickCount) {
   timer->Output.Inverted = 1;  // plays no part in the toggle

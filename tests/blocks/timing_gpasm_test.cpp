@@ -59,9 +59,9 @@ struct Part {
   int type;
   const char* standIn;  // "" = assemble as itself
   const char* include;
-  const char* in[3];    // three input pins
-  const char* out;      // an output pin
-  int padding;          // bytes before the elements
+  const char* in[3];  // three input pins
+  const char* out;    // an output pin
+  int padding;        // bytes before the elements
 };
 
 const Part kParts[] = {
@@ -119,7 +119,9 @@ TEST_P(TimingGolden, CountersAndShiftRegistersInEveryForm) {
     z->Res.Inverted = (form >> 1) & 1;
     for (int i = 0; i < z->OutputCount; ++i) {
       TAnschluss& q = z->Q[static_cast<std::size_t>(i)];
-      q.Name = i == 0 ? p.out : i == 3 ? "." : "CO" + std::to_string(form % 2) + "." + std::to_string(i);
+      q.Name = i == 0   ? p.out
+               : i == 3 ? "."
+                        : "CO" + std::to_string(form % 2) + "." + std::to_string(i);
       q.Inverted = i == 5;
     }
     auto* s = Place<TSRegist>(ws, 400, 100 + 200 * form);
@@ -130,7 +132,8 @@ TEST_P(TimingGolden, CountersAndShiftRegistersInEveryForm) {
     s->Clk.Inverted = (form >> 1) & 1;
     s->Res.Name = p.in[1];
     for (int i = 0; i < s->OutputCount; ++i)
-      s->Q[static_cast<std::size_t>(i)].Name = "SO" + std::to_string(form % 2) + "." + std::to_string(i);
+      s->Q[static_cast<std::size_t>(i)].Name = "SO" + std::to_string(form % 2) + "." +
+                                               std::to_string(i);
   }
   ExpectAssembles();
 }
@@ -148,9 +151,10 @@ TEST_P(TimingGolden, UpDownCountersOneShotsAndTheirInversions) {
     v->RV.Inverted = form & 1;
     v->RES.Inverted = (form >> 1) & 1;
     for (int i = 0; i < v->OutputCount; ++i)
-      v->Outputs[static_cast<std::size_t>(i)].Name =
-          i == 2 ? "." : "UO" + std::to_string(form) + std::string(i < 8 ? "" : "H") + "." +
-                             std::to_string(i % 8);
+      v->Outputs[static_cast<std::size_t>(i)].Name = i == 2 ? "."
+                                                            : "UO" + std::to_string(form) +
+                                                                  std::string(i < 8 ? "" : "H") +
+                                                                  "." + std::to_string(i % 8);
     v->Outputs[1].Inverted = 1;
     auto* o = Place<TShot>(ws, 400, 100 + 400 * form);
     o->In.Name = p.in[form % 3];
@@ -178,7 +182,8 @@ TEST_P(TimingGolden, MonoFlopsAndDelaysInEveryMode) {
         m->Retrigger = static_cast<std::uint8_t>(inv);
         m->Input.Name = p.in[k % 3];
         m->Input.Inverted = static_cast<std::uint8_t>(inv);
-        m->Output.Name = k == 1 ? p.out : "MO" + std::to_string(k / 8) + "." + std::to_string(k % 8);
+        m->Output.Name = k == 1 ? p.out
+                                : "MO" + std::to_string(k / 8) + "." + std::to_string(k % 8);
         m->Output.Inverted = static_cast<std::uint8_t>(1 - inv);
         if (mode == 0) {
           m->Length = static_cast<std::uint16_t>(5 + 700 * k);

@@ -37,9 +37,8 @@ using test::Place;
 using test::Vars;
 using Strings = std::vector<std::string>;
 
-
 struct Pins {
-  std::string rx;  // gpsim pin of RX, e.g. "portb1"
+  std::string rx;             // gpsim pin of RX, e.g. "portb1"
   std::string en1, en2, en3;  // plan pin names of the three enables
 };
 
@@ -139,7 +138,9 @@ protected:
   }
 
   // Bit time in instruction cycles of the rate the chip really runs.
-  static double BitCycles(const BaudSetting& s) { return (s.brgh ? 16.0 : 64.0) * (s.spbrg + 1) / 4.0; }
+  static double BitCycles(const BaudSetting& s) {
+    return (s.brgh ? 16.0 : 64.0) * (s.spbrg + 1) / 4.0;
+  }
 
   // The receive line: idle high, each byte a start bit, eight data bits
   // from bit 0, a stop bit, then two idle bits.
@@ -158,10 +159,11 @@ protected:
     }
   }
 
-  RunResult Run(const std::string& cod, const std::string& rxPin,
-                const std::vector<std::pair<std::string, std::vector<std::pair<long long, int>>>>& drives,
-                const std::vector<std::pair<int, int>>& pokes, long long pokeAt, long long end,
-                const std::vector<std::pair<std::string, int>>& reads) {
+  RunResult Run(
+      const std::string& cod, const std::string& rxPin,
+      const std::vector<std::pair<std::string, std::vector<std::pair<long long, int>>>>& drives,
+      const std::vector<std::pair<int, int>>& pokes, long long pokeAt, long long end,
+      const std::vector<std::pair<std::string, int>>& reads) {
     RunResult out;
     const std::string folder = cod.substr(0, cod.find_last_of('/'));
     std::ostringstream sc;
@@ -181,7 +183,8 @@ protected:
       ++n;
       sc << "stimulus asynchronous_stimulus\ninitial_state " << initial << "\nstart_cycle 0\n{ ";
       if (c.empty()) sc << "1, " << initial;
-      for (std::size_t k = 0; k < c.size(); ++k) sc << (k ? ", " : "") << c[k].first << ", " << c[k].second;
+      for (std::size_t k = 0; k < c.size(); ++k)
+        sc << (k ? ", " : "") << c[k].first << ", " << c[k].second;
       sc << " }\nname " << s << "\nend\nnode " << node << "\nattach " << node << " " << s << " "
          << pin << "\n";
     };
@@ -261,11 +264,10 @@ TEST_P(UartGpsim, FramesGoOutAndComeInAsTheScreenPromises) {
   std::vector<std::pair<long long, int>> en2{{at(100), 1}, {at(150), 0}, {at(160), 1}};
   Frame(line, at(110), bit, {0x21, 0x43, (0xAA + 0x21 + 0x43) & 0xFF});
   Frame(line, at(170), bit, {0x55, 0x66, 0x01});
-  const RunResult run =
-      Run(r.codPath, pins.rx,
-          {{pins.rx, line}, {"portb4", en1}, {"portb5", en2}, {"portb6", en3}},
-          {{addr("VA"), 0x12}, {addr("VB"), 0x34}}, 10000, at(230),
-          {{"C", addr("VC")}, {"D", addr("VD")}, {"ACTS", addr("ACTS")}, {"FLAG", addr("UA1RSFLAG")}});
+  const RunResult run = Run(
+      r.codPath, pins.rx, {{pins.rx, line}, {"portb4", en1}, {"portb5", en2}, {"portb6", en3}},
+      {{addr("VA"), 0x12}, {addr("VB"), 0x34}}, 10000, at(230),
+      {{"C", addr("VC")}, {"D", addr("VD")}, {"ACTS", addr("ACTS")}, {"FLAG", addr("UA1RSFLAG")}});
   ASSERT_FALSE(run.ram.empty()) << run.output;
 
   // Both frames whole, one after the other.
@@ -287,7 +289,8 @@ TEST_P(UartGpsim, FramesGoOutAndComeInAsTheScreenPromises) {
   for (const Write& w : run.portb) {
     const int level = (w.value >> 3) & 1;
     if (w.cycle <= run.txreg[0].cycle) dir = level;
-    if (w.cycle > run.txreg[0].cycle && w.cycle < run.txreg[2].cycle + static_cast<long long>(9.5 * bit)) {
+    if (w.cycle > run.txreg[0].cycle &&
+        w.cycle < run.txreg[2].cycle + static_cast<long long>(9.5 * bit)) {
       EXPECT_EQ(level, 1) << "direction pin low at cycle " << w.cycle;
     }
     seenHigh = seenHigh || level == 1;
@@ -306,12 +309,12 @@ TEST_P(UartGpsim, FramesGoOutAndComeInAsTheScreenPromises) {
   EXPECT_NE(run.ram.at("FLAG") & (1 << kUartFlagSent), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, UartGpsim,
-                         ::testing::Combine(::testing::Values(19, 23), ::testing::Values(4e6, 20e6)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == 19 ? "PIC16F628" : "PIC16F877") +
-                                  (std::get<1>(info.param) > 10e6 ? "At20MHz" : "At4MHz");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Devices, UartGpsim, ::testing::Combine(::testing::Values(19, 23), ::testing::Values(4e6, 20e6)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param) == 19 ? "PIC16F628" : "PIC16F877") +
+             (std::get<1>(info.param) > 10e6 ? "At20MHz" : "At4MHz");
+    });
 
 }  // namespace
 }  // namespace vx

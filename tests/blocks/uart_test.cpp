@@ -127,12 +127,11 @@ TEST_F(UartTest, PresetsFollowTheClockInHighSpeedWhereTheyFit) {
     bool withinTwoPercent;
   };
   const Case cases[] = {
-      {4e6, 1200, 207, true, true},   {4e6, 2400, 103, true, true},
-      {4e6, 9600, 25, true, true},    {4e6, 19200, 12, true, true},
-      {20e6, 9600, 129, true, true},  {20e6, 2400, 129, false, true},
-      {20e6, 1200, 255, false, true}, {20e6, 19200, 64, true, true},
-      {3276800, 19200, 10, true, false},
-      {32768, 19200, 0, true, false},
+      {4e6, 1200, 207, true, true},      {4e6, 2400, 103, true, true},
+      {4e6, 9600, 25, true, true},       {4e6, 19200, 12, true, true},
+      {20e6, 9600, 129, true, true},     {20e6, 2400, 129, false, true},
+      {20e6, 1200, 255, false, true},    {20e6, 19200, 64, true, true},
+      {3276800, 19200, 10, true, false}, {32768, 19200, 0, true, false},
   };
   for (const Case& c : cases) {
     const BaudSetting s = BaudFor(c.clock, c.baud);
@@ -152,10 +151,10 @@ TEST_F(UartTest, FormEntriesAreAllCheckedBeforeAnyIsStored) {
     int message;
   };
   const Case cases[] = {
-      {"", "25", false, false, "", 0},       {"1UA", "25", false, false, "", 14},
-      {"SER", "256", true, false, "", 43},   {"SER", "1x", true, false, "", 43},
-      {"SER", "1x", false, false, "", 0},    {"SER", "$FF", true, false, "", 0},
-      {"SER", "12", false, true, "", 37},    {"SER", "12", false, true, "rb.3", 0},
+      {"", "25", false, false, "", 0},     {"1UA", "25", false, false, "", 14},
+      {"SER", "256", true, false, "", 43}, {"SER", "1x", true, false, "", 43},
+      {"SER", "1x", false, false, "", 0},  {"SER", "$FF", true, false, "", 0},
+      {"SER", "12", false, true, "", 37},  {"SER", "12", false, true, "rb.3", 0},
   };
   for (const Case& c : cases) {
     UartDialogData d;
@@ -431,7 +430,7 @@ TEST_F(UartTest, DataElementsTransferFramesThroughTheSimulatedLine) {
 
 // A long frame at a slow rate keeps ACT for as long as its bytes take.
 TEST_F(UartTest, SlowFramesKeepActForTheirTimeOnTheLine) {
-  uart->RateIndex = 0;  // 1200 baud: 8.3 ms a byte
+  uart->RateIndex = 0;                                       // 1200 baud: 8.3 ms a byte
   TUData* tx = Data(0, std::vector<std::string>(30, "V1"));  // 31 bytes: 258 ms
   RecalculateProject(t.ws, false);
   test::RecordingCanvas c;

@@ -115,7 +115,8 @@ const std::vector<Case>& Cases() {
          auto* m = Make<TMux>(ws);
          m->Apply({"MX", 8, 1, 1});
          m->Common.Name = "V16";
-         for (int i = 0; i < 8; ++i) m->W[static_cast<std::size_t>(i)].Name = "O" + std::to_string(i);
+         for (int i = 0; i < 8; ++i)
+           m->W[static_cast<std::size_t>(i)].Name = "O" + std::to_string(i);
          m->Select.Name = "V8";
          return Built{m, &m->Common};
        },
@@ -302,7 +303,9 @@ protected:
       }
     }
     plan.Finish();
-    if (fault == Fault::Stub) { ASSERT_EQ(b.faulty->Name.rfind("S", 0), 0u) << b.faulty->Name; }
+    if (fault == Fault::Stub) {
+      ASSERT_EQ(b.faulty->Name.rfind("S", 0), 0u) << b.faulty->Name;
+    }
     const Translation tr = GenerateSource(w.ws);
     // A source the assembler would refuse is marked so that Build stops first.
     const bool assembles = fault == Fault::None || c.faultAssembles;

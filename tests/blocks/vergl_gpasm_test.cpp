@@ -38,12 +38,11 @@ using test::ReplaceAll;
 using test::Vars;
 using Strings = std::vector<std::string>;
 
-
 struct Device {
   int type;
   const char* standIn;  // PROCESSOR gpsim runs, "" = the part itself
   const char* include;
-  int fill;             // filler bytes declared before the inputs
+  int fill;  // filler bytes declared before the inputs
 };
 const Device k16F84{3, "", "", 0};
 const Device k12C509A{31, "12C509", "P12C509.INC", 22};  // banks 0 and 1
@@ -60,7 +59,7 @@ struct SweepPlan {
   int resolution;
   Strings vars;  // declared variables
   std::vector<Row> rows;
-  const char* swept;                            // the variable the sweep writes
+  const char* swept;                               // the variable the sweep writes
   std::vector<std::pair<const char*, int>> fixed;  // other variables and values
   std::vector<int> values;
 };

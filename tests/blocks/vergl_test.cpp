@@ -19,10 +19,9 @@ namespace {
 using test::BlockWorkspace;
 using test::Lines;
 using test::Place;
-using test::Vars;
 using test::RecordingCanvas;
+using test::Vars;
 using Strings = std::vector<std::string>;
-
 
 class VerglTest : public ::testing::Test {
 protected:
@@ -49,9 +48,9 @@ TEST_F(VerglTest, NewComparatorHasTwoWordInputsAndOneOutput) {
     const char* label;
     const char* name;
   };
-  for (const Want& w : {Want{&cmp->A, 10, 10, 0, 1, 16, 2, "A", ""},
-                        Want{&cmp->B, 10, 50, 0, 1, 16, 3, "B", ""},
-                        Want{&cmp->Output, 60, 30, 1, 2, 1, 4, "A>B", "."}}) {
+  for (const Want& w :
+       {Want{&cmp->A, 10, 10, 0, 1, 16, 2, "A", ""}, Want{&cmp->B, 10, 50, 0, 1, 16, 3, "B", ""},
+        Want{&cmp->Output, 60, 30, 1, 2, 1, 4, "A>B", "."}}) {
     EXPECT_EQ(w.c->X, w.x) << w.label;
     EXPECT_EQ(w.c->Y, w.y) << w.label;
     EXPECT_EQ(w.c->Side, w.side) << w.label;
@@ -95,7 +94,7 @@ std::string Record(int y, int height, int ay, int by, int qy, int mode, int reso
   u8(2); u16(60); u16(qy); u16(10); u16(10); u16(4); text("RB.2"); u8(1); u8(1);
   u8(3);
   e += std::string(255, '\0');
-// clang-format on
+  // clang-format on
   return e;
 }
 
@@ -189,7 +188,9 @@ TEST_F(VerglTest, ProjectFileRoundTripAndADamagedModeRefusesTheFile) {
   EXPECT_EQ(static_cast<TVergl*>(other.ws.doc.Bauteile.at(1))->B.Name, "LEVEL");
 
   std::string damaged = bytes;
-  const std::size_t at = damaged.find("\x04" "CMPX");
+  const std::size_t at = damaged.find(
+      "\x04"
+      "CMPX");
   ASSERT_NE(at, std::string::npos);
   damaged[at + 5] = 9;  // the mode byte follows the name
   BlockWorkspace third;
@@ -276,8 +277,15 @@ protected:
 
 // The output's bank, selected afresh after the check label.
 const std::string kBank0 = "\tBCF STATUS,RP0\t; Bank 0";
-const Strings kTail = {"", "LABEL_IF1_TRUE", "\tBSF PORTB,0", "\tGOTO LABEL_IF1_EXIT", "",
-                       "LABEL_IF1_FALSE", "\tBCF PORTB,0", "", "LABEL_IF1_EXIT"};
+const Strings kTail = {"",
+                       "LABEL_IF1_TRUE",
+                       "\tBSF PORTB,0",
+                       "\tGOTO LABEL_IF1_EXIT",
+                       "",
+                       "LABEL_IF1_FALSE",
+                       "\tBCF PORTB,0",
+                       "",
+                       "LABEL_IF1_EXIT"};
 
 Strings Join(Strings a, const Strings& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -292,10 +300,10 @@ TEST_F(VerglCode, BannerAndTwoNumbersWriteOneBitInstruction) {
   Gen g(t.ws);
   g.SetBankState(1);
   cmp->EmitMain(g);
-  EXPECT_EQ(Lines(g.text()), (Strings{";***************************************************",
-                                      "; Vergleich -> IF1",
-                                      ";***************************************************",
-                                      "", "\tBSF PORTB,0", "", ""}));
+  EXPECT_EQ(Lines(g.text()),
+            (Strings{";***************************************************", "; Vergleich -> IF1",
+                     ";***************************************************", "", "\tBSF PORTB,0",
+                     "", ""}));
   EXPECT_EQ(g.InstructionCounter, 1);
   struct Case {
     const char *a, *b;
@@ -303,12 +311,12 @@ TEST_F(VerglCode, BannerAndTwoNumbersWriteOneBitInstruction) {
     bool inverted;
     const char* line;
   };
-  for (const Case c : {Case{"5", "3", 0, 0, true, "\tBCF PORTB,0"},
-                       Case{"3", "5", 0, 0, false, "\tBCF PORTB,0"},
-                       Case{"$0A", "XA", 2, 0, false, "\tBSF PORTB,0"},
-                       Case{"300", "44", 1, 0, false, "\tBSF PORTB,0"},  // in full
-                       Case{"0x100", "255", 4, 1, false, "\tBCF PORTB,0"},
-                       Case{"7", "7", 5, 1, true, "\tBSF PORTB,0"}}) {
+  for (const Case c :
+       {Case{"5", "3", 0, 0, true, "\tBCF PORTB,0"}, Case{"3", "5", 0, 0, false, "\tBCF PORTB,0"},
+        Case{"$0A", "XA", 2, 0, false, "\tBSF PORTB,0"},
+        Case{"300", "44", 1, 0, false, "\tBSF PORTB,0"},  // in full
+        Case{"0x100", "255", 4, 1, false, "\tBCF PORTB,0"},
+        Case{"7", "7", 5, 1, true, "\tBSF PORTB,0"}}) {
     cmp->Output.Inverted = c.inverted ? 1 : 0;
     const Strings lines = Emit(c.a, c.b, c.mode, c.resolution);
     EXPECT_EQ(lines, (Strings{c.line, "", ""})) << c.a << " " << c.b;
@@ -339,15 +347,14 @@ TEST_F(VerglCode, EightBitVariablesAndNumbersInDecimal) {
 
 TEST_F(VerglCode, EveryModeTestsItsFlags) {
   Use(3);
-  const Strings tests[] = {
-      {"\tBTFSS STATUS,CARRY\t; Test auf -> >", "\tGOTO LABEL_IF1_FALSE", "\tBTFSC STATUS,ZERO",
-       "\tGOTO LABEL_IF1_FALSE"},
-      {"\tBTFSS STATUS,CARRY\t; Test auf -> >=", "\tGOTO LABEL_IF1_FALSE"},
-      {"\tBTFSS STATUS,ZERO\t; Test auf -> =", "\tGOTO LABEL_IF1_FALSE"},
-      {"\tBTFSS STATUS,CARRY\t; Test auf -> <=", "\tGOTO LABEL_IF1_TRUE", "\tBTFSS STATUS,ZERO",
-       "\tGOTO LABEL_IF1_FALSE"},
-      {"\tBTFSC STATUS,CARRY\t; Test auf -> <", "\tGOTO LABEL_IF1_FALSE"},
-      {"\tBTFSC STATUS,ZERO\t; Test auf -> <>", "\tGOTO LABEL_IF1_FALSE"}};
+  const Strings tests[] = {{"\tBTFSS STATUS,CARRY\t; Test auf -> >", "\tGOTO LABEL_IF1_FALSE",
+                            "\tBTFSC STATUS,ZERO", "\tGOTO LABEL_IF1_FALSE"},
+                           {"\tBTFSS STATUS,CARRY\t; Test auf -> >=", "\tGOTO LABEL_IF1_FALSE"},
+                           {"\tBTFSS STATUS,ZERO\t; Test auf -> =", "\tGOTO LABEL_IF1_FALSE"},
+                           {"\tBTFSS STATUS,CARRY\t; Test auf -> <=", "\tGOTO LABEL_IF1_TRUE",
+                            "\tBTFSS STATUS,ZERO", "\tGOTO LABEL_IF1_FALSE"},
+                           {"\tBTFSC STATUS,CARRY\t; Test auf -> <", "\tGOTO LABEL_IF1_FALSE"},
+                           {"\tBTFSC STATUS,ZERO\t; Test auf -> <>", "\tGOTO LABEL_IF1_FALSE"}};
   for (int mode = 0; mode < TVergl::kModes; ++mode) {
     const Strings lines = Emit("VA", "VB", mode, 0);
     EXPECT_EQ(Strings(lines.begin() + 5, lines.end() - static_cast<long>(kTail.size())),
@@ -448,15 +455,14 @@ TEST_F(VerglCode, NumbersBeyondTheWidthAreReportedWhenTranslating) {
     int resolution;
     const char* message;  // "" for none
   };
-  for (const Case c : {Case{"VA", "300", 0, "Error 43 : value less 0 or greater 255 ! IF1 300"},
-                       Case{"-1", "VB", 0, "Error 43 : value less 0 or greater 255 ! IF1 -1"},
-                       Case{"VA", "255", 0, ""},
-                       Case{"VA", "300", 1, ""},
-                       Case{"VW", "70000", 1,
-                            "Error 20 : the value must lie between 0 and 255 or 65535 ! IF1 70000"},
-                       Case{"300", "5", 0, ""},
-                       Case{"-5", "5", 0,
-                            "Error 20 : the value must lie between 0 and 255 or 65535 ! IF1 -5"}}) {
+  for (const Case c :
+       {Case{"VA", "300", 0, "Error 43 : value less 0 or greater 255 ! IF1 300"},
+        Case{"-1", "VB", 0, "Error 43 : value less 0 or greater 255 ! IF1 -1"},
+        Case{"VA", "255", 0, ""}, Case{"VA", "300", 1, ""},
+        Case{"VW", "70000", 1,
+             "Error 20 : the value must lie between 0 and 255 or 65535 ! IF1 70000"},
+        Case{"300", "5", 0, ""},
+        Case{"-5", "5", 0, "Error 20 : the value must lie between 0 and 255 or 65535 ! IF1 -5"}}) {
     t.sink.shown.clear();
     Emit(c.a, c.b, TVergl::kGreater, c.resolution);
     const Strings want = *c.message ? Strings{c.message} : Strings{};
@@ -502,18 +508,26 @@ TEST(VerglRelation, ChipArithmeticInEachWidth) {
   const auto byte = [](int v) { return CompareInput{false, false, v}; };
   const auto word = [](int v) { return CompareInput{false, true, v}; };
   for (const Case c : {
-           Case{0, 0, byte(5), byte(3), true},       Case{0, 0, byte(3), byte(3), false},
-           Case{1, 0, byte(3), byte(3), true},       Case{2, 0, byte(0), byte(0), true},
-           Case{3, 0, byte(2), byte(3), true},       Case{4, 0, byte(3), byte(3), false},
+           Case{0, 0, byte(5), byte(3), true},
+           Case{0, 0, byte(3), byte(3), false},
+           Case{1, 0, byte(3), byte(3), true},
+           Case{2, 0, byte(0), byte(0), true},
+           Case{3, 0, byte(2), byte(3), true},
+           Case{4, 0, byte(3), byte(3), false},
            Case{5, 0, byte(1), byte(2), true},
            // 8-bit: the chip reads a byte of a word variable and of a number.
-           Case{0, 0, word(0x1FF), byte(0x10), true}, Case{0, 0, word(0x100), byte(0x10), false},
-           Case{0, 0, byte(300), num(100), false},    Case{0, 0, num(300), byte(100), false},
+           Case{0, 0, word(0x1FF), byte(0x10), true},
+           Case{0, 0, word(0x100), byte(0x10), false},
+           Case{0, 0, byte(300), num(100), false},
+           Case{0, 0, num(300), byte(100), false},
            // Two numbers compare in full, modulo 65536.
-           Case{0, 0, num(300), num(100), true},      Case{4, 0, num(-1), num(5), false},
+           Case{0, 0, num(300), num(100), true},
+           Case{4, 0, num(-1), num(5), false},
            // 16-bit: word variables and numbers in full, byte variables as bytes.
-           Case{0, 1, word(0x100), word(0xFF), true}, Case{4, 1, word(0xFF), num(0x100), true},
-           Case{0, 1, byte(0x1FF), num(0x100), false}, Case{2, 1, word(0x10000), num(0), true},
+           Case{0, 1, word(0x100), word(0xFF), true},
+           Case{4, 1, word(0xFF), num(0x100), true},
+           Case{0, 1, byte(0x1FF), num(0x100), false},
+           Case{2, 1, word(0x10000), num(0), true},
        })
     EXPECT_EQ(CompareValues(c.mode, c.resolution, c.a, c.b), c.result)
         << c.mode << " " << c.resolution << " " << c.a.value << " " << c.b.value;

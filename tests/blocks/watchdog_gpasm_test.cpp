@@ -69,7 +69,8 @@ TEST(WatchdogGpasm, TwelveBitMainLoopUnderTheBoundRunsAndOneOverItResets) {
 
     // gpsim models the 12C509, of the same memory map as the 12C509A.
     const DeviceInfo* info = DeviceInfoFor(31);
-    std::string text = ReplaceAll(tr.text, std::string("PROCESSOR ") + info->AsmName, "PROCESSOR 12C509");
+    std::string text = ReplaceAll(tr.text, std::string("PROCESSOR ") + info->AsmName,
+                                  "PROCESSOR 12C509");
     text = ReplaceAll(text, std::string("INCLUDE ") + info->IncludeName, "INCLUDE P12C509.INC");
     const test::GpasmResult r = oracle.assemble(text);
     ASSERT_TRUE(r.ok) << r.describe();
@@ -79,11 +80,12 @@ TEST(WatchdogGpasm, TwelveBitMainLoopUnderTheBoundRunsAndOneOverItResets) {
     {
       // 100 ms; a reset stops the run before its break point.
       std::ofstream script(folder + "/VXWDT.STC", std::ios::binary | std::ios::trunc);
-      script << "frequency " << static_cast<long>(hz) << "\nbreak c " << static_cast<long>(hz / 4 / 10)
-             << "\nrun\nquit\n";
+      script << "frequency " << static_cast<long>(hz) << "\nbreak c "
+             << static_cast<long>(hz / 4 / 10) << "\nrun\nquit\n";
     }
     const test::ProcessResult p = test::RunProcess(
-        {"gpsim", "-i", "-S", "disable", "-s", cod, "-c", "VXWDT.STC"}, folder, 60000, "quit\nquit\n");
+        {"gpsim", "-i", "-S", "disable", "-s", cod, "-c", "VXWDT.STC"}, folder, 60000,
+        "quit\nquit\n");
     ASSERT_TRUE(p.started) << p.failure;
     EXPECT_EQ(p.output.find("WDT_RESET") != std::string::npos, over) << p.output;
   }

@@ -129,7 +129,7 @@ struct RunCase {
   Strings names;
   Strings highPins;  // driven to 1; every other read pin to 0
   Strings lowPins;
-  Strings outputs;   // pins the plan drives: their directions come back
+  Strings outputs;  // pins the plan drives: their directions come back
   struct Want {
     const char* var;
     int value;

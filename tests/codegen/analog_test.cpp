@@ -78,26 +78,61 @@ TEST(AnalogDelay, FifteenMicrosecondsInLoopsOfThreeCyclesRoundedHalfToEven) {
     double f;
     int count;
   };
-  for (const Case c : {Case{4e6, 5}, {20e6, 25}, {2e6, 2}, {400e3, 0}, {1.2e6, 2}, {2.8e6, 4},
-                       {3.6e6, 4}, {32768, 0}, {10e6, 12}, {1e6, 1}, {0, 0}, {-5, 0},
-                       {204e6, 255}, {1e9, 255}})
+  for (const Case c : {Case{4e6, 5},
+                       {20e6, 25},
+                       {2e6, 2},
+                       {400e3, 0},
+                       {1.2e6, 2},
+                       {2.8e6, 4},
+                       {3.6e6, 4},
+                       {32768, 0},
+                       {10e6, 12},
+                       {1e6, 1},
+                       {0, 0},
+                       {-5, 0},
+                       {204e6, 255},
+                       {1e9, 255}})
     EXPECT_EQ(AnalogDelayCount(c.f), c.count) << c.f;
 }
 
 TEST(AnalogReads, PIC16C71ChannelZeroIsTheWholeRoutine) {
   Rig r(0, {"ADC0"});
   const Strings lines = r.Write(5);
-  EXPECT_EQ(lines,
-            (Strings{kStars, "; Read  -> AN0", kStars, "", "READ_AN0",
-                     "\tBSF STATUS,RP0\t; Bank 1", "\tBCF ADCON1,0", "\tBSF TRISA,0",
-                     "\tMOVLW B'11000001'\t; CH0", "\tBCF STATUS,RP0\t; Bank 0", "\tMOVWF ADCON0",
-                     "\tMOVLW 5", "\tMOVWF SYS_TMP1", "", "SYS_ADC_LABEL_0", "\tDECFSZ SYS_TMP1,F",
-                     "\tGOTO SYS_ADC_LABEL_0", "", "\tBSF ADCON0,GO\t; Wandlung starten", "",
-                     "SYS_ADC_LABEL_1", "", "\tBTFSC ADCON0,GO\t; Schon fertig ?",
-                     "\tGOTO SYS_ADC_LABEL_1\t; Sprung, wenn nicht", "",
-                     "\tMOVFW ADRES\t; Wert holen", "\tMOVWF ADC0\t; und speichern", "",
-                     "\tMOVLW 3", "\tBSF STATUS,RP0\t; Bank 1", "\tMOVWF ADCON1",
-                     "\tMOVLW B'11110011'", "\tMOVWF TRISA", "\tRETURN", ""}));
+  EXPECT_EQ(lines, (Strings{kStars,
+                            "; Read  -> AN0",
+                            kStars,
+                            "",
+                            "READ_AN0",
+                            "\tBSF STATUS,RP0\t; Bank 1",
+                            "\tBCF ADCON1,0",
+                            "\tBSF TRISA,0",
+                            "\tMOVLW B'11000001'\t; CH0",
+                            "\tBCF STATUS,RP0\t; Bank 0",
+                            "\tMOVWF ADCON0",
+                            "\tMOVLW 5",
+                            "\tMOVWF SYS_TMP1",
+                            "",
+                            "SYS_ADC_LABEL_0",
+                            "\tDECFSZ SYS_TMP1,F",
+                            "\tGOTO SYS_ADC_LABEL_0",
+                            "",
+                            "\tBSF ADCON0,GO\t; Wandlung starten",
+                            "",
+                            "SYS_ADC_LABEL_1",
+                            "",
+                            "\tBTFSC ADCON0,GO\t; Schon fertig ?",
+                            "\tGOTO SYS_ADC_LABEL_1\t; Sprung, wenn nicht",
+                            "",
+                            "\tMOVFW ADRES\t; Wert holen",
+                            "\tMOVWF ADC0\t; und speichern",
+                            "",
+                            "\tMOVLW 3",
+                            "\tBSF STATUS,RP0\t; Bank 1",
+                            "\tMOVWF ADCON1",
+                            "\tMOVLW B'11110011'",
+                            "\tMOVWF TRISA",
+                            "\tRETURN",
+                            ""}));
   EXPECT_EQ(r.words, 21);
   EXPECT_TRUE(r.tw.sink.shown.empty());
 }
@@ -151,37 +186,40 @@ INSTANTIATE_TEST_SUITE_P(
     Families, AnalogFamily,
     ::testing::Values(
         // B: PIC16C712 restores 7; channel 1 through MOVLW 4.
-        FamilyCase{5, "ADC1",
+        FamilyCase{5,
+                   "ADC1",
                    {"READ_AN1", "", "\tMOVLW 4", "\tMOVWF ADCON1", "\tBSF TRISA,1", "\tMOVLW 7"},
                    {"\tMOVLW 3"}},
         FamilyCase{6, "ADC3", {"\tCLRF ADCON1", "\tBSF TRISA,3", "\tMOVLW 3"}, {"\tMOVLW 7"}},
         // C: PIC16C72, AN4 on RA5, English comments without remarks on ADRES.
-        FamilyCase{8, "ADC4",
+        FamilyCase{8,
+                   "ADC4",
                    {"\tMOVLW B'010'", "\tBSF TRISA,5", "\tMOVLW B'11100001'\t; CH4",
                     "\tBSF ADCON0,GO\t; Start convert", "\tBTFSC ADCON0,GO\t; ready ?",
                     "\tMOVFW ADRES", "\tMOVWF ADC4", "\tMOVLW 6"},
                    {"\tMOVFW ADRES\t; Wert holen"}},
         // D: PIC16C74, AN6 on RE1, port E restored.
-        FamilyCase{13, "ADC6",
-                   {"\tCLRF ADCON1", "\tBSF TRISE,1", "\tMOVLW B'00000101'", "\tMOVWF TRISE",
-                    "\t"},
+        FamilyCase{13,
+                   "ADC6",
+                   {"\tCLRF ADCON1", "\tBSF TRISE,1", "\tMOVLW B'00000101'", "\tMOVWF TRISE", "\t"},
                    {"\tMOVWF TRISA"}},
         // E: PIC16F873 channel 0, left-justified.
-        FamilyCase{20, "ADC0",
+        FamilyCase{20,
+                   "ADC0",
                    {"\tMOVLW B'100'", "\tBCF ADCON1,ADFM\t; Left-Justified",
                     "\tMOVFW ADRESH\t; Only the 8 most significant bits", "\tMOVWF ADC0"},
                    {"\tMOVFW ADRESL"}},
         // F: PIC16F877 AN5 with its high byte.
-        FamilyCase{23, "ADC5_HI",
+        FamilyCase{23,
+                   "ADC5_HI",
                    {"\tCLRF ADCON1", "\tBSF TRISE,0", "\tBSF ADCON1,ADFM\t; Right-Justified",
                     "\tMOVFW ADRESL", "\tMOVWF ADC5", "\tMOVFW ADRESH", "\tMOVWF ADC5_HI",
                     "\tMOVWF TRISE", "\t"},
                    {"\tMOVWF TRISA"}},
         // G: PIC12C671, AN3 on GP4, TRISIO restored.
-        FamilyCase{34, "ADC3",
-                   {"\tCLRF ADCON1", "\tBSF TRISIO,4", "\tMOVLW 7", "\tMOVWF TRISIO"}, {}},
-        FamilyCase{35, "ADC2",
-                   {"\tBCF ADCON1,0", "\tBCF ADCON1,2", "\tBSF TRISIO,2"}, {}},
+        FamilyCase{
+            34, "ADC3", {"\tCLRF ADCON1", "\tBSF TRISIO,4", "\tMOVLW 7", "\tMOVWF TRISIO"}, {}},
+        FamilyCase{35, "ADC2", {"\tBCF ADCON1,0", "\tBCF ADCON1,2", "\tBSF TRISIO,2"}, {}},
         // A ignores the high byte.
         FamilyCase{0, "ADC0_HI", {"\tMOVFW ADRES\t; Wert holen"}, {"\tMOVWF ADC0_HI"}}),
     [](const auto& info) {

@@ -68,8 +68,10 @@ public:
     ::setenv(name, value.c_str(), 1);
   }
   ~EnvVar() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
 private:
@@ -96,8 +98,8 @@ struct AdapterTest : ::testing::Test {
 
   void SetUp() override {
     adapter = AdapterPath();
-    ASSERT_TRUE(fs::exists(adapter)) << "vorlix-asm not found at '" << adapter
-                                     << "'; build the tools/asm-adapter target";
+    ASSERT_TRUE(fs::exists(adapter))
+        << "vorlix-asm not found at '" << adapter << "'; build the tools/asm-adapter target";
     ASSERT_TRUE(test::ProgramOnPath("gpasm")) << "gpasm is not installed (package gputils)";
   }
 

@@ -70,10 +70,10 @@ TEST(BuildNames, ErrorLinesGiveFileAndLineEvenWithBlanksInThePath) {
     EXPECT_EQ(loc->file, c.file);
     EXPECT_EQ(loc->line, c.number);
   }
-  for (const std::string& bad : {std::string(""), std::string("Error[113]   "),
-                                 std::string("Error[113]   /p/MOTOR.ASM : no number"),
-                                 std::string("Error[113]   /p/MOTOR.ASM x7 : text"),
-                                 std::string("Building...")})
+  for (const std::string& bad :
+       {std::string(""), std::string("Error[113]   "),
+        std::string("Error[113]   /p/MOTOR.ASM : no number"),
+        std::string("Error[113]   /p/MOTOR.ASM x7 : text"), std::string("Building...")})
     EXPECT_FALSE(ParseErrorLine(bad).has_value()) << bad;
 }
 
@@ -159,7 +159,8 @@ struct BuildTest : ::testing::Test {
       const std::size_t i = runs.size() - 1;
       const std::string err = i < errorFiles.size() ? errorFiles[i] : "";
       std::ofstream(OutputFileFor(argv.back(), "ERR"), std::ios::trunc) << err;
-      if (writesHex) std::ofstream(OutputFileFor(argv.back(), "HEX"), std::ios::trunc) << ":00000001FF\n";
+      if (writesHex)
+        std::ofstream(OutputFileFor(argv.back(), "HEX"), std::ios::trunc) << ":00000001FF\n";
       r.exitCode = exitCode;
       return r;
     };
@@ -458,8 +459,8 @@ TEST(ToolMacros, ArgumentsKeepPathsWithBlanksWhole) {
   TestWorkspace t;
   t.ws.doc.AsmFileName = "/home/my dir/M.ASM";
   EXPECT_EQ(ToolArguments(t.ws, "-p $PJT  \"two words\" $HEX \"\""),
-            (std::vector<std::string>{"-p", "/home/my dir/M.PJT", "two words",
-                                      "/home/my dir/M.HEX", ""}));
+            (std::vector<std::string>{"-p", "/home/my dir/M.PJT", "two words", "/home/my dir/M.HEX",
+                                      ""}));
   EXPECT_TRUE(ToolArguments(t.ws, "   ").empty());
   // A lone "$" disappears instead of passing an empty argument.
   EXPECT_EQ(ToolArguments(t.ws, "-p $ -x $"), (std::vector<std::string>{"-p", "-x"}));
@@ -504,7 +505,6 @@ TEST(ToolRun, ADocumentIsHandedToTheDesktop) {
   fs::remove(doc);
   EXPECT_EQ(argv, (std::vector<std::string>{"xdg-open", doc.string()}));
 }
-
 
 }  // namespace
 }  // namespace vx

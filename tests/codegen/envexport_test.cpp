@@ -129,9 +129,12 @@ TEST_F(EnvExportTest, ANewProjectFileHasTheFixedLines) {
       "Type=4\r\n"
       "\r\n"
       "[Windows]\r\n"
-      "0=0000 " + d + "MOTOR.ASM 0 0 500 480 9 0\r\n"
+      "0=0000 " +
+      d +
+      "MOTOR.ASM 0 0 500 480 9 0\r\n"
       "1=0020 500 0 850 250 9 0\r\n"
-      "2=0002 " + d + "MOTOR.WAT 500 250 850 480 9 0\r\n";
+      "2=0002 " +
+      d + "MOTOR.WAT 500 250 850 480 9 0\r\n";
   EXPECT_EQ(ReadAll(dir / "MOTOR.PJT"), expected);
 }
 
@@ -188,13 +191,13 @@ TEST_F(EnvExportTest, AProjectWithoutVariablesGivesOnlyTheWatchName) {
 }
 
 TEST_F(EnvExportTest, TheWatchListFollowsDataMemoryWithWordsOnceAndFlagsInBinary) {
-  Var(0x05, "PORTA", 1);      // reserved: not a variable
-  Var(0x0C, "SYS_");          // an empty system slot
+  Var(0x05, "PORTA", 1);  // reserved: not a variable
+  Var(0x0C, "SYS_");      // an empty system slot
   Var(0x0D, "SYS_TMP1");
   Var(0x0E, "CNT");
   Var(0x0F, "CNT_HI");
   Var(0x10, "X_FD");
-  Var(0x11, "_FD");           // too short to count as flags
+  Var(0x11, "_FD");  // too short to count as flags
   ASSERT_TRUE(ExportMplabProject(t.ws, opener).ok);
   EXPECT_EQ(ReadAll(dir / "MOTOR.WAT"),
             "[Watch_Name]\r\nWatch_Name=MOTOR\r\n"

@@ -109,7 +109,9 @@ TEST_F(GenGpasm, OracleFindsAnInstructionAtTheWrongAddress) {
 TEST_F(GenGpasm, OracleMatchesLongAndNonAsciiLines) {
   DeviceGen d(kType16F84, true);
   d.g.Instr("MOVLW 1", "; " + std::string(300, 'x'));  // the listing cuts it
-  d.g.Instr("NOP", "; Z\xE4hler \xFC" "berlauf");
+  d.g.Instr("NOP",
+            "; Z\xE4hler \xFC"
+            "berlauf");
   d.g.Instr("CLRW");
   test::WriteFrameEnd(d.g);
   const GpasmResult r = oracle.assemble(d.g);
@@ -261,7 +263,7 @@ TEST_F(GenGpasm, FourBankSelectsReachTheRightRegistersInGpsim) {
     plan.steps.push_back(step);
     const GpsimResult s = GpsimRunner().run(r.codPath, plan);
     ASSERT_TRUE(s.ok) << s.failure;
-    EXPECT_EQ(s.ram(0, 0x20), 0x11);   // written, incremented, decremented in SUB3
+    EXPECT_EQ(s.ram(0, 0x20), 0x11);  // written, incremented, decremented in SUB3
     EXPECT_EQ(s.ram(0, 0xA0), 0x22);
     EXPECT_EQ(s.ram(0, 0x120), 0x34);  // incremented in SUB3
     EXPECT_EQ(s.ram(0, 0x1A0), 0x44);

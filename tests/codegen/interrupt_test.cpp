@@ -117,11 +117,17 @@ struct Fixture {
     s->pin = pin;
     s->falling = falling;
     const std::string n = std::to_string(pin);
-    s->bytes = {"SYS_WSAV", "SYS_SSAV", "TMR0H", "RBSTATUS", "RBCHANGED", "RBTMP",
-                "RB" + n + "STARTTIME", "RB" + n + "STARTTIME_HI", "RB" + n + "TIME",
+    s->bytes = {"SYS_WSAV",
+                "SYS_SSAV",
+                "TMR0H",
+                "RBSTATUS",
+                "RBCHANGED",
+                "RBTMP",
+                "RB" + n + "STARTTIME",
+                "RB" + n + "STARTTIME_HI",
+                "RB" + n + "TIME",
                 "RB" + n + "TIME_HI"};
-    if (DeviceInfoFor(ws.doc.Settings.ProcessorType)->PageCount > 1)
-      s->bytes.push_back("SYS_PSAV");
+    if (DeviceInfoFor(ws.doc.Settings.ProcessorType)->PageCount > 1) s->bytes.push_back("SYS_PSAV");
     return s;
   }
   // Byte variables that fill the free registers of bank 0, so that later
@@ -168,7 +174,8 @@ TEST(InterruptRoutine, TimerOnType3SavesCountsAndRestores) {
       "",
       "EXITINT",
       "",
-      "\tSWAPF SYS_SSAV,W\t; Register zur\xFC" "ck",
+      "\tSWAPF SYS_SSAV,W\t; Register zur\xFC"
+      "ck",
       "\tMOVWF STATUS",
       "\tSWAPF SYS_WSAV,F",
       "\tSWAPF SYS_WSAV,W",
@@ -196,7 +203,8 @@ TEST(InterruptRoutine, FourPagesSaveAndRestorePclath) {
                                       "\tMOVFW PCLATH", "\tMOVWF SYS_PSAV", "\tCLRF PCLATH"}));
   const auto exit = Instructions(Between(f.lines, "EXITINT", "\tRETFIE"));
   EXPECT_EQ(exit, (std::vector<std::string>{"\tMOVFW SYS_PSAV", "\tMOVWF PCLATH",
-                                            "\tSWAPF SYS_SSAV,W\t; Register zur\xFC" "ck",
+                                            "\tSWAPF SYS_SSAV,W\t; Register zur\xFC"
+                                            "ck",
                                             "\tMOVWF STATUS", "\tSWAPF SYS_WSAV,F",
                                             "\tSWAPF SYS_WSAV,W", "\tRETFIE"}));
 }
@@ -293,9 +301,16 @@ TEST(InterruptRoutine, ExitSelectsTheSaveRegistersBank) {
   f.Generate();
   ASSERT_GE(FindRegisterAddress(f.ws, "T1"), 0x80) << "the counter must lie in bank 1";
   const auto exit = Between(f.lines, "EXITINT", "\tRETFIE");
-  const std::vector<std::string> expected = {
-      "EXITINT", "", "\tBCF STATUS,RP0\t; Bank 0", "\tSWAPF SYS_SSAV,W\t; Register zur\xFC" "ck",
-      "\tMOVWF STATUS", "\tSWAPF SYS_WSAV,F", "\tSWAPF SYS_WSAV,W", "", "\tRETFIE"};
+  const std::vector<std::string> expected = {"EXITINT",
+                                             "",
+                                             "\tBCF STATUS,RP0\t; Bank 0",
+                                             "\tSWAPF SYS_SSAV,W\t; Register zur\xFC"
+                                             "ck",
+                                             "\tMOVWF STATUS",
+                                             "\tSWAPF SYS_WSAV,F",
+                                             "\tSWAPF SYS_WSAV,W",
+                                             "",
+                                             "\tRETFIE"};
   EXPECT_EQ(exit, expected);
   // The counter itself is reached in bank 1.
   const int inc = Find(f.lines, "\tINCFSZ T1,F");
@@ -338,12 +353,13 @@ TEST(InterruptRoutine, InterruptUseWithoutTimeBaseWritesTheFrame) {
   f.ws.doc.Bauteile.append(std::move(u));
   f.Generate();
   const auto frame = Instructions(Between(f.lines, ";Interrupt-Adress", "\tRETFIE"));
-  EXPECT_EQ(frame, (std::vector<std::string>{
-                       "\tMOVWF SYS_WSAV\t; save register", "\tSWAPF STATUS,W",
-                       "\tCLRF STATUS\t; bank 0", "\tMOVWF SYS_SSAV", "\tNOP",
-                       "\tBCF INTCON,T0IF\t; Interrupt quitieren",
-                       "\tSWAPF SYS_SSAV,W\t; Register zur\xFC" "ck", "\tMOVWF STATUS",
-                       "\tSWAPF SYS_WSAV,F", "\tSWAPF SYS_WSAV,W", "\tRETFIE"}));
+  EXPECT_EQ(frame,
+            (std::vector<std::string>{
+                "\tMOVWF SYS_WSAV\t; save register", "\tSWAPF STATUS,W", "\tCLRF STATUS\t; bank 0",
+                "\tMOVWF SYS_SSAV", "\tNOP", "\tBCF INTCON,T0IF\t; Interrupt quitieren",
+                "\tSWAPF SYS_SSAV,W\t; Register zur\xFC"
+                "ck",
+                "\tMOVWF STATUS", "\tSWAPF SYS_WSAV,F", "\tSWAPF SYS_WSAV,W", "\tRETFIE"}));
   EXPECT_EQ(Find(f.lines, "\tCLRF TMR0"), -1);
   EXPECT_NE(Find(f.lines, "\tBSF INTCON,GIE\t; Interrupt freigeben"), -1);
 }
@@ -360,8 +376,8 @@ TEST(PulseInterrupt, WithoutPagingSavesTheContextFirst) {
   const int vector = Find(f.lines, "\tMOVWF SYS_WSAV\t; save register");
   ASSERT_GT(vector, 0);
   EXPECT_EQ(f.lines[static_cast<std::size_t>(vector - 1)], "\tNOP");
-  const auto head = Instructions(Between(f.lines, "\tMOVWF SYS_WSAV\t; save register",
-                                         "\tGOTO EXITINT2"));
+  const auto head = Instructions(
+      Between(f.lines, "\tMOVWF SYS_WSAV\t; save register", "\tGOTO EXITINT2"));
   // clang-format off
   const std::vector<std::string> expected = {
       "\tMOVWF SYS_WSAV\t; save register",
@@ -376,11 +392,10 @@ TEST(PulseInterrupt, WithoutPagingSavesTheContextFirst) {
   EXPECT_EQ(head, expected);
   // The overflow's count, the point EXITINT hands a counted overflow to.
   const auto count = Between(f.lines, "\tINCF TMR0H,F\t; High-Byte from TMR0", "RBIF_INTERRUPT2");
-  EXPECT_EQ(count, (std::vector<std::string>{"\tINCF TMR0H,F\t; High-Byte from TMR0",
-                                             "TMR0_INTERRUPT2",
-                                             "\tBCF INTCON,T0IF\t; clear Interrupt-Flag", "",
-                                             "\tBTFSS INTCON,RBIF\t; RBIF ?",
-                                             "\tGOTO EXITINT2", "", "RBIF_INTERRUPT2"}));
+  EXPECT_EQ(count, (std::vector<std::string>{
+                       "\tINCF TMR0H,F\t; High-Byte from TMR0", "TMR0_INTERRUPT2",
+                       "\tBCF INTCON,T0IF\t; clear Interrupt-Flag", "",
+                       "\tBTFSS INTCON,RBIF\t; RBIF ?", "\tGOTO EXITINT2", "", "RBIF_INTERRUPT2"}));
   EXPECT_EQ(Find(f.lines, "\tINCFSZ TMR0H,F\t; High-Byte from TMR0"), -1);
 }
 
@@ -388,18 +403,18 @@ TEST(PulseInterrupt, PagingFormSavesPclath) {
   Fixture f(10);  // 16C73: two pages
   f.AddPulse(5);
   f.Generate();
-  const auto head = Instructions(Between(f.lines, "\tMOVWF SYS_WSAV\t; save register",
-                                         "\tGOTO RBIF_INTERRUPT2"));
+  const auto head = Instructions(
+      Between(f.lines, "\tMOVWF SYS_WSAV\t; save register", "\tGOTO RBIF_INTERRUPT2"));
   ASSERT_EQ(head.size(), 9u);
   EXPECT_EQ(head[7], "\tBTFSC INTCON,RBIF\t; RBIF ?");
   EXPECT_EQ(head[4], "\tMOVFW PCLATH");
   EXPECT_EQ(head[5], "\tMOVWF SYS_PSAV");
   EXPECT_EQ(head[6], "\tCLRF PCLATH");
   const auto exit = Instructions(Between(f.lines, "EXITINT2", "\tRETFIE"));
-  EXPECT_EQ(exit, (std::vector<std::string>{"\tCLRF STATUS", "\tMOVFW SYS_PSAV", "\tMOVWF PCLATH",
-                                            "\tSWAPF SYS_SSAV,W\t; restore register",
-                                            "\tMOVWF STATUS", "\tSWAPF SYS_WSAV,F",
-                                            "\tSWAPF SYS_WSAV,W", "\tRETFIE"}));
+  EXPECT_EQ(exit,
+            (std::vector<std::string>{"\tCLRF STATUS", "\tMOVFW SYS_PSAV", "\tMOVWF PCLATH",
+                                      "\tSWAPF SYS_SSAV,W\t; restore register", "\tMOVWF STATUS",
+                                      "\tSWAPF SYS_WSAV,F", "\tSWAPF SYS_WSAV,W", "\tRETFIE"}));
 }
 
 // TMR0 runs on: the head reads it first, the same number of cycles after
@@ -463,7 +478,8 @@ TEST(PulseInterrupt, OverflowMarginCountsTheSelectsBetweenReadingAndTest) {
   ASSERT_GT(test, read);
   int cycles = 0;
   for (int i = read; i < test; ++i)
-    if (!f.lines[static_cast<std::size_t>(i)].empty() && f.lines[static_cast<std::size_t>(i)][0] == '\t')
+    if (!f.lines[static_cast<std::size_t>(i)].empty() &&
+        f.lines[static_cast<std::size_t>(i)][0] == '\t')
       ++cycles;
   EXPECT_GT(cycles, 11);
   EXPECT_NE(Find(f.lines, "\tMOVLW D'" + std::to_string(cycles + 1) + "'"), -1);
@@ -475,10 +491,10 @@ TEST(PulseInterrupt, PinsFourAndSixDispatchInOrder) {
   f.AddPulse(6);
   f.Generate();
   const auto dispatch = Between(f.lines, "TESTRB4", "\tGOTO EXITINT\t ; Oh");
-  EXPECT_EQ(dispatch, (std::vector<std::string>{"TESTRB4", "\tBTFSC RBCHANGED,4\t; RB4",
-                                                "\tGOTO CHECKRB4", "TESTRB6",
-                                                "\tBTFSC RBCHANGED,6\t; RB6", "\tGOTO CHECKRB6",
-                                                "\tGOTO EXITINT\t ; Oh"}));
+  EXPECT_EQ(dispatch,
+            (std::vector<std::string>{"TESTRB4", "\tBTFSC RBCHANGED,4\t; RB4", "\tGOTO CHECKRB4",
+                                      "TESTRB6", "\tBTFSC RBCHANGED,6\t; RB6", "\tGOTO CHECKRB6",
+                                      "\tGOTO EXITINT\t ; Oh"}));
   const auto rb4 = Between(f.lines, "CHECKRB4\tBTFSC RBSTATUS,4", "\tMOVWF RB4STARTTIME");
   // clang-format off
   const std::vector<std::string> expected = {
@@ -527,8 +543,8 @@ TEST(PulseInterrupt, WithTimeBaseCountsTicksOutsideTheMeasurement) {
   f.AddTimer("T1");
   f.AddPulse(5);
   f.Generate();
-  const auto head = Instructions(Between(f.lines, "\tMOVWF SYS_WSAV\t; save register",
-                                         "\tBTFSS INTCON,RBIF\t; RBIF ?"));
+  const auto head = Instructions(
+      Between(f.lines, "\tMOVWF SYS_WSAV\t; save register", "\tBTFSS INTCON,RBIF\t; RBIF ?"));
   // Only a timer overflow counts the high byte and the ticks.
   // clang-format off
   const std::vector<std::string> expected = {
@@ -578,12 +594,12 @@ TEST(InterruptRoutine, EveryFormCountsItsWords) {
     bool timer;
     bool pulse;
   };
-  for (const Case c : {Case{3, true, false}, Case{10, true, false}, Case{23, true, false},
-                       Case{31, true, false}, Case{41, true, false}, Case{5, true, false},
-                       Case{3, false, true}, Case{10, false, true}, Case{3, true, true},
-                       Case{22, true, true}}) {
-    SCOPED_TRACE(testing::Message() << "type " << c.type << " timer " << c.timer << " pulse "
-                                    << c.pulse);
+  for (const Case c :
+       {Case{3, true, false}, Case{10, true, false}, Case{23, true, false}, Case{31, true, false},
+        Case{41, true, false}, Case{5, true, false}, Case{3, false, true}, Case{10, false, true},
+        Case{3, true, true}, Case{22, true, true}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "type " << c.type << " timer " << c.timer << " pulse " << c.pulse);
     Fixture f(c.type);
     if (c.timer) f.AddTimer("T1");
     if (c.pulse) {

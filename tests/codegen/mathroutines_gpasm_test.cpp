@@ -37,12 +37,12 @@ struct RoutineCase {
 // The operand table; products keep the low bits of the width, a divisor of
 // 0 gives all ones.
 const RoutineCase kCases[] = {
-    {"SYSMUL8", 255, 7, 249},       {"SYSMUL8", 255, 255, 1},     {"SYSMUL8", 16, 16, 0},
-    {"SYSMUL8", 0, 9, 0},           {"SYSMUL8", 13, 11, 143},     {"SYSMUL16", 300, 300, 24464},
-    {"SYSMUL16", 65535, 65535, 1},  {"SYSMUL16", 1234, 53, 65402}, {"SYSDIV8", 200, 7, 28},
-    {"SYSDIV8", 5, 0, 255},         {"SYSDIV8", 7, 200, 0},       {"SYSDIV8", 255, 1, 255},
-    {"SYSDIV16", 10000, 7, 1428},   {"SYSDIV16", 1, 0, 65535},    {"SYSDIV16", 32768, 3, 10922},
-    {"SYSDIV16", 65535, 65535, 1},  {"SYSDIV16", 65535, 1, 65535},
+    {"SYSMUL8", 255, 7, 249},      {"SYSMUL8", 255, 255, 1},      {"SYSMUL8", 16, 16, 0},
+    {"SYSMUL8", 0, 9, 0},          {"SYSMUL8", 13, 11, 143},      {"SYSMUL16", 300, 300, 24464},
+    {"SYSMUL16", 65535, 65535, 1}, {"SYSMUL16", 1234, 53, 65402}, {"SYSDIV8", 200, 7, 28},
+    {"SYSDIV8", 5, 0, 255},        {"SYSDIV8", 7, 200, 0},        {"SYSDIV8", 255, 1, 255},
+    {"SYSDIV16", 10000, 7, 1428},  {"SYSDIV16", 1, 0, 65535},     {"SYSDIV16", 32768, 3, 10922},
+    {"SYSDIV16", 65535, 65535, 1}, {"SYSDIV16", 65535, 1, 65535},
 };
 
 bool Wide(const RoutineCase& c) { return std::string(c.routine).find("16") != std::string::npos; }
@@ -74,12 +74,20 @@ const std::vector<Layout>& Layouts() {
       // Split so that the routines' loops and error exits arrive in
       // another bank than the one written before their labels: SYS_TMP2
       // and SYS_TMP5 away from SYS_TMP3, SYS_TMP4, SYS_TMP6 and SYS_TMP7.
-      {"PIC16F877_TwoBanks", 23, "16F877", "P16F877.INC",
-       {0xA0, 0xA1, 0x110, 0x111, 0xA2, 0x112, 0x113}, Range(0x20, 0x4F)},
+      {"PIC16F877_TwoBanks",
+       23,
+       "16F877",
+       "P16F877.INC",
+       {0xA0, 0xA1, 0x110, 0x111, 0xA2, 0x112, 0x113},
+       Range(0x20, 0x4F)},
       {"PIC12C509A_OneBank", 31, "12C509", "P12C509.INC", Range(0x30, 0x36),
        Join(Range(0x08, 0x1F), Range(0x37, 0x3F))},
-      {"PIC12C509A_TwoBanks", 31, "12C509", "P12C509.INC",
-       {0x1C, 0x1D, 0x30, 0x31, 0x1E, 0x32, 0x33}, Join(Range(0x08, 0x1B), Range(0x34, 0x3F))},
+      {"PIC12C509A_TwoBanks",
+       31,
+       "12C509",
+       "P12C509.INC",
+       {0x1C, 0x1D, 0x30, 0x31, 0x1E, 0x32, 0x33},
+       Join(Range(0x08, 0x1B), Range(0x34, 0x3F))},
   };
   return kLayouts;
 }
@@ -198,7 +206,8 @@ TEST_P(MathRoutines, OperandTableOnTheChip) {
   GpsimPlan plan;
   GpsimStep end;
   end.cycle = 60000;
-  for (const auto& bytes : resultAt) end.readRam.insert(end.readRam.end(), bytes.begin(), bytes.end());
+  for (const auto& bytes : resultAt)
+    end.readRam.insert(end.readRam.end(), bytes.begin(), bytes.end());
   plan.steps.push_back(end);
   plan.logWrites = {mark};
   const GpsimResult run = GpsimRunner().run(asmResult.codPath, plan);
@@ -208,7 +217,8 @@ TEST_P(MathRoutines, OperandTableOnTheChip) {
     const RoutineCase& c = kCases[k];
     // From the first marker: itself, the CALL, the routine, the second
     // marker's select (at most two words).
-    const auto took = static_cast<std::int64_t>(run.writes[2 * k + 1].cycle - run.writes[2 * k].cycle);
+    const auto took = static_cast<std::int64_t>(run.writes[2 * k + 1].cycle -
+                                                run.writes[2 * k].cycle);
     EXPECT_LE(took, g.RoutineCycles.at(c.routine) + 3) << c.routine << " " << c.a << ", " << c.b;
   }
   for (std::size_t k = 0; k < std::size(kCases); ++k) {

@@ -66,13 +66,12 @@ public:
                           "/" + std::to_string(v.Flag));
     for (std::size_t a = 0; a < w.regs.size(); ++a) {
       const TRegisterEntry& r = w.regs[a];
-      seen.registers.push_back(std::to_string(a) + " " + r.Name + " " +
-                               std::to_string(r.BankMask) + " " + std::to_string(r.Reserved));
+      seen.registers.push_back(std::to_string(a) + " " + r.Name + " " + std::to_string(r.BankMask) +
+                               " " + std::to_string(r.Reserved));
     }
     const ResourceFlags& f = w.doc.Resources;
-    seen.flags = {f.TimeBaseUsed,   f.AnalogUsed,   f.RBChangeUsed,  f.InterruptUsed,
-                  f.EepromDataUsed, f.TableJumpUsed, f.SysMul8Used,  f.SysMul16Used,
-                  f.SysDiv8Used,    f.SysDiv16Used};
+    seen.flags = {f.TimeBaseUsed,  f.AnalogUsed,  f.RBChangeUsed, f.InterruptUsed, f.EepromDataUsed,
+                  f.TableJumpUsed, f.SysMul8Used, f.SysMul16Used, f.SysDiv8Used,   f.SysDiv16Used};
     seen.flags.push_back(w.doc.ByteVarCount ==
                          static_cast<std::uint16_t>(w.doc.ByteVarList.size()));
   }
@@ -159,8 +158,8 @@ TEST(TranslatePasses, PinMessagesOfAPagedEightPinPartAreShownOnce) {
   PlanWorkspace one;
   build(one, 20);
   ASSERT_EQ(GenerateSource(one.ws).passes, 1);
-  const std::vector<std::string> expected = {
-      "Error 36 : the pin GP3 can only used as input !  ", "Error 37 : the pin doesn't exist ->  "};
+  const std::vector<std::string> expected = {"Error 36 : the pin GP3 can only used as input !  ",
+                                             "Error 37 : the pin doesn't exist ->  "};
   EXPECT_EQ(one.sink.Texts(), expected);
   PlanWorkspace paged;
   build(paged, 400);
@@ -223,8 +222,7 @@ struct PagedPlan {
 // size variables in the analysis (UART buffers), on both cores.
 const std::vector<PagedPlan>& PagedPlans() {
   static const std::vector<PagedPlan> plans = {
-      {"stress plan, 16F877",
-       [](PlanWorkspace& pw) { test::BuildStressPlan(pw.ws, 0.35); }},
+      {"stress plan, 16F877", [](PlanWorkspace& pw) { test::BuildStressPlan(pw.ws, 0.35); }},
       {"16C57C, time base and external EEPROM",
        [](PlanWorkspace& pw) {
          Workspace& ws = pw.ws;
@@ -340,10 +338,10 @@ TEST(TranslatePasses, InterruptedOrRefusedLeavesNoFileAndSaysWhy) {
        "Error 3 : unknown error ! translation stopped: the plan was changed meanwhile, nothing "
        "written "},
       {"interrupted, German", 1, false, TranslateStatus::Interrupted,
-       "Fehler 3 : unbekannter Fehler ! \xDC" "bersetzung abgebrochen: der Plan wurde "
+       "Fehler 3 : unbekannter Fehler ! \xDC"
+       "bersetzung abgebrochen: der Plan wurde "
        "w\xE4hrenddessen ge\xE4ndert, nichts geschrieben "},
-      {"refused", 2, true, TranslateStatus::Refused,
-       "Error 21 : the value is invalid ! PIC 99"},
+      {"refused", 2, true, TranslateStatus::Refused, "Error 21 : the value is invalid ! PIC 99"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

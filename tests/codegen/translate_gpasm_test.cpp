@@ -37,7 +37,8 @@ int LineOfLabel(const std::string& text, const std::string& label) {
   std::size_t pos = 0;
   while (pos <= text.size()) {
     const std::size_t end = text.find("\r\n", pos);
-    const std::string l = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    const std::string l = text.substr(pos,
+                                      end == std::string::npos ? std::string::npos : end - pos);
     if (l == label) return line;
     if (end == std::string::npos) break;
     pos = end + 2;
@@ -78,7 +79,6 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, EmptyPlanGpasm, ::testing::Range(0, kDeviceTy
                          [](const ::testing::TestParamInfo<int>& i) {
                            return DeviceName(i.param);
                          });
-
 
 // ---------------------------------------------------------------- settings
 
@@ -134,16 +134,15 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, SettingsMatrixGpasm, ::testing::Range(0, kDev
                            return DeviceName(i.param);
                          });
 
-
 // ---------------------------------------------------------------- page breaks
 
 struct PageBreakCase {
   const char* title;
   int type;
-  std::vector<int> words;   // filler sizes, each counting its passes
-  int minPasses;            // at least one pass per boundary crossed
-  const char* asmName;      // PROCESSOR name for gpsim ("" = gpsim lacks the part)
-  const char* standIn;      // same memory map under a name gpsim knows ("" = the part itself)
+  std::vector<int> words;  // filler sizes, each counting its passes
+  int minPasses;           // at least one pass per boundary crossed
+  const char* asmName;     // PROCESSOR name for gpsim ("" = gpsim lacks the part)
+  const char* standIn;     // same memory map under a name gpsim knows ("" = the part itself)
   const char* standInInclude;
 };
 // Keeps test listings short: the case's title instead of its bytes.
@@ -264,7 +263,7 @@ TEST_F(TranslateGpasm, OneWordBeforeTheBoundaryIsFilledAndRunsThrough) {
 struct ClearRamCase {
   int type;
   bool icd;
-  const char* standIn;         // PROCESSOR gpsim runs the block on
+  const char* standIn;  // PROCESSOR gpsim runs the block on
   const char* standInInclude;
 };
 void PrintTo(const ClearRamCase& c, std::ostream* os) {
@@ -274,27 +273,26 @@ void PrintTo(const ClearRamCase& c, std::ostream* os) {
 // One case per shape (both debugger variants where they differ); a part
 // gpsim lacks is stood in for by one with the same RAM map.
 const ClearRamCase kClearRamCases[] = {
-    {3, false, "16F84", "P16F84.INC"},         // shape 1
-    {0, false, "16C71", "P16C71.INC"},         // shape 1, smaller RAM
-    {5, false, "16C712", "P16C712.INC"},       // shape 2
-    {10, false, "16C73", "P16C73.INC"},        // shape 3
-    {16, false, "16F876", "P16F876.INC"},      // shape 4 (16C76 map)
-    {18, false, "16F627", "P16F627.INC"},      // shape 5
-    {20, false, "16F873", "P16F873.INC"},      // shape 6
-    {20, true, "16F873", "P16F873.INC"},       // shape 6, debugger
-    {22, false, "16F876", "P16F876.INC"},      // shape 7
-    {22, true, "16F876", "P16F876.INC"},       // shape 7, debugger
-    {24, false, "16C712", "P16C712.INC"},      // shape 8 (16C620A map in bank 0)
-    {26, false, "16C712", "P16C712.INC"},      // shape 9 (16C622A map)
-    {30, false, "12C508", "P12C508.INC"},      // shape 10
-    {31, false, "12C509", "P12C509.INC"},      // shape 11
-    {38, false, "16C54", "P16C54.INC"},        // shape 12
-    {39, false, "16C55", "P16C55.INC"},        // shape 12, from 8
-    {41, false, "16F505", "P16F505.INC"},      // shape 13 (16C57 map)
+    {3, false, "16F84", "P16F84.INC"},     // shape 1
+    {0, false, "16C71", "P16C71.INC"},     // shape 1, smaller RAM
+    {5, false, "16C712", "P16C712.INC"},   // shape 2
+    {10, false, "16C73", "P16C73.INC"},    // shape 3
+    {16, false, "16F876", "P16F876.INC"},  // shape 4 (16C76 map)
+    {18, false, "16F627", "P16F627.INC"},  // shape 5
+    {20, false, "16F873", "P16F873.INC"},  // shape 6
+    {20, true, "16F873", "P16F873.INC"},   // shape 6, debugger
+    {22, false, "16F876", "P16F876.INC"},  // shape 7
+    {22, true, "16F876", "P16F876.INC"},   // shape 7, debugger
+    {24, false, "16C712", "P16C712.INC"},  // shape 8 (16C620A map in bank 0)
+    {26, false, "16C712", "P16C712.INC"},  // shape 9 (16C622A map)
+    {30, false, "12C508", "P12C508.INC"},  // shape 10
+    {31, false, "12C509", "P12C509.INC"},  // shape 11
+    {38, false, "16C54", "P16C54.INC"},    // shape 12
+    {39, false, "16C55", "P16C55.INC"},    // shape 12, from 8
+    {41, false, "16F505", "P16F505.INC"},  // shape 13 (16C57 map)
 };
 
-class ClearRamGpsim : public TranslateGpasm,
-                      public ::testing::WithParamInterface<ClearRamCase> {};
+class ClearRamGpsim : public TranslateGpasm, public ::testing::WithParamInterface<ClearRamCase> {};
 
 TEST_P(ClearRamGpsim, LeavesEveryGeneralPurposeRegisterZero) {
   const ClearRamCase& c = GetParam();
@@ -347,7 +345,8 @@ TEST_P(ClearRamGpsim, LeavesEveryGeneralPurposeRegisterZero) {
   // Stopped in the closing loop (PCL may already point past its GOTO).
   const int donePcl = r.addressOfLine(LineOfLabel(g.text(), "DONE") + 1) & 0xFF;
   const int pcl = sim.reg(1, "pcl");
-  EXPECT_TRUE(pcl == donePcl || pcl == ((donePcl + 1) & 0xFF)) << "the loop did not end: PCL " << pcl;
+  EXPECT_TRUE(pcl == donePcl || pcl == ((donePcl + 1) & 0xFF))
+      << "the loop did not end: PCL " << pcl;
   for (int a : cleared) EXPECT_EQ(sim.ram(1, a), 0) << "address 0x" << std::hex << a;
   for (int a : kept) EXPECT_EQ(sim.ram(1, a), 0x5A) << "debugger address 0x" << std::hex << a;
 }
@@ -374,7 +373,8 @@ TEST_F(TranslateGpasm, EveryRefusedAssemblerWordBreaksTheSource) {
                            : "\tLIST P=16F84" + crlf + "\tINCLUDE \"P16F84.INC\"" + crlf;
     s += "ZERO\tEQU Z" + crlf + "CARRY\t EQU C" + crlf;
     s += name + "\t= 12\t; located in Bank 0" + crlf;
-    s += "\tORG 0" + crlf + "\tMOVWF " + name + crlf + "\tBSF " + name + ",0" + crlf + "\tEND" + crlf;
+    s += "\tORG 0" + crlf + "\tMOVWF " + name + crlf + "\tBSF " + name + ",0" + crlf + "\tEND" +
+         crlf;
     return s;
   };
   for (const bool core12 : {false, true})

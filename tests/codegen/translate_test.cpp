@@ -193,11 +193,25 @@ TEST(TranslateHeader, CommentBlockCarriesClockProjectAndVersion) {
 TEST(TranslateHeader, DirectivesAndEquatesOfType3) {
   Fixture f(3);
   f.Generate();
-  const std::vector<std::string> expected = {
-      "\tPROCESSOR 16F84", "", "\tINCLUDE P16F84.INC", "", "\tRADIX DEC", "", "",
-      "\t__IDLOCS H'0100'", "", "\t__CONFIG _CP_OFF & _PWRTE_ON & _WDT_OFF & _XT_OSC", "",
-      "; Diverses", "", "ZERO\tEQU Z\t; ZERO-Flag", "CARRY\t EQU C\t; CARRY-Flag", "", "",
-      "; Variable", ""};
+  const std::vector<std::string> expected = {"\tPROCESSOR 16F84",
+                                             "",
+                                             "\tINCLUDE P16F84.INC",
+                                             "",
+                                             "\tRADIX DEC",
+                                             "",
+                                             "",
+                                             "\t__IDLOCS H'0100'",
+                                             "",
+                                             "\t__CONFIG _CP_OFF & _PWRTE_ON & _WDT_OFF & _XT_OSC",
+                                             "",
+                                             "; Diverses",
+                                             "",
+                                             "ZERO\tEQU Z\t; ZERO-Flag",
+                                             "CARRY\t EQU C\t; CARRY-Flag",
+                                             "",
+                                             "",
+                                             "; Variable",
+                                             ""};
   const int at = Find(f.lines, "\tPROCESSOR 16F84");
   ASSERT_GE(at, 0);
   EXPECT_EQ(std::vector<std::string>(f.lines.begin() + at, f.lines.begin() + at + 19), expected);
@@ -291,11 +305,10 @@ TEST(TranslateConfig, OscillatorsTheDeviceLacksAreRefused) {
     int oscillator;
     const char* texts;
   };
-  for (const Case& c : {Case{3, 4, "Oscillator RC (int.) PIC16F84"},
-                        Case{30, 3, "Oscillator HS PIC12C508A"},
-                        Case{33, 3, "Oscillator HS PIC12CE519"},
-                        Case{41, 4, "Oscillator RC (int.) PIC16C57C"},
-                        Case{23, 4, "Oscillator RC (int.) PIC16F877"}}) {
+  for (const Case& c :
+       {Case{3, 4, "Oscillator RC (int.) PIC16F84"}, Case{30, 3, "Oscillator HS PIC12C508A"},
+        Case{33, 3, "Oscillator HS PIC12CE519"}, Case{41, 4, "Oscillator RC (int.) PIC16C57C"},
+        Case{23, 4, "Oscillator RC (int.) PIC16F877"}}) {
     Fixture f(c.type);
     f.ws.doc.Settings.OscillatorType = static_cast<std::uint8_t>(c.oscillator);
     const fs::path dir = TempDir("vx-refuse-" + std::to_string(c.type));
@@ -336,12 +349,14 @@ TEST(TranslateReset, Type3VectorPaddingAndLoneReturn) {
   const Translation tr = f.Generate();
   const int org = Find(f.lines, "\tORG 0");
   ASSERT_GE(org, 0);
-  const std::vector<std::string> expected = {"\tORG 0", "", "\tCLRF STATUS\t; switch to RAM-Bank 0",
-                                             "\tGOTO SYS_INIT", "\tNOP", "\tNOP", "\tRETURN"};
+  const std::vector<std::string> expected = {
+      "\tORG 0", "",        "\tCLRF STATUS\t; switch to RAM-Bank 0", "\tGOTO SYS_INIT", "\tNOP",
+      "\tNOP",   "\tRETURN"};
   EXPECT_EQ(std::vector<std::string>(f.lines.begin() + org, f.lines.begin() + org + 7), expected);
   EXPECT_EQ(AddressOf(tr, org + 6), 4);
   // Banner and blank lines before it.
-  EXPECT_EQ(f.lines[static_cast<std::size_t>(org - 4)], ";****************************************");
+  EXPECT_EQ(f.lines[static_cast<std::size_t>(org - 4)],
+            ";****************************************");
   EXPECT_EQ(f.lines[static_cast<std::size_t>(org - 3)], ";Programmanfang");
   EXPECT_EQ(Find(f.lines, "\tERRORLEVEL -302\t; disable warning (Bankswitching)"), org - 7);
   EXPECT_EQ(Find(f.lines, "\tERRORLEVEL -306\t; disable warning (Pageswitching)"), org - 6);
@@ -352,9 +367,8 @@ TEST(TranslateReset, DebuggerOnFourPagesFillsTheVectorExactly) {
   f.ws.doc.Settings.IcdMode = true;
   const Translation tr = f.Generate();
   const int org = Find(f.lines, "\tORG 0");
-  const std::vector<std::string> expected = {
-      "\tNOP", "\tMOVLW HIGH SYS_INIT\t; set page", "\tMOVWF PCLATH", "\tGOTO SYS_INIT",
-      "\tRETURN"};
+  const std::vector<std::string> expected = {"\tNOP", "\tMOVLW HIGH SYS_INIT\t; set page",
+                                             "\tMOVWF PCLATH", "\tGOTO SYS_INIT", "\tRETURN"};
   EXPECT_EQ(std::vector<std::string>(f.lines.begin() + org + 2, f.lines.begin() + org + 7),
             expected);
   EXPECT_EQ(AddressOf(tr, org + 6), 4);
@@ -366,8 +380,7 @@ TEST(TranslateReset, TwelveBitCalibratedPartLoadsOsccalWithoutPadding) {
   f.ws.doc.Settings.PullUpsOn = false;
   const Translation tr = f.Generate();
   const int org = Find(f.lines, "\tORG 0");
-  const std::vector<std::string> expected = {"\tCLRF FSR", "\tMOVWF OSCCAL", "\tGOTO SYS_INIT",
-                                             ""};
+  const std::vector<std::string> expected = {"\tCLRF FSR", "\tMOVWF OSCCAL", "\tGOTO SYS_INIT", ""};
   EXPECT_EQ(std::vector<std::string>(f.lines.begin() + org + 2, f.lines.begin() + org + 6),
             expected);
   EXPECT_NE(Find(f.lines, "#DEFINE RETURN RETLW 0"), -1);
@@ -377,7 +390,8 @@ TEST(TranslateReset, TwelveBitCalibratedPartLoadsOsccalWithoutPadding) {
   EXPECT_EQ(f.lines[static_cast<std::size_t>(option + 1)], "\tOPTION");
   EXPECT_NE(Find(f.lines, "\tTRIS GPIO"), -1);
   // The calibration word at the top of memory.
-  const std::vector<std::string> tail = {"\tORG 511", "", "\tMOVLW H'3C'\t; OSCCAL", "", "\tEND", ""};
+  const std::vector<std::string> tail = {"\tORG 511", "",      "\tMOVLW H'3C'\t; OSCCAL",
+                                         "",          "\tEND", ""};
   ASSERT_GE(f.lines.size(), tail.size());
   EXPECT_EQ(std::vector<std::string>(f.lines.end() - 6, f.lines.end()), tail);
   EXPECT_EQ(AddressOf(tr, static_cast<int>(f.lines.size()) - 4), 511);
@@ -398,10 +412,11 @@ TEST(TranslateReset, EightPinFourteenBitPartCallsTheCalibrationWord) {
   Fixture f(34);
   f.ws.doc.Settings.OscCalValue = 0x80;
   f.Generate();
-  const std::vector<std::string> init = Section(f.lines, "SYS_INIT", "; Set output before direction");
-  const std::vector<std::string> expected = {"SYS_INIT", "\tBSF STATUS,RP0\t; Bank 1",
-                                             "\tCALL 1023", "\tMOVWF OSCCAL",
-                                             "\tMOVLW B'00000000'", "\tMOVWF INTCON"};
+  const std::vector<std::string> init = Section(f.lines, "SYS_INIT",
+                                                "; Set output before direction");
+  const std::vector<std::string> expected = {
+      "SYS_INIT",       "\tBSF STATUS,RP0\t; Bank 1", "\tCALL 1023",
+      "\tMOVWF OSCCAL", "\tMOVLW B'00000000'",        "\tMOVWF INTCON"};
   EXPECT_EQ(init, expected);
   EXPECT_NE(Find(f.lines, "\tRETLW H'80'\t; OSCCAL"), -1);
   EXPECT_NE(Find(f.lines, "\tMOVWF TRISIO"), -1);
@@ -415,15 +430,37 @@ TEST(TranslateInit, Type3InitialisationInOrder) {
   f.ws.doc.Settings.PullUpsOn = false;
   f.Generate();
   const std::vector<std::string> init = Section(f.lines, "SYS_INIT", "MAIN");
-  const std::vector<std::string> expected = {
-      "SYS_INIT", "\tMOVLW B'00000000'", "\tMOVWF INTCON", "; Set output before direction",
-      "\tBCF STATUS,RP0\t; Bank 0", "\tMOVLW B'00000000'", "\tMOVWF PORTA",
-      "\tMOVLW B'00000000'", "\tMOVWF PORTB", "\tMOVLW 143", "\tBSF STATUS,RP0\t; Bank 1",
-      "\tMOVWF OPTION_REG", "; Richtung setzen", "\tMOVLW B'11111111'", "\tMOVWF TRISA",
-      "\tMOVLW B'11111111'", "\tMOVWF TRISB", "; init vars", "; Clear RAM", "\tMOVLW 12",
-      "\tMOVWF FSR", "CR1", "\tCLRF INDF", "\tINCF FSR,F", "\tMOVFW FSR", "\tSUBLW 80",
-      "\tBTFSS STATUS,ZERO", "\tGOTO CR1", ";**********************************",
-      ";******* Haupt-Programm ***********", ";**********************************"};
+  const std::vector<std::string> expected = {"SYS_INIT",
+                                             "\tMOVLW B'00000000'",
+                                             "\tMOVWF INTCON",
+                                             "; Set output before direction",
+                                             "\tBCF STATUS,RP0\t; Bank 0",
+                                             "\tMOVLW B'00000000'",
+                                             "\tMOVWF PORTA",
+                                             "\tMOVLW B'00000000'",
+                                             "\tMOVWF PORTB",
+                                             "\tMOVLW 143",
+                                             "\tBSF STATUS,RP0\t; Bank 1",
+                                             "\tMOVWF OPTION_REG",
+                                             "; Richtung setzen",
+                                             "\tMOVLW B'11111111'",
+                                             "\tMOVWF TRISA",
+                                             "\tMOVLW B'11111111'",
+                                             "\tMOVWF TRISB",
+                                             "; init vars",
+                                             "; Clear RAM",
+                                             "\tMOVLW 12",
+                                             "\tMOVWF FSR",
+                                             "CR1",
+                                             "\tCLRF INDF",
+                                             "\tINCF FSR,F",
+                                             "\tMOVFW FSR",
+                                             "\tSUBLW 80",
+                                             "\tBTFSS STATUS,ZERO",
+                                             "\tGOTO CR1",
+                                             ";**********************************",
+                                             ";******* Haupt-Programm ***********",
+                                             ";**********************************"};
   EXPECT_EQ(init, expected);
 }
 
@@ -466,9 +503,9 @@ TEST(TranslateInit, PortsCDEDigitalPinsAndComparators) {
   {
     Fixture f(23);  // 16F877: ports A to E, A/D pins made digital
     f.Generate();
-    for (const char* line : {"\tMOVWF PORTC", "\tMOVWF PORTD", "\tMOVWF PORTE", "\tMOVWF TRISC",
-                             "\tMOVWF TRISD", "\tMOVWF TRISE", "\tMOVLW 6\t; all Digital",
-                             "\tMOVLW B'00000111'"})
+    for (const char* line :
+         {"\tMOVWF PORTC", "\tMOVWF PORTD", "\tMOVWF PORTE", "\tMOVWF TRISC", "\tMOVWF TRISD",
+          "\tMOVWF TRISE", "\tMOVLW 6\t; all Digital", "\tMOVLW B'00000111'"})
       EXPECT_NE(Find(f.lines, line), -1) << line;
   }
   {
@@ -508,9 +545,9 @@ TEST(TranslateInit, PortTextsIgnoreEntriesThatCannotBePins) {
   TestWorkspace t;
   t.ws.doc.Settings.ProcessorType = 3;
   ResetDevice(t.ws);
-  t.ws.doc.BitVarList = {{"RZ", 1, 2, 1, 0}, {"RB", 8, 2, 1, 0}, {"RBX", 1, 2, 1, 0},
-                         {"RP", 0, 2, 1, 0}, {"RA", 4, 2, 1, 0},
-                         {"RB", 17, 2, 1, 0}, {"RB", 254, 2, 1, 0}};  // "RB.A", "RB."
+  t.ws.doc.BitVarList = {{"RZ", 1, 2, 1, 0},  {"RB", 8, 2, 1, 0}, {"RBX", 1, 2, 1, 0},
+                         {"RP", 0, 2, 1, 0},  {"RA", 4, 2, 1, 0}, {"RB", 17, 2, 1, 0},
+                         {"RB", 254, 2, 1, 0}};  // "RB.A", "RB."
   Gen g(t.ws);
   BuildPortTexts(g);
   EXPECT_EQ(g.PortOutputBits[0], "00010000");
@@ -602,8 +639,7 @@ TEST(TranslateFeatures, PulseInputsWithoutPortBInterruptAreLeftOutWithAMessage) 
     p->pulsePin = 2;
     f.Generate();
     ASSERT_EQ(f.Messages().size(), 1u) << type;
-    EXPECT_EQ(f.Messages()[0],
-              "Error 37 : the pin doesn't exist -> RB.6 " + DeviceName(type));
+    EXPECT_EQ(f.Messages()[0], "Error 37 : the pin doesn't exist -> RB.6 " + DeviceName(type));
     EXPECT_EQ(Find(f.lines, "\tMOVLW B'00101000'"), -1);
     EXPECT_EQ(Find(f.lines, "\tCLRF TMR0"), -1);
   }
@@ -758,7 +794,8 @@ TEST(TranslatePages, WordsLeftBeforeTheBoundaryDecideGotoAndNops) {
     bool jump;
     int nops;
   };
-  for (const Case& c : {Case{1, false, 0}, Case{2, false, 1}, Case{3, true, 1}, Case{10, true, 8}}) {
+  for (const Case& c :
+       {Case{1, false, 0}, Case{2, false, 1}, Case{3, true, 1}, Case{10, true, 8}}) {
     Fixture probe(20);
     const std::int32_t main = probe.Generate().mainAddress;
     Fixture f(20);
@@ -916,7 +953,11 @@ TEST(TranslatePages, TwelveBitStretchesBetweenPollsAreBoundedOrReported) {
     };
   };
   const Case cases[] = {
-      {"straight code", 3, [](Gen& g) { for (int i = 0; i < 400; ++i) g.Instr("NOP"); }, ""},
+      {"straight code", 3,
+       [](Gen& g) {
+         for (int i = 0; i < 400; ++i) g.Instr("NOP");
+       },
+       ""},
       {"counted routine", 3, [](Gen& g) { g.Instr("CALL SLOW"); }, ""},
       {"table jump", 3, [](Gen& g) { g.Instr("CALL SYSTABJMP"); }, ""},
       {"two calls of it", 3,
@@ -970,14 +1011,18 @@ TEST(TranslatePages, TwelveBitStretchesBetweenPollsAreBoundedOrReported) {
     AddFiller(f.ws, 10);
     Probe* p = AddProbe(f.ws, c.kind);
     p->onMain = c.main;
-    p->onSubroutines = [](Gen& g) { g.Label("ELSEWHERE"); g.Instr("RETURN"); };
+    p->onSubroutines = [](Gen& g) {
+      g.Label("ELSEWHERE");
+      g.Instr("RETURN");
+    };
     AddFiller(f.ws, 10);
     f.Generate();
     if (*c.message == 0)
       EXPECT_TRUE(f.Messages().empty()) << c.what << ": " << f.Messages().front();
     else
-      EXPECT_EQ(f.Messages(),
-                std::vector<std::string>{std::string("Error 21 : the value is invalid ! ") + c.message})
+      EXPECT_EQ(
+          f.Messages(),
+          std::vector<std::string>{std::string("Error 21 : the value is invalid ! ") + c.message})
           << c.what;
   }
 }
@@ -1000,7 +1045,11 @@ TEST(TranslatePages, TwelveBitWatchdogBoundsTheWholePass) {
       {"over 9 ms at 4 MHz", true, 4e6, {3000, 3000, 3000, 3000}, {wdt + "P2 WDT > 9 ms"}},
       {"no watchdog", false, 4e6, {3000, 3000, 3000, 3000}, {}},
       {"fast enough at 20 MHz", true, 20e6, {3000, 3000, 3000, 3000}, {}},
-      {"one unbounded element", true, 4e6, {3000, -1, 3000, 3000, 3000}, {wdt + "P1 TMR0: cycles ?"}},
+      {"one unbounded element",
+       true,
+       4e6,
+       {3000, -1, 3000, 3000, 3000},
+       {wdt + "P1 TMR0: cycles ?"}},
   };
   for (const Case& c : cases) {
     Fixture f(31);
@@ -1018,7 +1067,11 @@ TEST(TranslatePages, TwelveBitWatchdogBoundsTheWholePass) {
       p->Name = "P" + std::to_string(i);
       const bool counted = c.calls[i] >= 0;
       p->onMain = [counted](Gen& g) { g.Instr(counted ? "CALL SLOW" : "CALL UNKNOWN"); };
-      if (!counted) p->onSubroutines = [](Gen& g) { g.Label("UNKNOWN"); g.Instr("RETURN"); };
+      if (!counted)
+        p->onSubroutines = [](Gen& g) {
+          g.Label("UNKNOWN");
+          g.Instr("RETURN");
+        };
     }
     f.Generate();
     EXPECT_EQ(f.Messages(), c.messages) << c.what;
@@ -1026,11 +1079,11 @@ TEST(TranslatePages, TwelveBitWatchdogBoundsTheWholePass) {
 }
 
 TEST(TranslatePages, TwelveBitTimeBaseIsPolledAfterCodeElements) {
-  Fixture f(31);  // 12C509A: two pages of 512 words
+  Fixture f(31);                      // 12C509A: two pages of 512 words
   Probe* timer = AddProbe(f.ws, 11);  // a comment-like element: no poll
   timer->onRegister = [](Workspace& w) { w.doc.Resources.TimeBaseUsed = true; };
   AddFiller(f.ws, 300);
-  AddFiller(f.ws, 20, "", 25);  // label: no poll
+  AddFiller(f.ws, 20, "", 25);                   // label: no poll
   FillerElement* second = AddFiller(f.ws, 300);  // moved to page 1
   const Translation tr = f.Generate();
   EXPECT_EQ(tr.passes, 2);
@@ -1158,13 +1211,33 @@ struct ClearRamWords {
 
 TEST(ClearRam, WordsPerShape) {
   const ClearRamWords cases[] = {
-      {3, false, 8},   {43, false, 8},  {5, false, 11},  {46, false, 11}, {10, false, 11},
-      {47, false, 11}, {16, false, 24}, {49, false, 24}, {18, false, 23}, {20, false, 12},
-      {21, true, 22},  {22, false, 31}, {23, true, 35},  {24, false, 6},  {28, false, 6},
-      {26, false, 13}, {37, false, 13}, {30, false, 6},  {32, false, 6},  {31, false, 10},
-      {38, false, 8},  {40, false, 8},  {41, false, 12}, {42, false, 12},
+      {3, false, 8},
+      {43, false, 8},
+      {5, false, 11},
+      {46, false, 11},
+      {10, false, 11},
+      {47, false, 11},
+      {16, false, 24},
+      {49, false, 24},
+      {18, false, 23},
+      {20, false, 12},
+      {21, true, 22},
+      {22, false, 31},
+      {23, true, 35},
+      {24, false, 6},
+      {28, false, 6},
+      {26, false, 13},
+      {37, false, 13},
+      {30, false, 6},
+      {32, false, 6},
+      {31, false, 10},
+      {38, false, 8},
+      {40, false, 8},
+      {41, false, 12},
+      {42, false, 12},
       // The debugger setting means nothing outside the 16F87x.
-      {3, true, 8},    {16, true, 24},
+      {3, true, 8},
+      {16, true, 24},
   };
   for (const ClearRamWords& c : cases) {
     TestWorkspace t;
@@ -1194,9 +1267,18 @@ TEST(ClearRam, ShapeDetails) {
   };
   {
     const std::vector<std::string> l = block(3, false);
-    const std::vector<std::string> expected = {"", "; Clear RAM", "", "\tMOVLW 12", "\tMOVWF FSR",
-                                               "CR1", "\tCLRF INDF", "\tINCF FSR,F", "\tMOVFW FSR",
-                                               "\tSUBLW 80", "\tBTFSS STATUS,ZERO", "\tGOTO CR1",
+    const std::vector<std::string> expected = {"",
+                                               "; Clear RAM",
+                                               "",
+                                               "\tMOVLW 12",
+                                               "\tMOVWF FSR",
+                                               "CR1",
+                                               "\tCLRF INDF",
+                                               "\tINCF FSR,F",
+                                               "\tMOVFW FSR",
+                                               "\tSUBLW 80",
+                                               "\tBTFSS STATUS,ZERO",
+                                               "\tGOTO CR1",
                                                ""};
     EXPECT_EQ(l, expected);
   }
@@ -1286,10 +1368,10 @@ TEST(TranslateVariables, VariablesNamedLikeAssemblerWordsGetMessage14) {
     p->bytes = {"MOTOR", "RES", "DW", "LOW", "HIGH", "END", "MOVWF", "SKPZ", "ZERO", "RES"};
     f.Generate();
     const std::vector<std::string> expected = {
-        "Error 14 : invalid name ! RES ASM",   "Error 14 : invalid name ! DW ASM",
-        "Error 14 : invalid name ! LOW ASM",   "Error 14 : invalid name ! HIGH ASM",
-        "Error 14 : invalid name ! END ASM",   "Error 14 : invalid name ! MOVWF ASM",
-        "Error 14 : invalid name ! SKPZ ASM",  "Error 14 : invalid name ! ZERO ASM"};
+        "Error 14 : invalid name ! RES ASM",  "Error 14 : invalid name ! DW ASM",
+        "Error 14 : invalid name ! LOW ASM",  "Error 14 : invalid name ! HIGH ASM",
+        "Error 14 : invalid name ! END ASM",  "Error 14 : invalid name ! MOVWF ASM",
+        "Error 14 : invalid name ! SKPZ ASM", "Error 14 : invalid name ! ZERO ASM"};
     EXPECT_EQ(f.Messages(), expected) << device;
   }
   for (const char* fine : {"MOTOR", "RESET", "DWELL", "LOWER", "ENDE", "A", "D", "LAMP"})

@@ -41,9 +41,9 @@ std::string Built(int type, bool icd) {
   std::ostringstream o;
   o << dev.RomSize << " " << dev.RamSize << " " << dev.EepromSize << " " << dev.FirstRamAddress
     << " " << int(dev.BankCount) << " " << int(dev.PageCount) << " " << dev.PageSize << " "
-    << dev.PagingNeeded << dev.VarsNeedBankSelect << dev.Core12Bit << dev.HasBrownOut
-    << dev.HasADC << dev.HasPowerUpTimer << dev.HasInterrupts << dev.HasUSART << " "
-    << dev.UsartTxPin << "|" << dev.UsartRxPin << "\n";
+    << dev.PagingNeeded << dev.VarsNeedBankSelect << dev.Core12Bit << dev.HasBrownOut << dev.HasADC
+    << dev.HasPowerUpTimer << dev.HasInterrupts << dev.HasUSART << " " << dev.UsartTxPin << "|"
+    << dev.UsartRxPin << "\n";
   for (int a = 0; a < kRegisterCount; ++a) {
     const TRegisterEntry& e = regs[static_cast<std::size_t>(a)];
     o << a << ":" << int(e.BankMask) << ":" << e.Name << ":" << int(e.Reserved) << "\n";
@@ -61,15 +61,15 @@ std::string Dump() {
     }
     o << "== " << d->Type << " " << d->Name << " " << d->AsmName << " " << d->IncludeName << " "
       << d->MplabId << " family " << int(d->Family) << "\n";
-    o << "  rom " << d->RomSize << " ram " << d->RamSize << " eeprom " << d->EepromSize
-      << " first " << d->FirstRamAddress << " banks " << int(d->BankCount) << " pages "
-      << int(d->PageCount) << "x" << d->PageSize << " flags " << int(d->Flags) << " usart "
-      << d->UsartTxPin << "|" << d->UsartRxPin << "\n";
-    o << "  wsav " << d->WsavAddress << "," << d->Wsav2Address << " sys " << d->SysSlotFirst
-      << "-" << d->SysSlotLast << " icd " << d->IcdRomSize << Ranges(d->IcdReserved)
-      << " clear " << int(d->ClearRamShape) << " adc " << (d->AdcFamily ? d->AdcFamily : '-')
-      << " ports " << int(d->Ports) << " adcon1 " << int(d->Adcon1Digital) << " \""
-      << d->Adcon1Comment << "\" " << d->CodeProtectOn << "\n";
+    o << "  rom " << d->RomSize << " ram " << d->RamSize << " eeprom " << d->EepromSize << " first "
+      << d->FirstRamAddress << " banks " << int(d->BankCount) << " pages " << int(d->PageCount)
+      << "x" << d->PageSize << " flags " << int(d->Flags) << " usart " << d->UsartTxPin << "|"
+      << d->UsartRxPin << "\n";
+    o << "  wsav " << d->WsavAddress << "," << d->Wsav2Address << " sys " << d->SysSlotFirst << "-"
+      << d->SysSlotLast << " icd " << d->IcdRomSize << Ranges(d->IcdReserved) << " clear "
+      << int(d->ClearRamShape) << " adc " << (d->AdcFamily ? d->AdcFamily : '-') << " ports "
+      << int(d->Ports) << " adcon1 " << int(d->Adcon1Digital) << " \"" << d->Adcon1Comment << "\" "
+      << d->CodeProtectOn << "\n";
     o << "  ccp " << CcpUnitCount(type) << " " << CcpPin(type, 1) << "|" << CcpPin(type, 2)
       << " eight-pin " << EightPinType(type) << "\n";
     o << "  sfr";
@@ -108,7 +108,9 @@ TEST(DeviceTable, NoCcpPinBeyondTheRowsUnits) {
     EXPECT_TRUE(units >= 0 && units <= 2);
     EXPECT_EQ(CcpPin(type, 0), "");
     EXPECT_EQ(CcpPin(type, units + 1), "");
-    if (!DeviceInfoFor(type)) { EXPECT_EQ(units, 0); }
+    if (!DeviceInfoFor(type)) {
+      EXPECT_EQ(units, 0);
+    }
   }
 }
 

@@ -201,15 +201,15 @@ TEST(DeviceTable, MplabProcessorIdentifiers) {
 
 TEST(DeviceTable, PerTypeDataOfTheGenerators) {
   const std::map<int, int> shapes = {
-      {0, 1},  {4, 1},  {43, 1}, {5, 2},  {9, 2},   {44, 2},  {46, 2},  {10, 3},  {15, 3},
-      {45, 3}, {47, 3}, {16, 4}, {17, 4}, {48, 4},  {49, 4},  {18, 5},  {19, 5},  {20, 6},
-      {21, 6}, {22, 7}, {23, 7}, {24, 8}, {25, 8},  {27, 8},  {28, 8},  {26, 9},  {29, 9},
-      {34, 9}, {37, 9}, {30, 10}, {32, 10}, {31, 11}, {33, 11}, {38, 12}, {39, 12}, {40, 12},
-      {41, 13}, {42, 13}};
+      {0, 1},   {4, 1},   {43, 1},  {5, 2},   {9, 2},   {44, 2},  {46, 2},  {10, 3},
+      {15, 3},  {45, 3},  {47, 3},  {16, 4},  {17, 4},  {48, 4},  {49, 4},  {18, 5},
+      {19, 5},  {20, 6},  {21, 6},  {22, 7},  {23, 7},  {24, 8},  {25, 8},  {27, 8},
+      {28, 8},  {26, 9},  {29, 9},  {34, 9},  {37, 9},  {30, 10}, {32, 10}, {31, 11},
+      {33, 11}, {38, 12}, {39, 12}, {40, 12}, {41, 13}, {42, 13}};
   for (const auto& [t, s] : shapes) EXPECT_EQ(DeviceInfoFor(t)->ClearRamShape, s) << t;
 
   const std::map<int, char> adcFamily = {
-      {0, 'A'}, {1, 'A'}, {6, 'A'}, {5, 'B'}, {7, 'B'}, {8, 'C'}, {9, 'C'}, {10, 'C'},
+      {0, 'A'},  {1, 'A'},  {6, 'A'},  {5, 'B'},  {7, 'B'},  {8, 'C'},  {9, 'C'},  {10, 'C'},
       {11, 'C'}, {12, 'C'}, {16, 'C'}, {13, 'D'}, {14, 'D'}, {15, 'D'}, {17, 'D'}, {20, 'E'},
       {22, 'E'}, {21, 'F'}, {23, 'F'}, {34, 'G'}, {35, 'G'}, {36, 'G'}, {37, 'G'}};
   for (int t = 0; t < kDeviceTypeCount; ++t) {
@@ -233,9 +233,8 @@ TEST(DeviceTable, PerTypeDataOfTheGenerators) {
   for (int t = 0; t < kDeviceTypeCount; ++t)
     EXPECT_STREQ(DeviceInfoFor(t)->CodeProtectOn, cpOn.count(t) ? "_CP_ON" : "_CP_ALL") << t;
 
-  const std::map<int, int> adcon1 = {{0, 3}, {1, 3}, {6, 3}, {5, 7}, {7, 7}, {8, 6},
-                                     {17, 6}, {20, 6}, {23, 6}, {34, 7}, {37, 7}, {3, 0},
-                                     {18, 0}, {44, 0}};
+  const std::map<int, int> adcon1 = {{0, 3},  {1, 3},  {6, 3},  {5, 7},  {7, 7}, {8, 6},  {17, 6},
+                                     {20, 6}, {23, 6}, {34, 7}, {37, 7}, {3, 0}, {18, 0}, {44, 0}};
   for (const auto& [t, v] : adcon1) EXPECT_EQ(DeviceInfoFor(t)->Adcon1Digital, v) << t;
   EXPECT_STREQ(DeviceInfoFor(21)->Adcon1Comment, "; all Digital");
   EXPECT_STREQ(DeviceInfoFor(13)->Adcon1Comment, "; all digital");
@@ -281,36 +280,61 @@ std::set<std::string> ExpectedRegisterNames(int t) {
   switch (t) {
     case 0: return Words({kCore14, "PORTA PORTB ADCON0 ADRES TRISA TRISB ADCON1"});
     case 1: return Words({kCore14, "PORTA PORTB ADCON0 ADRES TRISA TRISB ADCON1 PCON"});
-    case 2: case 3: case 4:
-      return Words({kCore14, "PORTA PORTB EEDATA EEADR TRISA TRISB EECON1 EECON2"});
+    case 2:
+    case 3:
+    case 4: return Words({kCore14, "PORTA PORTB EEDATA EEADR TRISA TRISB EECON1 EECON2"});
     case 43: return Words({kCore14, "PORTA PORTB TRISA TRISB"});
-    case 5: case 7:
+    case 5:
+    case 7:
       return Words({kCore14,
                     "PORTA PORTB DATACCP PIR1 TMR1L TMR1H T1CON TMR2 T2CON CCPR1L CCPR1H CCP1CON "
                     "ADRES ADCON0 TRISA TRISB TRISCCP PIE1 PCON PR2 ADCON1"});
-    case 6:
-      return Words({kCore14, "PORTA PORTB PIR1 ADRES ADCON0 TRISA TRISB PIE1 PCON ADCON1"});
-    case 8: case 9: return c72;
-    case 10: case 11: case 12: case 16: return c73;
-    case 13: case 14: case 15: case 17: return c74;
-    case 18: case 19:
+    case 6: return Words({kCore14, "PORTA PORTB PIR1 ADRES ADCON0 TRISA TRISB PIE1 PCON ADCON1"});
+    case 8:
+    case 9: return c72;
+    case 10:
+    case 11:
+    case 12:
+    case 16: return c73;
+    case 13:
+    case 14:
+    case 15:
+    case 17: return c74;
+    case 18:
+    case 19:
       return Words({kCore14,
                     "PORTA PORTB PIR1 TMR1L TMR1H T1CON TMR2 T2CON CCPR1L CCPR1H CCP1CON RCSTA "
                     "TXREG RCREG CMCON TRISA TRISB PIE1 PCON PR2 TXSTA SPBRG EEDATA EEADR EECON1 "
                     "EECON2 VRCON"});
-    case 20: case 22: return f873;
-    case 21: case 23: return f874;
-    case 24: case 25: case 26: return Words({kCore14, k62x});
-    case 27: case 28: case 29: return Words({kCore14, k62x, "EEINTF"});
-    case 34: case 35: case 36: case 37:
-      return Words({kCore14, "GPIO PIR1 ADRES ADCON0 TRISIO PIE1 PCON OSCCAL ADCON1"});
+    case 20:
+    case 22: return f873;
+    case 21:
+    case 23: return f874;
+    case 24:
+    case 25:
+    case 26: return Words({kCore14, k62x});
+    case 27:
+    case 28:
+    case 29: return Words({kCore14, k62x, "EEINTF"});
+    case 34:
+    case 35:
+    case 36:
+    case 37: return Words({kCore14, "GPIO PIR1 ADRES ADCON0 TRISIO PIE1 PCON OSCCAL ADCON1"});
     case 44: return Without(c72, {"ADRES", "ADCON0", "ADCON1"});
-    case 45: case 48: return Without(c73, {"ADRES", "ADCON0", "ADCON1"});
+    case 45:
+    case 48: return Without(c73, {"ADRES", "ADCON0", "ADCON1"});
     case 46: return Without(Words({kCore14, k16c72, kDE}), {"ADRES", "ADCON0", "ADCON1"});
-    case 47: case 49: return Without(c74, {"ADRES", "ADCON0", "ADCON1"});
-    case 30: case 31: case 32: case 33: return Words({kCore12, "OSCCAL GPIO"});
-    case 38: case 40: case 42: return Words({kCore12, "PORTA PORTB"});
-    case 39: case 41: return Words({kCore12, "PORTA PORTB PORTC"});
+    case 47:
+    case 49: return Without(c74, {"ADRES", "ADCON0", "ADCON1"});
+    case 30:
+    case 31:
+    case 32:
+    case 33: return Words({kCore12, "OSCCAL GPIO"});
+    case 38:
+    case 40:
+    case 42: return Words({kCore12, "PORTA PORTB"});
+    case 39:
+    case 41: return Words({kCore12, "PORTA PORTB PORTC"});
   }
   return {};
 }
@@ -349,8 +373,8 @@ TEST(DeviceRegisterMap, NamedRegistersAreReservedAndHaveAMask) {
 TEST(DeviceRegisterMap, MirroredCoreRegistersOnTwoBankTypes) {
   Workspace ws;
   Reset(ws, 3);
-  const std::pair<int, const char*> core[] = {{0x00, "INDF"},  {0x02, "PCL"},    {0x03, "STATUS"},
-                                              {0x04, "FSR"},   {0x0A, "PCLATH"}, {0x0B, "INTCON"}};
+  const std::pair<int, const char*> core[] = {{0x00, "INDF"}, {0x02, "PCL"},    {0x03, "STATUS"},
+                                              {0x04, "FSR"},  {0x0A, "PCLATH"}, {0x0B, "INTCON"}};
   for (const auto& [a, n] : core) {
     EXPECT_EQ(ws.regs[a].Name, n);
     EXPECT_EQ(ws.regs[a].BankMask, 3);
@@ -419,7 +443,7 @@ TEST(DeviceRegisterMap, FourBankMirrors) {
 
 TEST(DeviceRegisterMap, TwelveBitRegistersAreNamedOnce) {
   Workspace ws;
-  const std::pair<int, int> masks[] = {{30, 1}, {32, 1}, {31, 3}, {33, 3}, {38, 1},
+  const std::pair<int, int> masks[] = {{30, 1}, {32, 1}, {31, 3},  {33, 3}, {38, 1},
                                        {39, 1}, {40, 1}, {41, 15}, {42, 15}};
   for (const auto& [t, mask] : masks) {
     SCOPED_TRACE(DeviceName(t));
@@ -484,7 +508,12 @@ const RamRow kRamRows[] = {
     {{10, 11, 12, 13, 14, 15, 45, 47}, {{0x20, 0x7F, 1}, {0xA0, 0xFF, 2}}, 0x20, 0xA0, 0x21, 0x2A},
     {{16, 17, 48, 49}, k4Bank, 0, 0, 0x76, 0x7F},
     {{22, 23}, k4Bank, 0, 0, 0x73, 0x7F},
-    {{18, 19}, {{0x20, 0x6F, 1}, {0x70, 0x7F, 15}, {0xA0, 0xEF, 2}, {0x120, 0x14F, 4}}, 0, 0, 0x70, 0x7B},
+    {{18, 19},
+     {{0x20, 0x6F, 1}, {0x70, 0x7F, 15}, {0xA0, 0xEF, 2}, {0x120, 0x14F, 4}},
+     0,
+     0,
+     0x70,
+     0x7B},
     {{20, 21}, {{0x20, 0x7F, 5}, {0xA0, 0xFF, 10}}, 0x20, 0xA0, 0x21, 0x2C},
     {{24, 25, 27, 28}, {{0x20, 0x6F, 1}, {0x70, 0x7F, 3}}, 0, 0, 0x70, 0x79},
     {{26, 29}, {{0x20, 0x6F, 1}, {0x70, 0x7F, 3}, {0xA0, 0xBF, 2}}, 0, 0, 0x70, 0x79},
@@ -493,8 +522,18 @@ const RamRow kRamRows[] = {
     {{31, 33}, {{0x07, 0x0F, 3}, {0x10, 0x1F, 1}, {0x30, 0x3F, 2}}, 0, 0, 0, 0},
     {{38, 40}, {{0x07, 0x1F, 1}}, 0, 0, 0, 0},
     {{39}, {{0x08, 0x1F, 1}}, 0, 0, 0, 0},
-    {{41}, {{0x08, 0x0F, 15}, {0x10, 0x1F, 1}, {0x30, 0x3F, 2}, {0x50, 0x5F, 4}, {0x70, 0x7F, 8}}, 0, 0, 0, 0},
-    {{42}, {{0x07, 0x0F, 15}, {0x10, 0x1F, 1}, {0x30, 0x3F, 2}, {0x50, 0x5F, 4}, {0x70, 0x7F, 8}}, 0, 0, 0, 0},
+    {{41},
+     {{0x08, 0x0F, 15}, {0x10, 0x1F, 1}, {0x30, 0x3F, 2}, {0x50, 0x5F, 4}, {0x70, 0x7F, 8}},
+     0,
+     0,
+     0,
+     0},
+    {{42},
+     {{0x07, 0x0F, 15}, {0x10, 0x1F, 1}, {0x30, 0x3F, 2}, {0x50, 0x5F, 4}, {0x70, 0x7F, 8}},
+     0,
+     0,
+     0,
+     0},
 };
 
 TEST(DeviceRegisterMap, RamAndSystemSlotsOfEveryType) {
@@ -747,7 +786,8 @@ std::string HeaderFileFor(int type) {
 }
 
 TEST(DeviceGputilsHeaders, RegisterAddressesMatchTheProcessorHeaders) {
-  if (!std::filesystem::is_directory(kHeaderDir)) VORLIX_SKIP_WITHOUT_TOOL("gputils headers not installed");
+  if (!std::filesystem::is_directory(kHeaderDir))
+    VORLIX_SKIP_WITHOUT_TOOL("gputils headers not installed");
   Workspace ws;
   for (int t = 0; t < kDeviceTypeCount; ++t) {
     SCOPED_TRACE(DeviceName(t));
@@ -797,7 +837,8 @@ std::set<std::string> HeaderRegisterBlock(const std::string& path) {
 }
 
 TEST(DeviceGputilsHeaders, EveryHeaderRegisterIsInTheMap) {
-  if (!std::filesystem::is_directory(kHeaderDir)) VORLIX_SKIP_WITHOUT_TOOL("gputils headers not installed");
+  if (!std::filesystem::is_directory(kHeaderDir))
+    VORLIX_SKIP_WITHOUT_TOOL("gputils headers not installed");
   // 16-bit aliases of register pairs (TMR1 = TMR1L); the map names the bytes.
   const std::set<std::string> aliases = {"TMR1", "CCPR1", "CCPR2"};
   Workspace ws;
@@ -815,7 +856,8 @@ TEST(DeviceGputilsHeaders, EveryHeaderRegisterIsInTheMap) {
 }
 
 TEST(DeviceGputilsHeaders, FreeRamLiesInTheHeadersRam) {
-  if (!std::filesystem::is_directory(kHeaderDir)) VORLIX_SKIP_WITHOUT_TOOL("gputils headers not installed");
+  if (!std::filesystem::is_directory(kHeaderDir))
+    VORLIX_SKIP_WITHOUT_TOOL("gputils headers not installed");
   Workspace ws;
   for (int t = 0; t < kDeviceTypeCount; ++t) {
     SCOPED_TRACE(DeviceName(t));

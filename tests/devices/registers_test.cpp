@@ -288,15 +288,16 @@ TEST(RegisterIndexTest, AllocatesAndFindsAsThePlainCallsOnEveryDevice) {
     std::string name;
     std::uint16_t run;  // 0: one register
   };
-  std::vector<Step> steps = {{"SYS_TMP1", 0}, {"COUNT", 0}, {"SYS_", 0},     {"COUNT", 0},
-                             {"SYS_WSAV", 0}, {"BUF", 3},   {"BUF1", 0},     {longName, 0},
-                             {longName + "X", 0}, {"status", 0}, {"STATUS", 0}, {"", 0},
-                             {"ARR", 200},    {"SYS_TMP2", 0}, {"BUF", 2}};
+  std::vector<Step> steps = {{"SYS_TMP1", 0},     {"COUNT", 0},    {"SYS_", 0},   {"COUNT", 0},
+                             {"SYS_WSAV", 0},     {"BUF", 3},      {"BUF1", 0},   {longName, 0},
+                             {longName + "X", 0}, {"status", 0},   {"STATUS", 0}, {"", 0},
+                             {"ARR", 200},        {"SYS_TMP2", 0}, {"BUF", 2}};
   for (int i = 0; i < 12; ++i) steps.push_back({"SYS_T" + std::to_string(i), 0});
-  for (int i = 0; i < 400; ++i) steps.push_back({"V" + std::to_string(i), static_cast<std::uint16_t>(i % 50 == 7 ? 4 : 0)});
-  std::vector<std::string> probes = {"SYS_", "SYS_TMP1", "COUNT", "BUF", "BUF1", "BUF2",
-                                     longName, "STATUS", "status", "ARR", "ARR199", "V399",
-                                     "NOSUCH", "", "PORTB", "SYS_T11"};
+  for (int i = 0; i < 400; ++i)
+    steps.push_back({"V" + std::to_string(i), static_cast<std::uint16_t>(i % 50 == 7 ? 4 : 0)});
+  std::vector<std::string> probes = {"SYS_",   "SYS_TMP1", "COUNT",  "BUF",    "BUF1",   "BUF2",
+                                     longName, "STATUS",   "status", "ARR",    "ARR199", "V399",
+                                     "NOSUCH", "",         "PORTB",  "SYS_T11"};
 
   int devices = 0;
   for (int type = 0; type < 64; ++type) {

@@ -29,11 +29,13 @@ inline void PrintTo(const E2EDevice& d, std::ostream* os) { *os << d.name; }
 // code pages).
 inline const std::vector<E2EDevice>& E2EDevices() {
   static const std::vector<E2EDevice> kDevices = {
-      {3, "PIC16F84",
+      {3,
+       "PIC16F84",
        {"RB.0", "RB.1", "RB.2", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7", "RA.0", "RA.1"},
        {"RA.2", "RA.3"}},
       {31, "PIC12C509A", {"GP.0", "GP.1", "GP.3", "GP.4", "GP.5"}, {"GP.2"}},
-      {23, "PIC16F877",
+      {23,
+       "PIC16F877",
        {"RC.0", "RC.1", "RC.2", "RC.3", "RC.4", "RC.5", "RC.6", "RC.7", "RD.0", "RD.1", "RD.2",
         "RD.3", "RD.4", "RD.5", "RD.6", "RD.7"},
        {"RB.0", "RB.1", "RB.2", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7"}},

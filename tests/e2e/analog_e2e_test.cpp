@@ -94,9 +94,8 @@ TEST_P(Analog8, AWordOnAnEightBitConverterHasAZeroHighByte) {
   TVergl* atLeast = plan.Comparator(TVergl::kGreaterEqual, true, "", "0x80", "RB.0");
   TVergl* same = plan.Comparator(TVergl::kEqual, true, "", "", "RB.1");
   TVergl* never = plan.Comparator(TVergl::kGreater, true, "", "255", "RB.2", true);
-  TBV* bits = plan.Distributor(TBV::kByteToBit,
-                               {"", "", "", "", "", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7"},
-                               0x100, "");
+  TBV* bits = plan.Distributor(
+      TBV::kByteToBit, {"", "", "", "", "", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7"}, 0x100, "");
   plan.Net({&adc3->Output, &atLeast->A, &same->A, &never->A, &bits->Byte});
   plan.Net({&adc2->Output, &same->B});
   plan.Finish();
@@ -110,8 +109,8 @@ TEST_P(Analog8, AWordOnAnEightBitConverterHasAZeroHighByte) {
   Run(s, {0x80}, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, Analog8,
-                         ::testing::Values(E2EDevice{0, "PIC16C71", {}, {}}), DeviceTestName);
+INSTANTIATE_TEST_SUITE_P(Devices, Analog8, ::testing::Values(E2EDevice{0, "PIC16C71", {}, {}}),
+                         DeviceTestName);
 
 using Analog16 = AnalogPlans;
 
@@ -127,10 +126,9 @@ TEST_P(Analog16, EightAndTenBitChannelsReachThePins) {
   TVergl* low = plan.Comparator(TVergl::kLess, true, "", "0x0100", "RB.5", true);
   TBV* eight = plan.Distributor(
       TBV::kByteToBit, {"RD.0", "RD.1", "RD.2", "RD.3", "RD.4", "RD.5", "RD.6", "RD.7"}, 0x01, "");
-  TBV* ten = plan.Distributor(TBV::kByteToBit,
-                              {"RC.0", "RC.1", "RC.2", "RC.3", "RC.4", "RC.5", "RC.6", "RC.7",
-                               "RB.2", "RB.3"},
-                              0x200, "");
+  TBV* ten = plan.Distributor(
+      TBV::kByteToBit,
+      {"RC.0", "RC.1", "RC.2", "RC.3", "RC.4", "RC.5", "RC.6", "RC.7", "RB.2", "RB.3"}, 0x200, "");
   plan.Net({&adc0->Output, &half->A, &eight->Byte});
   plan.Net({&adc5->Output, &word->A, &full->A, &low->A, &ten->Byte});
   plan.Finish();
@@ -146,8 +144,8 @@ TEST_P(Analog16, EightAndTenBitChannelsReachThePins) {
   Run(s, {0x80, 512});
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, Analog16,
-                         ::testing::Values(E2EDevice{23, "PIC16F877", {}, {}}), DeviceTestName);
+INSTANTIATE_TEST_SUITE_P(Devices, Analog16, ::testing::Values(E2EDevice{23, "PIC16F877", {}, {}}),
+                         DeviceTestName);
 
 using AnalogPortA = AnalogPlans;
 

@@ -168,13 +168,15 @@ public:
       if (k < steps.size())
         for (const auto& [name, value] : steps[k]) {
           s.pokes.push_back({std::to_string(address(name)), value & 0xFF});
-          if (wide[name]) s.pokes.push_back({std::to_string(address(name + "_HI")), (value >> 8) & 0xFF});
+          if (wide[name])
+            s.pokes.push_back({std::to_string(address(name + "_HI")), (value >> 8) & 0xFF});
         }
       for (const Var& v : observed.values) {
         s.readRam.push_back(address(v.name));
         if (v.wide) s.readRam.push_back(address(v.name + "_HI"));
       }
-      for (const auto& [bit, c] : observed.flags) s.readRam.push_back(address(bit.substr(0, bit.find('.'))));
+      for (const auto& [bit, c] : observed.flags)
+        s.readRam.push_back(address(bit.substr(0, bit.find('.'))));
       plan.steps.push_back(s);
     }
     const GpsimResult run = GpsimRunner().run(cod, plan);
@@ -257,7 +259,8 @@ TEST_P(ArithE2E, ArithmeticSweepAgreesOnChipAndScreen) {
   std::vector<Out> outs;
   for (int op = 0; op < 4; ++op)
     for (const bool w : {false, true})
-      outs.push_back({"Q" + std::to_string(outs.size()), op, w, w ? "A16" : "A8", w ? "B16" : "B8"});
+      outs.push_back(
+          {"Q" + std::to_string(outs.size()), op, w, w ? "A16" : "A8", w ? "B16" : "B8"});
   outs.push_back({"K0", 1, false, "200", "B8"});
   outs.push_back({"K1", 1, true, "50000", "B16"});
   outs.push_back({"K2", 0, false, "A8", "$4D"});
@@ -328,7 +331,8 @@ TEST_P(ArithE2E, SubtractionFromANumberFedBackFromItsOutput) {
   const std::vector<StepResult> r = harness.Run(steps, {}, observed, 400, 1);
   ASSERT_EQ(r.size(), steps.size());
   for (std::size_t k = 0; k < r.size(); ++k)
-    EXPECT_EQ(r[k].chip.at("FB"), k % 2 ? 100 : 0) << "step " << k;  // one pass ran before the first step
+    EXPECT_EQ(r[k].chip.at("FB"), k % 2 ? 100 : 0)
+        << "step " << k;  // one pass ran before the first step
   m->SimStart();
   NullCanvas none;
   for (const int expected : {100, 0, 100}) {
@@ -341,10 +345,11 @@ TEST_P(ArithE2E, SubtractionFromANumberFedBackFromItsOutput) {
 // Ramps up and down through limiters and triggers of both widths, with
 // numeric and variable limits and thresholds.
 TEST_P(ArithE2E, LimiterAndTriggerRampsAgreeOnChipAndScreen) {
-  Declare(ws, {"IN8", "IN16", "IN16_HI", "LIMU", "LIML", "SPV", "HYV", "HYW", "HYW_HI", "LIMW", "LIMW_HI", "FL"});
+  Declare(ws, {"IN8", "IN16", "IN16_HI", "LIMU", "LIML", "SPV", "HYV", "HYW", "HYW_HI", "LIMW",
+               "LIMW_HI", "FL"});
   Observed observed;
-  auto limiter = [&](bool wide, const char* in, const char* up, const char* lo, const std::string& out,
-                     int flagBit, const std::string& flags = "FL") {
+  auto limiter = [&](bool wide, const char* in, const char* up, const char* lo,
+                     const std::string& out, int flagBit, const std::string& flags = "FL") {
     auto* l = Place<TLimit>(ws, 100, 100);
     l->Resolution = wide ? 1 : 0;
     l->Input.Name = in;
@@ -382,8 +387,13 @@ TEST_P(ArithE2E, LimiterAndTriggerRampsAgreeOnChipAndScreen) {
   limiter(true, "IN8", "120", "LIML", "YB", 5, "FT");
 
   std::vector<Values> steps;
-  steps.push_back({{"LIMU", 10}, {"LIML", 20}, {"SPV", 100}, {"HYV", 10}, {"HYW", 24},
-                   {"IN8", 0}, {"IN16", 0}});
+  steps.push_back({{"LIMU", 10},
+                   {"LIML", 20},
+                   {"SPV", 100},
+                   {"HYV", 10},
+                   {"HYW", 24},
+                   {"IN8", 0},
+                   {"IN16", 0}});
   steps.back()["LIML"] = 20;
   auto at = [&](int x8, int x16) { steps.push_back({{"IN8", x8}, {"IN16", x16}}); };
   for (int v = 80; v <= 125; v += 3) at(v, 970 + 3 * (v - 80));
@@ -392,8 +402,8 @@ TEST_P(ArithE2E, LimiterAndTriggerRampsAgreeOnChipAndScreen) {
   at(255, 65535);
   at(88, 975);
   at(89, 976);
-  const std::vector<Var> inputs = {{"IN8", false},  {"IN16", true},  {"LIMU", false}, {"LIML", false},
-                                   {"SPV", false}, {"HYV", false}, {"HYW", true}, {"LIMW", true}};
+  const std::vector<Var> inputs = {{"IN8", false}, {"IN16", true}, {"LIMU", false}, {"LIML", false},
+                                   {"SPV", false}, {"HYV", false}, {"HYW", true},   {"LIMW", true}};
   const std::vector<StepResult> r = harness.Run(steps, inputs, observed, 2500);
   ASSERT_EQ(r.size(), steps.size());
   bool triggerOn = false;

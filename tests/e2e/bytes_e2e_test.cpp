@@ -57,7 +57,8 @@ TEST_P(BytesRoundTrip, PinsToByteToPins) {
   plan.Distributor(TBV::kByteToBit, c.out, c.outInverted, "VAL");
   plan.Finish();
   if (c.fillers > 0) {
-    EXPECT_GE(FindRegisterAddress(w.ws.regs, "VAL"), 0x80) << "the value should lie in bank 1 or up";
+    EXPECT_GE(FindRegisterAddress(w.ws.regs, "VAL"), 0x80)
+        << "the value should lie in bank 1 or up";
   }
   Schedule s;
   s.inputs = c.in;
@@ -70,20 +71,29 @@ TEST_P(BytesRoundTrip, PinsToByteToPins) {
 }
 
 const RoundTrip kRoundTrips[] = {
-    {3, "PIC16F84",
+    {3,
+     "PIC16F84",
      {"RB.0", "RB.1", "RB.2", "RB.3", "RB.4", "RB.5"},
      {"RA.0", "RA.1", "RA.2", "RA.3", "RB.6", "RB.7"},
-     0x05, 0x22, 0},
-    {23, "PIC16F877_Word",
+     0x05,
+     0x22,
+     0},
+    {23,
+     "PIC16F877_Word",
      {"RC.0", "RC.1", "RC.2", "RC.3", "RC.4", "RC.5", "RC.6", "RC.7", "RD.0", "RD.1", "RD.2",
       "RD.3"},
      {"RB.0", "RB.1", "RB.2", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7", "RD.4", "RD.5", "RD.6",
       "RD.7"},
-     0x0481, 0x0902, 0},
-    {23, "PIC16F877_Bank1",
+     0x0481,
+     0x0902,
+     0},
+    {23,
+     "PIC16F877_Bank1",
      {"RC.0", "RC.1", "RC.2", "RC.3", "RD.0", "RD.1", "RD.2", "RD.3", "RC.4"},
      {"RB.0", "RB.1", "RB.2", "RB.3", "RB.4", "RB.5", "RB.6", "RB.7", "RD.7"},
-     0x102, 0x011, 100},
+     0x102,
+     0x011,
+     100},
     {30, "PIC12C508", {"GP.0", "GP.1", "GP.3"}, {"GP.2", "GP.4", "GP.5"}, 0x2, 0x4, 0},
 };
 
@@ -140,8 +150,7 @@ TEST_P(DataOntoPins, ConstantsAndVariablesReachThePins) {
   Check(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DataOntoPins, ::testing::ValuesIn(E2EDevices()),
-                         DeviceTestName);
+INSTANTIATE_TEST_SUITE_P(Devices, DataOntoPins, ::testing::ValuesIn(E2EDevices()), DeviceTestName);
 
 }  // namespace
 }  // namespace vx::test

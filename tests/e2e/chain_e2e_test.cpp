@@ -31,8 +31,8 @@ TEST_P(Chains, GatesAcrossNodesPagesAndListOrder) {
   std::vector<TGatter*> fan;
   const std::uint8_t fanKinds[4] = {TGatter::kOr, TGatter::kXor, TGatter::kAnd, TGatter::kOr};
   for (int i = 0; i < 4; ++i)
-    fan.push_back(plan.Gate(fanKinds[i], {"", i == 0 ? c : ""}, static_cast<unsigned>(i & 1),
-                            "", i == 3, 1));
+    fan.push_back(
+        plan.Gate(fanKinds[i], {"", i == 0 ? c : ""}, static_cast<unsigned>(i & 1), "", i == 3, 1));
   auto* mix = plan.Gate(TGatter::kXor, {"", c, ""}, 0x2, "", false, 2);
   auto* both = plan.Gate(TGatter::kAnd, {"", b}, 0, "", false, 0);
   auto* first = plan.Gate(TGatter::kAnd, {""}, 0, "", true, 3);

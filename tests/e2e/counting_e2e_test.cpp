@@ -100,8 +100,8 @@ TEST_P(Counting, ThreeHundredEdgesResetHeldAndInversions) {
   // Reset held: pulses are ignored; a clock rising during the reset and
   // still high after it is no edge; then two more pulses.
   const std::size_t resetFrom = st.size();
-  for (std::uint32_t c : {kRes, kRes | kClk, kRes, kRes | kClk, kRes | kClk, kClk, kClk, 0u, kClk,
-                          0u, kClk, 0u})
+  for (std::uint32_t c :
+       {kRes, kRes | kClk, kRes, kRes | kClk, kRes | kClk, kClk, kClk, 0u, kClk, 0u, kClk, 0u})
     st.push_back(c);
   const DifferentialResult r = Check(s);
   ASSERT_TRUE(r.ran) << r.describe(s);

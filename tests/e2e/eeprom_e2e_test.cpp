@@ -107,9 +107,9 @@ public:
     const std::string script = cod.parent_path().string() + "/EE.STC";
     std::ofstream(script, std::ios::binary | std::ios::trunc)
         << head_.str() << body_.str() << "echo @@Q" << questions_ << "\nquit\nquit\n";
-    const ProcessResult p =
-        RunProcess({"gpsim", "-i", "-S", "disable", "-s", cod.filename().string(), "-c", "EE.STC"},
-                   cod.parent_path().string(), 60000, "quit\nquit\n", 1u << 20);
+    const ProcessResult p = RunProcess(
+        {"gpsim", "-i", "-S", "disable", "-s", cod.filename().string(), "-c", "EE.STC"},
+        cod.parent_path().string(), 60000, "quit\nquit\n", 1u << 20);
     output = p.output;
     if (!p.failure.empty()) {
       failure = p.failure;
@@ -117,7 +117,8 @@ public:
     }
     std::string out = p.output;
     const std::string prompt = "**gpsim> ";
-    for (std::size_t at; (at = out.find(prompt)) != std::string::npos;) out.erase(at, prompt.size());
+    for (std::size_t at; (at = out.find(prompt)) != std::string::npos;)
+      out.erase(at, prompt.size());
     for (int q = 0; q < questions_; ++q) {
       const std::string mark = "@@Q" + std::to_string(q) + "\n";
       const std::size_t from = out.find(mark);
@@ -247,7 +248,7 @@ std::string WithEeprom(std::string source, const std::vector<int>& first, int re
   return source.substr(0, org) + block + "\r\n" + source.substr(end);
 }
 
-constexpr int kA = 0x05;   // initial values
+constexpr int kA = 0x05;  // initial values
 constexpr int kB = 0x80;
 constexpr std::uint64_t kStarted = 20000;
 
@@ -381,8 +382,8 @@ TEST_F(EEPROMChip, OnlyAMemoryWithTheRightSumReplacesTheInitialValues) {
   for (const Image& img : {Image{"cleared", {}, 0, kA, kB}, Image{"erased", {}, 0xFF, kA, kB},
                            Image{"wrong sum", {sum ^ 1, 0x12, 0x34}, 0, kA, kB},
                            Image{"right sum", {sum, 0x12, 0x34}, 0, 0x12, 0x34}}) {
-    const GpasmResult r =
-        Assemble([&](std::string src) { return WithEeprom(src, img.first, img.rest); });
+    const GpasmResult r = Assemble(
+        [&](std::string src) { return WithEeprom(src, img.first, img.rest); });
     ASSERT_TRUE(AssembledCleanly(r)) << img.what;
     ChipScript s;
     s.RunTo(kStarted);
@@ -537,8 +538,9 @@ protected:
     const GpasmResult own = Assemble();
     ASSERT_TRUE(own.ok) << own.describe();
     const GpasmResult r = Assemble([](std::string src) {
-      for (auto [from, to] : {std::pair<std::string, std::string>{"PROCESSOR 12C509A", "PROCESSOR 12C509"},
-                              {"INCLUDE P12C509A.INC", "INCLUDE P12C509.INC"}}) {
+      for (auto [from, to] :
+           {std::pair<std::string, std::string>{"PROCESSOR 12C509A", "PROCESSOR 12C509"},
+            {"INCLUDE P12C509A.INC", "INCLUDE P12C509.INC"}}) {
         const std::size_t at = src.find(from);
         if (at != std::string::npos) src.replace(at, from.size(), to);
       }
@@ -596,8 +598,9 @@ TEST_F(EEPROMBus12, MainLoopGoesOnOnItsOwnPageAfterTheCall) {
   const GpasmResult own = Assemble();
   ASSERT_TRUE(own.ok) << own.describe();
   const GpasmResult r = Assemble([](std::string src) {
-    for (auto [from, to] : {std::pair<std::string, std::string>{"PROCESSOR 12C509A", "PROCESSOR 12C509"},
-                            {"INCLUDE P12C509A.INC", "INCLUDE P12C509.INC"}}) {
+    for (auto [from, to] :
+         {std::pair<std::string, std::string>{"PROCESSOR 12C509A", "PROCESSOR 12C509"},
+          {"INCLUDE P12C509A.INC", "INCLUDE P12C509.INC"}}) {
       const std::size_t at = src.find(from);
       if (at != std::string::npos) src.replace(at, from.size(), to);
     }

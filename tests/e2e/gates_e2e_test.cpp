@@ -97,8 +97,7 @@ TEST_P(GateFunctions, EveryFunctionAgreesWithTheChip) {
 // with every input on its own pin and the output on a pin.
 TEST_P(GateFunctions, ExclusiveOrIsOneForExactlyOneInput) {
   const E2EDevice& dev = GetParam();
-  plan.Gate(TGatter::kXor, {dev.inputs[0], dev.inputs[1], dev.inputs[2]}, 0, dev.outputs[0],
-            false);
+  plan.Gate(TGatter::kXor, {dev.inputs[0], dev.inputs[1], dev.inputs[2]}, 0, dev.outputs[0], false);
   plan.Finish();
   Schedule s;
   s.inputs = {dev.inputs[0], dev.inputs[1], dev.inputs[2]};
@@ -110,8 +109,7 @@ TEST_P(GateFunctions, ExclusiveOrIsOneForExactlyOneInput) {
   for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(r.chip[k][0], expected[k]) << "combination " << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, GateFunctions, ::testing::ValuesIn(E2EDevices()),
-                         DeviceTestName);
+INSTANTIATE_TEST_SUITE_P(Devices, GateFunctions, ::testing::ValuesIn(E2EDevices()), DeviceTestName);
 
 }  // namespace
 }  // namespace vx::test

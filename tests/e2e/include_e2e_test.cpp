@@ -95,10 +95,9 @@ TEST(IncludeE2E, AnIncludeAloneMakesTheInterruptRoutineOnThePic16F84) {
   if (!GpsimRunner::available()) VORLIX_SKIP_WITHOUT_TOOL("gpsim is not installed");
   PlanWorkspace w;
   ChooseDevice(w.ws, 3);
-  w.ws.doc.Bauteile.append(std::make_unique<IncludeVars>(
-      w.ws, std::vector<std::string>{"TICKS", "LOOPS", "SPOILT"}));
-  const fs::path folder =
-      fs::temp_directory_path() / ("vorlix-tick-" + std::to_string(::getpid()));
+  w.ws.doc.Bauteile.append(
+      std::make_unique<IncludeVars>(w.ws, std::vector<std::string>{"TICKS", "LOOPS", "SPOILT"}));
+  const fs::path folder = fs::temp_directory_path() / ("vorlix-tick-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   struct File {
     int position;

@@ -111,13 +111,12 @@ protected:
       }
     }
     ASSERT_GT(loopWords, 0);
-    const double loopCycles =
-        2.0 * static_cast<double>(loopWords) + (ws.device.Core12Bit ? 40.0 * expects.size() : 0);
+    const double loopCycles = 2.0 * static_cast<double>(loopWords) +
+                              (ws.device.Core12Bit ? 40.0 * expects.size() : 0);
     // An edge on either side may come a tick and a loop pass late; the
     // screen steps in whole ms; the chip is sampled every quarter ms.
     const double sampleMs = 0.25;
-    const double tolerance =
-        std::max(tickMs, (loopCycles + 256) / cyclesPerMs) + 1.0 + sampleMs;
+    const double tolerance = std::max(tickMs, (loopCycles + 256) / cyclesPerMs) + 1.0 + sampleMs;
 
     // ---- the chip ----
     const double t0 = startMs;
@@ -165,7 +164,8 @@ protected:
         if (level != last[e]) onScreen[e].push_back(ms);
         last[e] = level;
       }
-      if (const std::int32_t* count = freeCounter.empty() ? nullptr : FindLastByteVar(ws, freeCounter))
+      if (const std::int32_t* count = freeCounter.empty() ? nullptr
+                                                          : FindLastByteVar(ws, freeCounter))
         screenCount = *count;
     }
     screen.Stop();

@@ -131,10 +131,9 @@ TEST_P(PulseInputDownstream, ComparatorOnTheMeasuredLengthAgreesWithTheScreen) {
   GpsimPlan run;
   PinDrive rb4{"RB.4", 0, {}};
   PinDrive rb5{"RB.5", 1, {}};
-  const int addresses[] = {FindRegisterAddress(ws, "RB4TIME"),
-                           FindRegisterAddress(ws, "RB4TIME_HI"),
-                           FindRegisterAddress(ws, "RB5TIME"),
-                           FindRegisterAddress(ws, "RB5TIME_HI")};
+  const int addresses[] = {
+      FindRegisterAddress(ws, "RB4TIME"), FindRegisterAddress(ws, "RB4TIME_HI"),
+      FindRegisterAddress(ws, "RB5TIME"), FindRegisterAddress(ws, "RB5TIME_HI")};
   for (int address : addresses) ASSERT_GE(address, 0);
   std::vector<std::size_t> readings;
   for (std::size_t k = 0; k < pulses.size(); ++k) {

@@ -84,8 +84,12 @@ Tally RunJobs(const std::vector<Job>& jobs, int threads, long seconds = 0, int p
       }
       std::lock_guard<std::mutex> g(lock);
       if (EnvNumber("VORLIX_RANDOM_VERBOSE", 0))
-        std::cout << plan.describe() << "  " << (v.refused ? "refused" : v.agreed ? "agrees" : "FAILS")
-                  << ", " << v.observed << " compared, " << v.sent << " bytes sent\n" << (v.refused ? v.report : "");
+        std::cout << plan.describe() << "  "
+                  << (v.refused  ? "refused"
+                      : v.agreed ? "agrees"
+                                 : "FAILS")
+                  << ", " << v.observed << " compared, " << v.sent << " bytes sent\n"
+                  << (v.refused ? v.report : "");
       ++t.plans;
       t.refused += v.refused;
       t.screenStopped += v.screenStopped;
@@ -107,8 +111,8 @@ Tally RunJobs(const std::vector<Job>& jobs, int threads, long seconds = 0, int p
 std::string Summary(const Tally& t) {
   std::ostringstream o;
   o << t.plans << " plans (" << t.pressure << " under pressure, " << t.refused
-    << " refused by the translation, " << t.screenStopped
-    << " stopped on screen with a message), " << t.failures.size() << " failing;";
+    << " refused by the translation, " << t.screenStopped << " stopped on screen with a message), "
+    << t.failures.size() << " failing;";
   for (const auto& [name, n] : t.devices) o << " " << name << " " << n;
   return o.str();
 }
@@ -167,7 +171,11 @@ struct Regression {
 };
 
 const Regression kRegressions[] = {
-    {16003, 3, true, {}, "NOP includes at the loop's start beside NOP fillers: included listing rows"},
+    {16003,
+     3,
+     true,
+     {},
+     "NOP includes at the loop's start beside NOP fillers: included listing rows"},
     {5003, 3, false, {}, "a limiter's byte written twice a pass"},
     {4003, 3, true, {}, "a multiplexer holding its value beyond its ways"},
     {3003, 3, false, {}, "a mono-flop whose input changes near the end of its pulse"},
@@ -175,13 +183,23 @@ const Regression kRegressions[] = {
     {14031, 31, true, {}, "timers on the 12-bit core beside fillers"},
     {1020, 20, false, {}, "a UART frame beside a one-shot, the last byte holding the main loop"},
     {9022, 22, false, {}, "a UART frame's bytes against the screen's"},
-    {7000511, -1, true, {1, 2, 3},
+    {7000511,
+     -1,
+     true,
+     {1, 2, 3},
      "a mono-flop whose length variable is 255 behind a main loop longer than a tick",
      "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram"},
-    {9021427, -1, true, {1, 2, 7, 10},
+    {9021427,
+     -1,
+     true,
+     {1, 2, 7, 10},
      "a UART frame whose chip sends after a table lookup stopped the screen",
      "timebase,include-interrupt,unwired-bytes,uart-ram"},
-    {9006594, -1, false, {}, "a one-shot behind a flip-flop reset by a one-shot's pulse while set",
+    {9006594,
+     -1,
+     false,
+     {},
+     "a one-shot behind a flip-flop reset by a one-shot's pulse while set",
      "timebase,include-interrupt,unwired-bytes,uart-ram"},
 };
 
@@ -299,7 +317,8 @@ TEST(RandomDifferentialRegressions, ElementNamedLikeAPort) {
 TEST(RandomDifferentialSoak, AsManyPlansAsAsked) {
   const long plans = EnvNumber("VORLIX_RANDOM_PLANS", 0);
   const long seconds = EnvNumber("VORLIX_RANDOM_SECONDS", 0);
-  if (plans <= 0 && seconds <= 0) GTEST_SKIP() << "set VORLIX_RANDOM_PLANS or VORLIX_RANDOM_SECONDS";
+  if (plans <= 0 && seconds <= 0)
+    GTEST_SKIP() << "set VORLIX_RANDOM_PLANS or VORLIX_RANDOM_SECONDS";
   {
     Differential h;
     if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());

@@ -108,8 +108,8 @@ ByteRun RunBytes(Differential& h, Workspace& ws, const ByteSchedule& s) {
   for (const ShownMessage& m : sink.shown) r.failure += "translation message: " + m.text + "\n";
   if (!r.failure.empty()) return r;
   r.source = r.tr.text;
-  const GpasmResult a =
-      h.oracle().assemble(Retargeted(r.tr.text, *info, model), r.tr.instructionLines, "E2E.ASM");
+  const GpasmResult a = h.oracle().assemble(Retargeted(r.tr.text, *info, model),
+                                            r.tr.instructionLines, "E2E.ASM");
   if (const auto clean = AssembledCleanly(a); !clean) {
     r.failure = clean.message();
     return r;
@@ -118,8 +118,9 @@ ByteRun RunBytes(Differential& h, Workspace& ws, const ByteSchedule& s) {
   // ---- the chip ----
   auto address = [&ws](const std::string& n) { return FindRegisterAddress(ws.regs, n); };
   const std::uint64_t start = 20000;
-  const std::uint64_t period =
-      4u * static_cast<std::uint64_t>(r.tr.instructionCounter - r.tr.mainAddress) + 400u;
+  const std::uint64_t period = 4u * static_cast<std::uint64_t>(r.tr.instructionCounter -
+                                                               r.tr.mainAddress) +
+                               400u;
   GpsimPlan plan;
   std::vector<int> ram;
   for (const std::string& n : s.observed) {
@@ -198,7 +199,8 @@ ByteRun RunBytes(Differential& h, Workspace& ws, const ByteSchedule& s) {
       const int chip = r.chip[k].at(n);
       const int screen = r.screen[k].at(n);
       if (chip == screen) continue;
-      if (++bad <= 20) o << "step " << k << " " << n << ": chip " << chip << " screen " << screen << "\n";
+      if (++bad <= 20)
+        o << "step " << k << " " << n << ": chip " << chip << " screen " << screen << "\n";
     }
   if (r.screen.size() != s.steps.size()) o << "the screen ran " << r.screen.size() << " steps\n";
   if (bad == 0 && r.screen.size() == s.steps.size()) return ::testing::AssertionSuccess();
@@ -252,7 +254,8 @@ TEST_P(Routing, MultiplexersSweptOverSelect) {
   demux->Apply({"MXB", 3, 1, 1});
   demux->Common.SetName("DIN");
   demux->Select.SetName("SEL2");
-  for (int i = 0; i < 3; ++i) demux->W[static_cast<std::size_t>(i)].SetName("O" + std::to_string(i));
+  for (int i = 0; i < 3; ++i)
+    demux->W[static_cast<std::size_t>(i)].SetName("O" + std::to_string(i));
   plan.Finish();
 
   ByteSchedule s;
@@ -276,8 +279,12 @@ TEST_P(Routing, MultiplexersSweptOverSelect) {
   ASSERT_TRUE(SameBytes(r, s));
   EXPECT_TRUE(r.screenMessages.empty());
   // The selector and the ways in different banks.
-  if (GetParam().type == 23) { EXPECT_GE(FindRegisterAddress(ws.regs, "SEL"), 0xA0); }
-  if (GetParam().type == 31) { EXPECT_GE(FindRegisterAddress(ws.regs, "W3"), 0x30); }
+  if (GetParam().type == 23) {
+    EXPECT_GE(FindRegisterAddress(ws.regs, "SEL"), 0xA0);
+  }
+  if (GetParam().type == 31) {
+    EXPECT_GE(FindRegisterAddress(ws.regs, "W3"), 0x30);
+  }
   EXPECT_NE(r.source.find("\tMOVLW 165"), std::string::npos);
   // What the chip shows, against what the ways hold.
   auto at = [&r](int sel, int part) { return r.chip[static_cast<std::size_t>(3 * sel + part)]; };
@@ -299,7 +306,8 @@ TEST_P(Routing, TableSweptThroughLookups) {
   auto* table = Make<TTabelle>();
   table->SetName("CURVE");
   table->Length = 16;
-  for (int i = 0; i < 16; ++i) table->Entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>((i * 37 + 5) & 0xFF);
+  for (int i = 0; i < 16; ++i)
+    table->Entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>((i * 37 + 5) & 0xFF);
   auto* call = Make<TCall>(2);
   call->SetName("CURVE");
   call->In.SetName("IDX");
@@ -321,7 +329,9 @@ TEST_P(Routing, TableSweptThroughLookups) {
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
     const int i = s.steps[k][0].second;
     EXPECT_EQ(r.chip[k].at("VAL"), (i * 37 + 5) & 0xFF) << i;
-    if (portB) { EXPECT_EQ(r.chip[k].at("portb"), (i * 37 + 5) & 0xFF) << i; }
+    if (portB) {
+      EXPECT_EQ(r.chip[k].at("portb"), (i * 37 + 5) & 0xFF) << i;
+    }
   }
 }
 
@@ -332,7 +342,8 @@ TEST_P(Routing, IndexBeyondTheTableLeavesTheOutput) {
   auto* table = Make<TTabelle>();
   table->SetName("SHORT");
   table->Length = 4;
-  for (int i = 0; i < 4; ++i) table->Entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(200 + i);
+  for (int i = 0; i < 4; ++i)
+    table->Entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(200 + i);
   auto* call = Make<TCall>();
   call->SetName("SHORT");
   call->In.SetName("IDX");
@@ -385,7 +396,8 @@ TEST_P(Routing, WordTableBehindPadding) {
   table->SetName("WORDS");
   table->Resolution = 1;
   table->Length = 16;
-  for (int i = 0; i < 16; ++i) table->Entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(1000 * i + 7);
+  for (int i = 0; i < 16; ++i)
+    table->Entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(1000 * i + 7);
   auto* call = Make<TCall>(1);
   call->SetName("WORDS");
   call->Resolution = 1;
@@ -429,7 +441,8 @@ TEST_P(Routing, WordTableBehindPadding) {
 
   ByteSchedule s;
   s.observed = {"VAL", "VAL_HI"};
-  for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 2}) s.steps.push_back({{"IDX", i}});
+  for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 2})
+    s.steps.push_back({{"IDX", i}});
   const ByteRun r = RunBytes(harness, ws, s);
   ASSERT_TRUE(SameBytes(r, s));
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
@@ -483,7 +496,8 @@ TEST_P(Routing, ByteCarriedAcrossPagesByLabels) {
   auto* table = Make<TTabelle>(3);
   table->SetName("SQUARE");
   table->Length = 16;
-  for (int i = 0; i < 16; ++i) table->Entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i * i);
+  for (int i = 0; i < 16; ++i)
+    table->Entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i * i);
   auto* dst = Destination("LEVEL", 3);
   auto* call = Make<TCall>(3);
   call->SetName("SQUARE");
@@ -494,8 +508,12 @@ TEST_P(Routing, ByteCarriedAcrossPagesByLabels) {
 
   ByteSchedule s;
   s.observed = {"LVL", "VAL"};
-  s.steps = {{{"VA", 3}, {"VB", 12}, {"SELM", 0}}, {{"SELM", 1}}, {{"VA", 7}},
-             {{"SELM", 0}}, {{"VB", 15}}, {{"SELM", 1}}};
+  s.steps = {{{"VA", 3}, {"VB", 12}, {"SELM", 0}},
+             {{"SELM", 1}},
+             {{"VA", 7}},
+             {{"SELM", 0}},
+             {{"VB", 15}},
+             {{"SELM", 1}}};
   const ByteRun r = RunBytes(harness, ws, s);
   ASSERT_TRUE(SameBytes(r, s));
   const int want[] = {9, 144, 144, 49, 49, 225};

@@ -23,8 +23,10 @@ std::vector<int> ExpectedY(const Combinations& steps, bool sInv, bool rInv, bool
   for (std::uint32_t c : steps) {
     const bool s = ((c & 1u) != 0) != sInv;
     const bool r = ((c & 2u) != 0) != rInv;
-    if (r) state = 0;
-    else if (s) state = 1;
+    if (r)
+      state = 0;
+    else if (s)
+      state = 1;
     out.push_back(state ^ (yInv ? 1 : 0));
   }
   return out;

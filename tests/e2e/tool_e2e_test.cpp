@@ -133,8 +133,7 @@ TEST_P(ProjectFiles, FixtureRunsAsBuiltAndTranslatesLikeSaveSource) {
   for (std::size_t i = 0; i < s.observed.size(); ++i) EXPECT_TRUE(SeenAtBothLevels(r, s, i));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ProjectFiles, ::testing::ValuesIn(E2EDevices()),
-                         DeviceTestName);
+INSTANTIATE_TEST_SUITE_P(Devices, ProjectFiles, ::testing::ValuesIn(E2EDevices()), DeviceTestName);
 
 // ------------------------------------------------------------ the tool
 
@@ -210,13 +209,13 @@ TEST_F(TranslateTool, ProtectedProjectNeedsItsPassword) {
   const ProcessResult none = Translate({project, tmp.file("A.ASM")}, tmp.file(""));
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_NE(none.output.find(Message(9)), std::string::npos) << none.output;
-  const ProcessResult wrong =
-      Translate({"--password", "falsch", project, tmp.file("A.ASM")}, tmp.file(""));
+  const ProcessResult wrong = Translate({"--password", "falsch", project, tmp.file("A.ASM")},
+                                        tmp.file(""));
   EXPECT_EQ(wrong.exitCode, 1);
   EXPECT_FALSE(fs::exists(tmp.file("A.ASM")));
 
-  const ProcessResult right =
-      Translate({"--password", "geheim", project, tmp.file("B.ASM")}, tmp.file(""));
+  const ProcessResult right = Translate({"--password", "geheim", project, tmp.file("B.ASM")},
+                                        tmp.file(""));
   EXPECT_EQ(right.exitCode, 0) << right.output;
   const std::string source = ReadFile(tmp.file("B.ASM"));
   EXPECT_NE(source.find("; ODER - Gatter -> LG1"), std::string::npos) << source;

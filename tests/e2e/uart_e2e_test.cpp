@@ -40,7 +40,6 @@ using Strings = std::vector<std::string>;
 using Bytes = std::vector<int>;
 using Changes = std::vector<std::pair<std::uint64_t, int>>;
 
-
 // A gpsim script: driven pins, runs to cycles, pokes, RAM and EEPROM reads,
 // and the log of what the program writes to TXREG.
 class ChipRun {
@@ -90,9 +89,9 @@ public:
     std::ofstream(folder + "/UART.STC", std::ios::binary | std::ios::trunc)
         << head_.str() << "log on UART.LOG\nlog w 0x19\n"
         << body_.str() << "log off\necho @@Q" << questions_ << "\nquit\nquit\n";
-    const ProcessResult p =
-        RunProcess({"gpsim", "-i", "-S", "disable", "-s", cod.filename().string(), "-c", "UART.STC"},
-                   folder, 120000, "quit\nquit\n", 4u << 20);
+    const ProcessResult p = RunProcess(
+        {"gpsim", "-i", "-S", "disable", "-s", cod.filename().string(), "-c", "UART.STC"}, folder,
+        120000, "quit\nquit\n", 4u << 20);
     output = p.output;
     if (!p.failure.empty()) {
       failure = p.failure;
@@ -100,7 +99,8 @@ public:
     }
     std::string out = p.output;
     const std::string prompt = "**gpsim> ";
-    for (std::size_t at; (at = out.find(prompt)) != std::string::npos;) out.erase(at, prompt.size());
+    for (std::size_t at; (at = out.find(prompt)) != std::string::npos;)
+      out.erase(at, prompt.size());
     for (int q = 0; q < questions_; ++q) {
       const std::string mark = "@@Q" + std::to_string(q) + "\n";
       const std::size_t from = out.find(mark);
@@ -168,7 +168,8 @@ void Frame(Changes& line, double at, double bit, const Bytes& bytes) {
   double t = at;
   for (int b : bytes) {
     line.push_back({static_cast<std::uint64_t>(t), 0});
-    for (int i = 0; i < 8; ++i) line.push_back({static_cast<std::uint64_t>(t + (i + 1) * bit), (b >> i) & 1});
+    for (int i = 0; i < 8; ++i)
+      line.push_back({static_cast<std::uint64_t>(t + (i + 1) * bit), (b >> i) & 1});
     line.push_back({static_cast<std::uint64_t>(t + 9 * bit), 1});
     t += 12 * bit;
   }
@@ -215,7 +216,8 @@ protected:
     u->RateIndex = 2;  // 9600 baud
     return u;
   }
-  TUData* AddData(int function, const Strings& vars, const std::string& en, const std::string& act) {
+  TUData* AddData(int function, const Strings& vars, const std::string& en,
+                  const std::string& act) {
     auto* d = static_cast<TUData*>(CreateBauteil(t.ws, TUData::kKind, 300, 100 + 100 * ++data_));
     d->TransferFunction = static_cast<std::uint8_t>(function);
     d->UartName = "UA1";
@@ -376,8 +378,8 @@ TEST_P(UartChip, TheScreenShowsWhatTheChipDoesWithoutChecksum) { CompareWithTheS
 // Frames with the checksum, or plain: a wrong checksum is then just data,
 // and two bytes make a frame.
 void UartChip::CompareWithTheScreen(bool checksum) {
-  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"VA", "VB", "VC", "VD"},
-                                                   Vars::Order::BeforeAll));
+  t.ws.doc.Bauteile.append(
+      std::make_unique<Vars>(t.ws, Strings{"VA", "VB", "VC", "VD"}, Vars::Order::BeforeAll));
   TUart* u = AddUart();
   u->WithChecksum = checksum ? 1 : 0;
   const auto frame = [checksum](const Bytes& data) { return checksum ? WithSum(data) : data; };
@@ -403,7 +405,8 @@ void UartChip::CompareWithTheScreen(bool checksum) {
   const double bit = Bit(*u);
   const double span = 160;  // bits per step
   const auto at = [&](std::size_t k, double bits) {
-    return static_cast<std::uint64_t>(kStarted + 2000 + (static_cast<double>(k) * span + bits) * bit);
+    return static_cast<std::uint64_t>(kStarted + 2000 +
+                                      (static_cast<double>(k) * span + bits) * bit);
   };
   Changes line, en1, en2;
   ChipRun run;
@@ -419,8 +422,8 @@ void UartChip::CompareWithTheScreen(bool checksum) {
     en2.push_back({at(k, 0), st.en2});
     Frame(line, static_cast<double>(at(k, 5)), bit, st.line);
     run.RunTo(at(k, span - 20));
-    reads.push_back({run.Ram(At("VC")), run.Ram(At("VD")), run.Ram(At("ACTS")),
-                     run.Ram(At("UA1RSFLAG"))});
+    reads.push_back(
+        {run.Ram(At("VC")), run.Ram(At("VD")), run.Ram(At("ACTS")), run.Ram(At("UA1RSFLAG"))});
   }
   run.Drive(GetParam().rx, 1, line);
   run.Drive("portb4", 0, en1);
@@ -538,8 +541,8 @@ TEST_P(UartChip, ALargeFrameInAFullRamLandsInItsVariablesOnly) {
 
 void UartChip::ReceiveAndSendBesideAPulseInput(bool timer) {
   const SerialDevice& dev = GetParam();
-  t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"RV1", "RV2"},
-                                                   Vars::Order::BeforeAll));
+  t.ws.doc.Bauteile.append(
+      std::make_unique<Vars>(t.ws, Strings{"RV1", "RV2"}, Vars::Order::BeforeAll));
   TUart* u = AddUart();
   AddData(1, {"RV1", "RV2"}, "RB.5", "ACTS.0");
   AddData(0, {"RV1", "RV2"}, "RB.6", "ACTS.1");
@@ -553,7 +556,8 @@ void UartChip::ReceiveAndSendBesideAPulseInput(bool timer) {
   ASSERT_TRUE(r.ok) << r.describe();
   ASSERT_TRUE(t.ws.doc.Resources.RBChangeUsed);
   ASSERT_EQ(t.ws.doc.Resources.TimeBaseUsed, timer);
-  EXPECT_NE(source.find("; UART -> UA1"), std::string::npos) << "no UART part in the interrupt routine";
+  EXPECT_NE(source.find("; UART -> UA1"), std::string::npos)
+      << "no UART part in the interrupt routine";
   EXPECT_EQ(pulse->Output.Name, "RB4TIME");
 
   const double bit = Bit(*u);

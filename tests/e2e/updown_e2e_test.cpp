@@ -40,8 +40,8 @@ TEST_P(UpDown, SixteenBitsBorrowResetAndInvertedClock) {
     z->RES.Name = dev.inputs[1];
     z->RV.Name = dev.inputs[2];
     for (int i = 0; i < z->OutputCount; ++i)
-      z->Outputs[static_cast<std::size_t>(i)].Name =
-          z->Name + (i < 8 ? "." : "_HI.") + std::to_string(i % 8);
+      z->Outputs[static_cast<std::size_t>(i)].Name = z->Name + (i < 8 ? "." : "_HI.") +
+                                                     std::to_string(i % 8);
   }
   plan.Finish();
 

@@ -100,16 +100,15 @@ int main(int argc, char** argv) {
   vx::RegisterBlockTypes(ws.factory);
 
   if (vx::ReadProjectFile(ws, args[0]) != vx::OpenResult::Ok) {
-    if (sink.shown == 0) std::fprintf(stderr, "vorlix-translate: cannot read %s\n", args[0].c_str());
+    if (sink.shown == 0)
+      std::fprintf(stderr, "vorlix-translate: cannot read %s\n", args[0].c_str());
     return 1;
   }
   ws.doc.AsmFileName = args[1];
   switch (vx::TranslateProject(ws)) {
-    case vx::TranslateStatus::Written:
-      return sink.shown == 0 ? 0 : 2;
+    case vx::TranslateStatus::Written: return sink.shown == 0 ? 0 : 2;
     case vx::TranslateStatus::OutOfMemory:
-    case vx::TranslateStatus::Faulty:
-      return 2;
+    case vx::TranslateStatus::Faulty: return 2;
     default:
       if (sink.shown == 0) std::fprintf(stderr, "vorlix-translate: no source written\n");
       return 1;

@@ -48,8 +48,8 @@ inline std::string Bytes(const std::uint8_t* data, std::size_t size) {
 }
 
 // A finding: abort, so libFuzzer keeps the input.
-#define FUZZ_CHECK(cond) \
-  do {                   \
+#define FUZZ_CHECK(cond)       \
+  do {                         \
     if (!(cond)) std::abort(); \
   } while (0)
 

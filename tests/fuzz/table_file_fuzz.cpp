@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     back.LoadText(saved);
     FUZZ_CHECK(back.Length == e.Length);
     for (int i = 0; i < e.Length; ++i)
-      FUZZ_CHECK(back.Entries[static_cast<std::size_t>(i)] == e.Entries[static_cast<std::size_t>(i)]);
+      FUZZ_CHECK(back.Entries[static_cast<std::size_t>(i)] ==
+                 e.Entries[static_cast<std::size_t>(i)]);
     FUZZ_CHECK(back.SaveText() == saved);
   }
   return 0;

@@ -84,13 +84,12 @@ TEST_F(AnschlussDrawTest, InvertedConnectorsDrawAWedgeAtTheEdge) {
 TEST_F(AnschlussDrawTest, ThreeDLookSilverStubGreyShadowShadowedLabel) {
   t.ws.display.Draw3D = true;
   e.in(0).Draw(c, 0, 0);
-  EXPECT_EQ(c.calls,
-            (Calls{"penMode copy", "pen 0xC0C0C0", "brush 0xC0C0C0", "moveTo 110,120",
-                   "lineTo 99,120", "pen 0x808080", "moveTo 110,121", "lineTo 99,121",
-                   "pen 0xC0C0C0", "font ARIAL 14", "brushStyle clear", "fontColor 0x00FF00",
-                   "textOut 73,106 RB.0", "brushStyle clear", "fontColor 0x808080",
-                   "textOut 115,114 IN", "fontColor 0x000000", "textOut 114,113 IN",
-                   "brushStyle solid"}));
+  EXPECT_EQ(c.calls, (Calls{"penMode copy", "pen 0xC0C0C0", "brush 0xC0C0C0", "moveTo 110,120",
+                            "lineTo 99,120", "pen 0x808080", "moveTo 110,121", "lineTo 99,121",
+                            "pen 0xC0C0C0", "font ARIAL 14", "brushStyle clear",
+                            "fontColor 0x00FF00", "textOut 73,106 RB.0", "brushStyle clear",
+                            "fontColor 0x808080", "textOut 115,114 IN", "fontColor 0x000000",
+                            "textOut 114,113 IN", "brushStyle solid"}));
 }
 
 TEST_F(AnschlussDrawTest, SelectedOrHighConnectorsUseTheSelectionColour) {
@@ -106,7 +105,9 @@ TEST_F(AnschlussDrawTest, SelectedOrHighConnectorsUseTheSelectionColour) {
     auto wedge = std::find(cv.calls.begin(), cv.calls.end(), "lineTo 104,119");
     ASSERT_NE(wedge, cv.calls.end());
     for (auto it = cv.calls.begin(); it != wedge; ++it)
-      if (it->rfind("pen ", 0) == 0) { EXPECT_TRUE(*it == "pen 0x0000FF" || *it == "pen 0x808080"); }
+      if (it->rfind("pen ", 0) == 0) {
+        EXPECT_TRUE(*it == "pen 0x0000FF" || *it == "pen 0x808080");
+      }
     if (threeD) {
       // The shadowed label is active (maroon).
       EXPECT_NE(std::find(cv.calls.begin(), cv.calls.end(), "fontColor 0x000080"), cv.calls.end());
@@ -178,9 +179,9 @@ TEST_F(AnschlussDrawTest, HitTestUsesThePositionOfTheLastDraw) {
     int x, y;
     bool hit;
   };
-  const Hit hits[] = {{0, 70, true},   {20, 70, true},  {10, 61, true},  {10, 79, true},
-                      {-1, 70, false}, {21, 70, false}, {10, 60, false}, {10, 80, false},
-                      {110, 120, false}};
+  const Hit hits[] = {{0, 70, true},   {20, 70, true},  {10, 61, true},
+                      {10, 79, true},  {-1, 70, false}, {21, 70, false},
+                      {10, 60, false}, {10, 80, false}, {110, 120, false}};
   for (const auto& h : hits)
     EXPECT_EQ(AnschlussHitTest(h.x, h.y, e.in(0)), h.hit) << h.x << "," << h.y;
   EXPECT_EQ(e.FindAnschluss(20, 79), &e.in(0));

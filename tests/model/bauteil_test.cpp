@@ -67,12 +67,12 @@ struct BitNameCase {
 
 TEST(ResolveBitName, TurnsConnectionNamesIntoBitOperands) {
   const BitNameCase cases[] = {
-      {3, "RB.3", "PORTB,3", false},   {3, "RB.12", "PORTB,12", false},
-      {3, "R.3", "R,3", false},        {31, "GP.1", "GPIO,1", false},
-      {30, "GP.1", "GPIO,1", false},   {37, "GP.1", "GPIO,1", false},
-      {38, "GP.1", "GP,1", false},     {3, "GP.1", "GP,1", false},
-      {3, "A.0", "A,0", false},        {3, "FLAG.7", "FLAG,7", false},
-      {3, ".5", "??????????", true},   {3, "FLAG", "??????????", true},
+      {3, "RB.3", "PORTB,3", false}, {3, "RB.12", "PORTB,12", false},
+      {3, "R.3", "R,3", false},      {31, "GP.1", "GPIO,1", false},
+      {30, "GP.1", "GPIO,1", false}, {37, "GP.1", "GPIO,1", false},
+      {38, "GP.1", "GP,1", false},   {3, "GP.1", "GP,1", false},
+      {3, "A.0", "A,0", false},      {3, "FLAG.7", "FLAG,7", false},
+      {3, ".5", "??????????", true}, {3, "FLAG", "??????????", true},
       {3, "", "??????????", true},
   };
   for (const auto& c : cases) {
@@ -127,7 +127,7 @@ struct MultiCase {
 
 TEST(MultiBitName, GivesPortAndGpioNamesAndKeepsTheRest) {
   const MultiCase cases[] = {
-      {3, "RA", "PORTA"}, {3, "RB", "PORTB"}, {3, "GP", "GP"},     {33, "GP", "GPIO"},
+      {3, "RA", "PORTA"}, {3, "RB", "PORTB"}, {3, "GP", "GP"},       {33, "GP", "GPIO"},
       {3, "", ""},        {3, "5", "5"},      {3, "SPEED", "SPEED"}, {3, "RBX", "RBX"},
   };
   for (const auto& c : cases) {
@@ -148,10 +148,19 @@ struct NameCase {
 
 TEST(ConnectionNameValidation, BitNames) {
   const NameCase cases[] = {
-      {"", 0, "."},        {".", 0, "."},        {"RB.0", 0, "RB.0"}, {"rb.1", 0, "RB.1"},
-      {"FLAG_2.7", 0, "FLAG_2.7"}, {"LED", 14, ""}, {"RB.3!", 14, ""}, {"R B.3", 14, ""},
+      {"", 0, "."},
+      {".", 0, "."},
+      {"RB.0", 0, "RB.0"},
+      {"rb.1", 0, "RB.1"},
+      {"FLAG_2.7", 0, "FLAG_2.7"},
+      {"LED", 14, ""},
+      {"RB.3!", 14, ""},
+      {"R B.3", 14, ""},
       // a bit part that is no single digit 0-7 would index port tables out of range
-      {"RB.", 14, ""},     {"RB.A", 14, ""},     {"RB.8", 14, ""},    {"X.12", 14, ""},
+      {"RB.", 14, ""},
+      {"RB.A", 14, ""},
+      {"RB.8", 14, ""},
+      {"X.12", 14, ""},
       {"A.B.3", 14, ""},
       // longer than 32: cutting it would change the bit
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123.4", 14, ""},
@@ -160,25 +169,39 @@ TEST(ConnectionNameValidation, BitNames) {
   for (const auto& c : cases) {
     std::string accepted;
     EXPECT_EQ(ValidateBitConnectionName(c.entry, accepted), c.message) << c.entry;
-    if (c.message == 0) { EXPECT_EQ(accepted, c.accepted) << c.entry; }
+    if (c.message == 0) {
+      EXPECT_EQ(accepted, c.accepted) << c.entry;
+    }
   }
 }
 
 TEST(ConnectionNameValidation, ByteNames) {
   const NameCase cases[] = {
-      {"5", 0, "5"}, {"", 0, ""}, {"speed", 0, "SPEED"}, {"_X", 0, "_X"},
-      {".X", 14, ""}, {"$10", 14, ""}, {"-1", 14, ""},
+      {"5", 0, "5"},
+      {"", 0, ""},
+      {"speed", 0, "SPEED"},
+      {"_X", 0, "_X"},
+      {".X", 14, ""},
+      {"$10", 14, ""},
+      {"-1", 14, ""},
       // every character counts, not only the first: each of these would
       // reach the source as something else than one operand
-      {"a;b", 14, ""}, {"A B", 14, ""}, {"SPEED+1", 14, ""}, {"A:", 14, ""}, {"A.B", 14, ""},
-      {"A\nB", 14, ""}, {"\xC4", 14, ""},
+      {"a;b", 14, ""},
+      {"A B", 14, ""},
+      {"SPEED+1", 14, ""},
+      {"A:", 14, ""},
+      {"A.B", 14, ""},
+      {"A\nB", 14, ""},
+      {"\xC4", 14, ""},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_012345", 14, ""},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_01234", 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ_01234"},
   };
   for (const auto& c : cases) {
     std::string accepted;
     EXPECT_EQ(ValidateByteConnectionName(c.entry, accepted), c.message) << c.entry;
-    if (c.message == 0) { EXPECT_EQ(accepted, c.accepted) << c.entry; }
+    if (c.message == 0) {
+      EXPECT_EQ(accepted, c.accepted) << c.entry;
+    }
   }
 }
 
@@ -333,9 +356,12 @@ TEST(AnschlussHitTest, TenAcrossAndNineUpOrDownIncluded) {
   const TAnschluss& c = e.in(0);
   ASSERT_EQ(c.AbsX, 110);
   ASSERT_EQ(c.AbsY, 120);
-  const struct { int dx, dy; bool hit; } cases[] = {
-      {-10, 9, true}, {10, -9, true}, {0, 0, true}, {11, 0, false}, {-11, 0, false},
-      {0, 10, false}, {0, -10, false},
+  const struct {
+    int dx, dy;
+    bool hit;
+  } cases[] = {
+      {-10, 9, true},  {10, -9, true}, {0, 0, true},    {11, 0, false},
+      {-11, 0, false}, {0, 10, false}, {0, -10, false},
   };
   for (const auto& k : cases)
     EXPECT_EQ(AnschlussHitTest(c.AbsX + k.dx, c.AbsY + k.dy, c), k.hit) << k.dx << "," << k.dy;
@@ -355,8 +381,8 @@ TEST(ConnectorVariables, SixteenBitOutputDeclaresItsHighByteOnlyForWideOwners) {
     e.RegisterBits("", 0, 0);
     std::vector<std::string> bytes;
     for (const auto& v : t.ws.doc.ByteVarList) bytes.push_back(v.Name);
-    const std::vector<std::string> expected =
-        wide ? std::vector<std::string>{"SUM", "SUM_HI"} : std::vector<std::string>{"SUM"};
+    const std::vector<std::string> expected = wide ? std::vector<std::string>{"SUM", "SUM_HI"}
+                                                   : std::vector<std::string>{"SUM"};
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(t.ws.doc.BitVarList.size(), 16u);
     EXPECT_EQ(t.ws.doc.BitVarList.back().Name, "SUM_HI");

@@ -18,8 +18,8 @@ TEST(DrawKit, EllipseInGreyOutlineWithSilverOrMaroonFill) {
     RecordingCanvas c;
     Draw3DEllipse(c, 10, 20, 50, 60, active);
     EXPECT_EQ(c.calls, (Calls{"penMode copy", "pen 0x808080", "penWidth 2", "brushStyle solid",
-                              active ? "brush 0x000080" : "brush 0xC0C0C0",
-                              "ellipse 10,20 50,60", "penWidth 1"}))
+                              active ? "brush 0x000080" : "brush 0xC0C0C0", "ellipse 10,20 50,60",
+                              "penWidth 1"}))
         << active;
   }
 }
@@ -28,12 +28,11 @@ TEST(DrawKit, BoxWithWhiteFrameAndGreyLowerRightEdges) {
   for (bool active : {false, true}) {
     RecordingCanvas c;
     Draw3DBox(c, 10, 20, 50, 60, active);
-    EXPECT_EQ(c.calls,
-              (Calls{"penMode copy", "pen 0xFFFFFF", "brushStyle solid",
-                     active ? "brush 0x000080" : "brush 0xC0C0C0", "rectangle 10,20 50,60",
-                     "rectangle 11,21 49,59", "pen 0x808080", "moveTo 49,59", "lineTo 49,20",
-                     "moveTo 49,59", "lineTo 10,59", "moveTo 48,58", "lineTo 48,21",
-                     "moveTo 48,58", "lineTo 11,58"}))
+    EXPECT_EQ(c.calls, (Calls{"penMode copy", "pen 0xFFFFFF", "brushStyle solid",
+                              active ? "brush 0x000080" : "brush 0xC0C0C0", "rectangle 10,20 50,60",
+                              "rectangle 11,21 49,59", "pen 0x808080", "moveTo 49,59",
+                              "lineTo 49,20", "moveTo 49,59", "lineTo 10,59", "moveTo 48,58",
+                              "lineTo 48,21", "moveTo 48,58", "lineTo 11,58"}))
         << active;
   }
 }
@@ -44,11 +43,11 @@ TEST(DrawKit, LabelBoxHasOneWidthWhateverTheText) {
   for (const std::string text : {"1", "65535", "1234567"}) {
     RecordingCanvas c;
     DrawLabelBox(c, ws, 100, 50, text);
-    EXPECT_EQ(c.calls, (Calls{"fontPt ARIAL 10", "fontColor 0x00FFFF", "brushStyle solid",
-                              "brush 0xFF0000", "penMode copy", "pen 0x808080",
-                              "rectangle 100,50 140,66", "pen 0xFFFFFF", "moveTo 139,65",
-                              "lineTo 139,50", "moveTo 139,65", "lineTo 100,65",
-                              "brushStyle clear", "textOut 105,51 " + text}))
+    EXPECT_EQ(c.calls,
+              (Calls{"fontPt ARIAL 10", "fontColor 0x00FFFF", "brushStyle solid", "brush 0xFF0000",
+                     "penMode copy", "pen 0x808080", "rectangle 100,50 140,66", "pen 0xFFFFFF",
+                     "moveTo 139,65", "lineTo 139,50", "moveTo 139,65", "lineTo 100,65",
+                     "brushStyle clear", "textOut 105,51 " + text}))
         << text;
   }
 }
@@ -67,9 +66,9 @@ TEST(DrawKit, ShadowTextGreyBelowRightThenBlackOrMaroon) {
   for (bool active : {false, true}) {
     RecordingCanvas c;
     DrawShadowText(c, 10, 20, "IN", active);
-    EXPECT_EQ(c.calls, (Calls{"brushStyle clear", "fontColor 0x808080", "textOut 11,21 IN",
-                              active ? "fontColor 0x000080" : "fontColor 0x000000",
-                              "textOut 10,20 IN"}))
+    EXPECT_EQ(c.calls,
+              (Calls{"brushStyle clear", "fontColor 0x808080", "textOut 11,21 IN",
+                     active ? "fontColor 0x000080" : "fontColor 0x000000", "textOut 10,20 IN"}))
         << active;
   }
 }
@@ -84,19 +83,49 @@ struct WireCase {
 TEST(DrawKit, WireLineWithItsShadow) {
   const WireCase cases[] = {
       // More horizontal than vertical: shadow one unit lower.
-      {0, 0, 100, 30, false, false,
+      {0,
+       0,
+       100,
+       30,
+       false,
+       false,
        {"pen 0xC0C0C0", "lineTo 100,30", "pen 0x808080", "moveTo 0,1", "lineTo 100,31"}},
-      {0, 0, 100, 30, true, false,
+      {0,
+       0,
+       100,
+       30,
+       true,
+       false,
        {"pen 0x0000FF", "lineTo 100,30", "pen 0x800000", "moveTo 0,1", "lineTo 100,31"}},
       // Exactly 45 degrees and vertical: shadow one unit to the right.
-      {0, 0, 50, 50, false, false,
+      {0,
+       0,
+       50,
+       50,
+       false,
+       false,
        {"pen 0xC0C0C0", "lineTo 50,50", "pen 0x808080", "moveTo 1,0", "lineTo 51,50"}},
-      {20, 80, 20, 10, true, false,
+      {20,
+       80,
+       20,
+       10,
+       true,
+       false,
        {"pen 0x0000FF", "lineTo 20,10", "pen 0x800000", "moveTo 21,80", "lineTo 21,10"}},
       // During a simulation: the level colours, the low colour as shadow.
-      {0, 0, 100, 0, true, true,
+      {0,
+       0,
+       100,
+       0,
+       true,
+       true,
        {"pen 0x112233", "lineTo 100,0", "pen 0x445566", "moveTo 0,1", "lineTo 100,1"}},
-      {0, 0, 100, 0, false, true,
+      {0,
+       0,
+       100,
+       0,
+       false,
+       true,
        {"pen 0x445566", "lineTo 100,0", "pen 0x445566", "moveTo 0,1", "lineTo 100,1"}},
   };
   for (const auto& w : cases) {

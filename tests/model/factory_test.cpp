@@ -263,7 +263,8 @@ TEST_F(NameSignalsTest, NineBitNetsFillOneByteNameThenTheNext) {
   NameSignals(ws());
   EXPECT_EQ(bytes[0]->Name, "S0");
   EXPECT_EQ(bytes[1]->Name, "S1");
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(bits[static_cast<std::size_t>(i)]->Name, "S2." + std::to_string(i));
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(bits[static_cast<std::size_t>(i)]->Name, "S2." + std::to_string(i));
   EXPECT_EQ(bits[8]->Name, "S3.0");
 }
 

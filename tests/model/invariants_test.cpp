@@ -113,11 +113,15 @@ public:
   explicit RandomSession(std::uint32_t seed) : rng_(seed) {
     test::RegisterStandInTypes(ws());
     ws().factory.registerType(
-        14, [](Workspace& w, int x, int y) { return std::make_unique<StubElement>(w, x, y, 14, 2, 1); },
+        14,
+        [](Workspace& w, int x, int y) { return std::make_unique<StubElement>(w, x, y, 14, 2, 1); },
         "RS");
-    ws().factory.registerType(20, [](Workspace& w, int x, int y) {
-      return std::make_unique<StubElement>(w, x, y, 20, 2, 1, 16, "AF");
-    }, "AF");
+    ws().factory.registerType(
+        20,
+        [](Workspace& w, int x, int y) {
+          return std::make_unique<StubElement>(w, x, y, 20, 2, 1, 16, "AF");
+        },
+        "AF");
   }
 
   Workspace& ws() { return t_.ws; }
@@ -136,7 +140,8 @@ public:
       }
       case 1:
       case 2:
-        CreateBauteil(ws(), kKindKnoten, static_cast<int>(Pick(2900)), static_cast<int>(Pick(1900)));
+        CreateBauteil(ws(), kKindKnoten, static_cast<int>(Pick(2900)),
+                      static_cast<int>(Pick(1900)));
         return "create node";
       case 3:
       case 4: {
@@ -205,9 +210,7 @@ public:
         n->SetName(names[Pick(6)]);
         return "rename";
       }
-      default:
-        NameSignals(ws());
-        return "name signals";
+      default: NameSignals(ws()); return "name signals";
     }
   }
 

@@ -295,16 +295,32 @@ struct NameCase {
 
 TEST(ValidateNodeName, AcceptsNetNamesAndRejectsBadOnes) {
   const NameCase cases[] = {
-      {"", 0, ""},          {".", 0, "."},          {"rb.1", 0, "RB.1"},   {"FLAG.7", 0, "FLAG.7"},
-      {"SPEED", 0, "SPEED"}, {"_A1", 0, "_A1"},      {"5", 0, "5"},         {".3", 0, ".3"},
-      {"RB.", 14, ""},      {"RB.A", 14, ""},       {"X.12", 14, ""},      {"X.8", 14, ""},
-      {"A.B.1", 14, ""},    {"A B", 14, ""},        {"A-B", 14, ""},       {"\xFC" "B", 14, ""},
+      {"", 0, ""},
+      {".", 0, "."},
+      {"rb.1", 0, "RB.1"},
+      {"FLAG.7", 0, "FLAG.7"},
+      {"SPEED", 0, "SPEED"},
+      {"_A1", 0, "_A1"},
+      {"5", 0, "5"},
+      {".3", 0, ".3"},
+      {"RB.", 14, ""},
+      {"RB.A", 14, ""},
+      {"X.12", 14, ""},
+      {"X.8", 14, ""},
+      {"A.B.1", 14, ""},
+      {"A B", 14, ""},
+      {"A-B", 14, ""},
+      {"\xFC"
+       "B",
+       14, ""},
   };
   for (const auto& c : cases) {
     std::string accepted = "unchanged";
     const int msg = ValidateNodeName(c.entry, accepted);
     EXPECT_EQ(msg, c.message) << c.entry;
-    if (msg == 0) { EXPECT_EQ(accepted, c.accepted) << c.entry; }
+    if (msg == 0) {
+      EXPECT_EQ(accepted, c.accepted) << c.entry;
+    }
   }
 }
 
@@ -441,16 +457,14 @@ TEST_F(KnotenDrawTest, TwoStraightWiresWithTheNodeOutlineAndName) {
   k->SetName("N.1");
   k->Draw(canvas, 0, 0);
   const std::vector<std::string> want = {
-      "penMode copy",  "pen 0x00FFFF",      "brush 0x000000",     "brushStyle clear",
-      "rectangle 95,195 105,205",           "font ARIAL 14",      "fontColor 0x00FF00",
-      "textOut 95,180 N.1",
+      "penMode copy", "pen 0x00FFFF", "brush 0x000000", "brushStyle clear",
+      "rectangle 95,195 105,205", "font ARIAL 14", "fontColor 0x00FF00", "textOut 95,180 N.1",
       // wire to the connector's stub end
-      "pen 0x00FFFF",  "brush 0x00FFFF",    "brushStyle solid",   "moveTo 100,200",
-      "pen 0x00FFFF",  "lineTo 200,200",
+      "pen 0x00FFFF", "brush 0x00FFFF", "brushStyle solid", "moveTo 100,200", "pen 0x00FFFF",
+      "lineTo 200,200",
       // wire to the other node's centre
-      "pen 0x00FFFF",  "brush 0x00FFFF",    "brushStyle solid",   "moveTo 100,200",
-      "pen 0x00FFFF",  "lineTo 100,300",
-      "pen 0x00FFFF",  "brush 0x00FFFF",    "brushStyle solid"};
+      "pen 0x00FFFF", "brush 0x00FFFF", "brushStyle solid", "moveTo 100,200", "pen 0x00FFFF",
+      "lineTo 100,300", "pen 0x00FFFF", "brush 0x00FFFF", "brushStyle solid"};
   EXPECT_EQ(canvas.calls, want);
 }
 
@@ -588,8 +602,8 @@ TEST_F(KnotenDrawTest, LevelOrOffArrowsGiveFullStraightWires) {
     RecordingCanvas cv;
     k->Draw(cv, 0, 0);
     const auto shapes = Shapes(cv.calls);
-    const std::string end =
-        "lineTo " + std::to_string(100 + c.ddx) + "," + std::to_string(200 + c.ddy);
+    const std::string end = "lineTo " + std::to_string(100 + c.ddx) + "," +
+                            std::to_string(200 + c.ddy);
     EXPECT_NE(std::find(shapes.begin(), shapes.end(), end), shapes.end()) << end;
     for (const auto& s : shapes) EXPECT_NE(s.rfind("polygon", 0), 0u) << s;
   }

@@ -86,7 +86,8 @@ struct FixedText {
 };
 
 const std::vector<FixedText> kGermanItalian = {
-    {1, "1 : keine Bit-Bezeichnung bei Bauteil", "1: specificare il bit-name del blocco funzionale"},
+    {1, "1 : keine Bit-Bezeichnung bei Bauteil",
+     "1: specificare il bit-name del blocco funzionale"},
     {4, "4 : aktuelle Datei wurde noch nicht gespeichert !  Speichern ?",
      "4 : I dati attuali non sono stati salvati ! Salvare ?"},
     {5, "5 : datei konnte nicht gespeichert werden ! Schreibgeschützt ?",
@@ -123,11 +124,17 @@ TEST(MessageTexts, FixedGermanAndItalianTextsAreExact) {
 }
 
 TEST(MessageTexts, AccentsAreSingleAnsiBytes) {
-  EXPECT_EQ(MessageText(1, 14), "14 : ung\xFC" "ltiger Name !");
-  EXPECT_EQ(MessageText(1, 47), "47 : dieser Anschlu\xDF kann nicht ver\xE4" "ndert werden !");
+  EXPECT_EQ(MessageText(1, 14),
+            "14 : ung\xFC"
+            "ltiger Name !");
+  EXPECT_EQ(MessageText(1, 47),
+            "47 : dieser Anschlu\xDF kann nicht ver\xE4"
+            "ndert werden !");
   EXPECT_EQ(MessageText(3, 9), "9 : la password non e\xB4 corretta !");
   EXPECT_EQ(MessageText(3, 47), "47 : Gestione pin : questo pin non si pu\xF3 cambiare !");
-  EXPECT_EQ(MessageText(1, 15), "15 : Anzahl der Eing\xE4" "nge mu\xDF zwischen 1 und 16 liegen !");
+  EXPECT_EQ(MessageText(1, 15),
+            "15 : Anzahl der Eing\xE4"
+            "nge mu\xDF zwischen 1 und 16 liegen !");
   EXPECT_EQ(MessageText(1, 18), "18 : unbekannte Variable am Eingang");
 }
 
@@ -135,8 +142,8 @@ TEST(MessageTexts, EveryMessageExistsInEveryLanguageWithItsNumber) {
   for (int language = 1; language <= 3; ++language) {
     for (int number = 1; number <= 52; ++number) {
       const std::string text = MessageText(language, number);
-      const std::string prefix =
-          std::to_string(number) + (language == 3 && number == 1 ? ": " : " : ");
+      const std::string prefix = std::to_string(number) +
+                                 (language == 3 && number == 1 ? ": " : " : ");
       ASSERT_GT(text.size(), prefix.size()) << language << "/" << number;
       EXPECT_EQ(text.substr(0, prefix.size()), prefix) << language << "/" << number;
     }
@@ -165,8 +172,10 @@ TEST(MessageTexts, Titles) {
 }
 
 TEST(ComposeMessage, TitleMessageAndTextsJoinedByBlanks) {
-  EXPECT_EQ(ComposeMessage(2, 18, kMsgError, "LG1", "!"), "Error 18 : unknown variable at input LG1 !");
-  EXPECT_EQ(ComposeMessage(3, 41, kMsgError, "", ""), "Errore 41 : Simulazione non valida: abortita !  ");
+  EXPECT_EQ(ComposeMessage(2, 18, kMsgError, "LG1", "!"),
+            "Error 18 : unknown variable at input LG1 !");
+  EXPECT_EQ(ComposeMessage(3, 41, kMsgError, "", ""),
+            "Errore 41 : Simulazione non valida: abortita !  ");
   EXPECT_EQ(ComposeMessage(2, 13, kMsgError, "", "C:\\TOOLS\\X.EXE"),
             "Error 13 : executing  C:\\TOOLS\\X.EXE");
 }
@@ -197,7 +206,9 @@ TEST(ShowError, GermanErrorWithEmptyTexts) {
   EXPECT_EQ(t.sink.shown[0].caption, "Error");
   EXPECT_EQ(t.sink.shown[0].kind, kMsgError);
   // Title, blank, message line, then the blanks of the two empty texts.
-  EXPECT_EQ(t.sink.shown[0].text, "Fehler 14 : ung\xFC" "ltiger Name !  ");
+  EXPECT_EQ(t.sink.shown[0].text,
+            "Fehler 14 : ung\xFC"
+            "ltiger Name !  ");
 }
 
 TEST(ShowError, CaptionIsEnglishInEveryLanguage) {

@@ -52,8 +52,9 @@ struct ProjectFileTest : ::testing::Test {
   ProjectFileTest() {
     test::RegisterStandInTypes(t.ws);
     NewDocument(t.ws);
-    dir = fs::temp_directory_path() / ("vorlix-pf-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("vorlix-pf-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
   }
   ~ProjectFileTest() override { fs::remove_all(dir); }
@@ -78,9 +79,9 @@ TEST_F(ProjectFileTest, OneGateIsItsTypeByteAndRecordAfterTheHeader) {
   gate->SaveToFile(record);
   EXPECT_EQ(SerializeProject(t.ws), header + "\x03" + record.data() + std::string(3, '\0'));
   // The gate record begins with its base record: kind 3 at (100, 200), number 1, "LG1".
-  EXPECT_EQ(record.data().substr(0, 15),
-            std::string("\x03\x64\x00\xC8\x00", 5) + record.data().substr(5, 4) +
-                std::string("\x01\x00\x03LG1", 6));
+  EXPECT_EQ(record.data().substr(0, 15), std::string("\x03\x64\x00\xC8\x00", 5) +
+                                             record.data().substr(5, 4) +
+                                             std::string("\x01\x00\x03LG1", 6));
 }
 
 TEST_F(ProjectFileTest, TwoLinkedNodesWriteFourLinkPairs) {
@@ -207,19 +208,45 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndLeaveAnEmptyDocument) {
     std::function<std::string(std::string)> damage;
   };
   const Case cases[] = {
-      {"wrong signature", [](std::string s) { s[5] ^= 1; return s; }},
-      {"unknown type code", [&](std::string s) { s[header] = 99; return s; }},
-      {"record kind differs", [&](std::string s) { s[header + 1] = 5; return s; }},
-      {"device type 50", [&](std::string s) { s[deviceAt] = 50; return s; }},
-      {"oscillator 5", [&](std::string s) { s[deviceAt + 1] = 5; return s; }},
-      {"link to nothing", [](std::string s) { s[s.size() - 4] = 0x7F; return s; }},
-      {"link from a connector", [&](std::string s) {
+      {"wrong signature",
+       [](std::string s) {
+         s[5] ^= 1;
+         return s;
+       }},
+      {"unknown type code",
+       [&](std::string s) {
+         s[header] = 99;
+         return s;
+       }},
+      {"record kind differs",
+       [&](std::string s) {
+         s[header + 1] = 5;
+         return s;
+       }},
+      {"device type 50",
+       [&](std::string s) {
+         s[deviceAt] = 50;
+         return s;
+       }},
+      {"oscillator 5",
+       [&](std::string s) {
+         s[deviceAt + 1] = 5;
+         return s;
+       }},
+      {"link to nothing",
+       [](std::string s) {
+         s[s.size() - 4] = 0x7F;
+         return s;
+       }},
+      {"link from a connector",
+       [&](std::string s) {
          const std::size_t first = s.size() - 6;
          std::swap(s[first], s[first + 2]);
          std::swap(s[first + 1], s[first + 3]);
          return s;
        }},
-      {"page 11 of an element", [&](std::string s) {
+      {"page 11 of an element",
+       [&](std::string s) {
          ByteWriter rec;
          a->SaveToFile(rec);
          s[header + rec.size() - 4 - 1 + 1] = 10;
@@ -257,7 +284,12 @@ TEST_F(ProjectFileTest, AFailedOpenKeepsTheProjectSettingsAsNewDoes) {
       {"cut short", "hello", OpenResult::Damaged},
       {"wrong password", protectedFile, OpenResult::WrongPassword},
       {"cut after the clock", plain.substr(0, header), OpenResult::Damaged},
-      {"device 50", [&] { std::string b = plain; b[header - 15] = 50; return b; }(),
+      {"device 50",
+       [&] {
+         std::string b = plain;
+         b[header - 15] = 50;
+         return b;
+       }(),
        OpenResult::Damaged},
   };
   for (const auto& c : cases) {
@@ -316,7 +348,9 @@ TEST_F(ProjectFileTest, SaveRespectsTheFileAsTheUserSetIt) {
   EXPECT_EQ(fs::file_size(target), size);
 }
 
-TEST(ProjectSettingsTest, AutoIncrementStartsOn) { EXPECT_TRUE(ProjectSettings{}.AutoIncrementBuild); }
+TEST(ProjectSettingsTest, AutoIncrementStartsOn) {
+  EXPECT_TRUE(ProjectSettings{}.AutoIncrementBuild);
+}
 
 TEST_F(ProjectFileTest, EveryTruncationIsRefusedWithoutCrashing) {
   auto* a = test::AddStub(t.ws, 100, 100, 3, 16, 1);
@@ -335,9 +369,7 @@ TEST_F(ProjectFileTest, EveryTruncationIsRefusedWithoutCrashing) {
 
 TEST_F(ProjectFileTest, WritingGoesThroughATemporaryFileAndReportsFailure) {
   const fs::path target = dir / "PLAN.PIC";
-  {
-    std::ofstream(target) << "previous";
-  }
+  { std::ofstream(target) << "previous"; }
   t.ws.doc.ProjectFileName = target.string();
   t.ws.doc.ProjectSaved = false;
   ASSERT_TRUE(WriteProjectFile(t.ws));

@@ -152,12 +152,12 @@ TEST(Simulation, AStepThatChangesTheListLeavesTheRestToAWalk) {
     f.Add(0, "P0new");
   };
   SimulationTick(f.ws, {{0, &f.c0, 0, 0}, {2, &f.c2, 0, 0}});
-  EXPECT_EQ(f.log, (std::vector<std::string>{
-                       "P0a rate 100 page 0 at 0,0", "P0b rate 100 page 0 at 0,0",
-                       "P0new rate 100 page 0 at 0,0", "P2 rate 100 page 2 at 0,0",
-                       "P2new rate 100 page 2 at 0,0", "P0a rate 0 page 0 at 0,0",
-                       "P0b rate 0 page 0 at 0,0", "P0new rate 0 page 0 at 0,0",
-                       "P2 rate 0 page 2 at 0,0", "P2new rate 0 page 2 at 0,0"}));
+  EXPECT_EQ(f.log,
+            (std::vector<std::string>{"P0a rate 100 page 0 at 0,0", "P0b rate 100 page 0 at 0,0",
+                                      "P0new rate 100 page 0 at 0,0", "P2 rate 100 page 2 at 0,0",
+                                      "P2new rate 100 page 2 at 0,0", "P0a rate 0 page 0 at 0,0",
+                                      "P0b rate 0 page 0 at 0,0", "P0new rate 0 page 0 at 0,0",
+                                      "P2 rate 0 page 2 at 0,0", "P2new rate 0 page 2 at 0,0"}));
 }
 
 TEST(Simulation, EachPageIsSteppedOnItsOwnCanvas) {
@@ -220,7 +220,6 @@ TEST(Simulation, PageAndRateComeBackWhenAStepThrows) {
   EXPECT_EQ(f.ws.doc.CurrentPage, 1);
   EXPECT_EQ(f.ws.sim.SimRate, 250);
 }
-
 
 // A gate stand-in on a page: its output follows its first input, or `level`
 // when it has none.
@@ -417,11 +416,10 @@ TEST(SimulationBitNames, PortSpellingsOfOnePinAreOneNet) {
     bool joined;
   };
   const Case cases[] = {
-      {"RB.3", "PORTB.3", 3, true},   {"PORTB.3", "RB.3", 3, true},
-      {"RA.1", "PORTA.1", 3, true},   {"RB.3", "PORTB.4", 3, false},
-      {"RB.3", "PORTC.3", 3, false},  {"GP.0", "GPIO.0", 30, true},
-      {"GPIO.2", "GP.2", 30, true},   {"GP.0", "GPIO.0", 3, false},
-      {"FLAG.1", "FLAG.1", 3, true},  {"XB.3", "PORTB.3", 3, false},
+      {"RB.3", "PORTB.3", 3, true},  {"PORTB.3", "RB.3", 3, true},  {"RA.1", "PORTA.1", 3, true},
+      {"RB.3", "PORTB.4", 3, false}, {"RB.3", "PORTC.3", 3, false}, {"GP.0", "GPIO.0", 30, true},
+      {"GPIO.2", "GP.2", 30, true},  {"GP.0", "GPIO.0", 3, false},  {"FLAG.1", "FLAG.1", 3, true},
+      {"XB.3", "PORTB.3", 3, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.writer) + " -> " + k.reader);
@@ -449,8 +447,8 @@ TEST(SimulationBitNames, PortSpellingsOfOnePinAreOneNet) {
 // The screen's net of a bit name is the operand the program uses for it.
 TEST(SimulationBitNames, TheNetKeyIsTheProgramsOperand) {
   for (const bool eightPin : {false, true})
-    for (const char* name : {"RB.3", "PORTB.3", "RA.0", "RE.2", "GP.5", "GPIO.5", "FLAG.1",
-                             "R.1", "RBX.1", "S12.0", "GPX.1", "R1.7"}) {
+    for (const char* name : {"RB.3", "PORTB.3", "RA.0", "RE.2", "GP.5", "GPIO.5", "FLAG.1", "R.1",
+                             "RBX.1", "S12.0", "GPX.1", "R1.7"}) {
       std::string key = BitNetKey(name, eightPin);
       std::replace(key.begin(), key.end(), '.', ',');
       EXPECT_EQ(key, ResolveBitName(name, eightPin).operand) << name << " " << eightPin;
@@ -484,8 +482,8 @@ TEST(LevelSnapshot, ReportsTheObjectsWhoseLevelsChangedWithTheWiredNode) {
   // An output spreads over its net: both elements and the node.
   a->out(0).SetState(none, 0, 0, 1);
   changed = levels.Changed(ws);
-  for (TBauteil* want : {static_cast<TBauteil*>(a), static_cast<TBauteil*>(b),
-                         static_cast<TBauteil*>(node)})
+  for (TBauteil* want :
+       {static_cast<TBauteil*>(a), static_cast<TBauteil*>(b), static_cast<TBauteil*>(node)})
     EXPECT_NE(std::find(changed.begin(), changed.end(), want), changed.end());
   EXPECT_EQ(std::find(changed.begin(), changed.end(), far), changed.end());
 

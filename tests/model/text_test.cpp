@@ -11,7 +11,10 @@ namespace {
 
 TEST(UpperAscii, OnlyAsciiLettersChange) {
   EXPECT_EQ(UpperAscii("lg1_a.b"), "LG1_A.B");
-  EXPECT_EQ(UpperAscii("\xE4\xF6\xFC\xDF" "z"), "\xE4\xF6\xFC\xDF" "Z");
+  EXPECT_EQ(UpperAscii("\xE4\xF6\xFC\xDF"
+                       "z"),
+            "\xE4\xF6\xFC\xDF"
+            "Z");
   EXPECT_EQ(UpperAscii(""), "");
 }
 
@@ -56,9 +59,9 @@ struct BinCase {
 
 TEST(BinStrToInt, Cases) {
   const std::vector<BinCase> cases = {
-      {"101", 5},       {"%101", 5},   {"1%01", 9},          {"", 0},
-      {"0", 0},         {"1", 1},      {"11111111", 255},    {"1 0", 4},
-      {"10000000", 128}, {"1111111111111111", 65535}, {"abc1", 1},
+      {"101", 5},  {"%101", 5},       {"1%01", 9}, {"", 0},           {"0", 0},
+      {"1", 1},    {"11111111", 255}, {"1 0", 4},  {"10000000", 128}, {"1111111111111111", 65535},
+      {"abc1", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(BinStrToInt(c.text), c.value) << c.text;
 }
@@ -120,9 +123,11 @@ TEST(ParseNumericName, NumericNames) {
 
 TEST(ParseNumericName, NotNumbers) {
   for (const char* text :
-       {"12A", "X", "RB", "", "$", "0x", "0X", " ", "+", "-", "7 ", "1 2", "LG1", "A.0",
-        "-$10", "+X1", "$1G", "XG", "0x1G", "1.5", "\t7", "2147483648", "-2147483649",
-        "$100000000", "99999999999999999999"}) {
+       {"12A", "X",          "RB",          "",           "$",
+        "0x",  "0X",         " ",           "+",          "-",
+        "7 ",  "1 2",        "LG1",         "A.0",        "-$10",
+        "+X1", "$1G",        "XG",          "0x1G",       "1.5",
+        "\t7", "2147483648", "-2147483649", "$100000000", "99999999999999999999"}) {
     EXPECT_EQ(ParseNumericName(text), std::nullopt) << '"' << text << '"';
     EXPECT_FALSE(IsNumericName(text)) << text;
   }

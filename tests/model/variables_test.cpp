@@ -56,13 +56,24 @@ struct ByteCase {
 
 TEST(RegisterBytes, SkipsPortsAndUnneededSystemBytes) {
   const ByteCase cases[] = {
-      {3, "FLAG.3", "FLAG"}, {3, "RB", ""},          {3, "RA", ""},
-      {33, "GP", ""},        {3, "GP", "GP"},        {3, "SYS_WSAV", "SYS_WSAV"},
-      {40, "SYS_WSAV", ""},  {40, "SYS_SSAV", ""},   {40, "SYS_PSAV", ""},
-      {3, ".", ""},          {3, "", ""},            {3, "RBX", "RBX"},
+      {3, "FLAG.3", "FLAG"},
+      {3, "RB", ""},
+      {3, "RA", ""},
+      {33, "GP", ""},
+      {3, "GP", "GP"},
+      {3, "SYS_WSAV", "SYS_WSAV"},
+      {40, "SYS_WSAV", ""},
+      {40, "SYS_SSAV", ""},
+      {40, "SYS_PSAV", ""},
+      {3, ".", ""},
+      {3, "", ""},
+      {3, "RBX", "RBX"},
       // A number (and its high byte) is no variable; 10A and X are names.
-      {3, "5", ""},          {3, "$1F_HI", ""},      {3, "XA.2", ""},
-      {3, "10A", "10A"},     {3, "X_HI", "X_HI"},
+      {3, "5", ""},
+      {3, "$1F_HI", ""},
+      {3, "XA.2", ""},
+      {3, "10A", "10A"},
+      {3, "X_HI", "X_HI"},
   };
   for (const auto& c : cases) {
     TestWorkspace t;
@@ -139,9 +150,9 @@ TEST(RecalculateProject, RunsThePhasesInOrderAndTimersTwice) {
   t.ws.hooks.UpdateStatusPanels = [&] { ++panels; };
 
   RecalculateProject(t.ws, false);
-  const std::vector<std::string> expected{
-      "prepare T1", "prepare G", "prepare M1", "bytes T1",  "bytes G",
-      "bytes M1",   "finish T1", "finish G",   "finish M1", "bytes T1", "bytes M1"};
+  const std::vector<std::string> expected{"prepare T1", "prepare G", "prepare M1", "bytes T1",
+                                          "bytes G",    "bytes M1",  "finish T1",  "finish G",
+                                          "finish M1",  "bytes T1",  "bytes M1"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(t.ws.doc.ByteVarCount, 3);
   EXPECT_EQ(panels, 1);

@@ -80,8 +80,10 @@ int ScreenSimulation::Level(const std::string& net) const {
     for (int i = 0; i < obj->ConnectorCount(); ++i) {
       TAnschluss* c = obj->ConnectorAt(i);
       if (!c || c->Name != net) continue;
-      if (c->Kind == kKindOutput) output = c->Selected;
-      else if (input < 0) input = c->Selected;
+      if (c->Kind == kKindOutput)
+        output = c->Selected;
+      else if (input < 0)
+        input = c->Selected;
     }
   }
   if (output >= 0) return output;
@@ -132,10 +134,9 @@ std::string GpsimProcessorFor(int deviceType) {
   // Same memory map and pins; only the oscillator calibration bits differ.
   if (name == "12C508A") return "12C508";
   if (name == "12C509A") return "12C509";
-  static const char* const kModels[] = {"16C71",  "16C84",  "16F84",  "16C712", "16C716",
-                                        "16C72",  "16C73",  "16C74",  "16F627", "16F628",
-                                        "16F873", "16F874", "16F876", "16F877", "12CE518",
-                                        "12CE519", "16C61"};
+  static const char* const kModels[] = {
+      "16C71",  "16C84",  "16F84",  "16C712", "16C716", "16C72",   "16C73",   "16C74", "16F627",
+      "16F628", "16F873", "16F874", "16F876", "16F877", "12CE518", "12CE519", "16C61"};
   for (const char* m : kModels)
     if (name == m) return name;
   return {};
@@ -313,7 +314,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   r.ticksPerStep = s.ticksPerStep;
   if (s.msPerTick > 0) {
     const double tickCycles = cyclesPerMs * s.msPerTick;
-    r.ticksPerStep = std::max(1, static_cast<int>(std::ceil(static_cast<double>(r.period) / tickCycles)));
+    r.ticksPerStep = std::max(
+        1, static_cast<int>(std::ceil(static_cast<double>(r.period) / tickCycles)));
     r.period = static_cast<std::uint64_t>(std::llround(r.ticksPerStep * tickCycles));
   }
   r.startCycle = startCycles;
@@ -378,7 +380,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       // The loop starts again at most a pass later: as late in the step as
       // that leaves room for (the screen is read at the step's end), and at
       // least a few passes after the step's changes.
-      const std::uint64_t pass = 2u * static_cast<std::uint64_t>(r.loopWords) + s.extraCyclesPerPass + 20u;
+      const std::uint64_t pass = 2u * static_cast<std::uint64_t>(r.loopWords) +
+                                 s.extraCyclesPerPass + 20u;
       const std::uint64_t late = r.period > pass ? r.period - pass : 0;
       st.cycle = r.startCycle + k * r.period + std::max(r.period * 5 / 8, late);
       st.stopAtAddress = tr.mainAddress;
@@ -417,8 +420,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     // step's inputs.
     for (std::size_t i = 0; i < s.inputs.size(); ++i)
       screen.Drive(s.inputs[i], static_cast<int>((s.steps.front() >> i) & 1u));
-    const auto ticks =
-        static_cast<int>(static_cast<double>(r.startCycle) / cyclesPerMs / s.msPerTick);
+    const auto ticks = static_cast<int>(static_cast<double>(r.startCycle) / cyclesPerMs /
+                                        s.msPerTick);
     for (int t = 0; t < ticks && screen.running(); ++t) screen.Tick();
   }
   for (std::size_t k = 0; k < s.steps.size(); ++k) {

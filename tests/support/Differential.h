@@ -146,15 +146,15 @@ struct Mismatch {
 };
 
 struct DifferentialResult {
-  bool ran = false;         // translated, assembled and simulated
-  std::string failure;      // why not
+  bool ran = false;     // translated, assembled and simulated
+  std::string failure;  // why not
   // The translation showed messages (numbered, naming the element; then
   // failure says so and nothing ran): the plan was refused.
   bool refused = false;
   std::vector<std::string> messages;
-  std::string source;       // the written source
-  std::string asmPath;      // where the translation wrote it
-  std::string processor;    // the model gpsim ran
+  std::string source;     // the written source
+  std::string asmPath;    // where the translation wrote it
+  std::string processor;  // the model gpsim ran
   std::int32_t mainAddress = 0;
   std::int32_t loopWords = 0;
   std::uint64_t startCycle = 0;

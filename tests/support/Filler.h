@@ -13,8 +13,7 @@ namespace vx::test {
 class FillerElement : public TBauteil {
 public:
   // kind: the element type code the translator sees (3 = gate by default).
-  FillerElement(Workspace& ws, int words, const std::string& counter = "",
-                std::uint8_t kind = 3);
+  FillerElement(Workspace& ws, int words, const std::string& counter = "", std::uint8_t kind = 3);
 
   void Draw(Canvas&, int, int) override {}
   void RegisterBytes(const std::string& name) override;

@@ -355,8 +355,7 @@ std::vector<ListingRow> parseListing(const std::string& text) {
   return rows;
 }
 
-std::string findOutput(const std::string& folder, const std::string& stem,
-                       const std::string& ext) {
+std::string findOutput(const std::string& folder, const std::string& stem, const std::string& ext) {
   // gpasm names its outputs after the source's stem; match the case loosely.
   const std::string want = upperAscii(stem + "." + ext);
   std::error_code ec;
@@ -389,7 +388,8 @@ std::vector<std::uint16_t> GpasmResult::codeOfLine(int n) const {
     std::istringstream s(lst[row.listingLine - 1].substr(7, 15));
     std::string w;
     while (s >> w)
-      if (isHex(w)) words.push_back(static_cast<std::uint16_t>(std::strtoul(w.c_str(), nullptr, 16)));
+      if (isHex(w))
+        words.push_back(static_cast<std::uint16_t>(std::strtoul(w.c_str(), nullptr, 16)));
     break;
   }
   return words;
@@ -505,8 +505,8 @@ GpasmResult GpasmOracle::assemble(const std::string& source,
     return r;
   }
 
-  const ProcessResult p =
-      RunProcess({"gpasm", "-i", "-k", "-I", incDir_, fileName}, r.folder, timeoutMs);
+  const ProcessResult p = RunProcess({"gpasm", "-i", "-k", "-I", incDir_, fileName}, r.folder,
+                                     timeoutMs);
   r.output = p.output;
   r.exitCode = p.exitCode;
   r.ran = p.started && p.failure.empty();
@@ -526,9 +526,12 @@ GpasmResult GpasmOracle::assemble(const std::string& source,
   for (const std::string& line : splitLines(diagText)) {
     AsmDiagnostic d;
     if (!parseDiagnostic(line, d)) continue;
-    if (d.kind == "Error") r.errors.push_back(d);
-    else if (d.kind == "Warning") r.warnings.push_back(d);
-    else r.messages.push_back(d);
+    if (d.kind == "Error")
+      r.errors.push_back(d);
+    else if (d.kind == "Warning")
+      r.warnings.push_back(d);
+    else
+      r.messages.push_back(d);
   }
 
   std::ostringstream why;

@@ -49,13 +49,13 @@ struct AsmDiagnostic {
 
 // One row of the listing that belongs to a source line.
 struct ListingRow {
-  int listingLine = 0;        // line in the .lst file (1-based)
+  int listingLine = 0;  // line in the .lst file (1-based)
   bool hasAddress = false;
-  std::int32_t address = 0;   // LOC column (words on 12- and 14-bit cores)
-  bool hasCode = false;       // object code present
-  int sourceLine = 0;         // LINE column (number within its own file)
-  std::string text;           // SOURCE TEXT column as listed (tabs expanded)
-  bool maybeCut = false;      // the listing line is long enough to have been cut
+  std::int32_t address = 0;  // LOC column (words on 12- and 14-bit cores)
+  bool hasCode = false;      // object code present
+  int sourceLine = 0;        // LINE column (number within its own file)
+  std::string text;          // SOURCE TEXT column as listed (tabs expanded)
+  bool maybeCut = false;     // the listing line is long enough to have been cut
   // The row continues the main file's lines (the next line number, showing
   // that line's text), not an included file's whose numbers may repeat them.
   bool mainFile = false;
@@ -63,22 +63,22 @@ struct ListingRow {
 
 // An instruction line whose listing address differs from the counted one.
 struct AddressMismatch {
-  int line = 0;                // source line (1-based)
-  std::int32_t counted = 0;    // Gen's InstructionCounter for the line
-  std::int32_t listed = -1;    // address in the listing; -1 when not found
-  std::string source;          // the source line
+  int line = 0;              // source line (1-based)
+  std::int32_t counted = 0;  // Gen's InstructionCounter for the line
+  std::int32_t listed = -1;  // address in the listing; -1 when not found
+  std::string source;        // the source line
 };
 
 struct GpasmResult {
-  bool ok = false;        // assembled without errors and every checked address agrees
-  bool ran = false;       // gpasm started and finished
+  bool ok = false;   // assembled without errors and every checked address agrees
+  bool ran = false;  // gpasm started and finished
   int exitCode = -1;
   std::string errorText;  // why ok is false (process failure, errors, mismatches)
   std::vector<AsmDiagnostic> errors;
   std::vector<AsmDiagnostic> warnings;
   std::vector<AsmDiagnostic> messages;
-  std::string output;     // gpasm's own console output
-  std::string folder;     // the fresh folder the source was written to
+  std::string output;  // gpasm's own console output
+  std::string folder;  // the fresh folder the source was written to
   std::string sourcePath, listingPath, errPath, hexPath, codPath;
   std::vector<std::string> sourceLines;  // the source split at CR LF
   std::vector<ListingRow> rows;          // listing rows in order

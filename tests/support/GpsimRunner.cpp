@@ -65,10 +65,12 @@ bool parseValue(const std::string& line, int& value) {
   if (tok.empty()) return false;
   char* end = nullptr;
   long v;
-  if (tok[0] == '$') v = std::strtol(tok.c_str() + 1, &end, 16);
+  if (tok[0] == '$')
+    v = std::strtol(tok.c_str() + 1, &end, 16);
   else if (tok.size() > 2 && tok[0] == '0' && (tok[1] == 'x' || tok[1] == 'X'))
     v = std::strtol(tok.c_str() + 2, &end, 16);
-  else v = std::strtol(tok.c_str(), &end, 10);
+  else
+    v = std::strtol(tok.c_str(), &end, 10);
   if (!end || *end != '\0') return false;
   value = static_cast<int>(v);
   return true;
@@ -296,12 +298,12 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
         int bit = 0;
         if (!GpsimPinName(pin, port, bit)) continue;
         const std::string key = port + std::to_string(bit);
-        if (probeOf.count(key) ||
-            std::find(driven.begin(), driven.end(), key) != driven.end())
+        if (probeOf.count(key) || std::find(driven.begin(), driven.end(), key) != driven.end())
           continue;
         const std::string node = "vx_p" + key;
         probeOf[key] = node;
-        sc << "node " << node << "\n" << "attach " << node << " " << key << "\n";
+        sc << "node " << node << "\n"
+           << "attach " << node << " " << key << "\n";
       }
   }
 
@@ -337,8 +339,10 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       const auto& [target, value] = st.pokes[k];
       std::string lhs;
       const long a = parseAddress(target);
-      if (a >= 0) lhs = "reg(" + hexAddr(static_cast<int>(a)) + ")";
-      else if (isIdentifier(target)) lhs = lower(target);
+      if (a >= 0)
+        lhs = "reg(" + hexAddr(static_cast<int>(a)) + ")";
+      else if (isIdentifier(target))
+        lhs = lower(target);
       else {
         r.failure = "step " + std::to_string(i) + ": cannot poke '" + target + "'";
         return r;
@@ -365,7 +369,8 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
     for (int addr : st.readRam) {
       Query q{"@@VXQ " + std::to_string(queries.size()), i, Query::Ram, std::string()};
       q.address = addr;
-      sc << "echo " << q.marker << "\n" << "reg(" << hexAddr(addr) << ")\n";
+      sc << "echo " << q.marker << "\n"
+         << "reg(" << hexAddr(addr) << ")\n";
       queries.push_back(q);
     }
     for (const std::string& pin : st.readPins) {
@@ -407,9 +412,9 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
     }
   }
 
-  const ProcessResult p =
-      RunProcess({"gpsim", "-i", "-S", "disable", "-s", cod.filename().string(), "-c", "VXRUN.STC"},
-                 folder, plan.timeoutMs, "quit\nquit\n", 1u << 20);
+  const ProcessResult p = RunProcess(
+      {"gpsim", "-i", "-S", "disable", "-s", cod.filename().string(), "-c", "VXRUN.STC"}, folder,
+      plan.timeoutMs, "quit\nquit\n", 1u << 20);
   r.output = p.output;
   if (!plan.logWrites.empty()) r.writes = ReadWriteLog(folder + "/" + logName, plan.logWrites);
   if (!p.failure.empty()) {
@@ -458,7 +463,8 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
     }
     if (!broke) res.cycle = target;
     for (std::size_t k = 0; k < plan.steps[i].pokes.size(); ++k) {
-      const std::vector<std::string> out = section(lines, "@@VXP " + std::to_string(i) + "." + std::to_string(k));
+      const std::vector<std::string> out = section(
+          lines, "@@VXP " + std::to_string(i) + "." + std::to_string(k));
       for (const std::string& l : out)
         if (l.find("***ERROR") != std::string::npos)
           why << "step " << i << ": poke of '" << plan.steps[i].pokes[k].first
@@ -480,7 +486,8 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
         found = true;
         break;
       }
-      if (!found) why << "step " << q.step << ": no voltage for " << q.key << ":\n" << joinLines(out);
+      if (!found)
+        why << "step " << q.step << ": no voltage for " << q.key << ":\n" << joinLines(out);
       continue;
     }
     int value = 0;
@@ -494,9 +501,12 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       continue;
     }
     GpsimStepResult& res = r.steps[q.step];
-    if (q.kind == Query::Reg) res.registers[q.key] = value;
-    else if (q.kind == Query::Ram) res.ram[q.address] = value;
-    else res.pins[q.key] = (value >> q.bit) & 1;
+    if (q.kind == Query::Reg)
+      res.registers[q.key] = value;
+    else if (q.kind == Query::Ram)
+      res.ram[q.address] = value;
+    else
+      res.pins[q.key] = (value >> q.bit) & 1;
   }
   if (why.str().empty() && !hasLine(lines, "@@VXEND")) why << "the script did not run to its end\n";
 

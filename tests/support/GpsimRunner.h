@@ -76,8 +76,8 @@ struct LoggedWrite {
 struct GpsimResult {
   bool ok = false;
   std::vector<LoggedWrite> writes;  // GpsimPlan::logWrites, in order
-  std::string failure;  // what went wrong, with the relevant output
-  std::string output;   // gpsim's console output
+  std::string failure;              // what went wrong, with the relevant output
+  std::string output;               // gpsim's console output
   std::string scriptPath;
   std::vector<GpsimStepResult> steps;
 

@@ -33,7 +33,7 @@ LcdBusResult DecodeLcdBus(const std::vector<LoggedWrite>& writes, int address, i
   };
 
   int eLevel = 0;
-  int initWrites = 0;        // 8-bit writes before the 4-bit switch
+  int initWrites = 0;          // 8-bit writes before the 4-bit switch
   std::uint64_t lastDone = 0;  // fall of the last completed write
   double needUs = 15000;       // what that write needs before the next
   bool half = false;           // a high nibble is pending

@@ -19,7 +19,7 @@ struct LcdBusResult {
   int address = 0;
   bool increment = true;
   bool fourBit = false;
-  int bytes = 0;                       // bytes written in 4-bit mode
+  int bytes = 0;                        // bytes written in 4-bit mode
   std::vector<std::string> violations;  // broken timing or protocol rules
 
   // The cells of display line `row` as a module of rows x columns shows

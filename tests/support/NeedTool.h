@@ -19,9 +19,9 @@ inline bool MissingToolFails() {
 }  // namespace vx::test
 
 // Ends the test (or the helper it stands in): a skip, or in CI a failure.
-#define VORLIX_SKIP_WITHOUT_TOOL(reason)                                        \
-  do {                                                                          \
-    const std::string vorlixWhy_ = (reason);                                    \
+#define VORLIX_SKIP_WITHOUT_TOOL(reason)                                                 \
+  do {                                                                                   \
+    const std::string vorlixWhy_ = (reason);                                             \
     if (::vx::test::MissingToolFails()) GTEST_FAIL() << "missing in CI: " << vorlixWhy_; \
-    GTEST_SKIP() << vorlixWhy_;                                                 \
+    GTEST_SKIP() << vorlixWhy_;                                                          \
   } while (0)

@@ -49,8 +49,8 @@ public:
   // A distributor over bits.size() bits (TBV::kBitToByte or kByteToBit);
   // names as for Gate, the byte connector's given to it directly. Bit i of
   // invertMask inverts bit connector i.
-  TBV* Distributor(std::uint8_t function, const std::vector<std::string>& bits,
-                   unsigned invertMask, const std::string& byte, int page = 0);
+  TBV* Distributor(std::uint8_t function, const std::vector<std::string>& bits, unsigned invertMask,
+                   const std::string& byte, int page = 0);
 
   // A comparator of `mode` (TVergl::kGreater ...), 16-bit when `wide`; names
   // as for Gate.

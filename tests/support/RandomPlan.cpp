@@ -39,9 +39,15 @@ namespace vx::test {
 
 const std::vector<RandomDevice>& RandomDevices() {
   static const std::vector<RandomDevice> kDevices = {
-      {3, "PIC16F84", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7", "RA.0", "RA.1"}},
+      {3,
+       "PIC16F84",
+       {"RB.0", "RB.1", "RB.2", "RB.3"},
+       {"RB.4", "RB.5", "RB.6", "RB.7", "RA.0", "RA.1"}},
       {31, "PIC12C509A", {"GP.0", "GP.1", "GP.3"}, {"GP.2", "GP.4", "GP.5"}},
-      {23, "PIC16F877", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7", "RC.4", "RC.5"}},
+      {23,
+       "PIC16F877",
+       {"RB.0", "RB.1", "RB.2", "RB.3"},
+       {"RB.4", "RB.5", "RB.6", "RB.7", "RC.4", "RC.5"}},
       {19, "PIC16F628", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7"}},
       {10, "PIC16C73", {"RB.0", "RB.1", "RB.2", "RB.3"}, {"RB.4", "RB.5", "RB.6", "RB.7", "RC.0"}},
       {30, "PIC12C508A", {"GP.0", "GP.1", "GP.3"}, {"GP.2", "GP.4", "GP.5"}},
@@ -94,10 +100,10 @@ std::string KnownFaults::describe() const {
 }
 
 const char* PartKindName(PartKind k) {
-  static const char* const kNames[] = {"GATE",   "FLIPFLOP", "COUNTER", "COMPARE", "BITS>BYTE",
-                                       "BYTE>BITS", "SHIFT", "UPDOWN", "ARITH",  "LIMIT",
-                                       "SCHMITT", "MUX",     "LABEL",   "ONESHOT", "TIMER",
-                                       "MONOFLOP", "TABLE", "UART-SEND"};
+  static const char* const kNames[] = {"GATE",      "FLIPFLOP", "COUNTER",  "COMPARE", "BITS>BYTE",
+                                       "BYTE>BITS", "SHIFT",    "UPDOWN",   "ARITH",   "LIMIT",
+                                       "SCHMITT",   "MUX",      "LABEL",    "ONESHOT", "TIMER",
+                                       "MONOFLOP",  "TABLE",    "UART-SEND"};
   const int i = static_cast<int>(k);
   return i >= 0 && i < static_cast<int>(PartKind::Count) ? kNames[i] : "?";
 }
@@ -117,7 +123,9 @@ public:
   int range(int lo, int hi) { return lo + below(hi - lo + 1); }
   bool chance(int percent) { return below(100) < percent; }
   template <class T>
-  const T& pick(const std::vector<T>& v) { return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))]; }
+  const T& pick(const std::vector<T>& v) {
+    return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
+  }
 
 private:
   static std::uint64_t Mix(std::uint64_t z) {
@@ -138,10 +146,8 @@ bool Sensitive(PartKind k) {
     case PartKind::OneShot:
     case PartKind::MonoFlop:
     case PartKind::Mux:  // keeps its value while the select is beyond its ways
-    case PartKind::UartSend:
-      return true;
-    default:
-      return false;
+    case PartKind::UartSend: return true;
+    default: return false;
   }
 }
 
@@ -152,14 +158,13 @@ bool Sensitive(PartKind k) {
 // what no settled level gives).
 class Generator {
 public:
-  Generator(std::uint64_t seed, const RandomOptions& o) : rng_(seed), o_(o) {
-    plan_.seed = seed;
-  }
+  Generator(std::uint64_t seed, const RandomOptions& o) : rng_(seed), o_(o) { plan_.seed = seed; }
 
   RandomPlan run() {
     const std::vector<RandomDevice>& devices = RandomDevices();
     const RandomDevice* dev = o_.device >= 0 ? RandomDeviceOfType(o_.device) : nullptr;
-    if (!dev) dev = &devices[static_cast<std::size_t>(rng_.below(static_cast<int>(devices.size())))];
+    if (!dev)
+      dev = &devices[static_cast<std::size_t>(rng_.below(static_cast<int>(devices.size())))];
     dev_ = dev;
     plan_.device = dev->type;
     plan_.pressure = o_.pressure;
@@ -181,7 +186,8 @@ public:
     const int most = std::min(o_.maxParts, rom <= 600 ? 6 : rom <= 1100 ? 9 : o_.maxParts);
     const int parts = rng_.range(2, std::max(2, most));
     int page = 0;
-    for (int tries = 0; static_cast<int>(plan_.parts.size()) < parts && tries < parts * 8; ++tries) {
+    for (int tries = 0; static_cast<int>(plan_.parts.size()) < parts && tries < parts * 8;
+         ++tries) {
       if (rng_.chance(15) && page < 9) ++page;
       page_ = page;
       add(rng_.pick(kinds));
@@ -332,8 +338,8 @@ private:
     noPulse_ = false;
     pulseIn_ = false;
     pulseNow_ = false;
-    const bool timedPart =
-        kind == PartKind::Timer || kind == PartKind::MonoFlop || kind == PartKind::UartSend;
+    const bool timedPart = kind == PartKind::Timer || kind == PartKind::MonoFlop ||
+                           kind == PartKind::UartSend;
     depthNow_ = timedPart ? 1 : 0;
     if (timedPart && hasLongRoutine_ && longRoutineBarred()) return;
     // Outputs are timed (one stage more) when the part is or reads a timed
@@ -438,8 +444,8 @@ private:
         const int max = p.wide ? 65535 : 255;
         if (!byteIn(p, acc, false, true)) return;
         settle();
-        p.value2 = rng_.range(0, max);              // lower
-        p.value = rng_.range(p.value2, max);        // upper
+        p.value2 = rng_.range(0, max);        // lower
+        p.value = rng_.range(p.value2, max);  // upper
         p.name = "L" + std::to_string(index);
         p.out.push_back(byteOut(acc, "", p.wide != 0));
         p.out.push_back(bitOut(acc));  // over
@@ -519,7 +525,7 @@ private:
       }
       case PartKind::MonoFlop: {
         if (!bitIn(p, acc, sens) || !settle()) return;
-        p.mode = rng_.below(2);                       // mono-flop, delay
+        p.mode = rng_.below(2);                         // mono-flop, delay
         p.value2 = rng_.below(2) | rng_.below(2) << 1;  // delay kind, retrigger
         // Lengths apart from each other and from the timers' multiples.
         p.value = rng_.pick(std::vector<int>{10, 20, 50});
@@ -575,8 +581,7 @@ private:
         hasUart_ = true;
         break;
       }
-      default:
-        return;
+      default: return;
     }
     plan_.parts.push_back(p);
   }
@@ -613,7 +618,8 @@ private:
       // Each filler before its own part where the plan has enough.
       const int n = static_cast<int>(plan_.parts.size());
       int at = rng_.below(n);
-      for (int k = 0; k < n && plan_.parts[static_cast<std::size_t>(at)].fillerBefore; ++k) at = (at + 1) % n;
+      for (int k = 0; k < n && plan_.parts[static_cast<std::size_t>(at)].fillerBefore; ++k)
+        at = (at + 1) % n;
       PlanPart& p = plan_.parts[static_cast<std::size_t>(at)];
       p.fillerBefore = std::min(most, p.fillerBefore + budget / fillers);
     }
@@ -687,7 +693,8 @@ std::string RandomPlan::describe(const std::vector<bool>& keep) const {
   const DeviceInfo* info = DeviceInfoFor(device);
   o << "seed " << seed << " " << (info ? info->Name : "?");
   if (pressure) o << " pressure: ram " << ramFill;
-  for (const auto& [place, words] : includes) o << ", include of " << words << " words at place " << place;
+  for (const auto& [place, words] : includes)
+    o << ", include of " << words << " words at place " << place;
   o << "\n";
   auto ref = [this](const PlanRef& r) {
     if (r.net < 0) return std::to_string(r.number);
@@ -775,8 +782,10 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
   TUart* uart = nullptr;
   auto bind = [&bound](TAnschluss& c, const PlanRef& r, int page) {
     c.Inverted = r.inverted ? 1 : 0;
-    if (r.net >= 0) bound.push_back({&c, r.net, page});
-    else if (r.number >= 0) c.SetName(std::to_string(r.number));
+    if (r.net >= 0)
+      bound.push_back({&c, r.net, page});
+    else if (r.number >= 0)
+      c.SetName(std::to_string(r.number));
   };
   auto out = [&bound, &written](TAnschluss& c, int net, int page) {
     bound.push_back({&c, net, page});
@@ -789,7 +798,8 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
     const int pg = p.page;
     switch (p.kind) {
       case PartKind::Gate: {
-        auto* g = static_cast<TGatter*>(b.Element(TGatter::kKind, 20 * static_cast<int>(p.in.size()), pg));
+        auto* g = static_cast<TGatter*>(
+            b.Element(TGatter::kKind, 20 * static_cast<int>(p.in.size()), pg));
         g->GateKind = static_cast<std::uint8_t>(p.mode);
         g->SetInputCount(static_cast<int>(p.in.size()));
         for (std::size_t k = 0; k < p.in.size(); ++k) bind(g->Inputs[k], p.in[k], pg);
@@ -829,7 +839,8 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         const int n = static_cast<int>(p.in.size());
         auto* bv = static_cast<TBV*>(b.Element(TBV::kKind, 20 * n, pg));
         bv->Apply({bv->Name, n, TBV::kBitToByte});
-        for (int k = 0; k < n; ++k) bind(bv->Bits[static_cast<std::size_t>(k)], p.in[static_cast<std::size_t>(k)], pg);
+        for (int k = 0; k < n; ++k)
+          bind(bv->Bits[static_cast<std::size_t>(k)], p.in[static_cast<std::size_t>(k)], pg);
         out(bv->Byte, p.out[0], pg);
         break;
       }
@@ -839,7 +850,8 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         bv->Apply({bv->Name, n, TBV::kByteToBit});
         bind(bv->Byte, p.in[0], pg);
         for (int k = 0; k < n; ++k) {
-          bv->Bits[static_cast<std::size_t>(k)].Inverted = static_cast<std::uint8_t>((p.mode >> k) & 1);
+          bv->Bits[static_cast<std::size_t>(k)].Inverted = static_cast<std::uint8_t>((p.mode >> k) &
+                                                                                     1);
           out(bv->Bits[static_cast<std::size_t>(k)], p.out[static_cast<std::size_t>(k)], pg);
         }
         break;
@@ -902,11 +914,13 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         m->Apply({p.name, p.value, p.mode, p.wide});
         bind(m->Select, p.in[0], pg);
         if (p.mode == 0) {
-          for (int k = 0; k < p.value; ++k) bind(m->W[static_cast<std::size_t>(k)], p.in[static_cast<std::size_t>(k) + 1], pg);
+          for (int k = 0; k < p.value; ++k)
+            bind(m->W[static_cast<std::size_t>(k)], p.in[static_cast<std::size_t>(k) + 1], pg);
           out(m->Common, p.out[0], pg);
         } else {
           bind(m->Common, p.in[1], pg);
-          for (int k = 0; k < p.value; ++k) out(m->W[static_cast<std::size_t>(k)], p.out[static_cast<std::size_t>(k)], pg);
+          for (int k = 0; k < p.value; ++k)
+            out(m->W[static_cast<std::size_t>(k)], p.out[static_cast<std::size_t>(k)], pg);
         }
         break;
       }
@@ -969,8 +983,8 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         t->Length = p.value;
         Rng values(static_cast<std::uint64_t>(p.value2));
         for (int k = 0; k < p.value; ++k)
-          t->Entries[static_cast<std::size_t>(k)] =
-              static_cast<std::uint16_t>(values.below(p.wide ? 65536 : 256));
+          t->Entries[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(
+              values.below(p.wide ? 65536 : 256));
         auto* c = static_cast<TCall*>(b.Element(TCall::kKind, 40, pg));
         c->SetName(p.name);
         c->Resolution = static_cast<std::uint8_t>(p.wide);
@@ -997,8 +1011,7 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         sends = true;
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   // Nets read whose writer was cut away stay variables.
@@ -1088,8 +1101,7 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
     // A pass may take that long too (a step must hold a few of them).
     s.extraCyclesPerPass += static_cast<std::uint64_t>(ws.doc.Settings.ClockFrequency / 4 / 960);
     for (const std::string& n : s.observed) s.toleranceMs[n] = std::max(s.toleranceMs[n], 3.0);
-    for (const std::string& n : s.observedBytes)
-      s.toleranceMs[n] = std::max(s.toleranceMs[n], 3.0);
+    for (const std::string& n : s.observedBytes) s.toleranceMs[n] = std::max(s.toleranceMs[n], 3.0);
   }
   // Called routines (arithmetic) are outside the main loop's length.
   for (std::size_t i = 0; i < plan.parts.size(); ++i)
@@ -1105,8 +1117,7 @@ RandomVerdict RunRandomPlan(const RandomPlan& plan, const std::vector<bool>& kee
   Schedule s;
   // Include files beside the sources, kept with them.
   Differential h;
-  const std::string folder =
-      h.oracle().root() + "/inc" + std::to_string(plan.seed);
+  const std::string folder = h.oracle().root() + "/inc" + std::to_string(plan.seed);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   BuildRandomPlan(plan, w.ws, s, keep, folder);
@@ -1132,7 +1143,8 @@ RandomVerdict RunRandomPlan(const RandomPlan& plan, const std::vector<bool>& kee
     for (std::size_t k = 0; k < r.chip.size(); ++k) {
       o << "  " << k << " in " << s.steps[k] << ":";
       for (std::size_t i = 0; i < r.chip[k].size(); ++i)
-        o << " " << r.chip[k][i] << (r.chip[k][i] == r.screen[k][i] ? "" : "/" + std::to_string(r.screen[k][i]));
+        o << " " << r.chip[k][i]
+          << (r.chip[k][i] == r.screen[k][i] ? "" : "/" + std::to_string(r.screen[k][i]));
       o << "\n";
     }
     v.report += o.str();

@@ -88,9 +88,9 @@ enum class PartKind : int {
   OneShot,
   Timer,
   MonoFlop,
-  Table,  // a table and a lookup into it
+  Table,     // a table and a lookup into it
   UartSend,  // a frame of bytes sent at EN's edge (one UART element per plan)
-  Count  // not a kind
+  Count      // not a kind
 };
 const char* PartKindName(PartKind k);
 
@@ -102,21 +102,21 @@ struct PlanRef {
 };
 
 struct PlanNet {
-  std::string name;   // pin ("RB.0"), variable bit ("V0.3") or byte ("B2")
+  std::string name;  // pin ("RB.0"), variable bit ("V0.3") or byte ("B2")
   bool byte = false;
-  bool wide = false;  // a 16-bit value (NAME and NAME_HI)
-  int source = -1;    // the part writing it; -1 for an input pin
-  bool wire = false;  // joined by a wire where its connectors share a page
-  int labelPage = -1; // carried by labels to that page
+  bool wide = false;   // a 16-bit value (NAME and NAME_HI)
+  int source = -1;     // the part writing it; -1 for an input pin
+  bool wire = false;   // joined by a wire where its connectors share a page
+  int labelPage = -1;  // carried by labels to that page
 };
 
 struct PlanPart {
   PartKind kind = PartKind::Gate;
   int page = 0;
-  std::string name;      // the element's name where it has one
-  int mode = 0;          // gate kind, comparison, operation ...
-  int wide = 0;          // 16-bit
-  int value = 0;         // period, length, limits ...
+  std::string name;  // the element's name where it has one
+  int mode = 0;      // gate kind, comparison, operation ...
+  int wide = 0;      // 16-bit
+  int value = 0;     // period, length, limits ...
   int value2 = 0;
   std::vector<PlanRef> in;
   std::vector<int> out;  // nets written
@@ -152,12 +152,12 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& schedule,
 
 // The outcome of one plan.
 struct RandomVerdict {
-  bool agreed = false;   // ran and agreed, or the translation refused with a message
-  bool refused = false;  // the translation refused
+  bool agreed = false;         // ran and agreed, or the translation refused with a message
+  bool refused = false;        // the translation refused
   bool screenStopped = false;  // the screen stopped with an error message on the way
-  std::string report;    // the failure or the mismatch table
-  int observed = 0;      // nets and bytes compared
-  int sent = 0;          // UART bytes the chip sent
+  std::string report;          // the failure or the mismatch table
+  int observed = 0;            // nets and bytes compared
+  int sent = 0;                // UART bytes the chip sent
 };
 
 // Builds, translates, assembles and runs one plan (the parts kept).

@@ -14,8 +14,8 @@ namespace vx::test {
 // connector records, the page byte, four zero bytes.
 class StubElement : public TBauteil {
 public:
-  StubElement(Workspace& ws, int x, int y, std::uint8_t kind, int inputs, int outputs,
-              int bits = 1, const std::string& defaultName = "LG");
+  StubElement(Workspace& ws, int x, int y, std::uint8_t kind, int inputs, int outputs, int bits = 1,
+              const std::string& defaultName = "LG");
 
   TBauteil* Done() override;
   void Draw(Canvas& c, int dx, int dy) override;

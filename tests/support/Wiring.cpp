@@ -20,7 +20,8 @@ TKnoten* AddNode(Workspace& ws, int x, int y) {
 
 void RegisterStandInTypes(Workspace& ws) {
   ws.factory.registerType(
-      3, [](Workspace& w, int x, int y) { return std::make_unique<StubElement>(w, x, y, 3, 16, 1); },
+      3,
+      [](Workspace& w, int x, int y) { return std::make_unique<StubElement>(w, x, y, 3, 16, 1); },
       "LG");
   ws.factory.registerType(
       5,

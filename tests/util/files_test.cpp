@@ -35,7 +35,9 @@ protected:
     EXPECT_TRUE(ReadWholeFile(p.string(), s)) << p;
     return s;
   }
-  void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  void Put(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+  }
   mode_t Mode(const fs::path& p) {
     struct stat st {};
     stat(p.c_str(), &st);
@@ -158,8 +160,8 @@ TEST_F(FilesTest, TemporariesOfAKilledSaveAreRemovedButNotThoseInUse) {
   std::string error;
   ASSERT_TRUE(WriteFileAtomic(p.string(), "new", error)) << error;
   close(busy);
-  const std::vector<std::string> expected = {".MOTOR.PIC.vxsave-busy01",
-                                             ".OTHER.PIC.vxsave-abc123", "MOTOR.PIC"};
+  const std::vector<std::string> expected = {".MOTOR.PIC.vxsave-busy01", ".OTHER.PIC.vxsave-abc123",
+                                             "MOTOR.PIC"};
   EXPECT_EQ(Names(), expected);
   EXPECT_EQ(Read(p), "new");
 }
@@ -171,7 +173,8 @@ TEST_F(FilesTest, AFailedSaveLeavesNoTemporary) {
   std::string error;
   // The folder itself is not writable: no temporary can be made.
   chmod((dir / "sub").c_str(), 0500);
-  if (access((dir / "sub").c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every folder";
+  if (access((dir / "sub").c_str(), W_OK) == 0)
+    GTEST_SKIP() << "running with rights over every folder";
   EXPECT_FALSE(WriteFileAtomic(p.string(), "new", error));
   chmod((dir / "sub").c_str(), 0700);
   EXPECT_EQ(Read(p), "old");

@@ -28,8 +28,8 @@ void TempHome::writeIni(const std::string& text) const {
     f.write(text.data(), static_cast<qint64>(text.size()));
 }
 
-DemoBlock::DemoBlock(Workspace& ws, int x, int y, const std::string& name,
-                     const std::string& sym, int inputs, int bits)
+DemoBlock::DemoBlock(Workspace& ws, int x, int y, const std::string& name, const std::string& sym,
+                     int inputs, int bits)
     : symbol(sym) {
   Init(ws, x, y);
   Kind = 3;
@@ -39,9 +39,12 @@ DemoBlock::DemoBlock(Workspace& ws, int x, int y, const std::string& name,
   for (int i = 0; i <= inputs; ++i) {
     const bool isIn = i < inputs;
     std::unique_ptr<TAnschluss> c;
-    if (bits == 16) c = std::make_unique<TAnschluss16>();
-    else if (bits == 8) c = std::make_unique<TAnschluss8>();
-    else c = std::make_unique<TAnschluss>();
+    if (bits == 16)
+      c = std::make_unique<TAnschluss16>();
+    else if (bits == 8)
+      c = std::make_unique<TAnschluss8>();
+    else
+      c = std::make_unique<TAnschluss>();
     const int cx = isIn ? 10 : Width - 10;
     const int cy = isIn ? 20 + 20 * i : Height / 2;
     if (bits == 1)

@@ -66,9 +66,9 @@ void ArithDialogsTest::matheCaptions() {
   QFETCH(QStringList, texts);
   MatheDialog f(language);
   QCOMPARE(f.objectName(), QString("TDialogMathe"));
-  const QStringList got{f.windowTitle(),          f.RadioGroup1->title(), f.Operations[0]->text(),
-                        f.Operations[1]->text(),  f.Operations[2]->text(), f.Operations[3]->text(),
-                        f.RadioGroup2->title(),   f.OKBtn->text(),        f.CancelBtn->text(),
+  const QStringList got{f.windowTitle(),         f.RadioGroup1->title(),  f.Operations[0]->text(),
+                        f.Operations[1]->text(), f.Operations[2]->text(), f.Operations[3]->text(),
+                        f.RadioGroup2->title(),  f.OKBtn->text(),         f.CancelBtn->text(),
                         f.HelpBtn->text()};
   QCOMPARE(got, texts);
   QCOMPARE(f.Widths[0]->text(), QString("8-Bit"));
@@ -92,9 +92,9 @@ void ArithDialogsTest::limitCaptions() {
   QFETCH(QStringList, texts);
   LimitDialog f(language);
   QCOMPARE(f.objectName(), QString("TDialogLimit"));
-  const QStringList got{f.windowTitle(),        f.Label1->text(), f.Label2->text(),
-                        f.Label3->text(),       f.RadioGroup1->title(), f.BitBtn1->text(),
-                        f.BitBtn2->text(),      f.BitBtn3->text()};
+  const QStringList got{f.windowTitle(),   f.Label1->text(),       f.Label2->text(),
+                        f.Label3->text(),  f.RadioGroup1->title(), f.BitBtn1->text(),
+                        f.BitBtn2->text(), f.BitBtn3->text()};
   QCOMPARE(got, texts);
   for (const char* name : {"Edit1", "Edit2", "Edit3"}) QVERIFY(f.findChild<QLineEdit*>(name));
   QCOMPARE(f.Widths[0]->text(), QString(" 8-Bit"));
@@ -220,9 +220,10 @@ void ArithDialogsTest::helpSectionsInEveryLanguage() {
     int context;
     const char* text;
   };
-  const Case cases[] = {{2, 29, "Arithmetic"}, {2, 37, "Limiter"}, {2, 19, "Schmitt trigger"},
-                        {1, 29, "Arithmetik"}, {1, 19, "Schmitt-Trigger"},
-                        {3, 29, "Funzioni matematiche"}, {3, 37, "limite"}};
+  const Case cases[] = {{2, 29, "Arithmetic"},      {2, 37, "Limiter"},
+                        {2, 19, "Schmitt trigger"}, {1, 29, "Arithmetik"},
+                        {1, 19, "Schmitt-Trigger"}, {3, 29, "Funzioni matematiche"},
+                        {3, 37, "limite"}};
   for (const Case& c : cases) {
     QWidget near;
     QVERIFY(ShowHelp(c.language, c.context, &near));

@@ -45,8 +45,8 @@
 using namespace vx;
 using namespace vx::wb;
 using vx::wbtest::ModalScript;
-using vx::wbtest::ScriptedSink;
 using vx::wbtest::ReadAll;
+using vx::wbtest::ScriptedSink;
 using vx::wbtest::TempHome;
 using vx::wbtest::WriteAll;
 
@@ -199,8 +199,8 @@ void BuildTest::menusCarryTheCommandsInEveryLanguage() {
   // File, Edit, Settings, Tools, Window, Help.
   QStringList menus;
   for (QAction* a : s.main->menuBar()->actions()) menus << a->menu()->objectName();
-  QCOMPARE(menus, (QStringList{"Datei", "Bearbeiten1", "Einstellungen1", "Tools1", "Fenster",
-                               "Hilfe"}));
+  QCOMPARE(menus,
+           (QStringList{"Datei", "Bearbeiten1", "Einstellungen1", "Tools1", "Fenster", "Hilfe"}));
 
   struct Row {
     int lang;
@@ -314,8 +314,10 @@ void BuildTest::buildAssemblesTheWiredPlanAndItRunsInGpsim() {
   for (std::size_t k = 0; k < combos.size(); ++k) {
     const bool set = (combos[k] & 3) == 3;
     const bool reset = (combos[k] & 4) != 0;
-    if (set) stored = 1;
-    else if (reset) stored = 0;
+    if (set)
+      stored = 1;
+    else if (reset)
+      stored = 0;
     QCOMPARE(r.pin(k, "RB.5"), set ? 0 : 1);
     QCOMPARE(r.pin(k, "RB.7"), stored);
   }
@@ -707,11 +709,15 @@ void BuildTest::toolsMenuRunsTheUserPrograms() {
   started.clear();
   startWorks = true;
   const std::string longTitle(255, 'W');
-  tools = {{"Pr\xFC" "fer & Co", "/opt/check", "", "-a $ -b"}, {longTitle, "/opt/long", "", ""}};
+  tools = {{"Pr\xFC"
+            "fer & Co",
+            "/opt/check", "", "-a $ -b"},
+           {longTitle, "/opt/long", "", ""}};
   s.build->RebuildToolsMenu();
   const QList<QAction*> named = s.build->Tools1->actions();
   QCOMPARE(named[2]->text(), QStringLiteral(u"Pr\u00FCfer && Co"));
-  QVERIFY(named[2]->toolTip().isEmpty() || named[2]->toolTip() == QStringLiteral(u"Pr\u00FCfer & Co"));
+  QVERIFY(named[2]->toolTip().isEmpty() ||
+          named[2]->toolTip() == QStringLiteral(u"Pr\u00FCfer & Co"));
   QVERIFY(named[3]->text().size() < 100);
   QVERIFY(named[3]->text().endsWith(QChar(0x2026)));
   QCOMPARE(named[3]->toolTip(), QString::fromStdString(longTitle));
@@ -787,11 +793,13 @@ void BuildTest::onlyAFreshImageIsSuccessAndEveryFailureIsSaid() {
   s.sink.shown.clear();
   s.main->settings().AssemblerPath = Local(path("no-such-assembler"));
   s.build->Build1Click();
-  QCOMPARE(s.main->statusPanels()->StatusLine->text(), QString("Build failed: assembler not started"));
+  QCOMPARE(s.main->statusPanels()->StatusLine->text(),
+           QString("Build failed: assembler not started"));
   WriteAll(fake, "#!/bin/sh\nexit 3\n");
   s.main->settings().AssemblerPath = Local(fake);
   s.build->Build1Click();
-  QCOMPARE(s.main->statusPanels()->StatusLine->text(), QString("Build failed: assembler exit code 3"));
+  QCOMPARE(s.main->statusPanels()->StatusLine->text(),
+           QString("Build failed: assembler exit code 3"));
 }
 
 void BuildTest::aPlainGpasmEntryBuildsThroughTheAdapter() {

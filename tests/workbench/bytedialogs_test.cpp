@@ -74,16 +74,17 @@ void ByteDialogsTest::captions() {
   QCOMPARE(bv.objectName(), QString("TDialogBV"));
   QCOMPARE(gnd.objectName(), QString("TDialogGND"));
   QCOMPARE(c.objectName(), QString("TDialogKommentar"));
-  const QStringList got{d.windowTitle(),      d.Label1->text(),    d.RadioGroup1->title(),
-                        d.OKBtn->text(),      d.CancelBtn->text(), d.HelpBtn->text(),
-                        bv.windowTitle(),     bv.Label1->text(),   bv.RadioGroup1->title(),
-                        bv.Items[0]->text(),  gnd.windowTitle(),   gnd.RadioGroup2->title(),
-                        gnd.AlignItems[1]->text(), c.windowTitle(), c.Button1->text()};
+  const QStringList got{d.windowTitle(),           d.Label1->text(),    d.RadioGroup1->title(),
+                        d.OKBtn->text(),           d.CancelBtn->text(), d.HelpBtn->text(),
+                        bv.windowTitle(),          bv.Label1->text(),   bv.RadioGroup1->title(),
+                        bv.Items[0]->text(),       gnd.windowTitle(),   gnd.RadioGroup2->title(),
+                        gnd.AlignItems[1]->text(), c.windowTitle(),     c.Button1->text()};
   QCOMPARE(got, texts);
   QCOMPARE(d.Items[1]->text(), QString("16-Bit"));
   for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3"})
     QVERIFY(gnd.findChild<QPushButton*>(name));
-  for (const char* name : {"IText", "Button1", "OKBtn", "CancelBtn"}) QVERIFY(c.findChild<QWidget*>(name));
+  for (const char* name : {"IText", "Button1", "OKBtn", "CancelBtn"})
+    QVERIFY(c.findChild<QWidget*>(name));
 }
 
 void ByteDialogsTest::formsAreRegistered() {

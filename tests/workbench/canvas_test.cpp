@@ -138,7 +138,11 @@ void CanvasTest::slopedLinesMatchTheStepByStepForm() {
         QPolygon got;
         SlopedLinePixels(a, b, clip, got);
         if (got != SteppedLine(a, b, clip))
-          QFAIL(qPrintable(QString("line by %1,%2 in %3x%4").arg(dx).arg(dy).arg(clip.width()).arg(clip.height())));
+          QFAIL(qPrintable(QString("line by %1,%2 in %3x%4")
+                               .arg(dx)
+                               .arg(dy)
+                               .arg(clip.width())
+                               .arg(clip.height())));
       }
     }
   // Wires across a whole sheet at a high zoom, seen through a small window.
@@ -158,9 +162,15 @@ void CanvasTest::slopedLinesKeepToAClipRegion() {
   // format: the same pixels, none outside the region.
   const QRegion region = QRegion(5, 4, 20, 9) + QRegion(30, 10, 7, 30) + QRegion(12, 30, 9, 9);
   const std::vector<std::pair<QPoint, QPoint>> lines = {
-      {{0, 0}, {63, 47}}, {{63, 2}, {1, 40}}, {{33, 0}, {20, 47}}, {{2, 45}, {60, 30}},
+      {{0, 0}, {63, 47}},
+      {{63, 2}, {1, 40}},
+      {{33, 0}, {20, 47}},
+      {{2, 45}, {60, 30}},
       // Long stretches across several tiles, both ways.
-      {{0, 3}, {63, 9}}, {{62, 20}, {-5, 16}}, {{40, 0}, {44, 47}}, {{9, 47}, {6, -2}}};
+      {{0, 3}, {63, 9}},
+      {{62, 20}, {-5, 16}},
+      {{40, 0}, {44, 47}},
+      {{9, 47}, {6, -2}}};
   QImage expected = Blank();
   for (const auto& [a, b] : lines)
     for (const QPoint& p : SteppedLine(a, b, expected.rect()))
@@ -613,7 +623,9 @@ void CanvasTest::windows1252RoundTrip() {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
   QCOMPARE(ToCp1252(FromCp1252(all)), all);
-  QCOMPARE(FromCp1252("Schl\xFC" "ssel"), QStringLiteral(u"Schl\u00FCssel"));
+  QCOMPARE(FromCp1252("Schl\xFC"
+                      "ssel"),
+           QStringLiteral(u"Schl\u00FCssel"));
   QCOMPARE(FromCp1252("\x80\x9F"), QStringLiteral(u"\u20AC\u0178"));
   QCOMPARE(ToCp1252(QStringLiteral(u"Anschlu\u00DF \u20AC")), std::string("Anschlu\xDF \x80"));
   QCOMPARE(ToCp1252(QStringLiteral(u"\u4E2D")), std::string("?"));

@@ -104,19 +104,38 @@ void DialogsTest::connectionDialogCaptions_data() {
   QTest::addColumn<QString>("help");
   QTest::addColumn<QString>("name");
   QTest::newRow("1 de") << 1 << 1 << QStringLiteral(u"Anschlu\u00DF Info") << "&Abbruch"
-                        << "Hilfe" << "Name";
-  QTest::newRow("1 en") << 1 << 2 << "Connection Info" << "&Cancel" << "&Help" << "Name";
-  QTest::newRow("1 it") << 1 << 3 << "Connessione Info" << "&Annulla" << "Ai&uto" << "Nome";
-  QTest::newRow("8 de") << 8 << 1 << QStringLiteral(u"Anschlu\u00DF Info 8-Bit") << "&Abbruch"
-                        << "Hilfe" << "Name";
-  QTest::newRow("8 en") << 8 << 2 << "Connection Info 8-Bit" << "&Cancel" << "&Help" << "Name";
-  QTest::newRow("8 it") << 8 << 3 << "Connessione 8-Bit  Info" << "&Annulla" << "Ai&uto"
+                        << "Hilfe"
+                        << "Name";
+  QTest::newRow("1 en") << 1 << 2 << "Connection Info"
+                        << "&Cancel"
+                        << "&Help"
+                        << "Name";
+  QTest::newRow("1 it") << 1 << 3 << "Connessione Info"
+                        << "&Annulla"
+                        << "Ai&uto"
                         << "Nome";
-  QTest::newRow("16 de") << 16 << 1 << QStringLiteral(u"Anschlu\u00DF Info 16-Bit")
-                         << "&Abbruch" << "Hilfe" << "Name";
-  QTest::newRow("16 en") << 16 << 2 << "Connection Info 16-Bit" << "&Cancel" << "&Help"
+  QTest::newRow("8 de") << 8 << 1 << QStringLiteral(u"Anschlu\u00DF Info 8-Bit") << "&Abbruch"
+                        << "Hilfe"
+                        << "Name";
+  QTest::newRow("8 en") << 8 << 2 << "Connection Info 8-Bit"
+                        << "&Cancel"
+                        << "&Help"
+                        << "Name";
+  QTest::newRow("8 it") << 8 << 3 << "Connessione 8-Bit  Info"
+                        << "&Annulla"
+                        << "Ai&uto"
+                        << "Nome";
+  QTest::newRow("16 de") << 16 << 1 << QStringLiteral(u"Anschlu\u00DF Info 16-Bit") << "&Abbruch"
+                         << "Hilfe"
                          << "Name";
-  QTest::newRow("16 it") << 16 << 3 << "Connessione 16-Bit" << "&Annulla" << "Ai&uto" << "Nome";
+  QTest::newRow("16 en") << 16 << 2 << "Connection Info 16-Bit"
+                         << "&Cancel"
+                         << "&Help"
+                         << "Name";
+  QTest::newRow("16 it") << 16 << 3 << "Connessione 16-Bit"
+                         << "&Annulla"
+                         << "Ai&uto"
+                         << "Nome";
 }
 
 void DialogsTest::connectionDialogCaptions() {
@@ -138,10 +157,11 @@ void DialogsTest::connectionDialogCaptions() {
     QCOMPARE(dlg.IInvertierung->text(),
              QStringList({"Invertiert", "Inverted", "Inverti"})[language - 1]);
   if (bits == 8) {
-    QCOMPARE(dlg.Label2->text(), QStringList({"Automatik:", "Automatic", "Automatico"})[language - 1]);
-    QCOMPARE(dlg.Label3->text(), QStringList({"BIT-Verbindung Punkt > . < eingeben",
-                                              "bit-connection - enter dot > . <",
-                                              "Bit-connection = inserisci un punto >.<"})[language - 1]);
+    QCOMPARE(dlg.Label2->text(),
+             QStringList({"Automatik:", "Automatic", "Automatico"})[language - 1]);
+    QCOMPARE(dlg.Label3->text(),
+             QStringList({"BIT-Verbindung Punkt > . < eingeben", "bit-connection - enter dot > . <",
+                          "Bit-connection = inserisci un punto >.<"})[language - 1]);
     QCOMPARE(dlg.Label4->text(),
              QStringList({QStringLiteral(u"Byte-Verbindung \"Belegt\" l\u00F6schen"),
                           "byte-connection - clear name",
@@ -187,7 +207,8 @@ void DialogsTest::formCarriesTheData() {
   QVERIFY(shownChecked);
   QVERIFY(!shownEnabled);
   // Typed text comes back as Windows-1252 bytes.
-  QCOMPARE(data.name, std::string("M\xE4" "DEL.2"));
+  QCOMPARE(data.name, std::string("M\xE4"
+                                  "DEL.2"));
 
   ModalScript cancel({[&](QWidget* w) { Click(w, "CancelBtn"); }});
   data.name = "KEEP.0";
@@ -293,7 +314,8 @@ void DialogsTest::messageBoxAnswers() {
     caption = box->windowTitle();
     text = box->text();
     for (QAbstractButton* b : box->buttons()) buttons << b->text();
-    if (button < 0) QTest::keyClick(box, Qt::Key_Escape);
+    if (button < 0)
+      QTest::keyClick(box, Qt::Key_Escape);
     else {
       const QList<QMessageBox::ButtonRole> roles = {QMessageBox::YesRole, QMessageBox::NoRole,
                                                     QMessageBox::RejectRole};
@@ -308,8 +330,10 @@ void DialogsTest::messageBoxAnswers() {
   // The caption in the program's language.
   QCOMPARE(caption, kind == 3 ? QString("Meldung") : QString("Fehler"));
   QCOMPARE(text, QStringLiteral(u"Projekt \u00E4ndern?"));
-  if (kind == 3) QCOMPARE(buttons.size(), 3);
-  else QCOMPARE(buttons.size(), 1);
+  if (kind == 3)
+    QCOMPARE(buttons.size(), 3);
+  else
+    QCOMPARE(buttons.size(), 1);
 }
 
 void DialogsTest::unknownDialogCountsAsCancel() {

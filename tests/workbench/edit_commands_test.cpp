@@ -378,11 +378,12 @@ void EditCommandsTest::nothingChangesWhileSimulatingOrTranslating() {
   s.select({s.gate});
   s.edit->Kopieren1->trigger();
   for (int mode = 0; mode < 2; ++mode) {
-    if (mode == 0) s.ws.sim.SimulationRunning = true;
-    else s.ws.doc.Translating = true;
+    if (mode == 0)
+      s.ws.sim.SimulationRunning = true;
+    else
+      s.ws.doc.Translating = true;
     const std::size_t before = s.ws.doc.Bauteile.size();
-    for (QAction* a : {s.edit->Lschen1, s.edit->Ausschneiden, s.edit->Einfgen1})
-      a->trigger();
+    for (QAction* a : {s.edit->Lschen1, s.edit->Ausschneiden, s.edit->Einfgen1}) a->trigger();
     QVERIFY(!s.edit->Wiederherstellen1Click());
     QVERIFY(!s.edit->MarkAllClick());
     QCOMPARE(s.ws.doc.Bauteile.size(), before);

@@ -14,14 +14,12 @@
 
 using namespace vx;
 using namespace vx::wb;
-using vx::wbtest::ScriptedSink;
 using vx::wbtest::ReadAll;
+using vx::wbtest::ScriptedSink;
 using vx::wbtest::TempHome;
 using vx::wbtest::WriteAll;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 class EditorBytesTest : public QObject {
   Q_OBJECT
@@ -62,14 +60,17 @@ private slots:
 
     // An edit keeps the non-breaking space and the file's line ends.
     const QString path = dir.filePath("EDIT.INC");
-    WriteAll(path, "a\xA0" "b\r\nc\r\n");
+    WriteAll(path,
+             "a\xA0"
+             "b\r\nc\r\n");
     QVERIFY(e->LoadFile(QFile::encodeName(path).toStdString()));
     QTextCursor c(e->RichEdit->document());
     c.movePosition(QTextCursor::End);
     c.insertText("d");
     QVERIFY(e->Modified());
     QVERIFY(e->Speichern1Click());
-    QCOMPARE(ReadAll(path), std::string("a\xA0" "b\r\nc\r\nd"));
+    QCOMPARE(ReadAll(path), std::string("a\xA0"
+                                        "b\r\nc\r\nd"));
     e->SetModified(false);
     e->close();
   }

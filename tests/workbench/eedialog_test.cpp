@@ -41,7 +41,6 @@ void Select(QListWidget* l, const QStringList& names) {
     for (QListWidgetItem* item : l->findItems(n, Qt::MatchExactly)) item->setSelected(true);
 }
 
-
 }  // namespace
 
 class EEDialogTest : public QObject {
@@ -76,7 +75,7 @@ void EEDialogTest::captions() {
   QFETCH(QStringList, texts);
   EEDialog f(language, 64);
   QCOMPARE(f.objectName(), QString("TDialogEE"));
-  const QStringList got{f.windowTitle(),  f.GroupBox1->title(),    f.CheckBox1->text(),
+  const QStringList got{f.windowTitle(),  f.GroupBox1->title(),   f.CheckBox1->text(),
                         f.Label6->text(), f.RadioButton2->text(), f.CancelBtn->text(),
                         f.HelpBtn->text()};
   QCOMPARE(got, texts);

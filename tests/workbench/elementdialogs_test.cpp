@@ -70,15 +70,16 @@ void ElementDialogsTest::gatterCaptions() {
   QFETCH(QStringList, texts);
   GatterDialog f(language);
   QCOMPARE(f.objectName(), QString("TDialogGatter"));
-  const QStringList got{f.windowTitle(),     f.Label1->text(),   f.Label2->text(),
+  const QStringList got{f.windowTitle(),        f.Label1->text(),   f.Label2->text(),
                         f.RadioGroup1->title(), f.Items[0]->text(), f.Items[1]->text(),
-                        f.Items[2]->text(),   f.OKBtn->text(),    f.CancelBtn->text(),
+                        f.Items[2]->text(),     f.OKBtn->text(),    f.CancelBtn->text(),
                         f.HelpBtn->text()};
   QCOMPARE(got, texts);
   // Every control by its form name.
   for (const char* name : {"IName", "IAnzahl"}) QVERIFY(f.findChild<QLineEdit*>(name));
   QVERIFY(f.findChild<QGroupBox*>("RadioGroup1"));
-  for (const char* name : {"OKBtn", "CancelBtn", "HelpBtn"}) QVERIFY(f.findChild<QPushButton*>(name));
+  for (const char* name : {"OKBtn", "CancelBtn", "HelpBtn"})
+    QVERIFY(f.findChild<QPushButton*>(name));
 }
 
 void ElementDialogsTest::rsffCaptions_data() {
@@ -95,7 +96,7 @@ void ElementDialogsTest::rsffCaptions() {
   QFETCH(QStringList, texts);
   RSFFDialog f(language);
   QCOMPARE(f.objectName(), QString("TDialogRSFF"));
-  const QStringList got{f.windowTitle(), f.Label1->text(), f.RadioGroup1->title(),
+  const QStringList got{f.windowTitle(), f.Label1->text(),    f.RadioGroup1->title(),
                         f.OKBtn->text(), f.CancelBtn->text(), f.HelpBtn->text()};
   QCOMPARE(got, texts);
   QCOMPARE(f.Items[0]->text(), QString(" 8-Bit"));

@@ -118,8 +118,7 @@ void FormEntriesTest::aLongStoredTextIsKeptWhole() {
       {"counter outputs", Through(ShowCounterDialog, &CounterDialogData::count), "IAnzahl", 255,
        true},
       {"data name", Through(ShowData8Dialog, &Data8DialogData::name), "IName", 30, false},
-      {"pulse input name", Through(ShowPulsInDialog, &PulsInDialogData::name), "IName", 255,
-       false},
+      {"pulse input name", Through(ShowPulsInDialog, &PulsInDialogData::name), "IName", 255, false},
       {"pulse output name", Through(ShowPulsOutDialog, &PulsOutDialogData::name), "Edit1", 30,
        false},
       {"EEPROM size", Through(ShowEEDialog, &EEDialogData::size, ExternalEE()), "Edit1", 5, true},
@@ -129,18 +128,18 @@ void FormEntriesTest::aLongStoredTextIsKeptWhole() {
        false},
       {"EEPROM SCL", Through(ShowEEDialog, &EEDialogData::scl, ExternalEE()), "ComboBox2", 32,
        false},
-      {"UART name", Through(ShowUartDialog, &UartDialogData::name, UartWithEveryBox()), "Edit1",
-       30, false},
-      {"UART Tx", Through(ShowUartDialog, &UartDialogData::txPin, UartWithEveryBox()), "Edit2",
-       30, false},
-      {"UART Rx", Through(ShowUartDialog, &UartDialogData::rxPin, UartWithEveryBox()), "Edit3",
-       30, false},
+      {"UART name", Through(ShowUartDialog, &UartDialogData::name, UartWithEveryBox()), "Edit1", 30,
+       false},
+      {"UART Tx", Through(ShowUartDialog, &UartDialogData::txPin, UartWithEveryBox()), "Edit2", 30,
+       false},
+      {"UART Rx", Through(ShowUartDialog, &UartDialogData::rxPin, UartWithEveryBox()), "Edit3", 30,
+       false},
       {"UART DIR", Through(ShowUartDialog, &UartDialogData::dirPin, UartWithEveryBox()), "Edit4",
        30, false},
       {"UART SPBRG", Through(ShowUartDialog, &UartDialogData::spbrg, UartWithEveryBox()), "Edit5",
        3, true},
-      {"UART data interface", Through(ShowUDataDialog, &UDataDialogData::uartName), "ComboBox1",
-       32, false},
+      {"UART data interface", Through(ShowUDataDialog, &UDataDialogData::uartName), "ComboBox1", 32,
+       false},
       {"LCD name", Through(ShowLCDBaseDialog, &LCDBaseDialogData::name), "Edit1", 30, false},
       {"LCD port", Through(ShowLCDBaseDialog, &LCDBaseDialogData::port), "Edit2", 32, false},
       {"LCD enable", Through(ShowLCDBaseDialog, &LCDBaseDialogData::enable), "Edit3", 5, false},
@@ -163,10 +162,8 @@ void FormEntriesTest::aLongStoredTextIsKeptWhole() {
     for (const int over : {1, 300}) {
       const QString fault = CheckStoredTextKeptWhole(r.show, r.box, r.limit,
                                                      LongText(r.limit + over, r.digits));
-      QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1 (+%2): %3")
-                                               .arg(r.row)
-                                               .arg(over)
-                                               .arg(fault)));
+      QVERIFY2(fault.isEmpty(),
+               qPrintable(QStringLiteral("%1 (+%2): %3").arg(r.row).arg(over).arg(fault)));
     }
   }
 }
@@ -204,7 +201,7 @@ void FormEntriesTest::uartDataEntries() {
   const struct {
     const char* row;
     const char* typed;
-    int frameNames;  // byte variables moved into the frame
+    int frameNames;       // byte variables moved into the frame
     const char* message;  // null: taken
     std::string uart;
     std::size_t frame;
@@ -223,13 +220,12 @@ void FormEntriesTest::uartDataEntries() {
     d->UartName = "UA1";
     for (int i = 0; i < row.frameNames; ++i)
       r.ws.doc.ByteVarList.push_back(TVarEntry{"V" + std::to_string(1000 + i)});
-    const EntryOutcome got =
-        TypeEntries(r, *d, {{"ComboBox1", row.typed}}, [](QWidget* w) {
-          auto* f = qobject_cast<UDataDialog*>(w);
-          QVERIFY(f);
-          f->ListBox1->selectAll();
-          f->MoveToFrame();
-        });
+    const EntryOutcome got = TypeEntries(r, *d, {{"ComboBox1", row.typed}}, [](QWidget* w) {
+      auto* f = qobject_cast<UDataDialog*>(w);
+      QVERIFY(f);
+      f->ListBox1->selectAll();
+      f->MoveToFrame();
+    });
     QVERIFY2(got.taken == !row.message, row.row);
     QCOMPARE(got.messages.size(), row.message ? 1 : 0);
     if (row.message) QVERIFY2(got.messages[0].contains(row.message), qPrintable(got.messages[0]));

@@ -23,7 +23,8 @@ private slots:
 
 void IniTest::namesAreCaseInsensitiveValuesVerbatim() {
   IniFile ini("/nonexistent/x.ini");
-  ini.setText("[TOOLS]\nProgram0 = C:\\Programme\\x \nParam0=-p $PJT, -x\n[colors]\nBackColor=255\n");
+  ini.setText(
+      "[TOOLS]\nProgram0 = C:\\Programme\\x \nParam0=-p $PJT, -x\n[colors]\nBackColor=255\n");
   QCOMPARE(ini.readString("Tools", "program0", "?"), std::string("C:\\Programme\\x"));
   QCOMPARE(ini.readString("tOOLs", "PARAM0", "?"), std::string("-p $PJT, -x"));
   QCOMPARE(ini.readInteger("Colors", "backcolor", 0), 255);
@@ -46,7 +47,9 @@ void IniTest::hostileValuesSurviveSaveAndReload() {
       {"Equals", "x=y=z"},
       {"Brackets", "[not a section]"},
       {"Percent", "%PATH% $HOME ~user"},
-      {"Umlaut", "Schl\xFC" "ssel \x80"},
+      {"Umlaut",
+       "Schl\xFC"
+       "ssel \x80"},
       {"Empty", ""},
   };
   {

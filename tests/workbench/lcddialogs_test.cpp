@@ -172,7 +172,9 @@ void LcdDialogsTest::windowShowsTheCellsAndKeepsItsPlace() {
   QCOMPARE(w->height(), cells.height());
   QCOMPARE(w->width(), std::max(cells.width(), WidthForTitle(w->windowTitle())));
   QVERIFY(screen.Repaint);
-  screen.WriteLCD(0, 1, "\xDF" "C");  // Windows-1252 bytes
+  screen.WriteLCD(0, 1,
+                  "\xDF"
+                  "C");  // Windows-1252 bytes
   w->move(120, 80);
   ws.hooks.CloseLcdWindow(screen);
   QVERIFY(!keeper->windowOf(screen));
@@ -184,8 +186,7 @@ void LcdDialogsTest::windowShowsTheCellsAndKeepsItsPlace() {
   ws.hooks.CloseLcdWindow(never);
   QCOMPARE(never.Left, 50);
   QCOMPARE(ClampToScreen(QPoint(-100, -5), QSize(50, 20), QRect(0, 0, 800, 600)), QPoint(0, 0));
-  QCOMPARE(ClampToScreen(QPoint(900, 700), QSize(50, 20), QRect(0, 0, 800, 600)),
-           QPoint(750, 580));
+  QCOMPARE(ClampToScreen(QPoint(900, 700), QSize(50, 20), QRect(0, 0, 800, 600)), QPoint(750, 580));
   delete keeper;
   QVERIFY(!ws.hooks.OpenLcdWindow);
 }
@@ -197,7 +198,7 @@ void LcdDialogsTest::helpAndToolButtons() {
     f.HelpBtn->click();
     QTextBrowser* help = HelpWindow();
     QVERIFY(help);
-    QVERIFY(help->toPlainText().contains(language == 1 ? "LCD-Ausgabe"
+    QVERIFY(help->toPlainText().contains(language == 1   ? "LCD-Ausgabe"
                                          : language == 2 ? "LCD output"
                                                          : "Uscita LCD"));
     help->close();

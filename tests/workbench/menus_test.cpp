@@ -136,7 +136,8 @@ const Caption kCaptions[] = {
     {"Tools2", u"&Programme...", u"&Programs...", u"&Programmi....", ""},
     {"Projekt1", u"P&rojekt", u"P&roject", u"P&ropriet\u00E0", ""},
     {"Tools1", u"&Tools", u"&Tools", u"&Tools", ""},
-    {"Tools3", u"T&ools konfigurieren...", u"T&ools configuration...", u"&Configurare Tools...", ""},
+    {"Tools3", u"T&ools konfigurieren...", u"T&ools configuration...", u"&Configurare Tools...",
+     ""},
     {"Fenster", u"&Fenster", u"&Window", u"&Window", ""},
     {"Funktionsplan", u"F&unktions-Plan...", u"Function Plan...", u"Seleziona Pagina", ""},
     {"Seite1", u"Seite &1", u"Page &1", u"Pagina &1", ""},
@@ -168,9 +169,12 @@ QString U(const char16_t* s) { return QString::fromUtf16(s); }
 QString Layout(QMenu* menu) {
   QStringList parts;
   for (QAction* a : menu->actions()) {
-    if (a->isSeparator()) parts << "-";
-    else if (a->menu()) parts << a->menu()->objectName() + "[" + Layout(a->menu()) + "]";
-    else if (!a->objectName().isEmpty()) parts << a->objectName();
+    if (a->isSeparator())
+      parts << "-";
+    else if (a->menu())
+      parts << a->menu()->objectName() + "[" + Layout(a->menu()) + "]";
+    else if (!a->objectName().isEmpty())
+      parts << a->objectName();
   }
   return parts.join(' ');
 }
@@ -183,8 +187,8 @@ QList<QAction*> KeyedActions(MainWindow& main) {
   for (QAction* a : main.findChildren<QAction*>()) {
     bool system = false;
     for (QObject* p = a->parent(); p; p = p->parent())
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(p); sub && sub->systemMenu() &&
-                                                      (a->parent() == sub->systemMenu()))
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(p);
+          sub && sub->systemMenu() && (a->parent() == sub->systemMenu()))
         system = true;
     if (!system && !a->shortcuts().isEmpty()) out << a;
   }
@@ -231,12 +235,17 @@ void MenusTest::captionsInEveryLanguage() {
     for (const Caption& c : kCaptions) {
       const QString want = U(lang == 1 ? c.de : lang == 2 ? c.en : c.it);
       QString got;
-      if (auto* menu = s.item<QMenu>(c.item)) got = menu->title();
-      else if (QAction* a = s.item(c.item)) got = a->text();
-      else QFAIL(qPrintable(QString("no menu item ") + c.item));
+      if (auto* menu = s.item<QMenu>(c.item))
+        got = menu->title();
+      else if (QAction* a = s.item(c.item))
+        got = a->text();
+      else
+        QFAIL(qPrintable(QString("no menu item ") + c.item));
       if (got != want)
         QFAIL(qPrintable(QString("%1 in language %2: \"%3\", expected \"%4\"")
-                             .arg(c.item).arg(lang).arg(got, want)));
+                             .arg(c.item)
+                             .arg(lang)
+                             .arg(got, want)));
     }
   }
   // The table the menus are captioned from says the same.
@@ -249,8 +258,8 @@ void MenusTest::treeOrderAndSeparators() {
   Shell s;
   QStringList menus;
   for (QAction* a : s.main->menuBar()->actions()) menus << a->menu()->objectName();
-  QCOMPARE(menus, (QStringList{"Datei", "Bearbeiten1", "Einstellungen1", "Tools1", "Fenster",
-                               "Hilfe"}));
+  QCOMPARE(menus,
+           (QStringList{"Datei", "Bearbeiten1", "Einstellungen1", "Tools1", "Fenster", "Hilfe"}));
   QCOMPARE(Layout(s.item<QMenu>("Datei")),
            QString("DateiNeu - DateiOeffnen - DateiSchliessen DateiSpeichern DateiSpeichernUnter - "
                    "DateiQuelltextspeichern DateiQuelltextspeichernunter Build1 - Drucken "
@@ -320,17 +329,17 @@ void MenusTest::commandsOfMissingDialogsStayDisabled() {
   Shell s;
   s.show();
   s.main->ShowPage(0);
-  for (const char* name : {"Drucken", "DruckerEinrichten", "Prozessor1", "Standard1",
-                           "Simulation1", "Tools2", "Projekt1", "Suchen1", "Objektreihenfolge1",
-                           "Tools3", "FensterVariable", "FensterQuelltext"}) {
+  for (const char* name : {"Drucken", "DruckerEinrichten", "Prozessor1", "Standard1", "Simulation1",
+                           "Tools2", "Projekt1", "Suchen1", "Objektreihenfolge1", "Tools3",
+                           "FensterVariable", "FensterQuelltext"}) {
     QVERIFY2(s.item(name), name);
     QVERIFY2(!s.item(name)->isEnabled(), name);
   }
   // Undo delete starts disabled; the others are there to be used.
   QVERIFY(!s.item("Wiederherstellen1")->isEnabled());
   for (const char* name : {"DateiNeu", "DateiOeffnen", "DateiSpeichern", "Build1", "MarkAll",
-                           "Kopieren1", "Einfgen1", "Ausschneiden", "Lschen1", "Signale1",
-                           "Seite1", "Spezial1", "Inhalt", "HilfeUeber", "DateiBeenden"})
+                           "Kopieren1", "Einfgen1", "Ausschneiden", "Lschen1", "Signale1", "Seite1",
+                           "Spezial1", "Inhalt", "HilfeUeber", "DateiBeenden"})
     QVERIFY2(s.item(name)->isEnabled(), name);
   // A click on the device panel with no processor dialog does nothing.
   QTest::mouseClick(s.panels->Panel5, Qt::LeftButton);
@@ -338,7 +347,7 @@ void MenusTest::commandsOfMissingDialogsStayDisabled() {
 
 void MenusTest::updateMenuItemsFollowsTheChildWindows() {
   Shell s;
-  const char* windowItems[] = {"DateiSchliessen", "DateiSpeichern", "DateiSpeichernUnter",
+  const char* windowItems[] = {"DateiSchliessen",   "DateiSpeichern", "DateiSpeichernUnter",
                                "WindowCascadeItem", "WindowTileItem", "WindowArrangeItem",
                                "WindowMinimizeItem"};
   for (const char* name : windowItems) QVERIFY2(!s.item(name)->isEnabled(), name);
@@ -430,7 +439,8 @@ void MenusTest::windowMenuListsTheChildren() {
   QVERIFY(titles[1].contains(PageCaption(4, s.ws.Language)));
   QVERIFY(pageOne);
   pageOne->trigger();
-  QCOMPARE(s.main->mdiArea()->activeSubWindow(), static_cast<QMdiSubWindow*>(s.main->pageWindow(0)));
+  QCOMPARE(s.main->mdiArea()->activeSubWindow(),
+           static_cast<QMdiSubWindow*>(s.main->pageWindow(0)));
   // Showing it again lists the windows afresh, not twice.
   emit fenster->aboutToShow();
   int entries = 0;

@@ -46,8 +46,8 @@ std::string RecordBytes(TBauteil& e) {
 // OK on the element's form as it opens; false when the form came back (it is
 // cancelled then).
 bool EditAndAccept(TBauteil& e) {
-  ModalScript script({[](QWidget* w) { OkButton(w)->click(); },
-                      [](QWidget* w) { CancelButton(w)->click(); }});
+  ModalScript script(
+      {[](QWidget* w) { OkButton(w)->click(); }, [](QWidget* w) { CancelButton(w)->click(); }});
   e.Edit();
   return script.handled() == 1;
 }

@@ -54,8 +54,8 @@ std::string Describe(const Workspace& ws) {
       }
       continue;
     }
-    out << obj->Name << " kind " << int(obj->Kind) << " at " << obj->X << "," << obj->Y
-        << " page " << int(obj->Page) << "\n";
+    out << obj->Name << " kind " << int(obj->Kind) << " at " << obj->X << "," << obj->Y << " page "
+        << int(obj->Page) << "\n";
   }
   for (const std::string& w : wires) out << w << "\n";
   return out.str();

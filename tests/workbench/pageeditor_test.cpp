@@ -172,7 +172,9 @@ struct Rig {
     baseline = Edges();
   }
 
-  TKnoten* Node(int cx, int cy) { return static_cast<TKnoten*>(CreateBauteil(ws, kKindKnoten, cx, cy)); }
+  TKnoten* Node(int cx, int cy) {
+    return static_cast<TKnoten*>(CreateBauteil(ws, kKindKnoten, cx, cy));
+  }
 
   // Every event is followed by the invariants check.
   void down(MouseButton b, int x, int y, KeyMods m = kNone) {
@@ -211,8 +213,10 @@ struct Rig {
     }
     const auto* c = static_cast<const TAnschluss*>(obj);
     std::string pin;
-    if (!c->Label.empty()) pin = c->Label;
-    else if (c->Kind == kKindOutput) pin = "Q";
+    if (!c->Label.empty())
+      pin = c->Label;
+    else if (c->Kind == kKindOutput)
+      pin = "Q";
     else {
       for (int i = 0; i < c->Owner->ConnectorCount(); ++i)
         if (c->Owner->ConnectorAt(i) == c) pin = "I" + std::to_string(i + 1);
@@ -330,8 +334,8 @@ void PageEditorTest::wiringTable_data() {
   QTest::newRow("connector to connector: node in the middle")
       << true << false << QPoint(105, 130) << QPoint(345, 220)
       << "+LG1.I2-N(220,170); +LG2.Q-N(220,170)";
-  QTest::newRow("connector to the same element") << true << false << QPoint(105, 110)
-                                                  << QPoint(105, 130) << "";
+  QTest::newRow("connector to the same element")
+      << true << false << QPoint(105, 110) << QPoint(105, 130) << "";
   QTest::newRow("connector to a wired connector")
       << true << false << QPoint(305, 210) << QPoint(145, 120) << "";
   QTest::newRow("connector to an element body")
@@ -343,9 +347,8 @@ void PageEditorTest::wiringTable_data() {
       << "+LG2.I1-N(250,210); +N(250,210)-N(250,300)";
   QTest::newRow("node to sheet, aligned")
       << true << false << QPoint(200, 120) << QPoint(200, 300) << "+N(200,120)-N(200,300)";
-  QTest::newRow("node to sheet, corner")
-      << true << false << QPoint(200, 120) << QPoint(260, 300)
-      << "+N(200,120)-N(260,120); +N(260,120)-N(260,300)";
+  QTest::newRow("node to sheet, corner") << true << false << QPoint(200, 120) << QPoint(260, 300)
+                                         << "+N(200,120)-N(260,120); +N(260,120)-N(260,300)";
   QTest::newRow("node to connector, straight")
       << false << false << QPoint(200, 120) << QPoint(305, 210) << "+LG2.I1-N(200,120)";
   QTest::newRow("node to connector, corner at the stub's column")
@@ -353,11 +356,9 @@ void PageEditorTest::wiringTable_data() {
       << "+LG2.I1-N(300,120); +N(200,120)-N(300,120)";
   QTest::newRow("node to node, straight")
       << false << false << QPoint(250, 300) << QPoint(200, 120) << "+N(200,120)-N(250,300)";
-  QTest::newRow("node to node, corner")
-      << true << false << QPoint(250, 300) << QPoint(200, 120)
-      << "+N(200,120)-N(200,300); +N(200,300)-N(250,300)";
-  QTest::newRow("node to itself") << true << false << QPoint(250, 300) << QPoint(250, 300)
-                                  << "";
+  QTest::newRow("node to node, corner") << true << false << QPoint(250, 300) << QPoint(200, 120)
+                                        << "+N(200,120)-N(200,300); +N(200,300)-N(250,300)";
+  QTest::newRow("node to itself") << true << false << QPoint(250, 300) << QPoint(250, 300) << "";
   QTest::newRow("connector onto a wire ends at a new node")
       << false << false << QPoint(305, 210) << QPoint(180, 120)
       << "+LG1.Q-N(180,120); +LG2.I1-N(180,120); +N(180,120)-N(200,120); -LG1.Q-N(200,120)";
@@ -392,19 +393,32 @@ void PageEditorTest::pressTable_data() {
   QTest::addColumn<QString>("selected");  // after the press; LG2 starts selected
   const QPoint body(125, 118), sheet(600, 600), node(250, 300), freePin(105, 110),
       wiredPin(145, 120);
-  QTest::newRow("body") << false << 0 << body << "drag" << "LG2";
-  QTest::newRow("body, select without Shift") << true << 0 << body << "drag" << "LG1";
-  QTest::newRow("body, Shift toggles") << false << 1 << body << "drag" << "LG1 LG2";
-  QTest::newRow("body, Shift+Ctrl") << false << 3 << body << "drag" << "LG2";
-  QTest::newRow("sheet deselects") << false << 0 << sheet << "idle" << "";
-  QTest::newRow("sheet, select without Shift") << true << 0 << sheet << "band" << "LG2";
-  QTest::newRow("sheet, Shift") << false << 1 << sheet << "band" << "LG2";
-  QTest::newRow("sheet, Ctrl deselects") << false << 2 << sheet << "idle" << "";
-  QTest::newRow("node") << false << 0 << node << "wire" << "LG2";
-  QTest::newRow("node, select without Shift") << true << 0 << node << "wire" << "N(250,300)";
-  QTest::newRow("node, Ctrl drags") << false << 2 << node << "drag" << "LG2";
-  QTest::newRow("free connector") << false << 0 << freePin << "wire" << "LG2";
-  QTest::newRow("wired connector") << false << 0 << wiredPin << "idle" << "LG2";
+  QTest::newRow("body") << false << 0 << body << "drag"
+                        << "LG2";
+  QTest::newRow("body, select without Shift") << true << 0 << body << "drag"
+                                              << "LG1";
+  QTest::newRow("body, Shift toggles") << false << 1 << body << "drag"
+                                       << "LG1 LG2";
+  QTest::newRow("body, Shift+Ctrl") << false << 3 << body << "drag"
+                                    << "LG2";
+  QTest::newRow("sheet deselects") << false << 0 << sheet << "idle"
+                                   << "";
+  QTest::newRow("sheet, select without Shift") << true << 0 << sheet << "band"
+                                               << "LG2";
+  QTest::newRow("sheet, Shift") << false << 1 << sheet << "band"
+                                << "LG2";
+  QTest::newRow("sheet, Ctrl deselects") << false << 2 << sheet << "idle"
+                                         << "";
+  QTest::newRow("node") << false << 0 << node << "wire"
+                        << "LG2";
+  QTest::newRow("node, select without Shift") << true << 0 << node << "wire"
+                                              << "N(250,300)";
+  QTest::newRow("node, Ctrl drags") << false << 2 << node << "drag"
+                                    << "LG2";
+  QTest::newRow("free connector") << false << 0 << freePin << "wire"
+                                  << "LG2";
+  QTest::newRow("wired connector") << false << 0 << wiredPin << "idle"
+                                   << "LG2";
 }
 
 void PageEditorTest::pressTable() {
@@ -421,7 +435,8 @@ void PageEditorTest::pressTable() {
   QCOMPARE(StateName(r.st), state);
   QStringList sel;
   for (TBauteil* obj : r.ws.doc.Bauteile)
-    if (obj->Selected) sel << QString::fromStdString(obj->Kind == kKindKnoten ? Rig::End(obj) : obj->Name);
+    if (obj->Selected)
+      sel << QString::fromStdString(obj->Kind == kKindKnoten ? Rig::End(obj) : obj->Name);
   QCOMPARE(sel.join(" "), selected);
   QCOMPARE(r.Changes(), QString());
   QCOMPARE(r.violations, std::string());
@@ -452,7 +467,8 @@ void PageEditorTest::feedbackFollowsTheMouse() {
   r.down(MouseButton::Left, 325, 215);
   r.host.canvas.takeXor();
   r.move(345, 235);
-  QCOMPARE(r.host.canvas.takeXor(), (std::vector<std::string>{"R 300,200-350,240", "R 320,220-370,260"}));
+  QCOMPARE(r.host.canvas.takeXor(),
+           (std::vector<std::string>{"R 300,200-350,240", "R 320,220-370,260"}));
   r.up(MouseButton::Left, 345, 235);
   // A chosen tool shows its placing box at the pointer.
   r.ws.doc.CurrentTool = TGatter::kKind;
@@ -740,7 +756,7 @@ void PageEditorTest::rightClickCentresTheView() {
   r.click(MouseButton::Right, 703, 408);
   QCOMPARE(r.host.centred.size(), std::size_t(1));
   QCOMPARE(r.host.centred[0], (Point{700, 410}));
-  QVERIFY(!r.st.ViewCentred);     // the release cleared it
+  QVERIFY(!r.st.ViewCentred);      // the release cleared it
   QVERIFY(r.ws.doc.ProjectSaved);  // and did nothing else
   // Over an object nothing is centred; during a drag always.
   r.click(MouseButton::Right, 125, 118);

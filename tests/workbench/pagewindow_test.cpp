@@ -207,7 +207,7 @@ void PageWindowTest::bauteilFindUsesTheLastPaint() {
   Place(f.ws, 300, 100, 1, "LG3");
   f.scrollTo(50, 0);
   f.view.renderPage();
-  QCOMPARE(f.view.BauteilFind(50, 100), first);          // top-left corner
+  QCOMPARE(f.view.BauteilFind(50, 100), first);            // top-left corner
   QCOMPARE(f.view.BauteilFind(50 + 70, 100 + 60), first);  // bottom-right, edges included
   QCOMPARE(f.view.BauteilFind(50 + 71, 100), nullptr);
   QCOMPARE(f.view.BauteilFind(250, 110), nullptr);  // other page

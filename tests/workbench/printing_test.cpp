@@ -309,7 +309,8 @@ void PrintingTest::drawingShrinksAboveTheTitleBlock() {
   TBauteil* far = p.ws.doc.Bauteile.at(1);
   const QPointF corner = map.map(QPointF(far->X + far->Width + 10, far->Y + far->Height + 10));
   std::size_t tw = 0;
-  for (int i = 0; i < 4; ++i) tw = std::max(tw, TitleLines(p.ws, 1)[static_cast<std::size_t>(i)].size() * 8);
+  for (int i = 0; i < 4; ++i)
+    tw = std::max(tw, TitleLines(p.ws, 1)[static_cast<std::size_t>(i)].size() * 8);
   const TitleBlock b = TitleBlockGeometry(t.metrics_, MarginsFor(t.metrics_), int(tw), 40);
   QVERIFY(corner.y() <= b.y0 + 1);
 }
@@ -389,9 +390,9 @@ void PrintingTest::printCommandMakesTheCopiesOnce() {
   QFile f(pdf);
   QVERIFY(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
-  QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
-               bytes.count("/Type /Page "),
-           qsizetype(4));
+  QCOMPARE(
+      bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
+      qsizetype(4));
   QCOMPARE(p.ws.display.BackColor, Color(0x000000));
 }
 
@@ -477,32 +478,32 @@ void PrintingTest::emptyPlansAndReversedRangesFromTheCommand() {
   printer.setOutputFileName(dir.path() + "/range.pdf");
   int shown = 0;
   {
-  ModalScript range({[&](QWidget* w) {
-                       auto* dlg = qobject_cast<QPrintDialog*>(w);
-                       QVERIFY(dlg);
-                       auto* from = dlg->findChild<QSpinBox*>("from");
-                       auto* to = dlg->findChild<QSpinBox*>("to");
-                       QVERIFY(from && to);
-                       dlg->printer()->setPrintRange(QPrinter::PageRange);
-                       for (QRadioButton* r : dlg->findChildren<QRadioButton*>())
-                         if (r->objectName() == "printRange") r->setChecked(true);
-                       from->setValue(5);
-                       to->setValue(2);
-                       dlg->accept();
-                     },
-                     [&](QWidget* w) {
-                       ++shown;
-                       if (auto* box = qobject_cast<QMessageBox*>(w)) box->accept();
-                     }});
-  commands->DruckenClick();
-  QVERIFY(range.handled() >= 1);
+    ModalScript range({[&](QWidget* w) {
+                         auto* dlg = qobject_cast<QPrintDialog*>(w);
+                         QVERIFY(dlg);
+                         auto* from = dlg->findChild<QSpinBox*>("from");
+                         auto* to = dlg->findChild<QSpinBox*>("to");
+                         QVERIFY(from && to);
+                         dlg->printer()->setPrintRange(QPrinter::PageRange);
+                         for (QRadioButton* r : dlg->findChildren<QRadioButton*>())
+                           if (r->objectName() == "printRange") r->setChecked(true);
+                         from->setValue(5);
+                         to->setValue(2);
+                         dlg->accept();
+                       },
+                       [&](QWidget* w) {
+                         ++shown;
+                         if (auto* box = qobject_cast<QMessageBox*>(w)) box->accept();
+                       }});
+    commands->DruckenClick();
+    QVERIFY(range.handled() >= 1);
   }
   QFile f(dir.path() + "/range.pdf");
   QVERIFY(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
-  QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
-               bytes.count("/Type /Page "),
-           qsizetype(2));
+  QCOMPARE(
+      bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
+      qsizetype(2));
   QCOMPARE(shown, 0);
 
   ModalScript nothing({[&](QWidget* w) {

@@ -78,28 +78,27 @@ void RoutingDialogsTest::captions() {
        {"Call Info", "Name of subroutine", "Type", "&Cancel", "&Help"},
        {"Table Info", "&Load...", "&Save...", "Name", "Length", "Display", "&Binary", "type"}},
       {3,
-       {"Gestione etichette schema ettrico", "Connetti a...", "Nome", "(vuoto = auto)",
-        "Definisci", "destinazione", "sorgente", "&Ok", "&Annulla", "Ai&uto"},
+       {"Gestione etichette schema ettrico", "Connetti a...", "Nome", "(vuoto = auto)", "Definisci",
+        "destinazione", "sorgente", "&Ok", "&Annulla", "Ai&uto"},
        {"Gestione modulo multiplexer", "Nome", "Numero degli inputs (2...8)", "Funzione",
         "multiplexer", "demultiplexer", "Risoluzione", "Cancel", "Ai&uto"},
-       {"Blocco gestione subroutine", "Nome della subroutine", "Risoluzione", "&Annulla",
-        "Ai&uto"},
+       {"Blocco gestione subroutine", "Nome della subroutine", "Risoluzione", "&Annulla", "Ai&uto"},
        {"Gestione della tavola di conversione", "&Apri", "&Salva....", "Nome", "Dimensione",
         "Definizione", "&Binario", "Scrivi"}},
   };
   for (const Row& r : rows) {
     LabelDialog l(r.lang);
-    QCOMPARE((QStringList{l.windowTitle(), l.GroupBox1->title(), l.GroupBox2->title(),
-                          l.Label1->text(), l.RadioGroup1->title(), l.Items[0]->text(),
-                          l.Items[1]->text(), l.BitBtn1->text(), l.BitBtn2->text(),
-                          l.BitBtn3->text()}),
-             r.label);
+    QCOMPARE(
+        (QStringList{l.windowTitle(), l.GroupBox1->title(), l.GroupBox2->title(), l.Label1->text(),
+                     l.RadioGroup1->title(), l.Items[0]->text(), l.Items[1]->text(),
+                     l.BitBtn1->text(), l.BitBtn2->text(), l.BitBtn3->text()}),
+        r.label);
     MuxDialog m(r.lang);
-    QCOMPARE((QStringList{m.windowTitle(), m.Label1->text(), m.Label2->text(),
-                          m.RadioGroup1->title(), m.FunctionItems[0]->text(),
-                          m.FunctionItems[1]->text(), m.RadioGroup2->title(),
-                          m.CancelBtn->text(), m.HelpBtn->text()}),
-             r.mux);
+    QCOMPARE(
+        (QStringList{m.windowTitle(), m.Label1->text(), m.Label2->text(), m.RadioGroup1->title(),
+                     m.FunctionItems[0]->text(), m.FunctionItems[1]->text(), m.RadioGroup2->title(),
+                     m.CancelBtn->text(), m.HelpBtn->text()}),
+        r.mux);
     CallDialog c(r.lang);
     QCOMPARE((QStringList{c.windowTitle(), c.Label1->text(), c.RadioGroup1->title(),
                           c.CancelBtn->text(), c.HelpBtn->text()}),
@@ -208,7 +207,8 @@ void RoutingDialogsTest::tableEditorScrollsAndTakesTypedRows() {
   ws.messages = &sink;
   TableDialogData d;
   d.length = 40;
-  for (int i = 0; i < kTableEntries; ++i) d.entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
+  for (int i = 0; i < kTableEntries; ++i)
+    d.entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
   TableDialog f(d, ws);
   f.show();
   QVERIFY(f.ScrollBar1->isEnabled());
@@ -255,7 +255,9 @@ void RoutingDialogsTest::tableEditorDisplayModesAndTypeChange() {
   d.entries[1] = 200;
   TableDialog f(d, ws);
   f.show();
-  const QStringList want[] = {{"65", "200"}, {"$41", "$C8"}, {"%01000001", "%11001000"},
+  const QStringList want[] = {{"65", "200"},
+                              {"$41", "$C8"},
+                              {"%01000001", "%11001000"},
                               {"'A", QString("'") + QChar(0xC8)}};
   for (int mode = 0; mode < 4; ++mode) {
     f.DisplayItems[static_cast<std::size_t>(mode)]->click();

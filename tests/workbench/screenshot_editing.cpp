@@ -32,7 +32,8 @@ namespace {
 
 void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b,
           Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b);
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                                                   : Qt::MouseButtons(b);
   QMouseEvent e(type, p, w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : b, held,
                 mods);
   QApplication::sendEvent(w, &e);
@@ -50,7 +51,8 @@ void Drag(QWidget* w, QPoint from, QPoint to) {
 }
 
 TAnschluss* In(TBauteil* e, int i) {
-  if (e->Kind == TGatter::kKind) return &static_cast<TGatter*>(e)->Inputs[static_cast<std::size_t>(i)];
+  if (e->Kind == TGatter::kKind)
+    return &static_cast<TGatter*>(e)->Inputs[static_cast<std::size_t>(i)];
   auto* rs = static_cast<TRSFF*>(e);
   return i == 0 ? &rs->S : &rs->R;
 }

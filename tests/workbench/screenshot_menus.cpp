@@ -26,8 +26,8 @@ using namespace vx::wb;
 namespace {
 
 bool Grab(const QRect& r, const QString& file) {
-  const QPixmap shot =
-      QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(),
+                                                                    r.height());
   const bool ok = shot.save(file);
   qInfo("%s %s", ok ? "saved" : "could not save", qPrintable(file));
   return ok;
@@ -36,7 +36,9 @@ bool Grab(const QRect& r, const QString& file) {
 // Steps run one after another with a pause between them.
 class Script {
 public:
-  void add(int pauseMs, std::function<void()> step) { steps_.push_back({pauseMs, std::move(step)}); }
+  void add(int pauseMs, std::function<void()> step) {
+    steps_.push_back({pauseMs, std::move(step)});
+  }
   void run() {
     if (steps_.empty()) {
       QApplication::quit();

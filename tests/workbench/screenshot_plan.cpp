@@ -1,6 +1,7 @@
 // Starts the workbench with a small plan on page 1 and saves pictures of the
 // screen: the splash over the main window, the main window, and a connection
-// dialog over it, and the first start's language dialog. Run by tools/screenshot.sh under a virtual X server.
+// dialog over it, and the first start's language dialog. Run by tools/screenshot.sh under a virtual
+// X server.
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -25,8 +26,8 @@ using vx::wbtest::DemoBlock;
 namespace {
 
 // An element of a real type when the factory has it, else a stand-in.
-TBauteil* Element(Workspace& ws, std::uint8_t kind, int x, int y, const char* name,
-                  const char* sym, int inputs, int bits = 1) {
+TBauteil* Element(Workspace& ws, std::uint8_t kind, int x, int y, const char* name, const char* sym,
+                  int inputs, int bits = 1) {
   if (ws.factory.knows(kind)) return CreateBauteil(ws, kind, x, y);
   auto b = std::make_unique<DemoBlock>(ws, x, y, name, sym, inputs, bits);
   TBauteil* raw = b.get();

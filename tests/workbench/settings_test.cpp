@@ -8,8 +8,8 @@
 #include "workbench/Settings.h"
 
 using namespace vx::wb;
-using vx::Workspace;
 using vx::IniFile;
+using vx::Workspace;
 using vx::wbtest::TempHome;
 
 namespace {
@@ -171,8 +171,9 @@ void SettingsTest::simRate() {
 }
 
 void SettingsTest::toolListCountIsALowByte() {
-  auto l = Load("[Tools]\ncount=258\nTitel0=Brenner\nProgram0=C:\\Programme\\x\nWorkDir0=C:\\\n"
-                "Param0=-p $PJT, -x\nTitel1=Zwei\nTitel2=nicht gelesen\n");
+  auto l = Load(
+      "[Tools]\ncount=258\nTitel0=Brenner\nProgram0=C:\\Programme\\x\nWorkDir0=C:\\\n"
+      "Param0=-p $PJT, -x\nTitel1=Zwei\nTitel2=nicht gelesen\n");
   QCOMPARE(l->wb.ToolList.size(), std::size_t(2));
   QCOMPARE(l->wb.ToolList[0].Title, std::string("Brenner"));
   QCOMPARE(l->wb.ToolList[0].Program, std::string("C:\\Programme\\x"));
@@ -223,8 +224,7 @@ void SettingsTest::pageWindowPlaces() {
   QCOMPARE(ini.readString("Windows", "X4Window", ""), std::string("10"));
   ClearPageWindowFlags(ini);
   QCOMPARE(ReadPageWindowPlace(ini, 4).open, false);
-  for (int n = 0; n <= 9; ++n)
-    QVERIFY(ini.hasKey("Windows", "WindowOpen" + std::to_string(n)));
+  for (int n = 0; n <= 9; ++n) QVERIFY(ini.hasKey("Windows", "WindowOpen" + std::to_string(n)));
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

@@ -280,7 +280,7 @@ void SettingsDialogsTest::processorOkStoresEverything() {
 
 void SettingsDialogsTest::processorOffersOnlyTheDevicesOscillators() {
   Bench b;
-  b.ws.doc.Settings.ProcessorType = 3;  // PIC16F84
+  b.ws.doc.Settings.ProcessorType = 3;   // PIC16F84
   b.ws.doc.Settings.OscillatorType = 3;  // HS
   ProcessorDialog dlg(b.ws);
   auto osc = [&](int i) { return Find<QRadioButton>(&dlg, qPrintable(QString("Osc%1").arg(i))); };
@@ -432,10 +432,30 @@ void SettingsDialogsTest::projectStandInStarsNeverBecomeThePassword() {
   };
   const Case cases[] = {
       // Each edit of the stand-in starts a new, empty entry.
-      {"backspace at the end", [](QLineEdit* e) { e->end(false); QTest::keyClick(e, Qt::Key_Backspace); }, ""},
-      {"a key at the end", [](QLineEdit* e) { e->end(false); QTest::keyClick(e, Qt::Key_X); }, "x"},
-      {"a key in the middle", [](QLineEdit* e) { e->setCursorPosition(3); QTest::keyClicks(e, "ab"); }, "ab"},
-      {"delete at the start", [](QLineEdit* e) { e->home(false); QTest::keyClick(e, Qt::Key_Delete); }, ""},
+      {"backspace at the end",
+       [](QLineEdit* e) {
+         e->end(false);
+         QTest::keyClick(e, Qt::Key_Backspace);
+       },
+       ""},
+      {"a key at the end",
+       [](QLineEdit* e) {
+         e->end(false);
+         QTest::keyClick(e, Qt::Key_X);
+       },
+       "x"},
+      {"a key in the middle",
+       [](QLineEdit* e) {
+         e->setCursorPosition(3);
+         QTest::keyClicks(e, "ab");
+       },
+       "ab"},
+      {"delete at the start",
+       [](QLineEdit* e) {
+         e->home(false);
+         QTest::keyClick(e, Qt::Key_Delete);
+       },
+       ""},
   };
   for (const Case& c : cases) {
     ProjectDialog dlg(b.ws);
@@ -714,7 +734,9 @@ void SettingsDialogsTest::toolEntrySearchFillsTheEntry() {
   QCOMPARE(Numbers(b.sink), std::vector<int>{21});
 
   // The title is Windows-1252 in the settings, shown and kept as such.
-  ToolEntryDialog named(b.ws, ToolEntry{"Pr\xFC" "fer", "/bin/true", "", ""});
+  ToolEntryDialog named(b.ws, ToolEntry{"Pr\xFC"
+                                        "fer",
+                                        "/bin/true", "", ""});
   QCOMPARE(named.Edit1->text(), QStringLiteral(u"Pr\u00FCfer"));
   named.Edit1->setText(QStringLiteral(u"Caf\u00E9 \u20AC"));
   QCOMPARE(named.entry().Title, std::string("Caf\xE9 \x80"));
@@ -725,8 +747,9 @@ void SettingsDialogsTest::toolsListAddEditDelete() {
   WorkbenchSettings wb;
   for (int i = 0; i < 9; ++i) wb.ToolList.push_back({"T" + std::to_string(i), "/bin/true", "", ""});
   ToolsDialog dlg(b.ws, wb);
-  std::vector<std::optional<ToolEntry>> answers = {
-      ToolEntry{"Ten", "/bin/true", "/tmp", "$PJT"}, std::nullopt, ToolEntry{"Edited", "/bin/false", "", ""}};
+  std::vector<std::optional<ToolEntry>> answers = {ToolEntry{"Ten", "/bin/true", "/tmp", "$PJT"},
+                                                   std::nullopt,
+                                                   ToolEntry{"Edited", "/bin/false", "", ""}};
   dlg.editor = [&](const ToolEntry&) {
     const auto a = answers.front();
     answers.erase(answers.begin());
@@ -813,7 +836,9 @@ void SettingsDialogsTest::installedCommandsAreEnabled() {
   ModalScript tools({[](QWidget* w) {
     auto* dlg = qobject_cast<ToolsDialog*>(w);
     QVERIFY(dlg);
-    dlg->editor = [](const ToolEntry&) { return std::optional(ToolEntry{"Brenner", "/bin/true", "", ""}); };
+    dlg->editor = [](const ToolEntry&) {
+      return std::optional(ToolEntry{"Brenner", "/bin/true", "", ""});
+    };
     dlg->Button1->click();
     dlg->BitBtn1->click();
   }});

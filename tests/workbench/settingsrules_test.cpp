@@ -118,12 +118,18 @@ void SettingsRulesTest::versionEntries_data() {
   QTest::addColumn<bool>("message12");
   QTest::addColumn<int>("atOk");  // -1: OK refuses
   // The stored value is 7 in every row.
-  QTest::newRow("in range") << "12" << "12" << false << 12;
-  QTest::newRow("255") << "255" << "255" << false << 255;
-  QTest::newRow("300 becomes 255") << "300" << "255" << false << 255;
-  QTest::newRow("letter restores") << "a" << "7" << true << 7;
-  QTest::newRow("negative restores") << "-1" << "7" << true << 7;
-  QTest::newRow("empty while typing") << "" << "" << false << -1;
+  QTest::newRow("in range") << "12"
+                            << "12" << false << 12;
+  QTest::newRow("255") << "255"
+                       << "255" << false << 255;
+  QTest::newRow("300 becomes 255") << "300"
+                                   << "255" << false << 255;
+  QTest::newRow("letter restores") << "a"
+                                   << "7" << true << 7;
+  QTest::newRow("negative restores") << "-1"
+                                     << "7" << true << 7;
+  QTest::newRow("empty while typing") << ""
+                                      << "" << false << -1;
 }
 
 void SettingsRulesTest::versionEntries() {
@@ -162,12 +168,26 @@ void SettingsRulesTest::toolGuesses_data() {
   QTest::addColumn<QString>("title");
   QTest::addColumn<QString>("param");
   QTest::addColumn<QString>("dir");
-  QTest::newRow("development environment") << "/opt/mplab/MPLAB.EXE" << "Mplab" << "$PJT"
+  QTest::newRow("development environment") << "/opt/mplab/MPLAB.EXE"
+                                           << "Mplab"
+                                           << "$PJT"
                                            << "/opt/mplab";
-  QTest::newRow("no extension") << "/usr/bin/picprog" << "Picprog" << "-x" << "/usr/bin";
-  QTest::newRow("two dots") << "/usr/bin/my.tool.sh" << "My.tool" << "-x" << "/usr/bin";
-  QTest::newRow("in the root") << "/prog" << "Prog" << "-x" << "/";
-  QTest::newRow("drive root") << "C:\\MPLAB.EXE" << "Mplab" << "$PJT" << "C:\\";
+  QTest::newRow("no extension") << "/usr/bin/picprog"
+                                << "Picprog"
+                                << "-x"
+                                << "/usr/bin";
+  QTest::newRow("two dots") << "/usr/bin/my.tool.sh"
+                            << "My.tool"
+                            << "-x"
+                            << "/usr/bin";
+  QTest::newRow("in the root") << "/prog"
+                               << "Prog"
+                               << "-x"
+                               << "/";
+  QTest::newRow("drive root") << "C:\\MPLAB.EXE"
+                              << "Mplab"
+                              << "$PJT"
+                              << "C:\\";
 }
 
 void SettingsRulesTest::toolGuesses() {

@@ -237,8 +237,10 @@ void SimPaintTest::textExtentsAreTheMeasuredOnesAcrossFontsAndManyTexts() {
     bool points;
     std::uint8_t style;
   };
-  const Font fonts[] = {{"ARIAL", 14, false, 0}, {"ARIAL", 22, false, 0},
-                        {"COURIER NEW", 10, true, 0}, {"ARIAL", 14, false, 1}};
+  const Font fonts[] = {{"ARIAL", 14, false, 0},
+                        {"ARIAL", 22, false, 0},
+                        {"COURIER NEW", 10, true, 0},
+                        {"ARIAL", 14, false, 1}};
   SimTickCanvas tick;
   QtCanvas plain(nullptr);
   const auto use = [&](const Font& f) {

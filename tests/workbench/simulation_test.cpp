@@ -45,8 +45,7 @@ constexpr Color kLow = 0x5634CD;
 // later): kind 8, a 16-bit or 8-bit simulated value.
 class DataStand : public TBauteil {
 public:
-  DataStand(Workspace& ws, int x, int y, const std::string& name, bool wide)
-      : wide_(wide) {
+  DataStand(Workspace& ws, int x, int y, const std::string& name, bool wide) : wide_(wide) {
     Init(ws, x, y);
     Kind = 8;
     Name = name;
@@ -481,15 +480,18 @@ void SimulationTest::hoveringOverAPulseInputEntersItsLength() {
 void SimulationTest::timerFormCaptions_data() {
   QTest::addColumn<int>("language");
   QTest::addColumn<QStringList>("texts");  // title, period, name, OK, Cancel, Help
-  QTest::newRow("German") << 1
-                          << QStringList{"Timer - Info", "Periodendauer (ms):", "Name", "&OK",
-                                         "&Abbruch", "Hilfe"};
-  QTest::newRow("English") << 2
-                           << QStringList{"Timer - Info", "Period-duration (ms):", "Name", "&OK",
-                                          "&Cancel", "&Help"};
-  QTest::newRow("Italian") << 3
-                           << QStringList{"Generatore di clock", "Durata periodo (ms)", "Nome",
-                                          "&OK", "&Annulla", "Ai&uto"};
+  QTest::newRow("German") << 1 << QStringList{"Timer - Info", "Periodendauer (ms):",
+                                              "Name",         "&OK",
+                                              "&Abbruch",     "Hilfe"};
+  QTest::newRow("English") << 2 << QStringList{"Timer - Info", "Period-duration (ms):",
+                                               "Name",         "&OK",
+                                               "&Cancel",      "&Help"};
+  QTest::newRow("Italian") << 3 << QStringList{"Generatore di clock",
+                                               "Durata periodo (ms)",
+                                               "Nome",
+                                               "&OK",
+                                               "&Annulla",
+                                               "Ai&uto"};
 }
 
 void SimulationTest::timerFormCaptions() {
@@ -497,7 +499,7 @@ void SimulationTest::timerFormCaptions() {
   QFETCH(QStringList, texts);
   TimerDialog f(language);
   QCOMPARE(f.objectName(), QString("TDialogTimer"));
-  const QStringList got{f.windowTitle(), f.Label1->text(), f.Label2->text(),
+  const QStringList got{f.windowTitle(), f.Label1->text(),    f.Label2->text(),
                         f.OKBtn->text(), f.CancelBtn->text(), f.HelpBtn->text()};
   QCOMPARE(got, texts);
   for (const char* name : {"IName", "IPDauer"}) QVERIFY(f.findChild<QLineEdit*>(name));

@@ -42,8 +42,8 @@
 
 using namespace vx;
 using namespace vx::wb;
-using vx::wbtest::ScriptedSink;
 using vx::wbtest::ReadAll;
+using vx::wbtest::ScriptedSink;
 using vx::wbtest::TempHome;
 using vx::wbtest::WriteAll;
 
@@ -108,7 +108,8 @@ private slots:
   void sourceViewScrollsAndCopies() {
     Shell s;
     s.main->resize(700, 500);
-    for (int i = 0; i < 12; ++i) s.gate(100 + 150 * (i % 6), 100 + 200 * (i / 6), "LG" + std::to_string(i));
+    for (int i = 0; i < 12; ++i)
+      s.gate(100 + 150 * (i % 6), 100 + 200 * (i / 6), "LG" + std::to_string(i));
     s.main->FensterQuelltextClick();
     auto* view = qobject_cast<SourceView*>(s.main->sourceView.data());
     QVERIFY(view);
@@ -142,7 +143,8 @@ private slots:
     text->selectAll();
     text->copy();
     const QString copied = QApplication::clipboard()->text();
-    QVERIFY(copied.startsWith(QString::fromStdString(NumberedSourceLine(1, view->Lines().front()))));
+    QVERIFY(
+        copied.startsWith(QString::fromStdString(NumberedSourceLine(1, view->Lines().front()))));
     QCOMPARE(copied.count(QLatin1Char('\n')) + 1, int(view->Lines().size()));
 
     // A refresh keeps the place.
@@ -311,10 +313,9 @@ private slots:
       int selected;
     };
     const Step steps[] = {
-        {0, true, true, "BnAC", 1},   // the node keeps its place
-        {1, true, true, "BnCA", 2},
-        {2, true, false, "BnCA", 2},  // the last line goes no later
-        {0, false, false, "BnCA", 0}, // the first no earlier
+        {0, true, true, "BnAC", 1},                                 // the node keeps its place
+        {1, true, true, "BnCA", 2},   {2, true, false, "BnCA", 2},  // the last line goes no later
+        {0, false, false, "BnCA", 0},                               // the first no earlier
         {2, false, true, "BnAC", 1},
     };
     for (const Step& st : steps) {
@@ -366,7 +367,8 @@ private slots:
     QVERIFY(!DecodeTextFile(samples[0]).format.crlf);
     QVERIFY(!DecodeTextFile(samples[1]).format.utf8);
     QVERIFY(DecodeTextFile(samples[1]).format.crlf);
-    QCOMPARE(DecodeTextFile(samples[1]).text, QStringLiteral(u"\tNOP\n; \u00E4\u00F6\u00FC \u20AC\n"));
+    QCOMPARE(DecodeTextFile(samples[1]).text,
+             QStringLiteral(u"\tNOP\n; \u00E4\u00F6\u00FC \u20AC\n"));
   }
 
   void editorFileRoundTripAndFailedOpen() {
@@ -401,9 +403,9 @@ private slots:
   void storeChangedTable() {
     struct Case {
       bool modified;
-      int answer;          // to message 35
-      bool named;          // FileName set
-      bool saveAsChosen;   // the Save-as dialog's outcome
+      int answer;         // to message 35
+      bool named;         // FileName set
+      bool saveAsChosen;  // the Save-as dialog's outcome
       bool result;
       bool asked;
       bool written;

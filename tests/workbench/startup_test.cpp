@@ -39,12 +39,14 @@ struct Shell {
     ws.messages = &sink;
     ws.clock = &clock;
     DocumentSeams seams;
-    if (!realFiles) seams.readProject = [this](Workspace&, const std::string& f) { opened.push_back(f); };
-    if (!realFiles) seams.writeProject = [this](Workspace& w) {
-      written.push_back(w.doc.ProjectFileName);
-      if (writeSucceeds) w.doc.ProjectSaved = true;
-      return writeSucceeds;
-    };
+    if (!realFiles)
+      seams.readProject = [this](Workspace&, const std::string& f) { opened.push_back(f); };
+    if (!realFiles)
+      seams.writeProject = [this](Workspace& w) {
+        written.push_back(w.doc.ProjectFileName);
+        if (writeSucceeds) w.doc.ProjectSaved = true;
+        return writeSucceeds;
+      };
     seams.askSaveName = [this](const std::string&) -> std::optional<std::string> {
       ++saveDialogs;
       return saveAs;
@@ -210,8 +212,9 @@ void StartupTest::creationSetsTheDocumentDefaults() {
 }
 
 void StartupTest::creationReadsTheSettings() {
-  home_->writeIni("[Colors]\nBackColor=16777215\n[Umgebung]\n3D=1\n[Simulator]\nSimRate=0\n"
-                  "[Recent]\nLastFile=/p/ampel.pic\n[Tools]\ncount=1\nTitel0=Brenner\n");
+  home_->writeIni(
+      "[Colors]\nBackColor=16777215\n[Umgebung]\n3D=1\n[Simulator]\nSimRate=0\n"
+      "[Recent]\nLastFile=/p/ampel.pic\n[Tools]\ncount=1\nTitel0=Brenner\n");
   Shell s;
   QCOMPARE(s.ws.display.BackColor, 0xFFFFFFu);
   QVERIFY(s.ws.display.Draw3D);
@@ -232,8 +235,8 @@ void StartupTest::firstShowingOpensTheStartProject_data() {
   QTest::newRow("command line") << "/p/ampel.pic" << QStringList{"/q/tor.pic"}
                                 << QStringList{"/q/tor.pic"};
   // Taken against the folder the program was started in.
-  QTest::newRow("command line only") << "" << QStringList{"tor.pic"}
-                                     << QStringList{QDir::current().absoluteFilePath("tor.pic")};
+  QTest::newRow("command line only")
+      << "" << QStringList{"tor.pic"} << QStringList{QDir::current().absoluteFilePath("tor.pic")};
   QTest::newRow("two parameters") << "/p/ampel.pic" << QStringList{"a.pic", "b.pic"}
                                   << QStringList{"/p/ampel.pic"};
 }
@@ -266,7 +269,8 @@ void StartupTest::theLastProjectIsReadAtStart() {
     ws.doc.ProjectFileName = file;
     QVERIFY(WriteProjectFile(ws));
   }
-  home_->writeIni("[Recent]\nLastFile=" + file + "\n[Windows]\nWindowOpen3=1\nX3Window=30\n"
+  home_->writeIni("[Recent]\nLastFile=" + file +
+                  "\n[Windows]\nWindowOpen3=1\nX3Window=30\n"
                   "Y3Window=40\nW3Window=320\nH3Window=240\n");
   Shell s({}, true);
   s.showAndSettle();
@@ -309,8 +313,8 @@ void StartupTest::aRelativeStartProjectOpensAndIsRememberedAbsolute() {
   // (The folder the test began in may be gone by now.)
   if (!QDir::setCurrent(start)) QDir::setCurrent(QDir::tempPath());
   // The next start, from anywhere, finds it.
-  QVERIFY(QString::fromStdString(home_->iniText()).contains(
-      "LastFile=" + QString::fromStdString(file)));
+  QVERIFY(QString::fromStdString(home_->iniText())
+              .contains("LastFile=" + QString::fromStdString(file)));
 }
 
 void StartupTest::anUnreadableLastProjectLeavesANewDocument() {
@@ -413,8 +417,8 @@ void StartupTest::closingAsksAboutAModifiedProject_data() {
   QTest::newRow("no") << int(kAnswerNo) << "/p/a.pic" << true << false << true << 0;
   QTest::newRow("yes saves") << int(kAnswerYes) << "/p/a.pic" << true << false << true << 1;
   // The changes must not be lost when they could not be saved.
-  QTest::newRow("yes, write fails") << int(kAnswerYes) << "/p/a.pic" << false << false << false
-                                    << 1;
+  QTest::newRow("yes, write fails")
+      << int(kAnswerYes) << "/p/a.pic" << false << false << false << 1;
   QTest::newRow("yes, save dialog cancelled")
       << int(kAnswerYes) << "NONAME.PIC" << true << false << false << 0;
   QTest::newRow("yes, saved as") << int(kAnswerYes) << "NONAME.PIC" << true << true << true << 1;

@@ -24,8 +24,8 @@ namespace {
 
 // The data element's width for its name in the drawing font, by Qt's metrics.
 int DataWidth(const Workspace& ws, const std::string& name) {
-  const int w =
-      MeasureTextQt({ws.display.DrawFontName, ws.display.DrawFontHeight, 0}, name).cx + 25;
+  const int w = MeasureTextQt({ws.display.DrawFontName, ws.display.DrawFontHeight, 0}, name).cx +
+                25;
   return w > TData8::kMinWidth ? w / 10 * 10 : TData8::kMinWidth;
 }
 

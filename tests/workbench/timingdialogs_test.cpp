@@ -62,46 +62,70 @@ void TimingDialogsTest::captions_data() {
   QTest::addColumn<int>("language");
   QTest::addColumn<QStringList>("texts");
   QTest::newRow("counter de") << "counter" << 1
-                              << QStringList{"Z" + ae + "hler Info", "Name:",
-                                             "Anzahl der Ausg" + ae + "nge (1 - 8)", "&OK",
-                                             "&Abbruch", "Hilfe"};
+                              << QStringList{"Z" + ae + "hler Info",
+                                             "Name:",
+                                             "Anzahl der Ausg" + ae + "nge (1 - 8)",
+                                             "&OK",
+                                             "&Abbruch",
+                                             "Hilfe"};
   QTest::newRow("counter en") << "counter" << 2
-                              << QStringList{"Counter Info", "Name", "number of outputs (1 - 8)",
-                                             "&OK", "&Cancel", "&Help"};
-  QTest::newRow("counter it") << "counter" << 3
-                              << QStringList{"Gestione contatori 8 Bit", "Nome",
-                                             "Numero uscite (1- 8)", "&OK", "&Annulla", "Ai&uto"};
-  QTest::newRow("updown de") << "updown" << 1
-                             << QStringList{"Z" + ae + "hler Info", "Name:", "Typ",
-                                            "8-Bit Z" + ae + "hler", "16-Bit Z" + ae + "hler",
-                                            "&OK", "&Abbruch", "Hilfe"};
+                              << QStringList{"Counter Info", "Name",    "number of outputs (1 - 8)",
+                                             "&OK",          "&Cancel", "&Help"};
+  QTest::newRow("counter it") << "counter" << 3 << QStringList{"Gestione contatori 8 Bit",
+                                                               "Nome",
+                                                               "Numero uscite (1- 8)",
+                                                               "&OK",
+                                                               "&Annulla",
+                                                               "Ai&uto"};
+  QTest::newRow("updown de")
+      << "updown" << 1
+      << QStringList{"Z" + ae + "hler Info",   "Name:", "Typ",      "8-Bit Z" + ae + "hler",
+                     "16-Bit Z" + ae + "hler", "&OK",   "&Abbruch", "Hilfe"};
   QTest::newRow("updown en") << "updown" << 2
-                             << QStringList{"Counter Info", "Name", "Type", "8-Bit counter",
-                                            "16-Bit counter", "&OK", "&Cancel", "&Help"};
-  QTest::newRow("updown it") << "updown" << 3
-                             << QStringList{"Gestione contatori UP/DW", "Nome", "Risoluzione",
-                                            "8-Bit Counter", "16-Bit Counter", "&OK", "&Annulla",
-                                            "Ai&uto"};
+                             << QStringList{"Counter Info",   "Name", "Type",    "8-Bit counter",
+                                            "16-Bit counter", "&OK",  "&Cancel", "&Help"};
+  QTest::newRow("updown it")
+      << "updown" << 3
+      << QStringList{"Gestione contatori UP/DW", "Nome", "Risoluzione", "8-Bit Counter",
+                     "16-Bit Counter",           "&OK",  "&Annulla",    "Ai&uto"};
   QTest::newRow("oneshot de") << "oneshot" << 1
                               << QStringList{"One-Shot Info", "Name", "&OK", "&Abbruch", "Hilfe"};
   QTest::newRow("oneshot en") << "oneshot" << 2
                               << QStringList{"One-Shot Info", "Name", "&OK", "&Cancel", "&Help"};
   QTest::newRow("oneshot it") << "oneshot" << 3
-                              << QStringList{"Gestione modulo One-Shot", "Nome", "&OK",
-                                             "&Annulla", "Ai&uto"};
+                              << QStringList{"Gestione modulo One-Shot", "Nome", "&OK", "&Annulla",
+                                             "Ai&uto"};
   QTest::newRow("monoflop de") << "monoflop" << 1
-                               << QStringList{"Mono-Flop Info", "Name", "Impulsl" + ae + "nge",
-                                              " Retriggerbar", "Funktion", " Mono-Flop",
-                                              " Verz" + oe + "gerung", " Anzug", " Abfall", "&OK",
-                                              "&Abbruch", "Hilfe"};
+                               << QStringList{"Mono-Flop Info",
+                                              "Name",
+                                              "Impulsl" + ae + "nge",
+                                              " Retriggerbar",
+                                              "Funktion",
+                                              " Mono-Flop",
+                                              " Verz" + oe + "gerung",
+                                              " Anzug",
+                                              " Abfall",
+                                              "&OK",
+                                              "&Abbruch",
+                                              "Hilfe"};
   QTest::newRow("monoflop en") << "monoflop" << 2
-                               << QStringList{"Mono-Flop Info", "Name", "Impuls length",
-                                              "retrigger", "Function", "Mono-Flop", "Delay", "Pre",
-                                              "Slope", "&OK", "&Cancel", "&Help"};
+                               << QStringList{
+                                      "Mono-Flop Info", "Name",      "Impuls length", "retrigger",
+                                      "Function",       "Mono-Flop", "Delay",         "Pre",
+                                      "Slope",          "&OK",       "&Cancel",       "&Help"};
   QTest::newRow("monoflop it") << "monoflop" << 3
-                               << QStringList{"Gestione Monostabili", "Nome", "Durata impulso",
-                                              "Retrigger", "Imposta", "Monostabile", "Ritardo",
-                                              "Pre", "Slope", "&OK", "&Annulla", "Ai&uto"};
+                               << QStringList{"Gestione Monostabili",
+                                              "Nome",
+                                              "Durata impulso",
+                                              "Retrigger",
+                                              "Imposta",
+                                              "Monostabile",
+                                              "Ritardo",
+                                              "Pre",
+                                              "Slope",
+                                              "&OK",
+                                              "&Annulla",
+                                              "Ai&uto"};
 }
 
 void TimingDialogsTest::captions() {

@@ -34,16 +34,21 @@ void RegisterAllCodes(BauteilFactory& f) {
   BauteilFactory real;
   RegisterBlockTypes(real);
   for (const ElementType* type : real.types())
-    f.registerType(type->kind, [](Workspace& ws, int x, int y) {
-      return std::make_unique<DemoBlock>(ws, x, y, "X", "?", 1);
-    }, *type);
+    f.registerType(
+        type->kind,
+        [](Workspace& ws, int x, int y) {
+          return std::make_unique<DemoBlock>(ws, x, y, "X", "?", 1);
+        },
+        *type);
 }
 
 struct Rig {
   explicit Rig(bool allCodes = true) {
     ws.messages = &sink;
-    if (allCodes) RegisterAllCodes(ws.factory);
-    else RegisterBlockTypes(ws.factory);
+    if (allCodes)
+      RegisterAllCodes(ws.factory);
+    else
+      RegisterBlockTypes(ws.factory);
     bars = new ToolBars(main, ws);
     bars->seams.refreshAllPages = [this] { ++refreshes; };
     panels = new StatusPanels(main, ws);
@@ -72,7 +77,8 @@ struct ElementRow {
 
 // Element buttons left to right, with their hints.
 const ElementRow kElementRows[] = {
-    {"SpeedButton1", 0, 3, u"Und-Oder-Exor-Gatter", u"AND, OR and EXOR Gate", u"AND, OR, EXOR Gates"},
+    {"SpeedButton1", 0, 3, u"Und-Oder-Exor-Gatter", u"AND, OR and EXOR Gate",
+     u"AND, OR, EXOR Gates"},
     {"SpeedButton2", 0, 14, u"RS-Flip-Flop", u"RS-Flip-Flop", u"RS-Flip-Flop"},
     {"SpeedButton3", 0, 5, u"Timer", u"Timer", u"Generatore di clock"},
     {"SpeedButton4", 0, 7, u"Mono-Flop, Verzögerung", u"Mono-Flop, Delay", u"Monostabili, Ritardo"},
@@ -92,7 +98,8 @@ const ElementRow kElementRows[] = {
     {"SpeedButton17", 0, 11, u"Kommentar", u"Comment", u"Commento"},
     {"SpeedButton8", 0, 22, u"GND, Vcc", u"GND, Vcc", u"GND, Vcc"},
     {"SpeedButton30", 0, 25, u"Label", u"Label", u"Etichetta"},
-    {"SpeedButton24", 1, 17, u"Impuls messen", u"Measure pulses", u"Condizionatore ipulsi ingresso"},
+    {"SpeedButton24", 1, 17, u"Impuls messen", u"Measure pulses",
+     u"Condizionatore ipulsi ingresso"},
     {"SpeedButton25", 1, 18, u"Impuls ausgeben, Hardware-PWM", u"Pulse output, hardware PWM",
      u"Uscita impulsi, PWM"},
     {"SpeedButton41", 1, 30, u"One-Shot", u"One-Shot", u"One-Shot"},
@@ -183,8 +190,8 @@ void ToolBarsTest::zoomExtents() {
   const struct {
     int from, out, in;
   } rows[] = {
-      {750, 1500, 750},    {1500, 2250, 750},  {3000, 3750, 2250},
-      {5250, 6000, 4500},  {6000, 12000, 5250}, {12000, 12000, 6000},
+      {750, 1500, 750},   {1500, 2250, 750},   {3000, 3750, 2250},
+      {5250, 6000, 4500}, {6000, 12000, 5250}, {12000, 12000, 6000},
   };
   for (const auto& r : rows) {
     QCOMPARE(ZoomOutExtent(r.from), r.out);
@@ -195,7 +202,7 @@ void ToolBarsTest::zoomExtents() {
 void ToolBarsTest::buttonsInBarOrderWithHintsInEveryLanguage() {
   Rig r;
   // View buttons first on both bars, then the bar's element buttons.
-  QStringList first{"SpeedButton19", "SpeedButton9", "SpeedButton10", "SpeedButton21",
+  QStringList first{"SpeedButton19", "SpeedButton9",  "SpeedButton10", "SpeedButton21",
                     "SpeedButton31", "SpeedButton32", "SpeedButton33"};
   QStringList second{"SpeedButton18", "SpeedButton20", "SpeedButton23", "SpeedButton22",
                      "SpeedButton34", "SpeedButton35", "SpeedButton36"};

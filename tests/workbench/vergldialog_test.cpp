@@ -55,7 +55,7 @@ void VerglDialogTest::captions() {
   VerglDialog f(language);
   QCOMPARE(f.objectName(), QString("TDialogVergleich"));
   const QStringList got{f.windowTitle(), f.RadioGroup1->title(), f.RadioGroup2->title(),
-                        f.OKBtn->text(), f.CancelBtn->text(), f.HelpBtn->text()};
+                        f.OKBtn->text(), f.CancelBtn->text(),    f.HelpBtn->text()};
   QCOMPARE(got, texts);
   QStringList items;
   for (QRadioButton* b : f.Modes) items << b->text();
@@ -138,8 +138,9 @@ void VerglDialogTest::helpOpensTheComparatorSection() {
     QVERIFY(help);
     QVERIFY(help->isVisible());
     const QString text = help->toPlainText();
-    QVERIFY2(text.contains(language == 1 ? "Vergleich" : language == 2 ? "Comparator"
-                                                                       : "Comparatore"),
+    QVERIFY2(text.contains(language == 1   ? "Vergleich"
+                           : language == 2 ? "Comparator"
+                                           : "Comparatore"),
              qPrintable(QString::number(language)));
     help->close();
   }

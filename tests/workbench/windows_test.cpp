@@ -55,9 +55,7 @@ struct Shell {
       w.doc.ProjectSaved = true;
       return true;
     };
-    seams.askSaveName = [this](const std::string&) -> std::optional<std::string> {
-      return saveAs;
-    };
+    seams.askSaveName = [this](const std::string&) -> std::optional<std::string> { return saveAs; };
     main = std::make_unique<MainWindow>(ws, wb, QStringList{}, seams);
     main->resize(900, 640);
     main->show();
@@ -134,10 +132,10 @@ void WindowsTest::newPagesCascadeInsideTheArea() {
   for (PageWindow* w : {one, five, eight}) {
     QVERIFY(!w->isMaximized());
     QVERIFY2(s.area().contains(w->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                             .arg(w->x())
-                                                             .arg(w->y())
-                                                             .arg(w->width())
-                                                             .arg(w->height())));
+                                                              .arg(w->x())
+                                                              .arg(w->y())
+                                                              .arg(w->width())
+                                                              .arg(w->height())));
     corners.insert(w->pos());
   }
   QCOMPARE(corners.size(), 3);
@@ -238,8 +236,8 @@ void WindowsTest::helpWindowOnTheScreenAndEscapeClosesIt() {
   // Beside the owner when there is room, else over it; always on the screen.
   QCOMPARE(HelpWindowPlace(QSize(520, 440), QRect(0, 0, 400, 300), screen).topLeft(),
            QPoint(407, 40));
-  for (const QRect owner : {QRect(0, 0, 1024, 768), QRect(600, 500, 400, 260),
-                            QRect(-300, -200, 500, 400), QRect()}) {
+  for (const QRect owner :
+       {QRect(0, 0, 1024, 768), QRect(600, 500, 400, 260), QRect(-300, -200, 500, 400), QRect()}) {
     const QRect r = HelpWindowPlace(QSize(520, 440), owner, screen);
     QVERIFY(screen.contains(r));
     QVERIFY(r.top() >= 20);  // room for the title bar

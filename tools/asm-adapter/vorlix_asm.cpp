@@ -110,8 +110,7 @@ Args ParseArgs(int argc, char** argv) {
     }
   }
   // A path with blanks that a caller split into words.
-  for (std::size_t i = 0; i < sourceParts.size(); ++i)
-    a.source += (i ? " " : "") + sourceParts[i];
+  for (std::size_t i = 0; i < sourceParts.size(); ++i) a.source += (i ? " " : "") + sourceParts[i];
   return a;
 }
 
@@ -301,8 +300,10 @@ RunResult Run(const std::vector<std::string>& argv, const std::string& workDir) 
     ::dup2(out[1], 1);
     ::dup2(out[1], 2);
     if (::chdir(workDir.c_str()) == 0) {
-      if (searchPath) ::execvp(cargv[0], cargv.data());
-      else ::execv(cargv[0], cargv.data());
+      if (searchPath)
+        ::execvp(cargv[0], cargv.data());
+      else
+        ::execv(cargv[0], cargv.data());
     }
     const int e = errno;
     ssize_t ignored = ::write(err[1], &e, sizeof e);
@@ -338,8 +339,10 @@ RunResult Run(const std::vector<std::string>& argv, const std::string& workDir) 
     return r;
   }
   r.started = true;
-  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+  if (WIFEXITED(status))
+    r.exitCode = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    r.signal = WTERMSIG(status);
   return r;
 }
 
@@ -371,8 +374,10 @@ bool WriteFile(const std::string& path, const std::string& text) {
   for (std::size_t done = 0; ok && done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0) ok = false;
   if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
@@ -399,7 +404,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // gpasm names files as it found them (relative to the source's folder or to
 // the include folder); the program opens them from wherever it runs, so the
 // .ERR gets full paths. The kind and number keep their 13 characters.
-std::string WithFullPath(const std::string& line, const std::string& dir, const std::string& incDir) {
+std::string WithFullPath(const std::string& line, const std::string& dir,
+                         const std::string& incDir) {
   if (line.rfind("Error[", 0) != 0 && line.rfind("Warning[", 0) != 0 &&
       line.rfind("Message[", 0) != 0)
     return line;
@@ -478,9 +484,12 @@ int main(int argc, char** argv) {
 
   int sourceErr = 0;
   struct stat sst {};
-  if (::stat(source.c_str(), &sst) != 0) sourceErr = errno;
-  else if (!S_ISREG(sst.st_mode)) sourceErr = EISDIR;
-  else if (::access(source.c_str(), R_OK) != 0) sourceErr = errno;
+  if (::stat(source.c_str(), &sst) != 0)
+    sourceErr = errno;
+  else if (!S_ISREG(sst.st_mode))
+    sourceErr = EISDIR;
+  else if (::access(source.c_str(), R_OK) != 0)
+    sourceErr = errno;
   if (sourceErr != 0) {
     problems.push_back("cannot read the source file " + source + ": " + std::strerror(sourceErr));
     return finish(1);
@@ -492,9 +501,12 @@ int main(int argc, char** argv) {
   for (const std::string& o : args.options) {
     const char letter = static_cast<char>(o[1] | 0x20);
     const std::string value = o.substr(2);
-    if (letter == 'c') ignoreCase = value == "-";
-    else if (letter == 'w' && (value == "0" || value == "1" || value == "2")) warnLevel = value;
-    else if (letter == 'p' && !value.empty()) processor = value;
+    if (letter == 'c')
+      ignoreCase = value == "-";
+    else if (letter == 'w' && (value == "0" || value == "1" || value == "2"))
+      warnLevel = value;
+    else if (letter == 'p' && !value.empty())
+      processor = value;
     // /Q, /E, /L, /X, /M and the rest have no gpasm counterpart that keeps
     // the files the program reads.
   }

@@ -41,8 +41,7 @@ FontSpec FromQFont(const QFont& q) {
   return f;
 }
 
-CommentDialog::CommentDialog(int language, QWidget* parent)
-    : LanguageForm(language, parent) {
+CommentDialog::CommentDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogKommentar");
   chooseFont = [](QFont& f, QWidget* near) {
     bool ok = false;
@@ -121,8 +120,8 @@ void CommentDialog::Button2Click() {
 void CommentDialog::ShowSample() {
   Sample->setFont(ToQFont(font));
   Sample->setText(IText->text());
-  Sample->setStyleSheet(QStringLiteral("color: %1; background: black;")
-                            .arg(ToQColor(color).name()));
+  Sample->setStyleSheet(
+      QStringLiteral("color: %1; background: black;").arg(ToQColor(color).name()));
 }
 
 void CommentDialog::showEvent(QShowEvent* e) {

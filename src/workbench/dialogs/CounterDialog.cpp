@@ -25,8 +25,8 @@ CounterDialog::CounterDialog(int language, QWidget* parent) : LanguageForm(langu
   Label2 = MakeLabel(this, "Label2");
   IAnzahl = MakeLimitedEntry(this, "IAnzahl", Label2, 255, EntryWidth::Narrow);
 
-  const FormButtons buttons =
-      MakeFormButtons(this, [this] { ShowHelp(language_, helpContext_, this); });
+  const FormButtons buttons = MakeFormButtons(this,
+                                              [this] { ShowHelp(language_, helpContext_, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
@@ -41,8 +41,8 @@ void CounterDialog::ApplyLanguage(int lang) {
   const QString ae = QStringLiteral(u"\u00E4");
   // The shift register shares the form under a title of its own.
   if (helpContext_ == kShiftRegisterHelp)
-    setWindowTitle(Tr3(lang, "Schieberegister Info", "Shift register Info",
-                       "Gestione shift register 8 Bit"));
+    setWindowTitle(
+        Tr3(lang, "Schieberegister Info", "Shift register Info", "Gestione shift register 8 Bit"));
   else
     setWindowTitle(Tr3(lang, "Z" + ae + "hler Info", "Counter Info", "Gestione contatori 8 Bit"));
   Label1->setText(Tr3(lang, "Name:", "Name", "Nome"));

@@ -34,8 +34,7 @@ Data8Dialog::Data8Dialog(int language, QWidget* parent) : LanguageForm(language,
 
 void Data8Dialog::ApplyLanguage(int lang) {
   language_ = lang;
-  setWindowTitle(
-      Tr3(lang, "Daten Info", "Data Info", "Blocco gestione costanti ed A/D converter"));
+  setWindowTitle(Tr3(lang, "Daten Info", "Data Info", "Blocco gestione costanti ed A/D converter"));
   Label1->setText(Tr3(lang, "Name", "Name", "Nome"));
   RadioGroup1->setTitle(Tr3(lang, "Typ", "Type", "Risoluzione"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);

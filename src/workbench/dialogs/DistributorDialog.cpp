@@ -33,8 +33,7 @@ DistributorDialog::DistributorDialog(int language, QWidget* parent)
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  LayOutForm(this, {{Label1, IName}, {Label2, IAnzahl, Qt::AlignLeft}}, {RadioGroup1},
-             buttons.box);
+  LayOutForm(this, {{Label1, IName}, {Label2, IAnzahl, Qt::AlignLeft}}, {RadioGroup1}, buttons.box);
 
   ApplyLanguage(language);
   IName->setFocus();

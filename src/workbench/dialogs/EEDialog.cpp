@@ -172,12 +172,12 @@ void EEDialog::ApplyLanguage(int lang) {
   GroupBox2->setTitle(QStringLiteral("EE-Prom"));
   CheckBox1->setText(Tr3(lang, QStringLiteral(u" mit Pr\u00FCfsumme speichern"),
                          "Store with checksum", "Salva con checksum"));
-  CheckBox2->setText(Tr3(lang, QStringLiteral(u" \u00FCberpr\u00FCfen nach schreiben"), "Verify",
-                         "Verifica"));
+  CheckBox2->setText(
+      Tr3(lang, QStringLiteral(u" \u00FCberpr\u00FCfen nach schreiben"), "Verify", "Verifica"));
   Label1->setText(Tr3(lang, "im RAM", "inside RAM", "in RAM"));
   Label2->setText(Tr3(lang, "im EE", "inside EE", "in EE"));
-  Label3->setText(Tr3(lang, QStringLiteral(u"Gr\u00F6sse in Byte"), "Size in Byte",
-                      "Dimensione ( in Byte )"));
+  Label3->setText(
+      Tr3(lang, QStringLiteral(u"Gr\u00F6sse in Byte"), "Size in Byte", "Dimensione ( in Byte )"));
   Label6->setText(Tr3(lang, "frei:", "free:", "liberi:"));
   Label10->setText(Tr3(lang, "Bus-Adresse", "Bus-Address", "Bus- indirizzo"));
   Label11->setText(Tr3(lang,
@@ -242,7 +242,7 @@ void EEDialog::ShowFreeBytes() {
 void EEDialog::ShowKind() {
   const bool ext = RadioButton2->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{Label3, Label8, Label9, Label10, Edit1,
-                                                   ComboBox1, ComboBox2, Edit4})
+                                                    ComboBox1, ComboBox2, Edit4})
     w->setVisible(ext);
   ShowFreeBytes();
 }

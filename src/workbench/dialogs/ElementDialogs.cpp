@@ -71,8 +71,9 @@ void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
   host.registerForm(ShowLimitDialog);
   host.registerForm(ShowLabelDialog);
   host.registerForm(ShowMuxDialog);
-  host.registerForm<TableDialogData>(
-      [w = &ws](TableDialogData& data, QWidget* parent) { return ShowTableDialog(data, *w, parent); });
+  host.registerForm<TableDialogData>([w = &ws](TableDialogData& data, QWidget* parent) {
+    return ShowTableDialog(data, *w, parent);
+  });
   host.registerForm(ShowCallDialog);
   host.registerForm(ShowDistributorDialog);
   host.registerForm(ShowData8Dialog);

@@ -18,8 +18,7 @@
 
 namespace vx::wb {
 
-GatterDialog::GatterDialog(int language, QWidget* parent)
-    : LanguageForm(language, parent) {
+GatterDialog::GatterDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogGatter");
   Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
@@ -32,8 +31,7 @@ GatterDialog::GatterDialog(int language, QWidget* parent)
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  LayOutForm(this, {{Label1, IName}, {Label2, IAnzahl, Qt::AlignLeft}}, {RadioGroup1},
-             buttons.box);
+  LayOutForm(this, {{Label1, IName}, {Label2, IAnzahl, Qt::AlignLeft}}, {RadioGroup1}, buttons.box);
 
   ApplyLanguage(language);
   IName->setFocus();
@@ -49,16 +47,13 @@ void GatterDialog::ApplyLanguage(int lang) {
   RadioGroup1->setTitle(Tr3(lang, "Typ", "Type", "Operatore"));
   Items[0]->setText(Tr3(lang, " &UND-Gatter", " &AND-Gate", " &AND-gate"));
   Items[1]->setText(Tr3(lang, " &Oder-Gatter", " &OR-Gate", " &OR-gate"));
-  Items[2]->setText(
-      Tr3(lang, " E&xklusiv-Oder-Gatter", " E&xOR-Gate", " E&XOR-gate (esclusivo)"));
+  Items[2]->setText(Tr3(lang, " E&xklusiv-Oder-Gatter", " E&xOR-Gate", " E&XOR-gate (esclusivo)"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }
 
 int GatterDialog::ItemIndex() const { return kinds_->checkedId(); }
 
-void GatterDialog::SetItemIndex(int index) {
-  SetCheckedIndex(kinds_, index);
-}
+void GatterDialog::SetItemIndex(int index) { SetCheckedIndex(kinds_, index); }
 
 bool ShowGatterDialog(GatterDialogData& data, int language, QWidget* parent) {
   GatterDialog form(language, parent);

@@ -109,15 +109,15 @@ void IncludeDialog::ApplyLanguage(int lang) {
   Label1->setText(Tr3(lang, "Dateiname", "Name of the file", "Nome del file"));
   Label2->setText(Tr3(lang, QStringLiteral(u"L\u00E4nge (setzt Vorlix)"),
                       "Length (setting by Vorlix)", "Dimensiona ( setting by Vorlix )"));
-  RadioGroup1->setTitle(Tr3(lang, "Wo einbinden ?", "Include position ?", "Specifica posizione..."));
+  RadioGroup1->setTitle(
+      Tr3(lang, "Wo einbinden ?", "Include position ?", "Specifica posizione..."));
   const QString items[3][5] = {
       {"Beginn Initialisierung", "Ende Initialisierung", "Interrupt Routine", "Hauptprogramm",
        "Unterprogramm"},
       {"Start initialization", "End of initialization", "Interruptroutine", "Mainprogram",
        "Subroutine"},
       {"Start programma", "Fine programma", "Interrupt", "Programma principale", "Subroutine"}};
-  for (int i = 0; i < TInc::kPositions; ++i)
-    Items[std::size_t(i)]->setText(items[lang - 1][i]);
+  for (int i = 0; i < TInc::kPositions; ++i) Items[std::size_t(i)]->setText(items[lang - 1][i]);
 }
 
 void IncludeDialog::Store() {

@@ -61,8 +61,8 @@ LCDBaseDialog::LCDBaseDialog(int language, QWidget* parent) : LanguageForm(langu
   RadioGroup1 = MakeRadioBox(this, "RadioGroup1", delays_, Delays);
   GroupBox1 = new QGroupBox(this);
   auto* g1 = new QVBoxLayout(GroupBox1);
-  for (const char* t : {"Rx.0 = D4", "Rx.1 = D5", "Rx.2 = D6", "Rx.3 = D7",
-                        "Rx.4 = RS = RegisterSelect"})
+  for (const char* t :
+       {"Rx.0 = D4", "Rx.1 = D5", "Rx.2 = D6", "Rx.3 = D7", "Rx.4 = RS = RegisterSelect"})
     g1->addWidget(new QLabel(QString::fromLatin1(t), GroupBox1));
 
   const FormButtons buttons = MakeFormButtons(
@@ -96,8 +96,8 @@ void LCDBaseDialog::ApplyLanguage(int lang) {
   GroupBox1->setTitle(Tr3(lang, "Info", "Info", " Info"));
   GroupBox2->setTitle(Tr3(lang, "Anzeige", "Display", "Display"));
   Label1->setText(Tr3(lang, "Name", "Name", "Nome"));
-  Label2->setText(Tr3(lang, "Angeschlossen an Port (Rx)", "Connected to port (Rx)",
-                      "Connetti ai Port R...."));
+  Label2->setText(
+      Tr3(lang, "Angeschlossen an Port (Rx)", "Connected to port (Rx)", "Connetti ai Port R...."));
   Label8->setText(Tr3(lang, "Freigabe Ausgang (E)", "Output-enable (E)", "Output-enable (En)"));
   Label9->setText(Tr3(lang, "Zeilen", "Lines", "Linee"));
   Label10->setText(Tr3(lang, "Zeichen pro Zeile", "Characters per line", "Caratteri per linea"));
@@ -205,8 +205,8 @@ void LCDTextDialog::ApplyLanguage(int lang) {
   language_ = lang;
   setWindowTitle(Tr3(lang, "LCD-Ausgabe Info", "LCD-Output Info", "Blocco gestione messaggi LCD"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
-  CheckBox1->setText(Tr3(lang, QStringLiteral(u" konstante L\u00E4nge"), "constant length",
-                         "Lunghezza costante"));
+  CheckBox1->setText(
+      Tr3(lang, QStringLiteral(u" konstante L\u00E4nge"), "constant length", "Lunghezza costante"));
   GroupBox1->setTitle(Tr3(lang, "Position", "Position", "Posizione"));
   Label1->setText(Tr3(lang, "Ausgabe auf", "Output to", "Indirizzo"));
   Label2->setText(lang == 3 ? QStringLiteral("Testo")

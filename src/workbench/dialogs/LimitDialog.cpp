@@ -49,8 +49,7 @@ LimitDialog::LimitDialog(int language, QWidget* parent) : LanguageForm(language,
   BitBtn1 = buttons.ok;
   BitBtn2 = buttons.cancel;
   BitBtn3 = buttons.help;
-  LayOutForm(this, {{Label1, Edit1}, {Label2, Edit2}, {Label3, Edit3}}, {RadioGroup1},
-             buttons.box);
+  LayOutForm(this, {{Label1, Edit1}, {Label2, Edit2}, {Label3, Edit3}}, {RadioGroup1}, buttons.box);
 
   ApplyLanguage(language);
   Edit1->setFocus();

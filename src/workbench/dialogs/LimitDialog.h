@@ -41,9 +41,9 @@ public:
   QLineEdit* Edit3 = nullptr;
   QGroupBox* RadioGroup1 = nullptr;
   std::array<QRadioButton*, 2> Widths{};  // " 8-Bit", " 16-Bit"
-  QPushButton* BitBtn1 = nullptr;  // OK
-  QPushButton* BitBtn2 = nullptr;  // Cancel
-  QPushButton* BitBtn3 = nullptr;  // Help
+  QPushButton* BitBtn1 = nullptr;         // OK
+  QPushButton* BitBtn2 = nullptr;         // Cancel
+  QPushButton* BitBtn3 = nullptr;         // Help
 
 private:
   QButtonGroup* widths_ = nullptr;

@@ -39,8 +39,7 @@ void MatheDialog::ApplyLanguage(int lang) {
   Operations[1]->setText(Tr3(lang, " Subtraktion", "Subtraction", "Sottrazione"));
   Operations[2]->setText(Tr3(lang, " Multiplikation", "Multiplication", "Moltiplicazione"));
   Operations[3]->setText(Tr3(lang, " Division", "Division", "Divisione"));
-  RadioGroup2->setTitle(
-      Tr3(lang, QStringLiteral(u"Aufl\u00F6sung"), "Resolution", "Risoluzione"));
+  RadioGroup2->setTitle(Tr3(lang, QStringLiteral(u"Aufl\u00F6sung"), "Resolution", "Risoluzione"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }
 

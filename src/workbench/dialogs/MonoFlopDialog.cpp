@@ -25,8 +25,7 @@ namespace {
 constexpr int kNameBox = 30;
 }  // namespace
 
-MonoFlopDialog::MonoFlopDialog(int language, QWidget* parent)
-    : LanguageForm(language, parent) {
+MonoFlopDialog::MonoFlopDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogPuls");
   Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
@@ -57,9 +56,7 @@ MonoFlopDialog::MonoFlopDialog(int language, QWidget* parent)
   IName->setFocus();
 }
 
-void MonoFlopDialog::SetName(const QString& name) {
-  IName->setText(name);
-}
+void MonoFlopDialog::SetName(const QString& name) { IName->setText(name); }
 
 int MonoFlopDialog::Function() const { return functions_->checkedId() == 1 ? 1 : 0; }
 

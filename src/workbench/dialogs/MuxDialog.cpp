@@ -34,8 +34,8 @@ MuxDialog::MuxDialog(int language, QWidget* parent) : LanguageForm(language, par
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
-  LayOutForm(this, {{Label1, IName}, {Label2, IAnzahl, Qt::AlignLeft}},
-             {RadioGroup1, RadioGroup2}, buttons.box, GroupLayout::SideBySide);
+  LayOutForm(this, {{Label1, IName}, {Label2, IAnzahl, Qt::AlignLeft}}, {RadioGroup1, RadioGroup2},
+             buttons.box, GroupLayout::SideBySide);
 
   ApplyLanguage(language);
   IName->setFocus();

@@ -22,8 +22,7 @@ namespace {
 constexpr int kNameBox = 30;
 }
 
-OneShotDialog::OneShotDialog(int language, QWidget* parent)
-    : LanguageForm(language, parent) {
+OneShotDialog::OneShotDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogOShot");
   Label1 = MakeLabel(this, "Label1");
   Edit1 = MakeLimitedEntry(
@@ -43,9 +42,7 @@ OneShotDialog::OneShotDialog(int language, QWidget* parent)
   Edit1->setFocus();
 }
 
-void OneShotDialog::SetName(const QString& name) {
-  Edit1->setText(name);
-}
+void OneShotDialog::SetName(const QString& name) { Edit1->setText(name); }
 
 void OneShotDialog::ApplyLanguage(int lang) {
   language_ = lang;

@@ -20,8 +20,8 @@ PulsInDialog::PulsInDialog(int language, QWidget* parent) : LanguageForm(languag
   InitForm(this, "TDialogPulsIn");
   Label1 = MakeLabel(this, "Label1");
   IName = MakeNameEdit(this, Label1);
-  RadioGroup1 =
-      MakeRadioBox(this, "RadioGroup1", inputs_, Items, {" RB.4", " RB.5", " RB.6", " RB.7"});
+  RadioGroup1 = MakeRadioBox(this, "RadioGroup1", inputs_, Items,
+                             {" RB.4", " RB.5", " RB.6", " RB.7"});
   CheckBox1 = new QCheckBox(this);
   CheckBox1->setObjectName("CheckBox1");
 
@@ -38,8 +38,8 @@ PulsInDialog::PulsInDialog(int language, QWidget* parent) : LanguageForm(languag
 
 void PulsInDialog::ApplyLanguage(int lang) {
   language_ = lang;
-  setWindowTitle(Tr3(lang, "Impuls Eingang", "Impuls input",
-                     " Modulo condizionatore impulsi ingresso"));
+  setWindowTitle(
+      Tr3(lang, "Impuls Eingang", "Impuls input", " Modulo condizionatore impulsi ingresso"));
   Label1->setText(Tr3(lang, "Name", "Name", "Nome"));
   RadioGroup1->setTitle(Tr3(lang, "Eingang", "Input", "Ingressi"));
   CheckBox1->setText(Tr3(lang, "negative Flanke", "falling edge", "falling edge"));

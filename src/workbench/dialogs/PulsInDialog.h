@@ -35,7 +35,7 @@ public:
   QLineEdit* IName = nullptr;
   QGroupBox* RadioGroup1 = nullptr;
   std::array<QRadioButton*, 4> Items{};  // RB.4 to RB.7
-  QCheckBox* CheckBox1 = nullptr;       // falling edge
+  QCheckBox* CheckBox1 = nullptr;        // falling edge
   QPushButton* OKBtn = nullptr;
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;

@@ -19,8 +19,7 @@
 
 namespace vx::wb {
 
-PulsOutDialog::PulsOutDialog(int language, QWidget* parent)
-    : LanguageForm(language, parent) {
+PulsOutDialog::PulsOutDialog(int language, QWidget* parent) : LanguageForm(language, parent) {
   InitForm(this, "TDialogPulsOut");
   Label1 = MakeLabel(this, "Label1");
   Edit1 = MakeNameEdit(this, Label1);

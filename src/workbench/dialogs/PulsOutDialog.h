@@ -36,14 +36,14 @@ public:
   QLabel* Label1 = nullptr;
   QLineEdit* Edit1 = nullptr;
   QGroupBox* RadioGroup1 = nullptr;
-  std::array<QRadioButton*, 2> Kinds{};    // pulse, hardware PWM
+  std::array<QRadioButton*, 2> Kinds{};  // pulse, hardware PWM
   QGroupBox* RadioGroup2 = nullptr;
   std::array<QRadioButton*, 2> Outputs{};  // RC.1 (CCP2), RC.2 (CCP1)
   QGroupBox* GroupBox1 = nullptr;
-  QLabel* Label2 = nullptr;                // the fixed pin, or no PWM
-  QPushButton* BitBtn1 = nullptr;          // OK
-  QPushButton* BitBtn2 = nullptr;          // Cancel
-  QPushButton* BitBtn3 = nullptr;          // Help
+  QLabel* Label2 = nullptr;        // the fixed pin, or no PWM
+  QPushButton* BitBtn1 = nullptr;  // OK
+  QPushButton* BitBtn2 = nullptr;  // Cancel
+  QPushButton* BitBtn3 = nullptr;  // Help
 
 private:
   void UpdateEnabled();

@@ -28,8 +28,8 @@ RSFFDialog::RSFFDialog(int language, QWidget* parent) : LanguageForm(language, p
   IName = MakeNameEdit(this, Label1);
   RadioGroup1 = MakeRadioBox(this, "RadioGroup1", widths_, Items, {" 8-Bit", " 16-Bit"});
 
-  const FormButtons buttons =
-      MakeFormButtons(this, [this] { ShowHelp(language_, helpContext_, this); });
+  const FormButtons buttons = MakeFormButtons(this,
+                                              [this] { ShowHelp(language_, helpContext_, this); });
   OKBtn = buttons.ok;
   CancelBtn = buttons.cancel;
   HelpBtn = buttons.help;
@@ -43,12 +43,12 @@ void RSFFDialog::ApplyLanguage(int lang) {
   language_ = lang;
   // The Schmitt trigger shares the form under a title of its own.
   if (helpContext_ == kSchmittTriggerHelp)
-    setWindowTitle(Tr3(lang, "Schmitt-Trigger Info", "Schmitt trigger Info", "Gestione Schmitt-Trigger"));
+    setWindowTitle(
+        Tr3(lang, "Schmitt-Trigger Info", "Schmitt trigger Info", "Gestione Schmitt-Trigger"));
   else
     setWindowTitle(Tr3(lang, "Flip-Flop-Info", "Flip-Flop Info", "Modulo memoria Flip-Flop"));
   Label1->setText(Tr3(lang, "Name:", "Name", "Nome"));
-  RadioGroup1->setTitle(
-      Tr3(lang, QStringLiteral(u"Eing\u00E4nge"), "Inputs", "Ingressi"));
+  RadioGroup1->setTitle(Tr3(lang, QStringLiteral(u"Eing\u00E4nge"), "Inputs", "Ingressi"));
   OKBtn->setText(Tr3(lang, "&OK", "&Ok", "&Ok"));
   CancelBtn->setText(Tr3(lang, "&Abbruch", "&Cancel", "&Annulla"));
   HelpBtn->setText(Tr3(lang, "Hilfe", "&Help", "Ai&uto"));
@@ -56,9 +56,7 @@ void RSFFDialog::ApplyLanguage(int lang) {
 
 int RSFFDialog::ItemIndex() const { return widths_->checkedId(); }
 
-void RSFFDialog::SetItemIndex(int index) {
-  SetCheckedIndex(widths_, index);
-}
+void RSFFDialog::SetItemIndex(int index) { SetCheckedIndex(widths_, index); }
 
 bool ShowRSFFDialog(RSFFDialogData& data, int language, QWidget* parent) {
   RSFFDialog form(language, parent);

@@ -42,10 +42,9 @@ constexpr int kRowLength = 17;
 TableDialog::TableDialog(const TableDialogData& data, Workspace& ws, QWidget* parent)
     : LanguageForm(ws.Language, parent), ws_(ws) {
   InitForm(this, "TDialogTabelle");
-  editor_ = std::make_unique<TableEditor>(
-      data, [this](int message, const std::string& text) {
-        ShowError(ws_, message, kMsgError, text);
-      });
+  editor_ = std::make_unique<TableEditor>(data, [this](int message, const std::string& text) {
+    ShowError(ws_, message, kMsgError, text);
+  });
 
   Label1 = MakeLabel(this, "Label1");
   Edit17 = MakeNameEdit(this, Label1);
@@ -172,7 +171,8 @@ void TableDialog::PullRows() {
 
 void TableDialog::PushRows() {
   for (int r = 0; r < kTableRows; ++r) {
-    Rows[static_cast<std::size_t>(r)]->setText(FromCp1252(editor_->Rows[static_cast<std::size_t>(r)]));
+    Rows[static_cast<std::size_t>(r)]->setText(
+        FromCp1252(editor_->Rows[static_cast<std::size_t>(r)]));
     pushed_[static_cast<std::size_t>(r)] = Rows[static_cast<std::size_t>(r)]->text();
     Indexes[static_cast<std::size_t>(r)]->setText(QString::number(editor_->Top + r));
   }
@@ -220,8 +220,7 @@ bool TableDialog::LoadFile(const QString& path) {
   // with any spacing fit in the limit.
   std::string bytes;
   switch (ReadWholeFileUpTo(ToFileName(path), bytes, kTableFileLimit)) {
-    case ReadStatus::Ok:
-      break;
+    case ReadStatus::Ok: break;
     case ReadStatus::TooLarge:
       ShowError(ws_, msg::InvalidValue, kMsgError, ToCp1252(path));
       return false;
@@ -306,21 +305,20 @@ bool TableDialog::eventFilter(QObject* watched, QEvent* event) {
   const int key = static_cast<QKeyEvent*>(event)->key();
   switch (key) {
     case Qt::Key_Up:
-      if (row > 0) Rows[static_cast<std::size_t>(row - 1)]->setFocus();
-      else ScrollBar1->setValue(ScrollBar1->value() - 1);
+      if (row > 0)
+        Rows[static_cast<std::size_t>(row - 1)]->setFocus();
+      else
+        ScrollBar1->setValue(ScrollBar1->value() - 1);
       return true;
     case Qt::Key_Down:
-      if (row + 1 < kTableRows) Rows[static_cast<std::size_t>(row + 1)]->setFocus();
-      else ScrollBar1->setValue(ScrollBar1->value() + 1);
+      if (row + 1 < kTableRows)
+        Rows[static_cast<std::size_t>(row + 1)]->setFocus();
+      else
+        ScrollBar1->setValue(ScrollBar1->value() + 1);
       return true;
-    case Qt::Key_PageUp:
-      ScrollBar1->setValue(ScrollBar1->value() - kTableRows);
-      return true;
-    case Qt::Key_PageDown:
-      ScrollBar1->setValue(ScrollBar1->value() + kTableRows);
-      return true;
-    default:
-      return QDialog::eventFilter(watched, event);
+    case Qt::Key_PageUp: ScrollBar1->setValue(ScrollBar1->value() - kTableRows); return true;
+    case Qt::Key_PageDown: ScrollBar1->setValue(ScrollBar1->value() + kTableRows); return true;
+    default: return QDialog::eventFilter(watched, event);
   }
 }
 

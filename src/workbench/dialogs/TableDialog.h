@@ -47,7 +47,7 @@ public:
   QLabel* Label1 = nullptr;
   QLineEdit* Edit17 = nullptr;  // name
   QLabel* Label2 = nullptr;
-  QLineEdit* Edit18 = nullptr;  // length
+  QLineEdit* Edit18 = nullptr;                   // length
   std::array<QLineEdit*, kTableRows> Rows{};     // Edit1 to Edit8
   std::array<QLineEdit*, kTableRows> Indexes{};  // Edit9 to Edit16
   QScrollBar* ScrollBar1 = nullptr;

@@ -39,8 +39,7 @@ TimerDialog::TimerDialog(int language, QWidget* parent) : LanguageForm(language,
 void TimerDialog::ApplyLanguage(int lang) {
   language_ = lang;
   setWindowTitle(Tr3(lang, "Timer - Info", "Timer - Info", "Generatore di clock"));
-  Label1->setText(
-      Tr3(lang, "Periodendauer (ms):", "Period-duration (ms):", "Durata periodo (ms)"));
+  Label1->setText(Tr3(lang, "Periodendauer (ms):", "Period-duration (ms):", "Durata periodo (ms)"));
   Label2->setText(Tr3(lang, "Name", "Name", "Nome"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }

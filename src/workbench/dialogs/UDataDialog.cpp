@@ -82,8 +82,9 @@ void UDataDialog::ApplyLanguage(int lang) {
 
 void UDataDialog::RadioGroup1Click() {
   const int f = functions->checkedId();
-  Label2->setText(f >= 0 ? Functions[static_cast<std::size_t>(f)]->text()
-                         : Tr3(language_, QStringLiteral(u"\u00FCbertragen"), "Transmit", "Trasmette"));
+  Label2->setText(
+      f >= 0 ? Functions[static_cast<std::size_t>(f)]->text()
+             : Tr3(language_, QStringLiteral(u"\u00FCbertragen"), "Transmit", "Trasmette"));
 }
 
 namespace {

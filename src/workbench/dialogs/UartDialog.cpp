@@ -110,9 +110,11 @@ void UartDialog::ApplyLanguage(int lang) {
   language_ = lang;
   setWindowTitle(Tr3(lang, "UART-Info", "UART-Info", "Gestione comunicazione seriale UART"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
-  CheckBox2->setText(Tr3(lang, " Halb-Duplex (RS485)", "Half-Duplex (RS485)", "Half-Duplex (RS485)"));
+  CheckBox2->setText(
+      Tr3(lang, " Halb-Duplex (RS485)", "Half-Duplex (RS485)", "Half-Duplex (RS485)"));
   CheckBox3->setText(Tr3(lang, " Selbstdefiniert", "Userdefinied", "Self-defined"));
-  CheckBox4->setText(Tr3(lang, QStringLiteral(u" mit Pr\u00FCfsumme"), "with checksum", "with checksum"));
+  CheckBox4->setText(
+      Tr3(lang, QStringLiteral(u" mit Pr\u00FCfsumme"), "with checksum", "with checksum"));
   GroupBox1->setTitle(Tr3(lang, "Geschwindigkeit", "Speed", QStringLiteral(u"Velocit\u00E0")));
   Label1->setText(Tr3(lang, "Name", "Name", "Definisci modulo"));
   Label2->setText(QStringLiteral("Tx-Pin"));
@@ -152,7 +154,8 @@ void UartDialog::UpdateVisibility() {
   QString note = QStringLiteral("Fosc = %1 MHz").arg(clock / 1e6, 0, 'g', 6);
   if (known) {
     note += QStringLiteral(": %1 Baud").arg(std::lround(actual));
-    if (!own) note += QStringLiteral(" (%1%2 %)").arg(error >= 0 ? "+" : "").arg(error * 100, 0, 'f', 1);
+    if (!own)
+      note += QStringLiteral(" (%1%2 %)").arg(error >= 0 ? "+" : "").arg(error * 100, 0, 'f', 1);
   }
   Label6->setText(note);
 }

@@ -39,7 +39,7 @@ public:
   QLabel* Label3 = nullptr;
   QLineEdit* Edit3 = nullptr;  // RxPin
   QLabel* Label4 = nullptr;
-  QLineEdit* Edit4 = nullptr;  // DirPin
+  QLineEdit* Edit4 = nullptr;        // DirPin
   QGroupBox* RadioGroup1 = nullptr;  // type (disabled)
   std::array<QRadioButton*, 2> Types{};
   QGroupBox* RadioGroup2 = nullptr;  // preset

@@ -40,16 +40,13 @@ UpDownDialog::UpDownDialog(int language, QWidget* parent) : LanguageForm(languag
   BitBtn1 = buttons.ok;
   BitBtn2 = buttons.cancel;
   BitBtn3 = buttons.help;
-  LayOutForm(this, {{Label1, Edit1}, {Label2, Edit2, Qt::AlignLeft}}, {RadioGroup1},
-             buttons.box);
+  LayOutForm(this, {{Label1, Edit1}, {Label2, Edit2, Qt::AlignLeft}}, {RadioGroup1}, buttons.box);
 
   ApplyLanguage(language);
   Edit1->setFocus();
 }
 
-void UpDownDialog::SetName(const QString& name) {
-  Edit1->setText(name);
-}
+void UpDownDialog::SetName(const QString& name) { Edit1->setText(name); }
 
 int UpDownDialog::Resolution() const { return widths_->checkedId() == 1 ? 1 : 0; }
 

@@ -36,8 +36,7 @@ void VerglDialog::ApplyLanguage(int lang) {
   language_ = lang;
   setWindowTitle(Tr3(lang, "Vergleich Info", "Compare Info", "Modulo comparatori"));
   RadioGroup1->setTitle(Tr3(lang, "Vergleichen", "Compare", QStringLiteral(u"Modalit\u00E0")));
-  RadioGroup2->setTitle(
-      Tr3(lang, QStringLiteral(u"Eing\u00E4nge"), "Inputs", "Risoluzione"));
+  RadioGroup2->setTitle(Tr3(lang, QStringLiteral(u"Eing\u00E4nge"), "Inputs", "Risoluzione"));
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
 }
 

@@ -12,9 +12,7 @@
 
 namespace {
 
-void Pin(QPainter& p, int x, int y, int len) {
-  p.drawLine(x, y, x + len, y);
-}
+void Pin(QPainter& p, int x, int y, int len) { p.drawLine(x, y, x + len, y); }
 
 void Block(QPainter& p, const QRect& r, const QString& label, const QColor& fill) {
   p.setPen(QPen(QColor(30, 60, 110), 1.6));
