@@ -54,7 +54,11 @@ void WriteColor(IniFile& ini, const char* section, const char* key, Color c) {
 }
 
 std::string Cut255(std::string s) {
-  if (s.size() > 255) s.resize(255);
+  if (s.size() <= 255) return s;
+  s.resize(255);
+  // Blanks the cut leaves at the end would be dropped on the next read: drop
+  // them now, so that the file reads back as written.
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
   return s;
 }
 

@@ -40,6 +40,7 @@ private slots:
   void simRate_data();
   void simRate();
   void toolListCountIsALowByte();
+  void aLongValueIsCutWithoutTrailingBlanks();
   void shorterToolListLeavesOldKeys();
   void languageIsTakenAsRead();
   void pageWindowPlaces();
@@ -168,6 +169,18 @@ void SettingsTest::simRate() {
   QFETCH(int, rate);
   auto l = Load("[simulator]\nsimrate=" + text.toStdString() + "\n");
   QCOMPARE(int(l->ws.sim.SimRate), rate);
+}
+
+// A path is cut to 255 characters; a blank the cut leaves at the end would
+// be lost on the next read, so the file would change at every save.
+void SettingsTest::aLongValueIsCutWithoutTrailingBlanks() {
+  const std::string path = std::string(254, 'a') + " " + std::string(20, 'b');
+  auto l = Load("[Tools]\nAssembler=" + path + "\n");
+  QCOMPARE(l->wb.AssemblerPath, std::string(254, 'a'));
+  IniFile ini("/nonexistent/x.ini");
+  WriteSettings(ini, l->ws, l->wb);
+  auto again = Load(ini.text());
+  QCOMPARE(again->wb.AssemblerPath, l->wb.AssemblerPath);
 }
 
 void SettingsTest::toolListCountIsALowByte() {
