@@ -14,7 +14,7 @@
 #include "model/Knoten.h"
 #include "model/IniFile.h"
 #include "model/ProjectFile.h"
-#include "workbench/Settings.h"
+#include "workbench/settings/Settings.h"
 
 using namespace vx;
 using namespace vx::fuzz;

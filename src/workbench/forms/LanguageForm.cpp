@@ -1,0 +1,10 @@
+#include "workbench/forms/LanguageForm.h"
+
+namespace vx::wb {
+
+void LanguageForm::showEvent(QShowEvent* e) {
+  ApplyLanguage(language_);
+  QDialog::showEvent(e);
+}
+
+}  // namespace vx::wb
