@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "blocks/Mathe.h"
+#include "blocks/Arithmetic.h"
 #include "workbench/Help.h"
 #include "workbench/Texts.h"
 #include "workbench/dialogs/FormKit.h"
