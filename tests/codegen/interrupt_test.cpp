@@ -15,23 +15,14 @@
 #include "model/Bauteil.h"
 #include "model/Factory.h"
 #include "support/Fakes.h"
+#include "support/TextKit.h"
 
 namespace vx {
 namespace {
 
 using test::TestWorkspace;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    out.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  return out;
-}
+using test::Lines;
 
 int Find(const std::vector<std::string>& lines, const std::string& line, int from = 0) {
   for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i)

@@ -23,6 +23,7 @@
 #include "model/Bauteil.h"
 #include "support/Fakes.h"
 #include "support/Filler.h"
+#include "support/TextKit.h"
 
 namespace vx {
 namespace {
@@ -37,20 +38,7 @@ fs::path TempDir(const std::string& name) {
   return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "line without CR LF";
-      break;
-    }
-    out.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return out;
-}
+using test::Lines;
 
 // Index of the first line equal to `line` at or after `from`, -1 when none.
 int Find(const std::vector<std::string>& lines, const std::string& line, int from = 0) {

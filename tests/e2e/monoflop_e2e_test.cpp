@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "blocks/Element.h"
-#include "blocks/Mathe.h"
+#include "blocks/Arithmetic.h"
 #include "blocks/MonoFlop.h"
 #include "blocks/Timer.h"
 #include "devices/Device.h"

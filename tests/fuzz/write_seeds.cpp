@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "FuzzKit.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "model/Editing.h"
 #include "model/Factory.h"
 #include "model/Knoten.h"

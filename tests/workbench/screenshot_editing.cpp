@@ -16,7 +16,7 @@
 #include <QTimer>
 
 #include "WbTestSupport.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/RSFF.h"
 #include "model/Workspace.h"
 #include "workbench/frame/MainWindow.h"

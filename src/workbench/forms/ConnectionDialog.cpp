@@ -12,25 +12,13 @@
 #include "workbench/Cp1252.h"
 #include "workbench/frame/Help.h"
 #include "workbench/Texts.h"
+#include "workbench/forms/FormKit.h"
 
 namespace vx::wb {
 
 namespace {
 
 constexpr int kHelpContext = 24;
-
-// Upper-cases the ASCII letters as they are typed, keeping the caret.
-void UpperCaseWhileTyping(QLineEdit* edit) {
-  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-    QString up = text;
-    for (QChar& c : up)
-      if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
-    if (up == text) return;
-    const int caret = edit->cursorPosition();
-    edit->setText(up);
-    edit->setCursorPosition(caret);
-  });
-}
 
 }  // namespace
 

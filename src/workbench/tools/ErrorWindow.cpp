@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "model/Messages.h"
+#include "model/Text.h"
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/MainWindow.h"
@@ -27,21 +28,6 @@ namespace {
 bool ReadBytes(const std::string& path, std::string& bytes) {
   // Never blocks on a FIFO put where the error file should be.
   return ReadWholeFile(path, bytes);
-}
-
-// The lines of a text file without their CR LF or LF ends.
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    at = end + 1;
-  }
-  return lines;
 }
 
 // One list line per file line, whatever the text holds, so that a line of

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "codegen/Translate.h"
+#include "model/Text.h"
 #include "model/Workspace.h"
 #include "util/Files.h"
 #include "workbench/Cp1252.h"
@@ -35,20 +36,6 @@ public:
 private:
   std::vector<std::string>& kept_;
 };
-
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    at = end + 1;
-  }
-  return lines;
-}
 
 QFont SourceFont() {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -24,7 +24,7 @@
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/Include.h"
 #include "blocks/RSFF.h"
 #include "codegen/Build.h"

@@ -9,7 +9,7 @@
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/RSFF.h"
 #include "model/Editing.h"
 #include "model/Factory.h"

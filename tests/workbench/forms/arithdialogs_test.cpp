@@ -12,11 +12,11 @@
 #include <QTextBrowser>
 
 #include "FormTestKit.h"
+#include "blocks/Arithmetic.h"
 #include "blocks/Blocks.h"
 #include "blocks/Limit.h"
-#include "blocks/Mathe.h"
 #include "blocks/RSFF.h"
-#include "blocks/STrigg.h"
+#include "blocks/SchmittTrigger.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
 #include "workbench/frame/Help.h"

@@ -13,7 +13,7 @@
 
 #include "FormTestKit.h"
 #include "blocks/Blocks.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/RSFF.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"

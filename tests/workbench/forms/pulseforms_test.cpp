@@ -11,8 +11,8 @@
 
 #include "FormTestKit.h"
 #include "blocks/Blocks.h"
-#include "blocks/PulsIn.h"
-#include "blocks/PulsOut.h"
+#include "blocks/PulseInput.h"
+#include "blocks/PulseOutput.h"
 #include "blocks/Sleep.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"

@@ -12,7 +12,7 @@
 
 #include "FormTestKit.h"
 #include "blocks/Blocks.h"
-#include "blocks/Vergl.h"
+#include "blocks/Comparator.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"

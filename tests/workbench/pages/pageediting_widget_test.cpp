@@ -12,7 +12,7 @@
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "model/Factory.h"
 #include "model/Invariants.h"
 #include "model/Knoten.h"

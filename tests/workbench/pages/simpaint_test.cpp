@@ -8,7 +8,7 @@
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
 #include "blocks/Counter.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/Timer.h"
 #include "model/Factory.h"
 #include "model/Knoten.h"

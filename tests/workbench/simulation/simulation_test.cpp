@@ -13,8 +13,8 @@
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
-#include "blocks/Gatter.h"
-#include "blocks/PulsIn.h"
+#include "blocks/Gate.h"
+#include "blocks/PulseInput.h"
 #include "blocks/Timer.h"
 #include "blocks/Uart.h"
 #include "model/Factory.h"

@@ -20,7 +20,7 @@
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/Include.h"
 #include "blocks/Label.h"
 #include "model/Editing.h"

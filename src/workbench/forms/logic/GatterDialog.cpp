@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/Help.h"
 #include "workbench/Texts.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "blocks/PulsIn.h"
+#include "blocks/PulseInput.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/Help.h"
 #include "workbench/Texts.h"

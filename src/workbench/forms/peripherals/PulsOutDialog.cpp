@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "blocks/PulsOut.h"
+#include "blocks/PulseOutput.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/Help.h"
 #include "workbench/Texts.h"

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "blocks/Vergl.h"
+#include "blocks/Comparator.h"
 #include "workbench/frame/Help.h"
 #include "workbench/Texts.h"
 #include "workbench/forms/FormKit.h"

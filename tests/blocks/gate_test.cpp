@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "blocks/BlockKit.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "codegen/Translate.h"
 #include "devices/Device.h"
 #include "model/Knoten.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "blocks/ArithKit.h"
-#include "blocks/Mathe.h"
-#include "blocks/Vergl.h"
+#include "blocks/Arithmetic.h"
+#include "blocks/Comparator.h"
 #include "model/Variables.h"
 
 namespace vx {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "blocks/BlockKit.h"
-#include "blocks/Vergl.h"
+#include "blocks/Comparator.h"
 #include "devices/Device.h"
 #include "model/Knoten.h"
 #include "model/ProjectFile.h"

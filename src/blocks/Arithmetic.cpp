@@ -1,4 +1,4 @@
-#include "blocks/Mathe.h"
+#include "blocks/Arithmetic.h"
 
 #include "blocks/ValueInputs.h"
 #include "codegen/Gen.h"

@@ -1,4 +1,4 @@
-#include "blocks/PulsIn.h"
+#include "blocks/PulseInput.h"
 
 #include "model/DrawKit.h"
 #include "model/Messages.h"

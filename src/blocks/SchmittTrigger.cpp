@@ -1,4 +1,4 @@
-#include "blocks/STrigg.h"
+#include "blocks/SchmittTrigger.h"
 
 #include "blocks/RSFF.h"
 #include "blocks/ValueInputs.h"

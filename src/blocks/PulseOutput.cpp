@@ -1,4 +1,4 @@
-#include "blocks/PulsOut.h"
+#include "blocks/PulseOutput.h"
 
 #include "codegen/Gen.h"
 #include "devices/Device.h"

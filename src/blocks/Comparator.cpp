@@ -1,4 +1,4 @@
-#include "blocks/Vergl.h"
+#include "blocks/Comparator.h"
 
 #include "codegen/Gen.h"
 #include "model/DeviceState.h"

@@ -1,5 +1,5 @@
 #include "model/Messages.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 
 #include "codegen/Gen.h"
 

@@ -7,7 +7,7 @@
 
 #include "blocks/ArithKit.h"
 #include "blocks/RSFF.h"
-#include "blocks/STrigg.h"
+#include "blocks/SchmittTrigger.h"
 #include "model/Variables.h"
 
 namespace vx {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "blocks/BlockKit.h"
-#include "blocks/Vergl.h"
+#include "blocks/Comparator.h"
 #include "codegen/Translate.h"
 #include "devices/Device.h"
 #include "model/DeviceState.h"
