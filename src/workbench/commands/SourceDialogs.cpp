@@ -97,7 +97,7 @@ void SearchDialog::ApplyLanguage(int lang) {
 
 std::vector<TBauteil*> SearchDialog::BitBtn1Click() {
   Workspace& ws = main_.ws();
-  const std::vector<TBauteil*> found = SelectByName(ws, ToCp1252(Edit1->text()));
+  std::vector<TBauteil*> found = SelectByName(ws, ToCp1252(Edit1->text()));
   for (TBauteil* obj : found) {
     PageWindow* w = main_.ShowPage(obj->Page);
     if (!w) continue;

@@ -124,11 +124,7 @@ void CommentDialog::ShowSample() {
       QStringLiteral("color: %1; background: black;").arg(ToQColor(color).name()));
 }
 
-void CommentDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  ShowSample();
-  QDialog::showEvent(e);
-}
+void CommentDialog::AfterCaptions() { ShowSample(); }
 
 bool ShowCommentDialog(CommentDialogData& data, int language, QWidget* parent) {
   CommentDialog form(language, parent);

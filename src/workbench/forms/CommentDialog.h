@@ -47,7 +47,7 @@ public:
   QPushButton* CancelBtn = nullptr;
 
 protected:
-  void showEvent(QShowEvent* e) override;
+  void AfterCaptions() override;
 
 private:
   void ShowSample();

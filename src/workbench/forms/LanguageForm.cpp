@@ -4,6 +4,7 @@ namespace vx::wb {
 
 void LanguageForm::showEvent(QShowEvent* e) {
   ApplyLanguage(language_);
+  AfterCaptions();
   QDialog::showEvent(e);
 }
 

@@ -17,6 +17,9 @@ public:
 
 protected:
   void showEvent(QShowEvent* e) override;
+  // At each showing, after the captions and before the form appears: the
+  // parts a form sets from its own entries over what the captions put there.
+  virtual void AfterCaptions() {}
 
   int language_;
 };

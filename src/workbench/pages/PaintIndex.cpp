@@ -1,6 +1,7 @@
 #include "workbench/pages/PaintIndex.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace vx::wb {
 
@@ -78,7 +79,8 @@ void PaintIndex::markRect(const QRect& r, TileMask& mask) const {
   const QRect span = tileSpan(r);
   if (span.isEmpty()) return;
   for (int ty = span.top(); ty <= span.bottom(); ++ty)
-    std::fill_n(mask.dirty.begin() + ty * cols_ + span.left(), span.width(), 1);
+    std::fill_n(mask.dirty.begin() + static_cast<std::ptrdiff_t>(mask.index(span.left(), ty)),
+                span.width(), 1);
 }
 
 std::vector<int> PaintIndex::objectsIn(const TileMask& mask) {
@@ -107,12 +109,12 @@ QRegion PaintIndex::regionOf(const TileMask& mask) const {
   const QRect window(QPoint(0, 0), size_);
   for (int ty = 0; ty < rows_; ++ty)
     for (int tx = 0; tx < cols_;) {
-      if (!mask.dirty[static_cast<std::size_t>(ty * cols_ + tx)]) {
+      if (!mask.dirty[mask.index(tx, ty)]) {
         ++tx;
         continue;
       }
       const int x0 = tx;
-      while (tx < cols_ && mask.dirty[static_cast<std::size_t>(ty * cols_ + tx)]) ++tx;
+      while (tx < cols_ && mask.dirty[mask.index(tx, ty)]) ++tx;
       runs.push_back(QRect(x0 * kTile, ty * kTile, (tx - x0) * kTile, kTile) & window);
     }
   QRegion region;

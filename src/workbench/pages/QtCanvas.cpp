@@ -22,7 +22,10 @@
 
 namespace vx::wb {
 
-QColor ToQColor(Color c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor ToQColor(Color c) {
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
 
 Color FromQColor(const QColor& c) {
   return static_cast<Color>(c.red()) | (static_cast<Color>(c.green()) << 8) |
@@ -68,7 +71,7 @@ bool TileMask::touches(const QRect& r) const {
   const int y0 = std::max(0, r.top() / tile), y1 = std::min(rows - 1, r.bottom() / tile);
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x)
-      if (dirty[static_cast<std::size_t>(y * cols + x)]) return true;
+      if (dirty[index(x, y)]) return true;
   return false;
 }
 
@@ -152,7 +155,7 @@ void QtCanvas::fillDirect(const QRect& box, QRgb rgb) {
     const int ty0 = r.top() / m.tile, ty1 = std::min(m.rows - 1, r.bottom() / m.tile);
     for (int ty = ty0; ty <= ty1; ++ty)
       for (int tx = tx0; tx <= tx1; ++tx) {
-        if (!m.dirty[static_cast<std::size_t>(ty * m.cols + tx)]) continue;
+        if (!m.dirty[m.index(tx, ty)]) continue;
         fillRows(r & QRect(tx * m.tile, ty * m.tile, m.tile, m.tile), rgb);
       }
   } else if (!clipRects_.empty()) {

@@ -172,6 +172,11 @@ struct TileMask {
   int rows = 0;
   std::vector<std::uint8_t> dirty;
   bool touches(const QRect& r) const;
+  // The place of tile column x, row y in `dirty`.
+  std::size_t index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(cols) +
+           static_cast<std::size_t>(x);
+  }
 };
 
 struct TextPicture;

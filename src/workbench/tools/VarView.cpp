@@ -8,13 +8,12 @@
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/MainWindow.h"
+#include "workbench/pages/QtCanvas.h"
 #include "workbench/Texts.h"
 
 namespace vx::wb {
 
 namespace {
-
-QColor ToQColor(Color c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 QFont VarFont() {
   QFont f(QStringLiteral("MS Sans Serif"));

@@ -73,11 +73,7 @@ void UpDownDialog::ApplyLanguage(int lang) {
   ApplyButtonCaptions(BitBtn1, BitBtn2, BitBtn3, lang);
 }
 
-void UpDownDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  RadioGroup1Click();
-  QDialog::showEvent(e);
-}
+void UpDownDialog::AfterCaptions() { RadioGroup1Click(); }
 
 bool ShowUpDownDialog(UpDownDialogData& data, int language, QWidget* parent) {
   UpDownDialog form(language, parent);

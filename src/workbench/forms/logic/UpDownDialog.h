@@ -44,7 +44,7 @@ public:
   QPushButton* BitBtn3 = nullptr;  // Help
 
 protected:
-  void showEvent(QShowEvent* e) override;
+  void AfterCaptions() override;
 
 private:
   // RadioGroup1Click: the German caption names the range of the width.

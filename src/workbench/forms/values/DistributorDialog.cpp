@@ -61,13 +61,9 @@ void DistributorDialog::RadioGroup1Click() {
     Label2->setText(toBits ? "Number of outputs (1-16)" : "Number of inputs (1-16)");
 }
 
-// The captions of the language, then the count label of the function, so
-// that the form never shows the range of another function.
-void DistributorDialog::showEvent(QShowEvent* e) {
-  ApplyLanguage(language_);
-  RadioGroup1Click();
-  QDialog::showEvent(e);
-}
+// The count label of the function over the captions, so that the form never
+// shows the range of another function.
+void DistributorDialog::AfterCaptions() { RadioGroup1Click(); }
 
 int DistributorDialog::ItemIndex() const { return functions_->checkedId(); }
 

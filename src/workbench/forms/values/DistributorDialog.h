@@ -44,7 +44,7 @@ public:
   QPushButton* HelpBtn = nullptr;
 
 protected:
-  void showEvent(QShowEvent* e) override;
+  void AfterCaptions() override;
 
 private:
   QButtonGroup* functions_ = nullptr;

@@ -306,13 +306,13 @@ bool TableDialog::eventFilter(QObject* watched, QEvent* event) {
   switch (key) {
     case Qt::Key_Up:
       if (row > 0)
-        Rows[static_cast<std::size_t>(row - 1)]->setFocus();
+        Rows[static_cast<std::size_t>(row) - 1]->setFocus();
       else
         ScrollBar1->setValue(ScrollBar1->value() - 1);
       return true;
     case Qt::Key_Down:
       if (row + 1 < kTableRows)
-        Rows[static_cast<std::size_t>(row + 1)]->setFocus();
+        Rows[static_cast<std::size_t>(row) + 1]->setFocus();
       else
         ScrollBar1->setValue(ScrollBar1->value() + 1);
       return true;
