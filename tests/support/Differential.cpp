@@ -14,6 +14,7 @@
 #include "blocks/Element.h"
 #include "blocks/Uart.h"
 #include "model/Bauteil.h"
+#include "model/Text.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
 #include "support/Fakes.h"
@@ -166,24 +167,10 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-std::vector<std::string> SplitCrLf(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-    at = end + 1;
-  }
-  return out;
-}
-
 // The source without its "; at" line, which holds the time of writing.
 std::string WithoutTimeLine(const std::string& text) {
   std::string out;
-  for (const std::string& line : SplitCrLf(text))
+  for (const std::string& line : SplitLines(text))
     if (line.rfind("; at ", 0) != 0) out += line + "\n";
   return out;
 }
@@ -286,7 +273,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
 
   // The main loop ends at its first "GOTO MAIN"; the initialisation runs
   // from the first instruction after the SYS_INIT label to MAIN.
-  const std::vector<std::string> lines = SplitCrLf(program);
+  const std::vector<std::string> lines = SplitLines(program);
   std::int32_t loopEnd = -1;
   std::int32_t initStart = -1;
   int initLine = 0;
