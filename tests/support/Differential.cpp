@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <map>
 #include <sstream>
@@ -18,6 +17,7 @@
 #include "model/Variables.h"
 #include "model/Workspace.h"
 #include "support/Fakes.h"
+#include "support/TextKit.h"
 
 namespace fs = std::filesystem;
 
@@ -160,13 +160,6 @@ void ChooseDevice(Workspace& ws, int deviceType) {
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The source without its "; at" line, which holds the time of writing.
 std::string WithoutTimeLine(const std::string& text) {
   std::string out;
@@ -261,7 +254,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   }
   if (status != TranslateStatus::Written || tr.status != TranslateStatus::Written)
     return fail("the translation wrote no complete source");
-  r.source = ReadFile(r.asmPath);
+  r.source = ReadAll(r.asmPath);
   if (WithoutTimeLine(r.source) != WithoutTimeLine(tr.text))
     return fail("the saved source differs from the translation in memory");
   r.mainAddress = tr.mainAddress;
