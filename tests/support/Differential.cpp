@@ -128,6 +128,17 @@ int ScreenByteValue(Workspace& ws, const std::string& name) {
 
 // ------------------------------------------------------------- devices
 
+std::string Retarget(const std::string& text, const DeviceInfo& info, const std::string& model) {
+  std::string out = text;
+  auto replace = [&out](const std::string& from, const std::string& to) {
+    const std::size_t at = out.find(from);
+    if (at != std::string::npos) out.replace(at, from.size(), to);
+  };
+  replace(std::string("PROCESSOR ") + info.AsmName + "\r\n", "PROCESSOR " + model + "\r\n");
+  replace(std::string("INCLUDE ") + info.IncludeName + "\r\n", "INCLUDE P" + model + ".INC\r\n");
+  return out;
+}
+
 std::string GpsimProcessorFor(int deviceType) {
   const DeviceInfo* info = DeviceInfoFor(deviceType);
   if (!info) return {};
@@ -173,18 +184,6 @@ std::string Trim(const std::string& s) {
   if (a == std::string::npos) return {};
   const std::size_t b = s.find_last_not_of(" \t");
   return s.substr(a, b - a + 1);
-}
-
-// Replaces the operand of the PROCESSOR and INCLUDE lines.
-std::string Retarget(const std::string& text, const DeviceInfo& info, const std::string& model) {
-  std::string out = text;
-  auto replace = [&out](const std::string& from, const std::string& to) {
-    const std::size_t at = out.find(from);
-    if (at != std::string::npos) out.replace(at, from.size(), to);
-  };
-  replace(std::string("PROCESSOR ") + info.AsmName + "\r\n", "PROCESSOR " + model + "\r\n");
-  replace(std::string("INCLUDE ") + info.IncludeName + "\r\n", "INCLUDE P" + model + ".INC\r\n");
-  return out;
 }
 
 bool IsPin(const std::string& net) {
