@@ -23,30 +23,13 @@
 #include "model/Factory.h"
 #include "model/Variables.h"
 #include "support/Fakes.h"
+#include "support/Vars.h"
 
 namespace vx::test {
 namespace {
 
-// Declares byte variables (a word's high byte as NAME_HI), as a data
-// element would; writes no code.
-class Bytes : public TBauteil {
-public:
-  Bytes(Workspace& ws, std::vector<std::string> names) : names_(std::move(names)) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void RegisterBytes(const std::string&) override {
-    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
-  }
-
-private:
-  std::vector<std::string> names_;
-};
-
 void DeclareBytes(Workspace& ws, const std::vector<std::string>& names) {
-  ws.doc.Bauteile.append(std::make_unique<Bytes>(ws, names));
+  ws.doc.Bauteile.append(std::make_unique<Vars>(ws, names));
 }
 
 // Values set before each step: variable -> value (a word sets NAME_HI too
