@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1103,11 +1101,9 @@ TEST(TranslateFile, WrittenOnceWithTheGeneratedText) {
   f.ws.doc.AsmFileName = (dir / "PLAN.ASM").string();
   AddFiller(f.ws, 7);
   EXPECT_EQ(TranslateProject(f.ws), TranslateStatus::Written);
-  std::ifstream in(f.ws.doc.AsmFileName, std::ios::binary);
-  std::stringstream got;
-  got << in.rdbuf();
+  const std::string got = test::ReadAll(f.ws.doc.AsmFileName);
   const std::string expected = GenerateSource(f.ws).text;
-  EXPECT_EQ(got.str(), expected);
+  EXPECT_EQ(got, expected);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   fs::remove_all(dir);
 }
@@ -1152,10 +1148,7 @@ TEST(TranslateFile, OutOfMemoryStillWritesTheWholeFileFirst) {
   struct FileCheckingSink : MessageSink {
     int showMessage(const std::string&, const std::string& text, int) override {
       shown.push_back(text);
-      std::ifstream in(path, std::ios::binary);
-      std::stringstream s;
-      s << in.rdbuf();
-      fileComplete = s.str().find("\tEND\r\n") != std::string::npos;
+      fileComplete = test::ReadAll(path).find("\tEND\r\n") != std::string::npos;
       return 0;
     }
     std::string path;

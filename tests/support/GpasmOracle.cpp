@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "model/Text.h"
+#include "support/TextKit.h"
 
 namespace fs = std::filesystem;
 
@@ -209,13 +210,6 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -370,7 +364,7 @@ std::vector<std::uint16_t> GpasmResult::codeOfLine(int n) const {
   if (n < 1 || n > static_cast<int>(sourceLines.size()) || listingPath.empty()) return words;
   for (const ListingRow& row : rows) {
     if (row.sourceLine != n || !row.hasCode || !rowShows(row, sourceLines[n - 1])) continue;
-    const std::vector<std::string> lst = SplitLines(readFile(listingPath));
+    const std::vector<std::string> lst = SplitLines(ReadAll(listingPath));
     if (row.listingLine < 1 || row.listingLine > static_cast<int>(lst.size())) break;
     std::istringstream s(lst[row.listingLine - 1].substr(7, 15));
     std::string w;
@@ -509,7 +503,7 @@ GpasmResult GpasmOracle::assemble(const std::string& source,
   r.codPath = findOutput(r.folder, stem, "cod");
 
   // Diagnostics from the error file, else from the console output.
-  const std::string diagText = r.errPath.empty() ? r.output : readFile(r.errPath);
+  const std::string diagText = r.errPath.empty() ? r.output : ReadAll(r.errPath);
   for (const std::string& line : SplitLines(diagText)) {
     AsmDiagnostic d;
     if (!parseDiagnostic(line, d)) continue;
@@ -530,7 +524,7 @@ GpasmResult GpasmOracle::assemble(const std::string& source,
   if (r.listingPath.empty()) {
     why << "No listing file was written. ";
   } else {
-    r.rows = parseListing(readFile(r.listingPath));
+    r.rows = parseListing(ReadAll(r.listingPath));
     // The main file lists every line in turn; an included file's rows come
     // between, with numbers of their own.
     int lastMain = 0;
