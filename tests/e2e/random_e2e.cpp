@@ -188,7 +188,7 @@ const Regression kRegressions[] = {
      true,
      {1, 2, 3},
      "a mono-flop whose length variable is 255 behind a main loop longer than a tick",
-     "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram"},
+     "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram,length-race"},
     {9021427,
      -1,
      true,

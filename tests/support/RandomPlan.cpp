@@ -83,6 +83,7 @@ KnownFaults KnownFaults::Allowing(const std::string& names) {
   f.unwiredByteConnectors = on("unwired-bytes");
   f.includeAtInterrupt = on("include-interrupt");
   f.uartUnderRamPressure = on("uart-ram");
+  f.lengthBesideInput = on("length-race");
   return f;
 }
 
@@ -96,6 +97,7 @@ std::string KnownFaults::describe() const {
   add(unwiredByteConnectors, "unwired-bytes");
   add(includeAtInterrupt, "include-interrupt");
   add(uartUnderRamPressure, "uart-ram");
+  add(lengthBesideInput, "length-race");
   return out.empty() ? "none" : out;
 }
 
@@ -530,10 +532,18 @@ private:
         // Lengths apart from each other and from the timers' multiples.
         p.value = rng_.pick(std::vector<int>{10, 20, 50});
         p.name = "F" + std::to_string(index);
-        // Known fault: the length from a variable (its byte net as a
-        // second input).
-        if (o_.faults.monoFlopVariableMode && rng_.chance(30) && byteIn(p, acc, false, true))
-          p.value2 |= 4;
+        // The length from a variable (its byte net as a second input). It
+        // holds state as the input does: a pass that meets an input's change
+        // between the length's writer and the element would time by a length
+        // no settled level gives, so the cone stays a tree, and a timed
+        // length beside another source is left out (as settle() does).
+        if (o_.faults.monoFlopVariableMode && rng_.chance(30)) {
+          const bool race = o_.faults.lengthBesideInput;
+          if (byteIn(p, acc, sens && !race, true)) {
+            if (!race && !settle()) return;
+            p.value2 |= 4;
+          }
+        }
         for (std::size_t k = 0; k < acc.size(); ++k)
           if (acc[k]) slow_ |= 1u << k;
         p.out.push_back(bitOut(acc));

@@ -46,6 +46,10 @@ struct KnownFaults {
   // UART frames in plans whose RAM is filled (the buffers may not be one
   // run of registers).
   bool uartUnderRamPressure = false;  // "uart-ram"
+  // Not a fault of the program: a mono-flop whose length net and input share
+  // a source (a pass that meets the source's change between the two reads
+  // times by a length no settled level gives). Only older rows draw it.
+  bool lengthBesideInput = false;  // "length-race"
 
   // Reads VORLIX_RANDOM_ALLOW; without it, kMended.
   static KnownFaults FromEnvironment();
