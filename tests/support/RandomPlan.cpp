@@ -83,6 +83,7 @@ KnownFaults KnownFaults::Allowing(const std::string& names) {
   f.unwiredByteConnectors = on("unwired-bytes");
   f.includeAtInterrupt = on("include-interrupt");
   f.uartUnderRamPressure = on("uart-ram");
+  f.timerVariableMode = on("timer-variable");
   f.lengthBesideInput = on("length-race");
   return f;
 }
@@ -97,6 +98,7 @@ std::string KnownFaults::describe() const {
   add(unwiredByteConnectors, "unwired-bytes");
   add(includeAtInterrupt, "include-interrupt");
   add(uartUnderRamPressure, "uart-ram");
+  add(timerVariableMode, "timer-variable");
   add(lengthBesideInput, "length-race");
   return out.empty() ? "none" : out;
 }
@@ -521,6 +523,15 @@ private:
         // Half periods the time base counts exactly at 4 MHz.
         p.value = rng_.pick(std::vector<int>{32, 64, 96});
         p.name = "T" + std::to_string(index);
+        // The half period from a variable, in ticks: one an arithmetic
+        // element in front of the timer sets (a period near the top of an
+        // 8-bit count often), never one short enough to toggle between two
+        // screen steps.
+        if (o_.faults.timerVariableMode && rng_.chance(30)) {
+          p.wide = rng_.chance(30);
+          p.value2 = p.wide ? rng_.pick(std::vector<int>{300, 520})
+                            : rng_.pick(std::vector<int>{100, 250, 254, 255});
+        }
         p.out.push_back(bitOut(own));
         hasTimed_ = true;
         break;
@@ -959,10 +970,21 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         break;
       }
       case PartKind::Timer: {
-        auto* t = static_cast<TTimerBauteil*>(b.Element(TTimerBauteil::kKind, 40, pg));
         TimerEntries e;
         e.name = p.name;
         e.halfPeriod = static_cast<std::uint16_t>(p.value);
+        if (p.value2 > 0) {
+          // The period's byte, set before the timer reads it.
+          auto* m = static_cast<TMathe*>(b.Element(TMathe::kKind, 60, pg));
+          m->Operation = TMathe::kAdd;
+          m->Resolution = static_cast<std::uint8_t>(p.wide);
+          m->A.SetName(std::to_string(p.value2));
+          m->B.SetName("0");
+          e.fromVariable = true;
+          e.varName = p.name + "P";
+          m->Output.SetName(e.varName);
+        }
+        auto* t = static_cast<TTimerBauteil*>(b.Element(TTimerBauteil::kKind, 40, pg));
         t->Apply(e);
         out(t->Output, p.out[0], pg);
         timed = true;
