@@ -287,6 +287,11 @@ void EmitRBChangeExit(Gen& g) {
 
 }  // namespace
 
+double TimeBaseTicks(double ms, double f) {
+  if (!(f > 0)) return 0;
+  return std::nearbyint(ms / 1000.0 / (1.0 / (f / 4.0)) / kCyclesPerTick);
+}
+
 void EmitInterruptEntry(Gen& g) {
   g.Blank();
   g.Comment(kStars40);

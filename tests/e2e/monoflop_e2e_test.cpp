@@ -16,6 +16,7 @@
 #include "blocks/Element.h"
 #include "blocks/Mathe.h"
 #include "blocks/MonoFlop.h"
+#include "codegen/SystemRoutines.h"
 #include "blocks/Timer.h"
 #include "devices/Device.h"
 #include "model/DeviceState.h"
@@ -260,7 +261,7 @@ TEST_P(MonoFlopTiming, LongDelayBehindASlowMainLoop) {
   // in 0xFF; three of them started at different phases of the loop.
   const double f = ws.doc.Settings.ClockFrequency;
   auto ticks = [f](int ms) {
-    return static_cast<int>(MonoFlopTicks(static_cast<std::uint16_t>(ms), f));
+    return static_cast<int>(TimeBaseTicks(static_cast<std::uint16_t>(ms), f));
   };
   std::vector<int> lengths;
   for (int ms = 196; lengths.size() < 3; ++ms)
