@@ -523,14 +523,17 @@ private:
         // Half periods the time base counts exactly at 4 MHz.
         p.value = rng_.pick(std::vector<int>{32, 64, 96});
         p.name = "T" + std::to_string(index);
-        // The half period from a variable, in ticks: one an arithmetic
-        // element in front of the timer sets (a period near the top of an
-        // 8-bit count often), never one short enough to toggle between two
-        // screen steps.
+        // The half period from a variable, in ticks, that an arithmetic
+        // element in front of the timer sets: never one short enough to
+        // toggle between two screen steps, nor (8-bit) one within a main-loop
+        // pass of 255. An 8-bit count stops at 255, so a timer whose count
+        // passes 255 between two looks loses the ticks beyond at every
+        // change, while the screen keeps them (the timed plans' longest
+        // loops take some eight ticks).
         if (o_.faults.timerVariableMode && rng_.chance(30)) {
           p.wide = rng_.chance(30);
           p.value2 = p.wide ? rng_.pick(std::vector<int>{300, 520})
-                            : rng_.pick(std::vector<int>{100, 250, 254, 255});
+                            : rng_.pick(std::vector<int>{100, 200, 240});
         }
         p.out.push_back(bitOut(own));
         hasTimed_ = true;
