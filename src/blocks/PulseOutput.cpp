@@ -198,7 +198,7 @@ void TPulsOut::EmitPulse(Gen& g) {
   const ResourceFlags& r = g.ws.doc.Resources;
   // The pulse holds interrupts off and rewrites TMR0: time base and
   // measurements lose time meanwhile.
-  if (r.TimeBaseUsed || r.RBChangeUsed || r.InterruptUsed)
+  if ((r.TimeBaseUsed || r.RBChangeUsed || r.InterruptUsed) && g.FirstTimeBaseReport(this))
     ShowError(g.ws, msg::InvalidValue, kMsgError, n, "TMR0 / Interrupt");
   EmitBanner(g, "; Impuls -> ", n);
   const std::string val = ValueOperand(g);

@@ -243,6 +243,10 @@ TEST(InterruptRoutine, CountersFollowTheirWidth) {
   Stand* fixed = f.AddStand(7, "MF3");  // constant length
   fixed->timeBase = true;
   fixed->bytes = {"MF3", "MF3_HI"};
+  Stand* timer = f.AddStand(5, "TR4");  // period from an 8-bit variable
+  timer->fromVariable = true;
+  timer->timeBase = true;
+  timer->bytes = {"TR4"};
   f.Generate();
   const auto tick = Between(f.lines, "\tBCF INTCON,T0IF\t; Interrupt quitieren", "EXITINT");
   // clang-format off
@@ -265,10 +269,50 @@ TEST(InterruptRoutine, CountersFollowTheirWidth) {
       "\tINCF MF3_HI,F",
       "",
       "SYS_INT_LABEL_1",
+      // A timer's as well: its period ends at the first look at 255.
+      "\tINCF TR4,F",
+      "\tBTFSC STATUS,ZERO",
+      "\tDECF TR4,F",
+      "",
       "",
       "EXITINT"};
   // clang-format on
   EXPECT_EQ(tick, expected);
+}
+
+// The 12-bit core adds the ticks since the last call at once: an 8-bit
+// count that overflows is set to 255, a 16-bit one carries.
+TEST(InterruptRoutine, TwelveBitEightBitCountsStopAt255) {
+  Fixture f(31);
+  Stand* mono = f.AddStand(7, "MF1");
+  mono->fromVariable = true;
+  mono->timeBase = true;
+  mono->bytes = {"SYS_OLDTMR0", "MF1"};
+  Stand* timer = f.AddStand(5, "TR2");
+  timer->fromVariable = true;
+  timer->timeBase = true;
+  timer->bytes = {"TR2"};
+  f.Generate();
+  const auto poll = Instructions(Between(f.lines, "SYS_INTERRUPT", "EXITINT"));
+  // clang-format off
+  const std::vector<std::string> expected = {
+      "\tMOVFW SYS_OLDTMR0",
+      "\tSUBWF TMR0,W\t; ticks since the last call",
+      "\tBTFSC STATUS,ZERO",
+      "\tGOTO EXITINT",
+      "\tADDWF SYS_OLDTMR0,F\t; now TMR0; W stays the ticks",
+      "\tADDWF MF1,F",
+      "\tBTFSC STATUS,CARRY",
+      "\tCLRF MF1",
+      "\tBTFSC STATUS,CARRY",
+      "\tDECF MF1,F",
+      "\tADDWF TR2,F",
+      "\tBTFSC STATUS,CARRY",
+      "\tCLRF TR2",
+      "\tBTFSC STATUS,CARRY",
+      "\tDECF TR2,F"};
+  // clang-format on
+  EXPECT_EQ(poll, expected);
 }
 
 TEST(InterruptRoutine, ElementInterruptCodeComesFirst) {
