@@ -29,14 +29,6 @@ int CounterHeight(int outputs) { return std::max(60, 20 * outputs + 10); }
 
 // ----------------------------------------------------------- shared code
 
-TrackedBank SaveBank(const Gen& g) { return {g.CurrentBank, g.CurrentRP0, g.CurrentRP1}; }
-
-void RestoreBank(Gen& g, const TrackedBank& b) {
-  g.CurrentBank = b.bank;
-  g.CurrentRP0 = b.rp0;
-  g.CurrentRP1 = b.rp1;
-}
-
 void EmitClockEdgeTest(Gen& g, const std::string& name, const std::string& clk, bool inverted) {
   const std::string fd = name + "_FD";
   g.Comment(inverted ? "; Test auf negative Flanke" : "; Test auf positive Flanke");
