@@ -238,6 +238,8 @@ void TClockedByte::EmitMain(Gen& g) {
   EmitOnRegister(g, SkipIfSet(Res.Inverted != 0), res, "; Reset ?");
   g.Instr("GOTO " + step);
   EmitOnRegister(g, "CLRF ", Name);
+  // A byte every bank reaches leaves the reset in the bank of RES.
+  const TrackedBank reset = SaveBank(g);
   g.Instr("GOTO " + ElementLabel(Name, "SETOUT"));
   g.Blank();
   g.Label(step);
@@ -247,6 +249,7 @@ void TClockedByte::EmitMain(Gen& g) {
   EmitEdge(g);
   g.Blank();
   g.Label(ElementLabel(Name, "SETOUT"));
+  JoinBank(g, reset);
   g.Blank();
   EmitCountOutputs(g, *this, Name, UsedOutputList());
   EmitClockStore(g, Name, clk);
