@@ -29,14 +29,6 @@ int CounterHeight(int outputs) { return std::max(60, 20 * outputs + 10); }
 
 // ----------------------------------------------------------- shared code
 
-TrackedBank SaveBank(const Gen& g) { return {g.CurrentBank, g.CurrentRP0, g.CurrentRP1}; }
-
-void RestoreBank(Gen& g, const TrackedBank& b) {
-  g.CurrentBank = b.bank;
-  g.CurrentRP0 = b.rp0;
-  g.CurrentRP1 = b.rp1;
-}
-
 void EmitClockEdgeTest(Gen& g, const std::string& name, const std::string& clk, bool inverted) {
   const std::string fd = name + "_FD";
   g.Comment(inverted ? "; Test auf negative Flanke" : "; Test auf positive Flanke");
@@ -246,6 +238,8 @@ void TClockedByte::EmitMain(Gen& g) {
   EmitOnRegister(g, SkipIfSet(Res.Inverted != 0), res, "; Reset ?");
   g.Instr("GOTO " + step);
   EmitOnRegister(g, "CLRF ", Name);
+  // A byte every bank reaches leaves the reset in the bank of RES.
+  const TrackedBank reset = SaveBank(g);
   g.Instr("GOTO " + ElementLabel(Name, "SETOUT"));
   g.Blank();
   g.Label(step);
@@ -255,6 +249,7 @@ void TClockedByte::EmitMain(Gen& g) {
   EmitEdge(g);
   g.Blank();
   g.Label(ElementLabel(Name, "SETOUT"));
+  JoinBank(g, reset);
   g.Blank();
   EmitCountOutputs(g, *this, Name, UsedOutputList());
   EmitClockStore(g, Name, clk);

@@ -50,15 +50,6 @@ void EmitCountOutputs(Gen& g, TElement& element, const std::string& name,
 // Reads the clock pin once and keeps its level in NAME_FD,0; then END.
 void EmitClockStore(Gen& g, const std::string& name, const std::string& clk);
 
-// The bank state a select leaves, to restore at a label reached by a jump
-// from there.
-struct TrackedBank {
-  std::uint8_t bank = 255, rp0 = 255, rp1 = 255;
-  bool operator==(const TrackedBank&) const = default;
-};
-TrackedBank SaveBank(const Gen& g);
-void RestoreBank(Gen& g, const TrackedBank& b);
-
 // What the counter and the shift register share: the byte named like the
 // element that clock edges advance, RES clearing it, up to eight outputs
 // showing its bits, the drawing, the form and the simulation. The types

@@ -356,7 +356,7 @@ void TLCDText::EmitMain(Gen& g) {
     return;
   }
 
-  EmitEdgeTest(g, cf, fd, setfd);
+  const TrackedBank noEdge = EmitEdgeTest(g, cf, fd, setfd);
   if (placed) EmitPosition(g);
   const bool wide = number && EmitValueLoad(g);
   const int digits = ClampLcdDigits(DisplayKind, wide, DigitCount);
@@ -367,11 +367,11 @@ void TLCDText::EmitMain(Gen& g) {
     case kHex:
     default: EmitHexOut(g, M, wide); break;
   }
-  EmitEdgeMemory(g, cf, fd, setfd);
+  EmitEdgeMemory(g, cf, fd, setfd, noEdge);
 }
 
-void TLCDText::EmitEdgeTest(Gen& g, const std::string& cf, const std::string& fd,
-                            const std::string& setfd) {
+TrackedBank TLCDText::EmitEdgeTest(Gen& g, const std::string& cf, const std::string& fd,
+                                   const std::string& setfd) {
   const bool inv = CF.Inverted != 0;
   g.Comment(inv ? "; test of negative edge" : "; test of positiv edge");
   g.Blank();
@@ -381,7 +381,9 @@ void TLCDText::EmitEdgeTest(Gen& g, const std::string& cf, const std::string& fd
   // No edge on the level just read: the edge memory already holds it.
   // Reading the pin again further down could see an edge that arrived in
   // between and store it without output.
+  const TrackedBank noEdge = SaveBank(g);
   g.Instr("GOTO " + ElementLabel(Name, "END"));
+  return noEdge;
 }
 
 bool TLCDText::EmitValueLoad(Gen& g) {
@@ -551,7 +553,7 @@ void TLCDText::EmitHexOut(Gen& g, const std::string& M, bool wide) {
 }
 
 void TLCDText::EmitEdgeMemory(Gen& g, const std::string& cf, const std::string& fd,
-                              const std::string& setfd) {
+                              const std::string& setfd, const TrackedBank& noEdge) {
   g.CurrentCodePage = 255;
   g.EmitPageSelect(g.InstructionCounter, "");
   g.Label(setfd);
@@ -565,6 +567,8 @@ void TLCDText::EmitEdgeMemory(Gen& g, const std::string& cf, const std::string& 
   ForgetBank(g);
   EmitOnRegister(g, "BCF ", fd + ",0");
   g.Label(ElementLabel(Name, "END"));
+  // Also reached from the edge test, in the bank of CF.
+  JoinBank(g, noEdge);
   g.Blank();
 }
 

@@ -100,7 +100,9 @@ protected:
 private:
   // The output's parts in their order in the source; `M` is the module's
   // routine prefix, `fd` the edge memory.
-  void EmitEdgeTest(Gen& g, const std::string& cf, const std::string& fd, const std::string& setfd);
+  // Returns the bank state its jump to END leaves with.
+  TrackedBank EmitEdgeTest(Gen& g, const std::string& cf, const std::string& fd,
+                           const std::string& setfd);
   void EmitPosition(Gen& g);
   // SYS_TMP4 and SYS_TMP5 := VAL; true for a 16-bit value.
   bool EmitValueLoad(Gen& g);
@@ -112,7 +114,7 @@ private:
   void EmitBinaryDigit(Gen& g, const std::string& fd, bool blanks);
   void EmitHexOut(Gen& g, const std::string& M, bool wide);
   void EmitEdgeMemory(Gen& g, const std::string& cf, const std::string& fd,
-                      const std::string& setfd);
+                      const std::string& setfd, const TrackedBank& noEdge);
   // W := low or high byte of VAL (a literal for a numeric net).
   void LoadValue(Gen& g, bool high);
   bool ValueIsWide(Gen& g);

@@ -56,6 +56,9 @@ struct Out {
   const char* text = "";
   const char* xvar = "";
   const char* yvar = "";
+  // Another pin on CF, held at rest for the whole run: this output never
+  // shows anything and always leaves by its no-edge way.
+  const char* cf = "";
 };
 
 Out Text(int x, int y, const char* t) {
@@ -94,7 +97,12 @@ struct Scenario {
   int ahead = 0;
   bool include = false;
   int behind = 0;  // words of a trap filler after the module
+  // Byte variables declared ahead of all others, each holding 255: they fill
+  // the first bank, so the outputs' edge memories land in the next.
+  int ballast = 0;
 };
+
+std::string BallastName(int i) { return "FILL" + std::to_string(i + 1); }
 
 // An include file of `words` words, each a jump to itself; removed with the
 // object.
@@ -149,7 +157,9 @@ protected:
   std::vector<TLCDText*> Build(Workspace& ws, const Scenario& s) {
     test::ChooseDevice(ws, s.device);
     ws.doc.Settings.ClockFrequency = s.hz;
-    Strings vars = kVars;
+    Strings vars;
+    for (int i = 0; i < s.ballast; ++i) vars.push_back(BallastName(i));
+    vars.insert(vars.end(), kVars.begin(), kVars.end());
     if (EightPin(s.device)) vars.push_back(kTrigger);
     ws.doc.Bauteile.append(std::make_unique<Vars>(ws, vars));
     if (s.ahead > 0 && s.include) {
@@ -191,12 +201,21 @@ protected:
       e->FixedLength = o.fixed;
       e->DigitCount = o.digits;
       e->LcdText = o.text;
-      e->CF.Name = EightPin(s.device) ? std::string(kTrigger) + ".0" : "RA.0";
+      e->CF.Name = *o.cf                ? std::string(o.cf)
+                   : EightPin(s.device) ? std::string(kTrigger) + ".0"
+                                        : std::string("RA.0");
       e->CF.Inverted = s.inverted ? 1 : 0;
       els.push_back(e);
     }
     RecalculateProject(ws, false);
     return els;
+  }
+
+  static std::vector<std::pair<std::string, int>> Values(const Scenario& s) {
+    std::vector<std::pair<std::string, int>> out;
+    for (int i = 0; i < s.ballast; ++i) out.emplace_back(BallastName(i), 255);
+    for (const auto& [var, value] : s.values) out.emplace_back(var, value);
+    return out;
   }
 
   GpasmResult Assemble(Workspace& ws, int device) {
@@ -235,10 +254,12 @@ protected:
     const int trigger = FindRegisterAddress(ws, kTrigger);
     if (!EightPin(s.device))
       plan.drives.push_back({"RA.0", s.inverted ? 1 : 0, {{edge, s.inverted ? 0 : 1}}});
+    for (const Out& o : s.outs)
+      if (*o.cf) plan.drives.push_back({o.cf, s.inverted ? 1 : 0, {}});
     test::GpsimStep poke;
     poke.cycle = ready;
     if (EightPin(s.device)) poke.pokes.push_back({std::to_string(trigger), s.inverted ? 1 : 0});
-    for (const auto& [var, value] : s.values) {
+    for (const auto& [var, value] : Values(s)) {
       const int a = FindRegisterAddress(ws, var);
       if (a < 0) {
         ADD_FAILURE() << "no register " << var;
@@ -269,6 +290,16 @@ protected:
     BlockWorkspace t;
     Workspace& ws = t.ws;
     const std::vector<TLCDText*> els = Build(ws, s);
+    // The ballast has pushed every edge memory into the second bank, where
+    // it shares its offset with a ballast byte of the first.
+    if (s.ballast > 0)
+      for (TLCDText* e : els) {
+        const int fd = FindRegisterAddress(ws, e->Name + "_FD");
+        ASSERT_GE(fd, 0x80) << e->Name;
+        ASSERT_LT(fd, 0x100) << e->Name;
+        ASSERT_EQ(ws.regs[static_cast<std::size_t>(fd - 0x80)].Name.rfind("FILL", 0), 0u)
+            << e->Name;
+      }
     const GpasmResult r = Assemble(ws, s.device);
     initAddress = Module(ws)->InitAddress;
     ASSERT_TRUE(r.ok) << r.describe();
@@ -288,9 +319,11 @@ protected:
     NullCanvas none;
     const std::vector<SimPage> pages = {{0, &none, 0, 0}};
     SimulationSwitchOn(ws);
-    for (const auto& [var, value] : s.values) *FindLastByteVar(ws, var) = value;
+    for (const auto& [var, value] : Values(s)) *FindLastByteVar(ws, var) = value;
     auto pull = [&](int level) {
-      for (TLCDText* e : els) e->CF.Selected = static_cast<std::uint8_t>(level);
+      for (std::size_t i = 0; i < els.size(); ++i)
+        els[i]->CF.Selected = static_cast<std::uint8_t>(*s.outs[i].cf ? (s.inverted ? 1 : 0)
+                                                                      : level);
       if (EightPin(s.device)) *FindLastByteVar(ws, kTrigger) = level;
     };
     pull(s.inverted ? 1 : 0);
@@ -571,6 +604,33 @@ TEST_F(LcdGpasm, InvertedTriggerAndEmptyTextClear) {
          {Text(0, 0, "XXXX"), Text(0, 0, ""), Text(3, 1, "ok")},
          {},
          true});
+}
+
+// Under RAM pressure the outputs' edge memories land in another bank than
+// their trigger pins. An output that never sees an edge leaves by its
+// no-edge way in its pin's bank, so the next output must select its memory's
+// bank again before it tests for an edge.
+TEST_F(LcdGpasm, EdgeMemoriesInAnotherBankThanTheTriggers) {
+  struct Case {
+    const char* title;
+    int device;
+    int ballast;
+  };
+  const Case cases[] = {{"16F877", 23, 80}, {"16F628", 19, 80}, {"16F873", 20, 90}};
+  for (const Case& c : cases) {
+    Out idle = Text(0, 0, "never");
+    idle.cf = "RA.1";
+    Scenario s{c.title,
+               c.device,
+               4e6,
+               0,
+               2,
+               16,
+               {idle, Number(TLCDText::kDecimal, "B1", 0, 1), Text(5, 1, "seen")},
+               {{"B1", 123}}};
+    s.ballast = c.ballast;
+    Check(s);
+  }
 }
 
 TEST_F(LcdGpasm, TimingHoldsForEveryClockAndDelayFactor) {

@@ -11,7 +11,10 @@
 #include "blocks/Counter.h"
 #include "blocks/ShiftRegister.h"
 #include "e2e/E2EKit.h"
+#include "blocks/Gate.h"
+#include "model/DeviceState.h"
 #include "model/Factory.h"
+#include "support/Vars.h"
 
 namespace vx::test {
 namespace {
@@ -123,6 +126,62 @@ TEST_P(Counting, ThreeHundredEdgesResetHeldAndInversions) {
   EXPECT_EQ(ByteAt(r.chip[resetFrom + 6], 0), 0);
   EXPECT_EQ(ByteAt(r.chip.back(), 0), 2);
   EXPECT_EQ(ByteAt(r.chip.back(), 8), 3);
+}
+
+// Under RAM pressure the element's byte lands in the RAM all banks share, so
+// its accesses select no bank: a reset reaches the outputs in the bank of
+// RES, a count in that of CLK. With the two in different banks and an output
+// in the bank of CLK, the reset must still clear that output.
+TEST(CountingBanks, ByteInSharedRamWithResetAndClockInDifferentBanks) {
+  struct Case {
+    const char* title;
+    bool shift;
+  };
+  const Case cases[] = {{"counter", false}, {"shift register", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    PlanWorkspace w;
+    Workspace& ws = w.ws;
+    PlanBuilder plan{ws};
+    Differential harness;
+    if (!harness.available()) VORLIX_SKIP_WITHOUT_TOOL(harness.reason());
+    ChooseDevice(ws, 23);  // PIC16F877
+    // Bank 0 full up to the shared RAM, the byte at its start, the clock and
+    // the output beyond it in bank 1.
+    std::vector<std::string> names;
+    for (int i = 1; i <= 80; ++i) names.push_back("FILL" + std::to_string(i));
+    names.push_back("CNT");
+    for (int i = 81; i <= 85; ++i) names.push_back("FILL" + std::to_string(i));
+    names.insert(names.end(), {"CK", "QV"});
+    ws.doc.Bauteile.append(std::make_unique<Vars>(ws, names, Vars::Order::BeforeAll));
+    plan.Gate(TGatter::kAnd, {"RC.1", "RC.1"}, 0, "CK.0", false);
+    TClockedByte* e = c.shift ? static_cast<TClockedByte*>(Make<TSRegist>(ws, 100, 300))
+                              : Make<TZaehler>(ws, 100, 300);
+    e->SetName("CNT");
+    e->Res.Name = "RC.0";
+    e->Clk.Name = "CK.0";
+    // The shift register takes its data from the clock's bank too.
+    if (auto* sr = dynamic_cast<TSRegist*>(e)) sr->D.Name = "CK.0";
+    e->OutputCount = 1;
+    e->Q[0].Name = "QV.0";
+    plan.Finish();
+
+    Schedule s;
+    s.inputs = {"RC.0", "RC.1"};
+    s.observed = {"QV.0"};
+    s.observedBytes = {"CNT"};
+    const std::uint32_t res = 1, clk = 2;
+    s.steps = {0, clk, 0, res, 0, clk, 0, res, 0};
+    const DifferentialResult r = harness.Run(ws, s);
+    EXPECT_TRUE(Agrees(r, s));
+    ASSERT_TRUE(r.ran) << r.describe(s);
+    EXPECT_TRUE(SeenAtBothLevels(r, s, 0));
+    const int cnt = FindRegisterAddress(ws, "CNT");
+    EXPECT_GE(cnt, 0x70);
+    EXPECT_LT(cnt, 0x80);
+    EXPECT_GE(FindRegisterAddress(ws, "CK"), 0xA0);
+    EXPECT_GE(FindRegisterAddress(ws, "QV"), 0xA0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Counting, ::testing::ValuesIn(E2EDevices()), DeviceTestName);
