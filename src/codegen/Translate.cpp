@@ -321,7 +321,7 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
 
   for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitAfterMain(g);
 
-  if (ws.doc.Resources.EepromDataUsed) {
+  if (g.EepromDataUsed) {
     g.Line(g.AsmIndent + "ORG H'2100'");
     g.Blank();
     for (int k = 0; k < dev.EepromSize / 16; ++k)

@@ -93,9 +93,6 @@ struct ResourceFlags {
   bool AnalogUsed = false;
   bool RBChangeUsed = false;
   bool TMR0HighUsed = false;
-  bool EeIntRoutinesDone = false;
-  bool EeExtRoutinesDone = false;
-  bool EepromDataUsed = false;
   bool InterruptUsed = false;
   bool SysMul8Used = false;
   bool SysMul16Used = false;
@@ -106,8 +103,6 @@ struct ResourceFlags {
   std::array<bool, 4> PulseInFalling{};
   std::array<bool, 8> AnalogChannelUsed{};
   std::array<bool, 8> AnalogChannelWide{};
-  // A sleep element's wake-up part is in this pass's interrupt routine.
-  bool SleepInterruptEmitted = false;
 };
 
 struct ProjectSettings {

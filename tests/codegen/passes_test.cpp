@@ -70,7 +70,7 @@ public:
                                " " + std::to_string(r.Reserved));
     }
     const ResourceFlags& f = w.doc.Resources;
-    seen.flags = {f.TimeBaseUsed,  f.AnalogUsed,  f.RBChangeUsed, f.InterruptUsed, f.EepromDataUsed,
+    seen.flags = {f.TimeBaseUsed,  f.AnalogUsed,  f.RBChangeUsed, f.InterruptUsed, g.EepromDataUsed,
                   f.TableJumpUsed, f.SysMul8Used, f.SysMul16Used, f.SysDiv8Used,   f.SysDiv16Used};
     seen.flags.push_back(w.doc.ByteVarCount ==
                          static_cast<std::uint16_t>(w.doc.ByteVarList.size()));

@@ -682,7 +682,7 @@ TEST(TranslateFeatures, TimeBaseStartsTimer0) {
 
 TEST(TranslateFeatures, EepromDataBlockFollowsTheCode) {
   Fixture f(3);
-  AddProbe(f.ws)->onRegister = [](Workspace& w) { w.doc.Resources.EepromDataUsed = true; };
+  AddProbe(f.ws)->onSubroutines = [](Gen& g) { g.EepromDataUsed = true; };
   f.Generate();
   const int org = Find(f.lines, "\tORG H'2100'");
   ASSERT_GT(org, Find(f.lines, "\tGOTO MAIN"));
