@@ -68,12 +68,12 @@ void TText::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TText::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   CommentDialogData d;
   d.text = CommentText;
   d.font = CommentFont;
   d.color = FontColor;
-  if (!ws().dialogs->showDialog(d)) return;
+  if (!ws().seams.dialogs->showDialog(d)) return;
   Apply(d);
 }
 

@@ -100,7 +100,7 @@ void TPulsIn::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TPulsIn::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   PulsInDialogData d;
   d.name = Name;
   d.input = InputIndex & 3;

@@ -71,7 +71,7 @@ void TSleep::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TSleep::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   SleepDialogData d;
   d.rb0 = WakeOnRB0 != 0;
   d.rbChange = WakeOnRBChange != 0;
@@ -80,7 +80,7 @@ void TSleep::Edit() {
     d.rb0 = false;
     d.rbChange = true;
   }
-  if (!ws().dialogs->showDialog(d)) return;
+  if (!ws().seams.dialogs->showDialog(d)) return;
   WakeOnRB0 = d.rb0 ? 1 : 0;
   WakeOnRBChange = d.rbChange ? 1 : 0;
 }

@@ -110,14 +110,14 @@ void TKnoten::SetName(const std::string& text) {
 }
 
 void TKnoten::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   AnschlussDialogData data;
   data.bits = 8;
   data.forNode = true;
   data.invertEnabled = false;
   data.name = Name;
   for (;;) {
-    if (!ws().dialogs->showDialog(data)) return;
+    if (!ws().seams.dialogs->showDialog(data)) return;
     std::string accepted;
     if (ValidateNodeName(data.name, accepted) != 0) {
       ShowError(ws(), msg::InvalidName, kMsgError);

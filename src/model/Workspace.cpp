@@ -10,7 +10,9 @@ namespace vx {
 Workspace::Workspace() = default;
 Workspace::~Workspace() = default;
 
-DateTime Now(const Workspace& ws) { return ws.clock ? ws.clock->now() : SystemClock().now(); }
+DateTime Now(const Workspace& ws) {
+  return ws.seams.clock ? ws.seams.clock->now() : SystemClock().now();
+}
 
 BauteilList::~BauteilList() = default;
 

@@ -20,7 +20,6 @@ namespace vx {
 
 class TBauteil;
 class Gen;
-class LcdScreen;
 struct VarListIndex;
 struct ByteVarCellIndex;
 
@@ -219,24 +218,6 @@ struct SimulationState {
   std::array<PageCanvas, 10> PageCanvases{};
 };
 
-// What the core calls in the workbench. Unset hooks do nothing.
-struct WorkbenchHooks {
-  std::function<void()> UpdateStatusPanels;
-  std::function<void()> RefreshSourceView;
-  std::function<void()> RefreshAllPages;
-  std::function<void()> ProcessPendingMessages;
-  std::function<void()> NewDocument;     // start an empty document
-  std::function<bool()> VarViewOpen;     // used-variables view is open
-  std::function<void()> RefreshVarView;  // after a pass while it is open
-  // The extent of a text in a font, as the page windows draw it; elements
-  // whose size follows a text measure through it (fixed metrics when unset).
-  std::function<TextSize(const FontSpec& font, const std::string& text)> MeasureText;
-  // An LCD module's simulated display: show it without modality / close it
-  // (the window's last place goes back into the screen's Left and Top).
-  std::function<void(LcdScreen&)> OpenLcdWindow;
-  std::function<void(LcdScreen&)> CloseLcdWindow;
-};
-
 struct Workspace {
   Workspace();
   ~Workspace();
@@ -257,10 +238,7 @@ struct Workspace {
   // The translation being written, if any (generation state).
   Gen* gen = nullptr;
 
-  MessageSink* messages = nullptr;
-  DialogHost* dialogs = nullptr;
-  const Clock* clock = nullptr;
-  WorkbenchHooks hooks;
+  CoreSeams seams;
 };
 
 // The clock's time, or the system's where no clock is set.
