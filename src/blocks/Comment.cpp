@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 

@@ -506,4 +506,7 @@ void SimBinding::Release() {
   own_.reset();
 }
 
+void RaiseSimulationError(Workspace& ws) { ws.sim.SimulationError = true; }
+int StepElapsedMs(const Workspace& ws) { return ws.sim.SimRate; }
+
 }  // namespace vx

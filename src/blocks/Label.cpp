@@ -4,6 +4,7 @@
 
 #include "model/Colors.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 

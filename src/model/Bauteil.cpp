@@ -8,6 +8,7 @@
 #include "model/Messages.h"
 #include "model/Simulation.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 

@@ -5,6 +5,7 @@
 #include "model/DeviceState.h"
 #include "model/Bauteil.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 

@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include "model/Messages.h"
-#include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/MainWindow.h"
 #include "workbench/WbKit.h"

@@ -1,6 +1,5 @@
 #include "workbench/SettingsDialogs.h"
 
-#include "model/Workspace.h"
 #include "workbench/MainWindow.h"
 #include "workbench/BuildCommands.h"
 #include "workbench/ColourDialogs.h"

@@ -27,7 +27,6 @@
 #include "blocks/Uart.h"
 #include "blocks/UpDownCounter.h"
 #include "blocks/Vergl.h"
-#include "model/Workspace.h"
 #include "workbench/QtSeams.h"
 #include "workbench/dialogs/CallDialog.h"
 #include "workbench/dialogs/CommentDialog.h"
