@@ -240,11 +240,11 @@ void TMathe::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TMathe::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   MatheDialogData d;
   d.operation = Operation;
   d.resolution = Resolution;
-  if (!ws().dialogs->showDialog(d)) return;
+  if (!ws().seams.dialogs->showDialog(d)) return;
   // A choice the form does not offer keeps the stored one.
   if (d.operation >= kAdd && d.operation <= kDiv)
     Operation = static_cast<std::uint8_t>(d.operation);

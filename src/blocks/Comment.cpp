@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -68,12 +69,12 @@ void TText::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TText::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   CommentDialogData d;
   d.text = CommentText;
   d.font = CommentFont;
   d.color = FontColor;
-  if (!ws().dialogs->showDialog(d)) return;
+  if (!ws().seams.dialogs->showDialog(d)) return;
   Apply(d);
 }
 

@@ -117,11 +117,11 @@ void TVergl::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TVergl::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   VerglDialogData d;
   d.mode = Mode;
   d.resolution = Resolution;
-  if (!ws().dialogs->showDialog(d)) return;
+  if (!ws().seams.dialogs->showDialog(d)) return;
   // A choice the form could not make (no button checked) changes nothing.
   if (d.mode < 0 || d.mode >= kModes || d.resolution < 0 || d.resolution > 1) return;
   Mode = static_cast<std::uint8_t>(d.mode);

@@ -134,13 +134,13 @@ void TClockedByte::Draw(Canvas& c, int dx, int dy) {
 }
 
 void TClockedByte::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   CounterDialogData d;
   d.name = Name;
   d.count = std::to_string(OutputCount);
   d.helpContext = helpContext_;
   for (;;) {
-    if (!ws().dialogs->showDialog(d)) return;
+    if (!ws().seams.dialogs->showDialog(d)) return;
     CounterEntries accepted;
     const std::vector<EditVerdict> verdicts = CheckCounterEntries(d, defaultName_, accepted, this);
     if (verdicts.empty()) {

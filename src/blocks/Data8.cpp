@@ -89,7 +89,7 @@ void TData8::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TData8::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   Data8DialogData d;
   d.name = Name;
   d.resolution = Resolution;

@@ -121,7 +121,7 @@ void TBV::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TBV::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   DistributorDialogData d;
   d.name = Name;
   d.count = std::to_string(BitCount);

@@ -413,7 +413,7 @@ void EmitBusRoutine(Gen& g, const std::string& banner, const std::string& label,
 
 void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
   Workspace& w = ws();
-  if (!w.doc.Resources.EeExtRoutinesDone) {
+  if (!g.EeExtRoutinesDone) {
     bool ok = true;
     const int words = MeasureWords(g, [&](Gen& p) { EmitExternalShared(p, ok); });
     // Both entries within a CALL's reach.
@@ -424,7 +424,7 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
       return;
     }
     EmitExternalShared(g, ok);
-    w.doc.Resources.EeExtRoutinesDone = true;
+    g.EeExtRoutinesDone = true;
   }
   TEE* owner = SharedExternalOwner(w);
   if (owner && owner != this && !OnTheSharedBus(*this, *owner, g)) {

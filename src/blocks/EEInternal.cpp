@@ -120,18 +120,17 @@ void TEE::EmitSubroutines(Gen& g) {
     EmitExternal(g, runs, total);
     return;
   }
-  w.doc.Resources.EepromDataUsed = true;
+  g.EepromDataUsed = true;
   EmitInternal(g, runs, total);
 }
 
 // ----------------------------------------------------------- internal kind
 
 void TEE::EmitInternal(Gen& g, const std::vector<Run>& runs, int total) {
-  Workspace& w = ws();
-  if (!w.doc.Resources.EeIntRoutinesDone) {
+  if (!g.EeIntRoutinesDone) {
     KeepOnOnePage(g, MeasureWords(g, [this](Gen& p) { EmitInternalShared(p); }));
     EmitInternalShared(g);
-    w.doc.Resources.EeIntRoutinesDone = true;
+    g.EeIntRoutinesDone = true;
   }
   const int start = g.EepromNextAddress;
   KeepOnOnePage(g, MeasureWords(g, [&](Gen& p) { EmitInternalWrite(p, runs, total, start); }));

@@ -180,7 +180,7 @@ std::string TEE::NameFault() const {
 // -------------------------------------------------------------------- edit
 
 void TEE::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   EEDialogData d;
   for (const TVarEntry& v : ws().doc.ByteVarList)
     if (v.Name.compare(0, 4, "SYS_") != 0 &&

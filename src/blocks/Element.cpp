@@ -135,7 +135,7 @@ void TElement::DrawWidthMark(Canvas& c, int x, int y, const std::string& text) {
 }
 
 TextSize MeasureText(const Workspace& ws, const FontSpec& font, const std::string& text) {
-  if (ws.hooks.MeasureText) return ws.hooks.MeasureText(font, text);
+  if (ws.seams.hooks.MeasureText) return ws.seams.hooks.MeasureText(font, text);
   const int h = font.height < 0 ? -font.height : font.height;
   const int perChar = std::max(1, (h * 4 + 3) / 7);
   return {static_cast<int>(text.size()) * perChar, h};
@@ -446,9 +446,9 @@ std::optional<int> WholeNumberIn(const std::string& text, int lo, int hi) {
 
 bool RunEditCycle(Workspace& ws, DialogData& data, const std::function<EditVerdict()>& check,
                   const std::function<void(int field)>& putBack) {
-  if (!ws.dialogs) return false;
+  if (!ws.seams.dialogs) return false;
   for (;;) {
-    if (!ws.dialogs->showDialog(data)) return false;
+    if (!ws.seams.dialogs->showDialog(data)) return false;
     const EditVerdict v = check();
     if (v.accepted()) return true;
     ShowError(ws, v.message, kMsgError, v.text1, v.text2);
@@ -517,5 +517,8 @@ void SimBinding::Release() {
   target_ = nullptr;
   own_.reset();
 }
+
+void RaiseSimulationError(Workspace& ws) { ws.sim.SimulationError = true; }
+int StepElapsedMs(const Workspace& ws) { return ws.sim.SimRate; }
 
 }  // namespace vx

@@ -270,8 +270,8 @@ private:
 
 // An element met an unbound operand while stepping: the next tick stops the
 // simulation with message 41.
-inline void RaiseSimulationError(Workspace& ws) { ws.sim.SimulationError = true; }
+void RaiseSimulationError(Workspace& ws);
 // The time that passed in this step, in ms (0 in the second pass of a tick).
-inline int StepElapsedMs(const Workspace& ws) { return ws.sim.SimRate; }
+int StepElapsedMs(const Workspace& ws);
 
 }  // namespace vx

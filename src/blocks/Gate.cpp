@@ -95,7 +95,7 @@ void TGatter::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TGatter::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   GatterDialogData d;
   d.name = Name;
   d.count = std::to_string(InputCount);

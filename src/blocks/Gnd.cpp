@@ -86,11 +86,11 @@ void TGnd::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TGnd::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   GndDialogData d;
   d.level = Level;
   d.alignment = 1 - Output.Side;
-  if (!ws().dialogs->showDialog(d)) return;
+  if (!ws().seams.dialogs->showDialog(d)) return;
   Apply(d.level, 1 - d.alignment);
 }
 

@@ -155,13 +155,13 @@ bool TInc::Apply(const IncludeDialogData& d) {
 }
 
 void TInc::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   IncludeDialogData d;
   d.fileName = FileName;
   d.position = Position;
   d.codeLength = std::to_string(CodeLength);
   for (;;) {
-    if (!ws().dialogs->showDialog(d)) return;
+    if (!ws().seams.dialogs->showDialog(d)) return;
     if (Apply(d)) return;
     // Nothing stored; the form comes back with the entries as typed.
     ShowError(ws(), msg::ValueRange, kMsgError, d.codeLength);

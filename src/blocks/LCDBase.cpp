@@ -100,7 +100,7 @@ std::string TLCDBase::NameFault() const {
 // -------------------------------------------------------------------- edit
 
 void TLCDBase::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   LCDBaseDialogData d;
   d.name = Name;
   d.port = PortName;
@@ -707,7 +707,7 @@ void TLCDBase::SimStart() {
   Display->Rows = Rows;
   Display->Left = WindowLeft;
   Display->Top = WindowTop;
-  if (ws().hooks.OpenLcdWindow) ws().hooks.OpenLcdWindow(*Display);
+  if (ws().seams.hooks.OpenLcdWindow) ws().seams.hooks.OpenLcdWindow(*Display);
   for (TBauteil* b : ws().doc.Bauteile) {
     if (b->Kind != TLCDText::kKind) continue;
     auto* t = static_cast<TLCDText*>(b);
@@ -717,7 +717,7 @@ void TLCDBase::SimStart() {
 
 void TLCDBase::SimStop() {
   if (!Display) return;  // never opened
-  if (ws().hooks.CloseLcdWindow) ws().hooks.CloseLcdWindow(*Display);
+  if (ws().seams.hooks.CloseLcdWindow) ws().seams.hooks.CloseLcdWindow(*Display);
   WindowLeft = Display->Left;
   WindowTop = Display->Top;
   Display->Repaint = nullptr;

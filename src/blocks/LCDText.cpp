@@ -215,7 +215,7 @@ void TLCDText::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TLCDText::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   LCDTextDialogData d;
   for (TBauteil* b : ws().doc.Bauteile)
     if (b->Kind == TLCDBase::kKind) {

@@ -4,6 +4,7 @@
 
 #include "model/Colors.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -137,13 +138,13 @@ void TSpl::Apply(const LabelDialogData& d) {
 }
 
 void TSpl::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   LabelDialogData d;
   d.isSource = IsSource ? 1 : 0;
   d.name = Name;
   d.joined = Name;
   d.sources = SourceNames(ws());
-  if (ws().dialogs->showDialog(d)) Apply(d);
+  if (ws().seams.dialogs->showDialog(d)) Apply(d);
 }
 
 // ------------------------------------------------------------------ record

@@ -161,7 +161,7 @@ void TLimit::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TLimit::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   LimitDialogData d;
   d.name = Name;
   d.upper = UpperLimit;

@@ -169,7 +169,7 @@ void TPuls::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TPuls::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   const double f = ws().doc.Settings.ClockFrequency;
   MonoFlopDialogData d;
   d.name = Name;
@@ -178,7 +178,7 @@ void TPuls::Edit() {
   d.delayKind = DelayKind;
   d.retrigger = Retrigger != 0;
   for (;;) {
-    if (!ws().dialogs->showDialog(d)) return;
+    if (!ws().seams.dialogs->showDialog(d)) return;
     MonoFlopEntries accepted;
     const std::vector<EditVerdict> verdicts = CheckMonoFlopEntries(d, f, accepted, this);
     if (verdicts.empty()) {

@@ -113,7 +113,7 @@ void TMux::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TMux::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   MuxDialogData d;
   d.name = Name;
   d.count = std::to_string(Ways);

@@ -44,7 +44,7 @@ void TShot::Draw(Canvas& c, int dx, int dy) {
 }
 
 void TShot::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   OneShotDialogData d;
   d.name = Name;
   std::string accepted;

@@ -3,6 +3,7 @@
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -100,7 +101,7 @@ void TPulsIn::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TPulsIn::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   PulsInDialogData d;
   d.name = Name;
   d.input = InputIndex & 3;

@@ -121,7 +121,7 @@ void TPulsOut::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TPulsOut::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   const int type = ws().doc.Settings.ProcessorType;
   PulsOutDialogData d;
   d.name = Name;

@@ -44,7 +44,7 @@ void TRSFF::Draw(Canvas& c, int dx, int dy) {
 }
 
 void TRSFF::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   RSFFDialogData d;
   d.name = Name;
   d.helpContext = kHelpContext;

@@ -55,7 +55,7 @@ void TSTrigg8::Draw(Canvas& c, int dx, int dy) {
 
 // The flip-flop's form with its 8-bit/16-bit choice.
 void TSTrigg8::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   RSFFDialogData d;
   d.name = Name;
   d.helpContext = kHelpContext;

@@ -71,7 +71,7 @@ void TSleep::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TSleep::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   SleepDialogData d;
   d.rb0 = WakeOnRB0 != 0;
   d.rbChange = WakeOnRBChange != 0;
@@ -80,14 +80,15 @@ void TSleep::Edit() {
     d.rb0 = false;
     d.rbChange = true;
   }
-  if (!ws().dialogs->showDialog(d)) return;
+  if (!ws().seams.dialogs->showDialog(d)) return;
   WakeOnRB0 = d.rb0 ? 1 : 0;
   WakeOnRBChange = d.rbChange ? 1 : 0;
 }
 
 // --------------------------------------------------------------- variables
 
-void TSleep::RegisterBytes(const std::string&) { ws().doc.Resources.SleepInterruptEmitted = false; }
+// No variables of its own.
+void TSleep::RegisterBytes(const std::string&) {}
 
 // ----------------------------------------------------------- generated code
 
@@ -95,7 +96,7 @@ void TSleep::RegisterBytes(const std::string&) { ws().doc.Resources.SleepInterru
 // the labels are fixed, and clearing a flag once serves every element.
 void TSleep::EmitInterrupt(Gen& g) {
   if (g.ws.device.Core12Bit) return;
-  g.ws.doc.Resources.SleepInterruptEmitted = true;
+  g.SleepInterruptEmitted = true;
   if (WakeOnRB0 && FirstSleep(true, false)) {
     g.Instr("BTFSS INTCON,INTF");
     g.Instr("GOTO NORB0");
@@ -152,7 +153,7 @@ void TSleep::EmitInitLast(Gen& g) {
       g.EmitBankSelect("OPTION_REG");
       g.Instr("BSF OPTION_REG,INTEDG");
     }
-    if (!g.ws.doc.Resources.SleepInterruptEmitted) g.Instr("BSF INTCON,GIE");
+    if (!g.SleepInterruptEmitted) g.Instr("BSF INTCON,GIE");
   }
   g.Blank();
 }
@@ -162,7 +163,7 @@ void TSleep::EmitMain(Gen& g) {
   const std::string label = "LABEL_" + Name;
   const DeviceParams& dev = g.ws.device;
   EmitBanner(g, "; SLEEP -> ", Name);
-  if (g.ws.doc.Resources.SleepInterruptEmitted) {
+  if (g.SleepInterruptEmitted) {
     g.EmitBankSelect(in);
     g.Instr(SkipIfClear(In.Inverted) + in);
     g.Instr("SLEEP");

@@ -298,7 +298,7 @@ void TTabelle::Draw(Canvas& c, int dx, int dy) {
 }
 
 void TTabelle::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   TableDialogData d;
   d.name = Name;
   d.length = Length;

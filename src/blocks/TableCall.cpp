@@ -63,7 +63,7 @@ void TCall::Draw(Canvas& c, int dx, int dy) {
 }
 
 void TCall::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   CallDialogData d;
   d.name = Name;
   d.wide = Resolution;

@@ -139,7 +139,7 @@ void TTimerBauteil::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TTimerBauteil::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   const double f = ws().doc.Settings.ClockFrequency;
   TimerDialogData d;
   d.name = Name;
@@ -147,7 +147,7 @@ void TTimerBauteil::Edit() {
   // Nothing is stored before every entry is valid, so Cancel after a
   // rejected period leaves the element as it was.
   for (;;) {
-    if (!ws().dialogs->showDialog(d)) return;
+    if (!ws().seams.dialogs->showDialog(d)) return;
     TimerEntries accepted;
     const std::vector<EditVerdict> verdicts = CheckTimerEntries(d, f, accepted, this);
     if (verdicts.empty()) {

@@ -111,7 +111,7 @@ void TUData::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TUData::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   UDataDialogData d;
   for (TBauteil* e : ws().doc.Bauteile)
     if (e->Kind == TUart::kKind) d.uartNames.push_back(e->Name);

@@ -175,7 +175,7 @@ void TUart::Draw(Canvas& c, int dx, int dy) {
 // -------------------------------------------------------------------- edit
 
 void TUart::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   UartDialogData d;
   d.name = Name;
   d.txPin = TxPin;

@@ -109,13 +109,13 @@ void TVRZaehl::Draw(Canvas& c, int dx, int dy) {
 }
 
 void TVRZaehl::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   UpDownDialogData d;
   d.name = Name;
   d.outputs = std::to_string(OutputCount);
   d.resolution = Resolution;
   for (;;) {
-    if (!ws().dialogs->showDialog(d)) break;
+    if (!ws().seams.dialogs->showDialog(d)) break;
     UpDownEntries accepted;
     const std::vector<EditVerdict> verdicts = CheckUpDownEntries(d, accepted, this);
     if (verdicts.empty()) {

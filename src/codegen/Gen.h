@@ -38,6 +38,13 @@ public:
   // True while the source view's temporary source is written: unresolved
   // bit names then give no message.
   bool TemporarySource = false;
+  // What the first element that needs it has written in this pass: the
+  // shared internal and external EEPROM routines, a sleep element's wake-up
+  // part of the interrupt routine, the EEPROM data block's reservation.
+  bool EeIntRoutinesDone = false;
+  bool EeExtRoutinesDone = false;
+  bool SleepInterruptEmitted = false;
+  bool EepromDataUsed = false;
   // Set by an element whose code could not run right on this chip (its
   // message says why): the translation then writes no source.
   bool Refused = false;

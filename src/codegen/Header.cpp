@@ -404,14 +404,6 @@ void PassAnalysis::Run(Workspace& ws) {
     return;
   }
   RecalculateProject(ws, true);
-  if (ws.sim.SimulationRunning) {
-    // The lists stay those of the last analysis, but the flags of routines
-    // written once per pass were set by the translation before this one.
-    ResourceFlags& r = doc.Resources;
-    r.EeIntRoutinesDone = false;
-    r.EeExtRoutinesDone = false;
-    r.SleepInterruptEmitted = false;
-  }
   kept_ = true;
   revision_ = doc.Bauteile.revision();
   type_ = doc.Settings.ProcessorType;

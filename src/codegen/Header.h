@@ -8,7 +8,7 @@
 #include <string>
 
 #include "devices/Device.h"
-#include "model/Workspace.h"
+#include "model/Document.h"
 
 namespace vx {
 
@@ -38,8 +38,7 @@ void BuildPortTexts(Gen& g);
 // The analysis pass of a translation, run in its first pass and kept for the
 // passes after it. Between passes only the page marks change, which no
 // element declares variables from, so a fresh pass would give the same lists,
-// register table and resource flags again. The flags the code writers set on
-// the way (routines written once per pass) go back to the analysis's values.
+// register table and resource flags again.
 class PassAnalysis {
 public:
   // keep false: a fresh analysis pass in every pass.

@@ -78,10 +78,10 @@ private:
 // The workspace's message sink for a while, whatever way it ends.
 class MessagesTo {
 public:
-  MessagesTo(Workspace& ws, MessageSink* sink) : ws_(ws), previous_(ws.messages) {
-    ws.messages = sink;
+  MessagesTo(Workspace& ws, MessageSink* sink) : ws_(ws), previous_(ws.seams.messages) {
+    ws.seams.messages = sink;
   }
-  ~MessagesTo() { ws_.messages = previous_; }
+  ~MessagesTo() { ws_.seams.messages = previous_; }
   MessagesTo(const MessagesTo&) = delete;
   MessagesTo& operator=(const MessagesTo&) = delete;
 
@@ -278,10 +278,10 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
   // changed under it would give a source of half the old plan.
   const std::uint64_t revision = list.revision();
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (ws.hooks.ProcessPendingMessages) {
+    if (ws.seams.hooks.ProcessPendingMessages) {
       // Commands the user gives meanwhile answer the user at once.
       MessagesTo direct(ws, messages.user());
-      ws.hooks.ProcessPendingMessages();
+      ws.seams.hooks.ProcessPendingMessages();
     }
     if (list.revision() != revision) {
       result.end = PassEnd::Interrupted;
@@ -324,7 +324,7 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
 
   for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitAfterMain(g);
 
-  if (ws.doc.Resources.EepromDataUsed) {
+  if (g.EepromDataUsed) {
     g.Line(g.AsmIndent + "ORG H'2100'");
     g.Blank();
     for (int k = 0; k < dev.EepromSize / 16; ++k)
@@ -412,7 +412,7 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     Gen g(ws);
     g.AsmIndent = options.indent;
     g.TemporarySource = options.temporarySource;
-    PassMessages messages(ws.messages);
+    PassMessages messages(ws.seams.messages);
     const PassResult r = RunPass(ws, g, pass < maxPasses, messages, analysis);
     out.source.passes = static_cast<int>(pass);
     if (r.end == PassEnd::Interrupted) {

@@ -8,6 +8,7 @@
 #include "model/Messages.h"
 #include "model/Simulation.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -58,7 +59,7 @@ void PassLevelByName(TAnschluss& out, Canvas& c, int dx, int dy) {
   // Within a tick a page without a canvas has no window to repaint.
   bool ticking = false;
   for (const auto& pc : w.sim.PageCanvases) ticking = ticking || pc.canvas;
-  if (!ticking && w.hooks.RefreshAllPages) w.hooks.RefreshAllPages();
+  if (!ticking && w.seams.hooks.RefreshAllPages) w.seams.hooks.RefreshAllPages();
 }
 }  // namespace
 
@@ -285,14 +286,14 @@ void TAnschluss::Edit() {
     ShowError(ws(), msg::FixedConnection, kMsgError);
     return;
   }
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   AnschlussDialogData data;
   data.bits = Bits();
   data.name = Name;
   data.inverted = Inverted != 0;
   data.invertEnabled = InvertAllowed != 0;
   for (;;) {
-    if (!ws().dialogs->showDialog(data)) return;
+    if (!ws().seams.dialogs->showDialog(data)) return;
     std::string accepted;
     if (ValidateBitConnectionName(data.name, accepted) != 0) {
       ShowError(ws(), msg::InvalidName, kMsgError);
@@ -347,13 +348,13 @@ void TAnschluss8::Edit() {
     ShowError(ws(), msg::FixedConnection, kMsgError);
     return;
   }
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   AnschlussDialogData data;
   data.bits = Bits();
   data.name = Name;
   data.invertEnabled = false;
   for (;;) {
-    if (!ws().dialogs->showDialog(data)) return;
+    if (!ws().seams.dialogs->showDialog(data)) return;
     std::string accepted;
     if (ValidateByteConnectionName(data.name, accepted) != 0) {
       ShowError(ws(), msg::InvalidName, kMsgError);

@@ -10,11 +10,12 @@
 #include "model/ElementKind.h"
 #include "model/RecordIO.h"
 #include "model/Seams.h"
-#include "model/Workspace.h"
 
 namespace vx {
 
+class Gen;
 class TAnschluss;
+struct Workspace;
 
 // Type codes of the connectors (the elements' and the node's are ElementKind).
 enum : std::uint8_t { kKindBare = 0, kKindInput = 1, kKindOutput = 2 };

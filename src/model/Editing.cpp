@@ -32,7 +32,7 @@ bool TravelsWithSelection(const TBauteil* linked) {
 }
 
 void AfterChange(Workspace& ws) {
-  if (ws.hooks.RefreshSourceView) ws.hooks.RefreshSourceView();
+  if (ws.seams.hooks.RefreshSourceView) ws.seams.hooks.RefreshSourceView();
 }
 
 // The whole document as a project file in KILL.BIC. Taking the backup is
@@ -133,7 +133,7 @@ void ClearDocument(Workspace& ws) {
 }
 
 void RefreshAllPages(Workspace& ws) {
-  if (ws.hooks.RefreshAllPages) ws.hooks.RefreshAllPages();
+  if (ws.seams.hooks.RefreshAllPages) ws.seams.hooks.RefreshAllPages();
 }
 
 void FitAllToText(Workspace& ws) {
@@ -296,18 +296,18 @@ bool UndoDelete(Workspace& ws) {
 
   // A trial read on the side: reading replaces the document, and a backup
   // that does not read must not cost the user the document they have.
-  PasswordOnce prompt(ws.dialogs);
+  PasswordOnce prompt(ws.seams.dialogs);
   {
     Workspace trial;
     trial.factory = ws.factory;
     trial.Language = ws.Language;
     trial.display = ws.display;
-    trial.clock = ws.clock;
+    trial.seams.clock = ws.seams.clock;
     HeldMessages held;
-    trial.messages = &held;
-    trial.dialogs = &prompt;
+    trial.seams.messages = &held;
+    trial.seams.dialogs = &prompt;
     if (ParseProject(trial, bytes, path, ws.doc.Settings.ProjectPassword) != OpenResult::Ok) {
-      held.replay(ws.messages);
+      held.replay(ws.seams.messages);
       return false;
     }
   }
@@ -316,11 +316,11 @@ bool UndoDelete(Workspace& ws) {
   const std::string projectFile = doc.ProjectFileName;
   const std::string asmFile = doc.AsmFileName;
   const std::string password = doc.Settings.ProjectPassword;
-  DialogHost* dialogs = ws.dialogs;
-  ws.dialogs = &prompt;
+  DialogHost* dialogs = ws.seams.dialogs;
+  ws.seams.dialogs = &prompt;
   NewDocument(ws);
   const OpenResult read = ParseProject(ws, bytes, path, password);
-  ws.dialogs = dialogs;
+  ws.seams.dialogs = dialogs;
   doc.ProjectFileName = projectFile;
   doc.AsmFileName = asmFile;
   doc.Settings.ProjectPassword = password;

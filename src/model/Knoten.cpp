@@ -10,6 +10,7 @@
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -110,14 +111,14 @@ void TKnoten::SetName(const std::string& text) {
 }
 
 void TKnoten::Edit() {
-  if (!ws().dialogs) return;
+  if (!ws().seams.dialogs) return;
   AnschlussDialogData data;
   data.bits = 8;
   data.forNode = true;
   data.invertEnabled = false;
   data.name = Name;
   for (;;) {
-    if (!ws().dialogs->showDialog(data)) return;
+    if (!ws().seams.dialogs->showDialog(data)) return;
     std::string accepted;
     if (ValidateNodeName(data.name, accepted) != 0) {
       ShowError(ws(), msg::InvalidName, kMsgError);

@@ -11,6 +11,8 @@
 
 namespace vx {
 
+class BauteilList;
+
 class TKnoten : public TBauteil {
 public:
   static constexpr int kMaxLinks = 4;

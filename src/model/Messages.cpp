@@ -223,9 +223,10 @@ int ShowError(Workspace& ws, int number, int kind, const std::string& text1,
   if (kind != kMsgError && kind != kMsgQuestion) return 0;
   // Without a box to show it in, an error is dropped and a question counts as
   // Cancel, the answer that changes nothing.
-  if (!ws.messages) return kind == kMsgQuestion ? kAnswerCancel : 0;
+  if (!ws.seams.messages) return kind == kMsgQuestion ? kAnswerCancel : 0;
   const std::string text = ComposeMessage(ws.Language, number, kind, text1, text2);
-  const int answer = ws.messages->showMessage(kind == kMsgError ? "Error" : "Message", text, kind);
+  const int answer = ws.seams.messages->showMessage(kind == kMsgError ? "Error" : "Message", text,
+                                                    kind);
   if (kind == kMsgError) return 0;
   return answer == kAnswerYes || answer == kAnswerNo ? answer : kAnswerCancel;
 }

@@ -294,7 +294,7 @@ bool WriteProjectFile(Workspace& ws) {
     return false;
   }
   ws.doc.ProjectSaved = true;
-  if (ws.hooks.RefreshSourceView) ws.hooks.RefreshSourceView();
+  if (ws.seams.hooks.RefreshSourceView) ws.seams.hooks.RefreshSourceView();
   return true;
 }
 
@@ -340,7 +340,8 @@ OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::stri
     MaskedText(io, s.ProjectPassword);
     if (!s.ProjectPassword.empty() && s.ProjectPassword != trustedPassword) {
       PasswordDialogData prompt;
-      if (ws.dialogs) ws.dialogs->showDialog(prompt);  // how it was closed does not matter
+      if (ws.seams.dialogs)
+        ws.seams.dialogs->showDialog(prompt);  // how it was closed does not matter
       if (!VerifyProjectPassword(s.ProjectPassword, prompt.typed)) {
         ShowError(ws, msg::WrongPassword, kMsgError);
         NewDocumentKeeping(ws, kept);
@@ -386,7 +387,7 @@ OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::stri
   }
   doc.ProjectFileName = path;
   doc.ProjectSaved = true;
-  if (ws.hooks.RefreshAllPages) ws.hooks.RefreshAllPages();
+  if (ws.seams.hooks.RefreshAllPages) ws.seams.hooks.RefreshAllPages();
   RecalculateProject(ws, false);
   return OpenResult::Ok;
 }

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace vx {
+
+class LcdScreen;
 
 // 0x00BBGGRR, as the settings file and the project store colours.
 using Color = std::uint32_t;
@@ -132,6 +135,33 @@ public:
 class SystemClock : public Clock {
 public:
   DateTime now() const override;
+};
+
+// What the core calls in the workbench. Unset hooks do nothing.
+struct WorkbenchHooks {
+  std::function<void()> UpdateStatusPanels;
+  std::function<void()> RefreshSourceView;
+  std::function<void()> RefreshAllPages;
+  std::function<void()> ProcessPendingMessages;
+  std::function<void()> NewDocument;     // start an empty document
+  std::function<bool()> VarViewOpen;     // used-variables view is open
+  std::function<void()> RefreshVarView;  // after a pass while it is open
+  // The extent of a text in a font, as the page windows draw it; elements
+  // whose size follows a text measure through it (fixed metrics when unset).
+  std::function<TextSize(const FontSpec& font, const std::string& text)> MeasureText;
+  // An LCD module's simulated display: show it without modality / close it
+  // (the window's last place goes back into the screen's Left and Top).
+  std::function<void(LcdScreen&)> OpenLcdWindow;
+  std::function<void(LcdScreen&)> CloseLcdWindow;
+};
+
+// Every way out of the core in one place: a window or a test sets and swaps
+// them together, and code that only talks to the user needs nothing else.
+struct CoreSeams {
+  MessageSink* messages = nullptr;
+  DialogHost* dialogs = nullptr;
+  const Clock* clock = nullptr;
+  WorkbenchHooks hooks;
 };
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 #include "model/DeviceState.h"
 #include "model/Bauteil.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -163,7 +164,7 @@ void RecalculateProject(Workspace& ws, bool withBits) {
   doc.ByteVarCount = 0;
   doc.Resources = ResourceFlags{};
 
-  const bool varViewOpen = ws.hooks.VarViewOpen && ws.hooks.VarViewOpen();
+  const bool varViewOpen = ws.seams.hooks.VarViewOpen && ws.seams.hooks.VarViewOpen();
   VarListIndex index(ws.regs);
   RegisterAll(ws, withBits || varViewOpen, index);
   if (kept) {
@@ -172,8 +173,8 @@ void RecalculateProject(Workspace& ws, bool withBits) {
   }
   doc.ByteVarCount = static_cast<std::uint16_t>(doc.ByteVarList.size());
   AllocateRegister(ws, "RAM");
-  if (varViewOpen && ws.hooks.RefreshVarView) ws.hooks.RefreshVarView();
-  if (ws.hooks.UpdateStatusPanels) ws.hooks.UpdateStatusPanels();
+  if (varViewOpen && ws.seams.hooks.RefreshVarView) ws.seams.hooks.RefreshVarView();
+  if (ws.seams.hooks.UpdateStatusPanels) ws.seams.hooks.UpdateStatusPanels();
 }
 
 }  // namespace vx

@@ -5,14 +5,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <list>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "devices/Device.h"
+#include "model/Document.h"
 #include "model/Factory.h"
 #include "model/Seams.h"
 
@@ -20,144 +18,7 @@ namespace vx {
 
 class TBauteil;
 class Gen;
-class LcdScreen;
-struct VarListIndex;
 struct ByteVarCellIndex;
-
-// Owner of every top-level object (elements and junction nodes) in list
-// order: numbering, saving, analysis, translation, simulation and painting.
-class BauteilList {
-public:
-  BauteilList() = default;
-  BauteilList(const BauteilList&) = delete;
-  BauteilList& operator=(const BauteilList&) = delete;
-  ~BauteilList();
-
-  void append(std::unique_ptr<TBauteil> obj);
-  // Runs Done on the object, takes it out of the list and frees it.
-  void remove(TBauteil* obj);
-  // Takes the object out without Done; the caller owns it.
-  std::unique_ptr<TBauteil> release(TBauteil* obj);
-  // Done and free for every object.
-  void clear();
-  // Done for every object `doomed` picks, then all of them out and freed in
-  // one sweep (removing one at a time costs a walk of the list each).
-  // Returns how many.
-  std::size_t removeIf(const std::function<bool(TBauteil*)>& doomed);
-  bool contains(const TBauteil* obj) const;
-  std::size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  TBauteil* at(std::size_t i) const { return items_[i].get(); }
-  // Moves the object to list position pos (element-order dialog).
-  void moveTo(TBauteil* obj, std::size_t pos);
-  // Changes with every insertion, removal and reordering, so a walk that
-  // lets window messages through can tell that the list changed under it.
-  std::uint64_t revision() const { return revision_; }
-
-  class iterator {
-  public:
-    using Inner = std::vector<std::unique_ptr<TBauteil>>::const_iterator;
-    explicit iterator(Inner it) : it_(it) {}
-    TBauteil* operator*() const { return it_->get(); }
-    iterator& operator++() {
-      ++it_;
-      return *this;
-    }
-    bool operator!=(const iterator& o) const { return it_ != o.it_; }
-    bool operator==(const iterator& o) const { return it_ == o.it_; }
-
-  private:
-    Inner it_;
-  };
-  iterator begin() const { return iterator(items_.begin()); }
-  iterator end() const { return iterator(items_.end()); }
-
-private:
-  std::vector<std::unique_ptr<TBauteil>> items_;
-  std::uint64_t revision_ = 0;
-};
-
-// Cell of BitVarList and ByteVarList. Values live in std::list nodes, so the
-// references that elements keep to Value during a simulation stay valid.
-struct TVarEntry {
-  std::string Name;
-  std::uint8_t BitNo = 0;
-  std::uint8_t Kind = 0;
-  std::uint8_t Flag = 0;
-  std::int32_t Value = 0;
-};
-using VarList = std::list<TVarEntry>;
-
-struct ResourceFlags {
-  bool TimeBaseUsed = false;
-  bool AnalogUsed = false;
-  bool RBChangeUsed = false;
-  bool TMR0HighUsed = false;
-  bool EeIntRoutinesDone = false;
-  bool EeExtRoutinesDone = false;
-  bool EepromDataUsed = false;
-  bool InterruptUsed = false;
-  bool SysMul8Used = false;
-  bool SysMul16Used = false;
-  bool SysDiv8Used = false;
-  bool SysDiv16Used = false;
-  bool TableJumpUsed = false;
-  std::array<bool, 4> PulseInUsed{};
-  std::array<bool, 4> PulseInFalling{};
-  std::array<bool, 8> AnalogChannelUsed{};
-  std::array<bool, 8> AnalogChannelWide{};
-  // A sleep element's wake-up part is in this pass's interrupt routine.
-  bool SleepInterruptEmitted = false;
-};
-
-struct ProjectSettings {
-  std::uint8_t ProcessorType = 3;  // PIC16F84
-  std::uint8_t OscillatorType = 2;
-  bool WatchdogOn = false;
-  bool PowerUpTimerOn = true;
-  bool CodeProtectOn = false;
-  bool PullUpsOn = true;
-  bool BrownOutOn = false;
-  std::uint8_t MclrMode = 0;
-  bool IcdMode = false;
-  std::uint8_t OscCalValue = 0;
-  double ClockFrequency = 4000000.0;  // Hz
-  std::string ProjectPassword;
-  bool AutoIncrementBuild = true;
-  std::uint8_t VersionMajor = 1;
-  std::uint8_t VersionMinor = 0;
-  std::uint8_t VersionBuild = 0;
-  DateTime ProjectCreated;
-  DateTime ProjectChanged;
-};
-
-// The function plan being edited and everything saved with it.
-struct Document {
-  BauteilList Bauteile;  // BauteilList
-  ProjectSettings Settings;
-  int CurrentPage = 0;
-  int CurrentTool = 0;
-  bool PasteMode = false;
-  std::uint16_t NextBauteilNumber = 1;
-  std::uint16_t ByteVarCount = 0;
-  bool ProjectSaved = true;
-  std::string ProjectFileName = "NONAME.PIC";
-  std::string AsmFileName = "NONAME.ASM";
-  std::uint16_t LoadedFormatVersion = 0;
-  VarList BitVarList;
-  VarList ByteVarList;
-  // The names in both lists while an analysis pass fills them, else null.
-  VarListIndex* VarIndex = nullptr;
-  ResourceFlags Resources;
-  // Set while a translation walks the list: commands that change the
-  // document must wait (the translation lets window messages through).
-  bool Translating = false;
-  // InstructionCounter as the last translation left it (status bar).
-  std::int32_t LastInstructionCount = 0;
-  // Changes with every renaming of an object (SetName), so that what is
-  // looked up by name can tell that it is out of date.
-  std::uint64_t NamesRevision = 0;
-};
 
 // Sheet colours and drawing switches, loaded from the settings file.
 struct DisplaySettings {
@@ -224,24 +85,6 @@ struct SimulationState {
   std::array<PageCanvas, 10> PageCanvases{};
 };
 
-// What the core calls in the workbench. Unset hooks do nothing.
-struct WorkbenchHooks {
-  std::function<void()> UpdateStatusPanels;
-  std::function<void()> RefreshSourceView;
-  std::function<void()> RefreshAllPages;
-  std::function<void()> ProcessPendingMessages;
-  std::function<void()> NewDocument;     // start an empty document
-  std::function<bool()> VarViewOpen;     // used-variables view is open
-  std::function<void()> RefreshVarView;  // after a pass while it is open
-  // The extent of a text in a font, as the page windows draw it; elements
-  // whose size follows a text measure through it (fixed metrics when unset).
-  std::function<TextSize(const FontSpec& font, const std::string& text)> MeasureText;
-  // An LCD module's simulated display: show it without modality / close it
-  // (the window's last place goes back into the screen's Left and Top).
-  std::function<void(LcdScreen&)> OpenLcdWindow;
-  std::function<void(LcdScreen&)> CloseLcdWindow;
-};
-
 struct Workspace {
   Workspace();
   ~Workspace();
@@ -262,10 +105,7 @@ struct Workspace {
   // The translation being written, if any (generation state).
   Gen* gen = nullptr;
 
-  MessageSink* messages = nullptr;
-  DialogHost* dialogs = nullptr;
-  const Clock* clock = nullptr;
-  WorkbenchHooks hooks;
+  CoreSeams seams;
 };
 
 // The clock's time, or the system's where no clock is set.

@@ -15,7 +15,7 @@ using test::RecordingCanvas;
 class CommentTest : public ::testing::Test {
 protected:
   CommentTest() {
-    t.ws.hooks.MeasureText = [this](const FontSpec& f, const std::string& text) {
+    t.ws.seams.hooks.MeasureText = [this](const FontSpec& f, const std::string& text) {
       measured.push_back(f.name);
       return TextSize{6 * static_cast<int>(text.size()), f.height + 2};
     };
@@ -72,7 +72,7 @@ TEST_F(CommentTest, RecordRoundTripsEveryFieldAndStopsAfterTheFiller) {
   EXPECT_EQ(static_cast<unsigned char>(b[base + 275]), kFontBold | kFontStrikeOut);
   w.put(0x5A);
   BlockWorkspace other;
-  other.ws.hooks.MeasureText = t.ws.hooks.MeasureText;
+  other.ws.seams.hooks.MeasureText = t.ws.seams.hooks.MeasureText;
   TText copy(other.ws, 0, 0);
   ByteReader r(w.data());
   copy.LoadFromFile(r);

@@ -21,7 +21,7 @@ using Strings = std::vector<std::string>;
 
 // Fixed metrics: 10 units a character.
 void TenPerChar(Workspace& ws) {
-  ws.hooks.MeasureText = [](const FontSpec& f, const std::string& text) {
+  ws.seams.hooks.MeasureText = [](const FontSpec& f, const std::string& text) {
     return TextSize{10 * static_cast<int>(text.size()), f.height};
   };
 }

@@ -266,7 +266,7 @@ TEST(ElementEdit, CancelEndsTheCycleAndWithoutAHostNothingShows) {
       [](int) {}));
   EXPECT_EQ(checks, 0);
   EXPECT_EQ(t.dialogs.shows, 1);
-  t.ws.dialogs = nullptr;
+  t.ws.seams.dialogs = nullptr;
   EXPECT_FALSE(RunEditCycle(
       t.ws, d,
       [&] {

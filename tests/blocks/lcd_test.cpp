@@ -199,12 +199,12 @@ TEST(LcdSimulation, OutputsWriteTheModulesDisplayOnTheirEdge) {
   auto* m = Place<TLCDBase>(t.ws, 100, 100);
   int opened = 0;
   int closed = 0;
-  t.ws.hooks.OpenLcdWindow = [&](LcdScreen& s) {
+  t.ws.seams.hooks.OpenLcdWindow = [&](LcdScreen& s) {
     ++opened;
     EXPECT_EQ(s.Caption, "LCD-Modul-LB1");
     s.Left = 77;
   };
-  t.ws.hooks.CloseLcdWindow = [&](LcdScreen&) { ++closed; };
+  t.ws.seams.hooks.CloseLcdWindow = [&](LcdScreen&) { ++closed; };
   struct Out {
     std::uint8_t kind;
     const char* val;

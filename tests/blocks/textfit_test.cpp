@@ -21,7 +21,7 @@ class TextFit : public ::testing::Test {
 protected:
   TextFit() {
     // Half the font height a character; the hook counts its calls.
-    t.ws.hooks.MeasureText = [this](const FontSpec& f, const std::string& text) {
+    t.ws.seams.hooks.MeasureText = [this](const FontSpec& f, const std::string& text) {
       ++measured;
       return TextSize{static_cast<int>(text.size()) * f.height / 2, f.height};
     };
@@ -71,7 +71,7 @@ TEST_F(TextFit, ANewDrawingFontResizesEveryTextSizedElement) {
 
 TEST_F(TextFit, ANewMeasureResizesThroughFitAllToText) {
   // Wider metrics, as a screen's own fonts may give.
-  t.ws.hooks.MeasureText = [](const FontSpec& f, const std::string& text) {
+  t.ws.seams.hooks.MeasureText = [](const FontSpec& f, const std::string& text) {
     return TextSize{static_cast<int>(text.size()) * f.height, f.height + 2};
   };
   FitAllToText(t.ws);

@@ -167,7 +167,7 @@ TEST_F(UartTest, FormEntriesAreAllCheckedBeforeAnyIsStored) {
     EXPECT_EQ(CheckUartEntries(d, e).message, c.message) << c.name << " " << c.spbrg;
   }
   // A rejected SPBRG with a new name and pins, then Cancel: nothing changes.
-  t.ws.dialogs = &t.dialogs;
+  t.ws.seams.dialogs = &t.dialogs;
   t.dialogs.script.push_back([](DialogData& data) {
     auto& d = static_cast<UartDialogData&>(data);
     d.name = "NEW";

@@ -136,7 +136,7 @@ struct BuildTest : ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     t.ws.doc.ProjectFileName = (dir / "MOTOR.PIC").string();
-    t.ws.hooks.RefreshSourceView = [this] { log.push_back("refresh"); };
+    t.ws.seams.hooks.RefreshSourceView = [this] { log.push_back("refresh"); };
 
     env.AssemblerPath = "/opt/vorlix/vorlix-asm";
     env.Translate = [this](Workspace& ws) {

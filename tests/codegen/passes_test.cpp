@@ -70,7 +70,7 @@ public:
                                " " + std::to_string(r.Reserved));
     }
     const ResourceFlags& f = w.doc.Resources;
-    seen.flags = {f.TimeBaseUsed,  f.AnalogUsed,  f.RBChangeUsed, f.InterruptUsed, f.EepromDataUsed,
+    seen.flags = {f.TimeBaseUsed,  f.AnalogUsed,  f.RBChangeUsed, f.InterruptUsed, g.EepromDataUsed,
                   f.TableJumpUsed, f.SysMul8Used, f.SysMul16Used, f.SysDiv8Used,   f.SysDiv16Used};
     seen.flags.push_back(w.doc.ByteVarCount ==
                          static_cast<std::uint16_t>(w.doc.ByteVarList.size()));
@@ -174,7 +174,7 @@ TEST(TranslatePasses, MessagesOfCommandsInThePumpAreShownAtOnce) {
   MessagePlan(pw, 400);
   int pumps = 0;
   std::vector<std::size_t> shownAtPump;
-  pw.ws.hooks.ProcessPendingMessages = [&] {
+  pw.ws.seams.hooks.ProcessPendingMessages = [&] {
     if (++pumps != 2) return;
     ShowError(pw.ws, msg::Executing, kMsgError, "PUMP");
     shownAtPump.push_back(pw.sink.shown.size());
@@ -202,7 +202,7 @@ Outcome Translate(const std::function<void(PlanWorkspace&)>& build, bool fresh) 
   build(pw);
   Witness* witness = AddWitness(pw.ws);
   Outcome out;
-  pw.ws.hooks.UpdateStatusPanels = [&] { ++out.analysisPasses; };
+  pw.ws.seams.hooks.UpdateStatusPanels = [&] { ++out.analysisPasses; };
   TranslateOptions o;
   o.freshAnalysisEachPass = fresh;
   out.tr = GenerateSource(pw.ws, o);
@@ -313,7 +313,7 @@ TEST(TranslatePasses, ARegisterTakenWhileWritingGivesAFreshAnalysis) {
   pw.ws.doc.Bauteile.append(std::make_unique<Taker>(pw.ws));
   for (int i = 0; i < 3; ++i) AddFiller(pw.ws, 400);
   int analyses = 0;
-  pw.ws.hooks.UpdateStatusPanels = [&] { ++analyses; };
+  pw.ws.seams.hooks.UpdateStatusPanels = [&] { ++analyses; };
   const Translation tr = GenerateSource(pw.ws);
   ASSERT_EQ(tr.passes, 3);
   EXPECT_EQ(analyses, tr.passes + 1);
@@ -357,7 +357,7 @@ TEST(TranslatePasses, InterruptedOrRefusedLeavesNoFileAndSaysWhy) {
     int passes = 0;
     int pumps = 0;
     std::int32_t last = 1 << 30;
-    pw.ws.hooks.ProcessPendingMessages = [&] {
+    pw.ws.seams.hooks.ProcessPendingMessages = [&] {
       if (pw.ws.gen->InstructionCounter < last) {
         ++passes;
         pumps = 0;
@@ -375,7 +375,7 @@ TEST(TranslatePasses, InterruptedOrRefusedLeavesNoFileAndSaysWhy) {
   PlanWorkspace view;
   MessagePlan(view, 400);
   int pumps = 0;
-  view.ws.hooks.ProcessPendingMessages = [&] {
+  view.ws.seams.hooks.ProcessPendingMessages = [&] {
     if (++pumps == 3) AddFiller(view.ws, 1);
   };
   TranslateOptions o;

@@ -128,7 +128,7 @@ Probe* AddProbe(Workspace& ws, std::uint8_t kind = 3) {
 struct Fixture {
   explicit Fixture(int type) {
     ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(type);
-    ws.hooks.UpdateStatusPanels = [this] { ++analysisPasses; };
+    ws.seams.hooks.UpdateStatusPanels = [this] { ++analysisPasses; };
   }
   Translation Generate(const TranslateOptions& o = {}) {
     Translation tr = GenerateSource(ws, o);
@@ -668,7 +668,7 @@ TEST(TranslateFeatures, TimeBaseStartsTimer0) {
 
 TEST(TranslateFeatures, EepromDataBlockFollowsTheCode) {
   Fixture f(3);
-  AddProbe(f.ws)->onRegister = [](Workspace& w) { w.doc.Resources.EepromDataUsed = true; };
+  AddProbe(f.ws)->onSubroutines = [](Gen& g) { g.EepromDataUsed = true; };
   f.Generate();
   const int org = Find(f.lines, "\tORG H'2100'");
   ASSERT_GT(org, Find(f.lines, "\tGOTO MAIN"));
@@ -722,7 +722,7 @@ TEST(TranslateDriver, PumpRunsOncePerElementWhileTheDocumentIsLocked) {
   };
   int pumps = 0;
   TranslateStatus nested = TranslateStatus::Written;
-  f.ws.hooks.ProcessPendingMessages = [&] {
+  f.ws.seams.hooks.ProcessPendingMessages = [&] {
     ++pumps;
     EXPECT_TRUE(f.ws.doc.Translating);
     // A refresh of the source view arriving now must not translate again.
@@ -1123,7 +1123,7 @@ TEST(TranslateFile, APlanChangedDuringThePumpWritesNothing) {
     AddFiller(f.ws, 3);
     AddFiller(f.ws, 3);
     int pumps = 0;
-    f.ws.hooks.ProcessPendingMessages = [&] {
+    f.ws.seams.hooks.ProcessPendingMessages = [&] {
       if (++pumps != 2) return;
       switch (change) {
         case kClear: f.ws.doc.Bauteile.clear(); break;
@@ -1136,7 +1136,7 @@ TEST(TranslateFile, APlanChangedDuringThePumpWritesNothing) {
     EXPECT_FALSE(fs::exists(f.ws.doc.AsmFileName)) << change;
     EXPECT_FALSE(f.ws.doc.Translating);
     // The next translation of the plan as it now stands goes through.
-    f.ws.hooks.ProcessPendingMessages = nullptr;
+    f.ws.seams.hooks.ProcessPendingMessages = nullptr;
     EXPECT_EQ(TranslateProject(f.ws), TranslateStatus::Written) << change;
     fs::remove(f.ws.doc.AsmFileName);
   }
@@ -1156,7 +1156,7 @@ TEST(TranslateFile, OutOfMemoryStillWritesTheWholeFileFirst) {
     bool fileComplete = false;
   } sink;
   Fixture f(3);
-  f.ws.messages = &sink;
+  f.ws.seams.messages = &sink;
   const fs::path dir = TempDir("vx-translate-full");
   fs::remove_all(dir);
   fs::create_directories(dir);

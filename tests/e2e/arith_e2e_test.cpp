@@ -121,10 +121,10 @@ public:
   std::string Build() {
     RecalculateProject(ws_, false);
     test::RecordingMessageSink sink;
-    MessageSink* kept = ws_.messages;
-    ws_.messages = &sink;
+    MessageSink* kept = ws_.seams.messages;
+    ws_.seams.messages = &sink;
     const Translation tr = GenerateSource(ws_);
-    ws_.messages = kept;
+    ws_.seams.messages = kept;
     for (const auto& m : sink.shown) ADD_FAILURE() << m.text;
     if (tr.status != TranslateStatus::Written) {
       ADD_FAILURE() << "not translated";

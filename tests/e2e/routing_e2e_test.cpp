@@ -63,10 +63,10 @@ ByteRun RunBytes(Differential& h, Workspace& ws, const ByteSchedule& s) {
     return r;
   }
   RecordingMessageSink sink;
-  MessageSink* kept = ws.messages;
-  ws.messages = &sink;
+  MessageSink* kept = ws.seams.messages;
+  ws.seams.messages = &sink;
   r.tr = GenerateSource(ws);
-  ws.messages = kept;
+  ws.seams.messages = kept;
   for (const ShownMessage& m : sink.shown) r.failure += "translation message: " + m.text + "\n";
   if (!r.failure.empty()) return r;
   r.source = r.tr.text;
@@ -127,7 +127,7 @@ ByteRun RunBytes(Differential& h, Workspace& ws, const ByteSchedule& s) {
   }
 
   // ---- the screen ----
-  ws.messages = &sink;
+  ws.seams.messages = &sink;
   ScreenSimulation screen(ws);
   screen.Start();
   for (const ShownMessage& m : sink.shown) r.screenMessages.push_back(m.text);
@@ -148,7 +148,7 @@ ByteRun RunBytes(Differential& h, Workspace& ws, const ByteSchedule& s) {
     r.screen.push_back(got);
   }
   screen.Stop();
-  ws.messages = kept;
+  ws.seams.messages = kept;
   return r;
 }
 

@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
   PasswordHost dialogs(password);
   vx::SystemClock clock;
   vx::Workspace ws;
-  ws.messages = &sink;
-  ws.dialogs = &dialogs;
-  ws.clock = &clock;
+  ws.seams.messages = &sink;
+  ws.seams.dialogs = &dialogs;
+  ws.seams.clock = &clock;
   vx::RegisterBlockTypes(ws.factory);
 
   if (vx::ReadProjectFile(ws, args[0]) != vx::OpenResult::Ok) {

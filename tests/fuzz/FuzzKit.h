@@ -32,9 +32,9 @@ public:
 // A workspace wired to the quiet stand-ins (which must outlive it).
 struct FuzzWorkspace {
   FuzzWorkspace() {
-    ws.messages = &sink;
-    ws.dialogs = &dialogs;
-    ws.clock = &clock;
+    ws.seams.messages = &sink;
+    ws.seams.dialogs = &dialogs;
+    ws.seams.clock = &clock;
     RegisterBlockTypes(ws.factory);
   }
   QuietSink sink;

@@ -44,8 +44,8 @@ struct EditingTest : ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     t.ws.WindowsDir = dir.string() + "/";
-    t.ws.hooks.RefreshAllPages = [this] { ++pageRefreshes; };
-    t.ws.hooks.RefreshSourceView = [this] { ++sourceRefreshes; };
+    t.ws.seams.hooks.RefreshAllPages = [this] { ++pageRefreshes; };
+    t.ws.seams.hooks.RefreshSourceView = [this] { ++sourceRefreshes; };
   }
   ~EditingTest() override {
     std::error_code ec;

@@ -260,7 +260,7 @@ TEST(ShowError, OtherKindsShowNothing) {
 
 TEST(ShowError, WithoutSinkNothingIsShown) {
   test::TestWorkspace t;
-  t.ws.messages = nullptr;
+  t.ws.seams.messages = nullptr;
   EXPECT_EQ(ShowError(t.ws, 14, kMsgError), 0);
   EXPECT_EQ(ShowError(t.ws, 4, kMsgQuestion), kAnswerCancel);
   EXPECT_TRUE(t.sink.shown.empty());
@@ -283,7 +283,7 @@ public:
 TEST(ShowError, OddAnswersAreNormalised) {
   test::TestWorkspace t;
   OddSink odd;
-  t.ws.messages = &odd;
+  t.ws.seams.messages = &odd;
   EXPECT_EQ(ShowError(t.ws, 4, kMsgQuestion), kAnswerCancel);
   EXPECT_EQ(ShowError(t.ws, 14, kMsgError), 0);
 }

@@ -320,7 +320,7 @@ TEST(SimulationBitNames, AReaderOnAnotherPageIsDrawnOnItsOwnCanvas) {
   // A page without a window: the level is set, nothing is drawn, and within
   // a tick nothing asks for a repaint.
   int repaints = 0;
-  f.ws.hooks.RefreshAllPages = [&] { ++repaints; };
+  f.ws.seams.hooks.RefreshAllPages = [&] { ++repaints; };
   f.c2.calls.clear();
   a->level = 0;
   SimulationTick(f.ws, {{0, &f.c0, 0, 0}});

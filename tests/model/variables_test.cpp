@@ -147,7 +147,7 @@ TEST(RecalculateProject, RunsThePhasesInOrderAndTimersTwice) {
   t.ws.doc.Bauteile.append(std::make_unique<CountingElement>(t.ws, 3, "G", log));
   t.ws.doc.Bauteile.append(std::make_unique<CountingElement>(t.ws, 7, "M1", log));
   int panels = 0;
-  t.ws.hooks.UpdateStatusPanels = [&] { ++panels; };
+  t.ws.seams.hooks.UpdateStatusPanels = [&] { ++panels; };
 
   RecalculateProject(t.ws, false);
   const std::vector<std::string> expected{"prepare T1", "prepare G", "prepare M1", "bytes T1",
@@ -167,7 +167,7 @@ TEST(RecalculateProject, OpenVariableViewCollectsBitsToo) {
   TestWorkspace t;
   std::vector<std::string> log;
   t.ws.doc.Bauteile.append(std::make_unique<CountingElement>(t.ws, 3, "G", log));
-  t.ws.hooks.VarViewOpen = [] { return true; };
+  t.ws.seams.hooks.VarViewOpen = [] { return true; };
   RecalculateProject(t.ws, false);
   EXPECT_EQ(std::count(log.begin(), log.end(), "bits G"), 1);
 }

@@ -236,12 +236,12 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   r.asmPath = folder + "/E2E.ASM";
   ws.doc.AsmFileName = r.asmPath;
   RecordingMessageSink sink;
-  MessageSink* keptSink = ws.messages;
-  ws.messages = &sink;
+  MessageSink* keptSink = ws.seams.messages;
+  ws.seams.messages = &sink;
   const TranslateStatus status = TranslateProject(ws);
   // The same translation in memory, for the writer's own instruction count.
   const Translation tr = GenerateSource(ws);
-  ws.messages = keptSink;
+  ws.seams.messages = keptSink;
   if (!sink.shown.empty()) {
     std::string shown;
     for (const ShownMessage& m : sink.shown) {

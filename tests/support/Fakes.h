@@ -91,9 +91,9 @@ private:
 // A workspace wired to fresh fakes.
 struct TestWorkspace {
   TestWorkspace() {
-    ws.messages = &sink;
-    ws.dialogs = &dialogs;
-    ws.clock = &clock;
+    ws.seams.messages = &sink;
+    ws.seams.dialogs = &dialogs;
+    ws.seams.clock = &clock;
   }
   RecordingMessageSink sink;
   ScriptedDialogHost dialogs;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/Factory.h"
+#include "model/Workspace.h"
 
 namespace vx::test {
 

@@ -17,8 +17,8 @@ namespace vx::wbtest {
 
 FormRig::FormRig() : host(ws) {
   RegisterBlockTypes(ws.factory);
-  ws.dialogs = &host;
-  ws.messages = &sink;
+  ws.seams.dialogs = &host;
+  ws.seams.messages = &sink;
 }
 
 ToolRig::ToolRig() {

@@ -65,8 +65,8 @@ ModalScript::Step Acknowledge(QString* text) {
 // A workspace with the Qt seams, as the program wires it.
 struct QtWorkspace {
   QtWorkspace() : messages(ws), dialogs(ws) {
-    ws.messages = &messages;
-    ws.dialogs = &dialogs;
+    ws.seams.messages = &messages;
+    ws.seams.dialogs = &dialogs;
     ws.Language = 2;
   }
   Workspace ws;

@@ -70,7 +70,7 @@ void ElementTypesTest::everyKindIsRegistered() {
 void ElementTypesTest::everyTypeHasItsFormButtonAndHelp() {
   Workspace ws;
   ScriptedSink sink;
-  ws.messages = &sink;
+  ws.seams.messages = &sink;
   RegisterBlockTypes(ws.factory);
   QtDialogHost host(ws);
   QMainWindow main;
@@ -83,11 +83,11 @@ void ElementTypesTest::everyTypeHasItsFormButtonAndHelp() {
     // The form: registered, and the one the element's Edit shows.
     QVERIFY2(t->form && host.hasForm(*t->form), at.constData());
     RecordingDialogs dialogs;
-    ws.dialogs = &dialogs;
+    ws.seams.dialogs = &dialogs;
     TBauteil* obj = CreateBauteil(ws, t->kind, 100, 100);
     QVERIFY2(obj, at.constData());
     obj->Edit();
-    ws.dialogs = nullptr;
+    ws.seams.dialogs = nullptr;
     QVERIFY2(!dialogs.shown.empty() && dialogs.shown.front() == std::type_index(*t->form),
              at.constData());
 
@@ -137,7 +137,7 @@ void ElementTypesTest::buttonsAndPrefixesAreDistinct() {
 void ElementTypesTest::aNewElementIsNamedByItsPrefix() {
   Workspace ws;
   ScriptedSink sink;
-  ws.messages = &sink;
+  ws.seams.messages = &sink;
   RegisterBlockTypes(ws.factory);
   for (const ElementType* t : ws.factory.types()) {
     if (!*t->prefix) continue;

@@ -97,7 +97,7 @@ void DrawPlan(Workspace& ws, PageView* view) {
   }
   static_cast<TGatter*>(g2)->GateKind = TGatter::kOr;
   (void)rs;
-  ws.hooks.RefreshAllPages();
+  ws.seams.hooks.RefreshAllPages();
 }
 
 }  // namespace

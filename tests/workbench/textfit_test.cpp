@@ -47,7 +47,7 @@ void TextFitTest::settingsDialogsMeasureTheElementsAgain() {
   WorkbenchSettings wb;
   ScriptedSink sink;
   RegisterBlockTypes(ws.factory);
-  ws.messages = &sink;
+  ws.seams.messages = &sink;
   int fontHeight = 14;
   DocumentSeams seams;
   // Stand-ins for the environment and colour dialogs: they change the

@@ -49,7 +49,7 @@ namespace {
 struct Shell {
   Shell() {
     RegisterBlockTypes(ws.factory);
-    ws.messages = &sink;
+    ws.seams.messages = &sink;
     DocumentSeams seams;
     seams.writeProject = [](Workspace& w) {
       w.doc.ProjectSaved = true;
@@ -207,8 +207,8 @@ void WindowsTest::lcdWindowOpensBesideThePageWithItsTitle() {
   first.Columns = 16;
   LcdScreen second = first;
   second.Caption = "LCD-Modul-LB2";
-  s.ws.hooks.OpenLcdWindow(first);
-  s.ws.hooks.OpenLcdWindow(second);
+  s.ws.seams.hooks.OpenLcdWindow(first);
+  s.ws.seams.hooks.OpenLcdWindow(second);
   LcdWindow* a = keeper->windowOf(first);
   LcdWindow* b = keeper->windowOf(second);
   QVERIFY(a && b);
@@ -224,11 +224,11 @@ void WindowsTest::lcdWindowOpensBesideThePageWithItsTitle() {
   // A place the user chose is kept.
   a->move(a->x() - 40, a->y() + 10);
   const QPoint chosen = a->pos();
-  s.ws.hooks.CloseLcdWindow(first);
-  s.ws.hooks.OpenLcdWindow(first);
+  s.ws.seams.hooks.CloseLcdWindow(first);
+  s.ws.seams.hooks.OpenLcdWindow(first);
   QCOMPARE(keeper->windowOf(first)->pos(), chosen);
-  s.ws.hooks.CloseLcdWindow(first);
-  s.ws.hooks.CloseLcdWindow(second);
+  s.ws.seams.hooks.CloseLcdWindow(first);
+  s.ws.seams.hooks.CloseLcdWindow(second);
 }
 
 void WindowsTest::helpWindowOnTheScreenAndEscapeClosesIt() {

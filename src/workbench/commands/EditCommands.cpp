@@ -61,7 +61,7 @@ QMenu* EditCommands::createMenu(QMenuBar* bar) {
     Workspace& ws = main_.ws();
     RenumberBauteile(ws);
     main_.RefreshAllPages();
-    if (ws.hooks.RefreshSourceView) ws.hooks.RefreshSourceView();
+    if (ws.seams.hooks.RefreshSourceView) ws.seams.hooks.RefreshSourceView();
     ws.doc.ProjectSaved = false;
   });
   return Bearbeiten1;

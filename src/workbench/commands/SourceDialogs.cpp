@@ -283,18 +283,18 @@ void InstallSourceWindows(MainWindow& main) {
     v->show();
   };
   main.setCommandDialogs(std::move(d));
-  ws.hooks.RefreshSourceView = [m] {
+  ws.seams.hooks.RefreshSourceView = [m] {
     if (auto* v = qobject_cast<SourceView*>(m->sourceView.data())) v->Refresh();
   };
-  ws.hooks.VarViewOpen = [m] { return !m->varView.isNull(); };
-  ws.hooks.RefreshVarView = [m] {
+  ws.seams.hooks.VarViewOpen = [m] { return !m->varView.isNull(); };
+  ws.seams.hooks.RefreshVarView = [m] {
     if (auto* v = qobject_cast<VarView*>(m->varView.data())) v->Refresh();
   };
   Workspace* w = &ws;
   QObject::connect(&main, &QObject::destroyed, [w] {
-    w->hooks.RefreshSourceView = nullptr;
-    w->hooks.VarViewOpen = nullptr;
-    w->hooks.RefreshVarView = nullptr;
+    w->seams.hooks.RefreshSourceView = nullptr;
+    w->seams.hooks.VarViewOpen = nullptr;
+    w->seams.hooks.RefreshVarView = nullptr;
   });
   BuildCommands* build = main.buildCommands();
   build->seams.storeEditorChanges = [m] {

@@ -27,7 +27,6 @@
 #include "blocks/UData.h"
 #include "blocks/Uart.h"
 #include "blocks/UpDownCounter.h"
-#include "model/Workspace.h"
 #include "workbench/QtSeams.h"
 #include "workbench/forms/values/CallDialog.h"
 #include "workbench/forms/CommentDialog.h"

@@ -14,9 +14,9 @@
 namespace vx::wb {
 
 ProgramContext::ProgramContext() : messages(ws), dialogs(ws) {
-  ws.messages = &messages;
-  ws.dialogs = &dialogs;
-  ws.clock = &clock;
+  ws.seams.messages = &messages;
+  ws.seams.dialogs = &dialogs;
+  ws.seams.clock = &clock;
   RegisterBlockTypes(ws.factory);
   EnsureResources();
 }

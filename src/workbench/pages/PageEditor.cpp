@@ -109,9 +109,9 @@ void PageEditor::updateCursorShape(KeyMods mods) {
 
 void PageEditor::documentChanged(bool wiring) {
   if (wiring) NameSignals(ws_);
-  if (ws_.hooks.RefreshSourceView) ws_.hooks.RefreshSourceView();
+  if (ws_.seams.hooks.RefreshSourceView) ws_.seams.hooks.RefreshSourceView();
   RecalculateProject(ws_, false);
-  if (ws_.hooks.RefreshAllPages) ws_.hooks.RefreshAllPages();
+  if (ws_.seams.hooks.RefreshAllPages) ws_.seams.hooks.RefreshAllPages();
   ws_.doc.ProjectSaved = false;
 }
 

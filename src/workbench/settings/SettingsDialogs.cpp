@@ -1,6 +1,5 @@
 #include "workbench/settings/SettingsDialogs.h"
 
-#include "model/Workspace.h"
 #include "workbench/frame/MainWindow.h"
 #include "workbench/commands/BuildCommands.h"
 #include "workbench/settings/ColourDialogs.h"

@@ -78,13 +78,13 @@ void LcdWindow::paintEvent(QPaintEvent*) {
 }
 
 LcdWindows::LcdWindows(Workspace& ws, QWidget* parent) : QObject(parent), ws_(ws), parent_(parent) {
-  ws_.hooks.OpenLcdWindow = [this](LcdScreen& s) { Open(s); };
-  ws_.hooks.CloseLcdWindow = [this](LcdScreen& s) { Close(s); };
+  ws_.seams.hooks.OpenLcdWindow = [this](LcdScreen& s) { Open(s); };
+  ws_.seams.hooks.CloseLcdWindow = [this](LcdScreen& s) { Close(s); };
 }
 
 LcdWindows::~LcdWindows() {
-  ws_.hooks.OpenLcdWindow = nullptr;
-  ws_.hooks.CloseLcdWindow = nullptr;
+  ws_.seams.hooks.OpenLcdWindow = nullptr;
+  ws_.seams.hooks.CloseLcdWindow = nullptr;
   for (auto& [screen, window] : windows_) {
     const_cast<LcdScreen*>(screen)->Repaint = nullptr;
     delete window;

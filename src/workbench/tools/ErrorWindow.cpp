@@ -14,7 +14,6 @@
 
 #include "model/Messages.h"
 #include "model/Text.h"
-#include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/MainWindow.h"
 #include "workbench/WbKit.h"

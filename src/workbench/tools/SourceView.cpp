@@ -112,17 +112,17 @@ void SourceView::Refresh() {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   QPointer<SourceView> alive(this);
   const std::string keptName = ws.doc.AsmFileName;
-  MessageSink* keptSink = ws.messages;
+  MessageSink* keptSink = ws.seams.messages;
   std::vector<std::string> messages;
   KeepingSink sink(messages);
-  ws.messages = &sink;
+  ws.seams.messages = &sink;
   ws.doc.AsmFileName = tempFile_;
   TranslateOptions options;
   options.indent = std::string(kSourceIndentBlanks, ' ');
   options.temporarySource = true;
   TranslateProject(ws, options);
   ws.doc.AsmFileName = keptName;
-  ws.messages = keptSink;
+  ws.seams.messages = keptSink;
   QGuiApplication::restoreOverrideCursor();
   // The translation lets window messages through; the view may be gone.
   if (!alive) return;

@@ -72,7 +72,7 @@ std::string Local(const QString& s) { return QFile::encodeName(s).toStdString();
 struct Shell {
   Shell() {
     RegisterBlockTypes(ws.factory);
-    ws.messages = &sink;
+    ws.seams.messages = &sink;
     DocumentSeams seams;
     seams.askSaveName = [this](const std::string&) -> std::optional<std::string> {
       return projectName;
@@ -600,10 +600,10 @@ void BuildTest::commandsDuringATranslationChangeNothing() {
     QFile::remove(path("LOCK.ASM"));
     std::vector<TBauteil*> before;
     for (TBauteil* b : s.ws.doc.Bauteile) before.push_back(b);
-    const auto pump = s.ws.hooks.ProcessPendingMessages;
+    const auto pump = s.ws.seams.hooks.ProcessPendingMessages;
     bool fired = false;
     bool wentThrough = false;
-    s.ws.hooks.ProcessPendingMessages = [&] {
+    s.ws.seams.hooks.ProcessPendingMessages = [&] {
       if (!fired) {
         fired = true;
         wentThrough = c.run(s);
@@ -611,7 +611,7 @@ void BuildTest::commandsDuringATranslationChangeNothing() {
       if (pump) pump();
     };
     QCOMPARE(TranslateProject(s.ws), TranslateStatus::Written);
-    s.ws.hooks.ProcessPendingMessages = pump;
+    s.ws.seams.hooks.ProcessPendingMessages = pump;
     QVERIFY2(fired, c.name);
     QVERIFY2(!wentThrough, c.name);
     std::vector<TBauteil*> after;

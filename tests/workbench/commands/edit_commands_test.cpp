@@ -37,7 +37,7 @@ bool IsMessage(const std::string& shown, int n) {
 struct Shell {
   Shell() {
     RegisterBlockTypes(ws.factory);
-    ws.messages = &sink;
+    ws.seams.messages = &sink;
     DocumentSeams seams;
     seams.writeProject = [this](Workspace& w) {
       ++writes;

@@ -150,14 +150,14 @@ void LcdDialogsTest::windowShowsTheCellsAndKeepsItsPlace() {
   Workspace ws;
   QWidget frame;
   auto* keeper = new LcdWindows(ws, &frame);
-  QVERIFY(ws.hooks.OpenLcdWindow);
+  QVERIFY(ws.seams.hooks.OpenLcdWindow);
   LcdScreen screen;
   screen.Caption = "LCD-Modul-LB1";
   screen.Rows = 2;
   screen.Columns = 16;
   screen.Left = -100;  // left of the screen: brought back onto it
   screen.Top = 50;
-  ws.hooks.OpenLcdWindow(screen);
+  ws.seams.hooks.OpenLcdWindow(screen);
   LcdWindow* w = keeper->windowOf(screen);
   QVERIFY(w);
   QVERIFY(w->isVisible());
@@ -176,19 +176,19 @@ void LcdDialogsTest::windowShowsTheCellsAndKeepsItsPlace() {
                   "\xDF"
                   "C");  // Windows-1252 bytes
   w->move(120, 80);
-  ws.hooks.CloseLcdWindow(screen);
+  ws.seams.hooks.CloseLcdWindow(screen);
   QVERIFY(!keeper->windowOf(screen));
   QCOMPARE(screen.Left, 120);
   QCOMPARE(screen.Top, 80);
   QVERIFY(!screen.Repaint);
   // Closing a screen that never had a window changes nothing.
   LcdScreen never;
-  ws.hooks.CloseLcdWindow(never);
+  ws.seams.hooks.CloseLcdWindow(never);
   QCOMPARE(never.Left, 50);
   QCOMPARE(ClampToScreen(QPoint(-100, -5), QSize(50, 20), QRect(0, 0, 800, 600)), QPoint(0, 0));
   QCOMPARE(ClampToScreen(QPoint(900, 700), QSize(50, 20), QRect(0, 0, 800, 600)), QPoint(750, 580));
   delete keeper;
-  QVERIFY(!ws.hooks.OpenLcdWindow);
+  QVERIFY(!ws.seams.hooks.OpenLcdWindow);
 }
 
 void LcdDialogsTest::helpAndToolButtons() {

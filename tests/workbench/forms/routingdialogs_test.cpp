@@ -204,7 +204,7 @@ void RoutingDialogsTest::callFormRefusesTheUnnamedTable() {
 void RoutingDialogsTest::tableEditorScrollsAndTakesTypedRows() {
   Workspace ws;
   ScriptedSink sink;
-  ws.messages = &sink;
+  ws.seams.messages = &sink;
   TableDialogData d;
   d.length = 40;
   for (int i = 0; i < kTableEntries; ++i)
@@ -248,7 +248,7 @@ void RoutingDialogsTest::tableEditorScrollsAndTakesTypedRows() {
 void RoutingDialogsTest::tableEditorDisplayModesAndTypeChange() {
   Workspace ws;
   ScriptedSink sink;
-  ws.messages = &sink;
+  ws.seams.messages = &sink;
   TableDialogData d;
   d.length = 200;
   d.entries[0] = 65;
@@ -277,7 +277,7 @@ void RoutingDialogsTest::tableEditorDisplayModesAndTypeChange() {
 void RoutingDialogsTest::tableEditorLoadsAndSavesTextFiles() {
   Workspace ws;
   ScriptedSink sink;
-  ws.messages = &sink;
+  ws.seams.messages = &sink;
   QTemporaryDir dir;
   const QString in = dir.filePath("in.txt");
   {

@@ -43,8 +43,8 @@ public:
 struct Shell {
   Shell() {
     RegisterBlockTypes(ws.factory);
-    ws.messages = &sink;
-    ws.clock = &clock;
+    ws.seams.messages = &sink;
+    ws.seams.clock = &clock;
     DocumentSeams seams;
     seams.readProject = [this](Workspace&, const std::string& f) { opened.push_back(f); };
     seams.writeProject = [this](Workspace& w) {

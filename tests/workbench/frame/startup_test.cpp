@@ -36,8 +36,8 @@ public:
 // A main window with recording seams and a scripted message sink.
 struct Shell {
   explicit Shell(QStringList params = {}, bool realFiles = false) {
-    ws.messages = &sink;
-    ws.clock = &clock;
+    ws.seams.messages = &sink;
+    ws.seams.clock = &clock;
     DocumentSeams seams;
     if (!realFiles)
       seams.readProject = [this](Workspace&, const std::string& f) { opened.push_back(f); };
@@ -261,7 +261,7 @@ void StartupTest::theLastProjectIsReadAtStart() {
   {
     Workspace ws;
     FixedClock clock;
-    ws.clock = &clock;
+    ws.seams.clock = &clock;
     auto node = std::make_unique<TKnoten>();
     node->Init(ws, 100, 200);
     node->SetName("RB.0");
@@ -298,7 +298,7 @@ void StartupTest::aRelativeStartProjectOpensAndIsRememberedAbsolute() {
   {
     Workspace ws;
     FixedClock clock;
-    ws.clock = &clock;
+    ws.seams.clock = &clock;
     ws.doc.ProjectFileName = file;
     QVERIFY(WriteProjectFile(ws));
   }

@@ -44,7 +44,7 @@ void RegisterAllCodes(BauteilFactory& f) {
 
 struct Rig {
   explicit Rig(bool allCodes = true) {
-    ws.messages = &sink;
+    ws.seams.messages = &sink;
     if (allCodes)
       RegisterAllCodes(ws.factory);
     else
@@ -417,7 +417,7 @@ void ToolBarsTest::panelsAfterPlacingOn16F84And16F877() {
   } rows[] = {{3, " PIC16F84-POT-PBPU", 68, 1024}, {23, " PIC16F877-POT-PBPU", 368, 8192}};
   for (const auto& row : rows) {
     Rig r(false);
-    r.ws.hooks.UpdateStatusPanels = [&r] { r.panels->UpdateStatusPanels(); };
+    r.ws.seams.hooks.UpdateStatusPanels = [&r] { r.panels->UpdateStatusPanels(); };
     r.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(row.type);
     RecalculateProject(r.ws, false);
     QCOMPARE(r.panels->Panel5->text(), QString(row.text));
@@ -467,7 +467,7 @@ void ToolBarsTest::dataGaugeOverflowsYellow() {
 
 void ToolBarsTest::programGaugeAfterRefresh() {
   Rig r(false);
-  r.ws.hooks.UpdateStatusPanels = [&r] { r.panels->UpdateStatusPanels(); };
+  r.ws.seams.hooks.UpdateStatusPanels = [&r] { r.panels->UpdateStatusPanels(); };
   QTemporaryDir dir;
   const QString kept = QDir::currentPath();
   QDir::setCurrent(dir.path());
@@ -485,12 +485,12 @@ void ToolBarsTest::programGaugeAfterRefresh() {
   // With the view open the view writes its temporary source afresh (in a
   // folder of its own, never the current one).
   int refreshes = 0;
-  r.ws.hooks.RefreshSourceView = [&refreshes] { ++refreshes; };
+  r.ws.seams.hooks.RefreshSourceView = [&refreshes] { ++refreshes; };
   r.panels->seams.sourceViewOpen = [] { return true; };
   r.panels->Panel6Click();
   QCOMPARE(refreshes, 1);
   QVERIFY(!QFile::exists("ZIZ1992_.ASM"));
-  r.ws.hooks.RefreshSourceView = nullptr;
+  r.ws.seams.hooks.RefreshSourceView = nullptr;
   QCOMPARE(r.ws.doc.AsmFileName, std::string("NONAME.ASM"));
   QVERIFY(r.sink.shown.empty());
   QDir::setCurrent(kept);

@@ -77,7 +77,7 @@ void Drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::N
 struct ViewRig {
   ViewRig() : view(ws, 0) {
     RegisterBlockTypes(ws.factory);
-    ws.messages = &sink;
+    ws.seams.messages = &sink;
     ws.display.RightAngleWires = true;
     ws.display.BackColor = 0x000000;
     ws.display.ShowGrid = false;
@@ -246,7 +246,7 @@ void PageEditingWidgetTest::escAndRightClickDropTheTool() {
 void PageEditingWidgetTest::rightClickEditsTheGateInItsForm() {
   ViewRig r;
   QtDialogHost host(r.ws);
-  r.ws.dialogs = &host;
+  r.ws.seams.dialogs = &host;
   r.ws.Language = 1;
   auto* g = static_cast<TGatter*>(CreateBauteil(r.ws, TGatter::kKind, 100, 100));
   r.view.renderPage();

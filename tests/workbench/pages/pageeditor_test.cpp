@@ -155,8 +155,8 @@ constexpr KeyMods kCtrl{false, true, false};
 struct Rig {
   Rig() {
     RegisterBlockTypes(ws.factory);
-    ws.messages = &sink;
-    ws.dialogs = &dialogs;
+    ws.seams.messages = &sink;
+    ws.seams.dialogs = &dialogs;
     ws.display.RightAngleWires = true;
     ws.display.SelectWithoutShift = false;
     ws.display.AutoSignalNames = true;

@@ -276,7 +276,7 @@ void PageWindowTest::cursorOverConnectorsAndBodies() {
 void PageWindowTest::rightClickOpensTheConnectorDialog() {
   ViewFixture f;
   QtDialogHost host(f.ws);
-  f.ws.dialogs = &host;
+  f.ws.seams.dialogs = &host;
   DemoBlock* b = Place(f.ws, 100, 100, 0);
   f.view.renderPage();
   const TAnschluss& out = *b->conns[2];

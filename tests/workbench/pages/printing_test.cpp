@@ -84,8 +84,8 @@ private:
 struct Plan {
   Plan() {
     RegisterBlockTypes(ws.factory);
-    ws.messages = &sink;
-    ws.hooks.RefreshAllPages = [this] { ++repaints; };
+    ws.seams.messages = &sink;
+    ws.seams.hooks.RefreshAllPages = [this] { ++repaints; };
     ws.doc.ProjectFileName = "/home/user/ampel.pic";
   }
   ~Plan() { ws.doc.Bauteile.clear(); }

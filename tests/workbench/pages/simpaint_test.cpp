@@ -43,7 +43,7 @@ public:
 struct Bench {
   Bench() {
     RegisterBlockTypes(ws.factory);
-    ws.hooks.MeasureText = MeasureTextQt;
+    ws.seams.hooks.MeasureText = MeasureTextQt;
     timer = static_cast<TTimerBauteil*>(CreateBauteil(ws, TTimerBauteil::kKind, 100, 100));
     timer->HalfPeriod = 100;
     gate = static_cast<TGatter*>(CreateBauteil(ws, TGatter::kKind, 300, 100));
@@ -198,7 +198,7 @@ void SimPaintTest::aBusyPageLooksAsAFullPaintingAtEveryZoom() {
   QFETCH(int, zoom);
   QFETCH(int, scroll);
   Workspace ws;
-  ws.hooks.MeasureText = MeasureTextQt;
+  ws.seams.hooks.MeasureText = MeasureTextQt;
   vx::test::BuildStressPlan(ws, 0.15);
   PageView view(ws, 0);
   view.resize(640, 480);

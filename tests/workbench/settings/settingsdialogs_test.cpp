@@ -51,7 +51,7 @@ namespace {
 struct Bench {
   Bench() {
     RegisterBlockTypes(ws.factory);
-    ws.messages = &sink;
+    ws.seams.messages = &sink;
     ws.Language = 2;
     ResetDevice(ws);
   }
@@ -495,7 +495,7 @@ void SettingsDialogsTest::projectStandInStarsNeverBecomeThePassword() {
 void SettingsDialogsTest::protectedProjectOpensWithItsPassword() {
   Bench b;
   QtDialogHost host(b.ws);
-  b.ws.dialogs = &host;
+  b.ws.seams.dialogs = &host;
   b.ws.doc.Settings.ProjectPassword = HashProjectPassword("pic16");
   b.ws.doc.Settings.VersionMinor = 42;
   const std::string bytes = SerializeProject(b.ws);
@@ -527,7 +527,7 @@ void SettingsDialogsTest::protectedProjectOpensWithItsPassword() {
       QCOMPARE(Numbers(b.sink), std::vector<int>{9});
     }
   }
-  b.ws.dialogs = nullptr;
+  b.ws.seams.dialogs = nullptr;
 }
 
 void SettingsDialogsTest::environmentRateTable_data() {

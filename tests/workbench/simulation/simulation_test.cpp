@@ -89,7 +89,7 @@ public:
 struct Shell {
   Shell() {
     RegisterBlockTypes(ws.factory);
-    ws.messages = &sink;
+    ws.seams.messages = &sink;
     main = std::make_unique<MainWindow>(ws, wb);
     sim = main->simulation();
     main->show();
@@ -510,8 +510,8 @@ void SimulationTest::timerEditThroughTheForm() {
   RegisterBlockTypes(ws.factory);
   QtDialogHost host(ws);
   ScriptedSink sink;
-  ws.dialogs = &host;
-  ws.messages = &sink;
+  ws.seams.dialogs = &host;
+  ws.seams.messages = &sink;
   QVERIFY(host.hasForm<TimerDialogData>());
   auto* timer = static_cast<TTimerBauteil*>(CreateBauteil(ws, TTimerBauteil::kKind, 100, 100));
   QStringList shown;

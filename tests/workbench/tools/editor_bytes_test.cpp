@@ -31,7 +31,7 @@ private slots:
     Workspace ws;
     RegisterBlockTypes(ws.factory);
     ScriptedSink sink;
-    ws.messages = &sink;
+    ws.seams.messages = &sink;
     WorkbenchSettings wb;
     MainWindow main(ws, wb, QStringList{}, DocumentSeams{});
     InstallSourceWindows(main);

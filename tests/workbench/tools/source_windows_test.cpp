@@ -56,7 +56,7 @@ bool IsMessage(const std::string& shown, int n) {
 struct Shell {
   Shell() {
     RegisterBlockTypes(ws.factory);
-    ws.messages = &sink;
+    ws.seams.messages = &sink;
     DocumentSeams seams;
     seams.writeProject = [](Workspace& w) {
       w.doc.ProjectSaved = true;
@@ -149,7 +149,7 @@ private slots:
 
     // A refresh keeps the place.
     view->ScrollBar1->setValue(5);
-    s.ws.hooks.RefreshSourceView();
+    s.ws.seams.hooks.RefreshSourceView();
     QCOMPARE(view->ScrollBar1->value(), 5);
   }
 
@@ -211,7 +211,7 @@ private slots:
     // Edits regenerate it without showing the translation's messages.
     const std::size_t lines = view->Lines().size();
     s.gate(200, 200, "LG2");
-    s.ws.hooks.RefreshSourceView();
+    s.ws.seams.hooks.RefreshSourceView();
     QVERIFY(view->Lines().size() > lines);
     QVERIFY(s.sink.shown.empty());
 
@@ -338,7 +338,7 @@ private slots:
     Workspace back;
     RegisterBlockTypes(back.factory);
     ScriptedSink sink;
-    back.messages = &sink;
+    back.seams.messages = &sink;
     ReadProjectFile(back, s.ws.doc.ProjectFileName);
     std::string o;
     for (TBauteil* x : back.doc.Bauteile) o += x->Kind == TSpl::kKind ? "n" : x->Name;

@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "blocks/Counter.h"
-#include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/Help.h"
 #include "workbench/QtSeams.h"

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "blocks/MonoFlop.h"
-#include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/Help.h"
 #include "workbench/QtSeams.h"

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "blocks/OneShot.h"
-#include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/Help.h"
 #include "workbench/QtSeams.h"

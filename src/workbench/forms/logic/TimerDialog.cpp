@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "blocks/Timer.h"
-#include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/Help.h"
 #include "workbench/QtSeams.h"

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "blocks/UpDownCounter.h"
-#include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/Help.h"
 #include "workbench/QtSeams.h"

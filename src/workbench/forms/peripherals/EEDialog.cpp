@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "blocks/EEPROM.h"
-#include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/Help.h"
 #include "workbench/QtSeams.h"
