@@ -21,7 +21,9 @@ DecodedText DecodeTextFile(const std::string& bytes) {
   }
   const std::size_t lf = body.find('\n');
   d.format.crlf = lf != std::string::npos && lf > 0 && body[lf - 1] == '\r';
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  // The mark is taken off above: a second one is a character of the text.
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   QString text = utf8.decode(QByteArrayView(body.data(), static_cast<qsizetype>(body.size())));
   d.format.utf8 = !utf8.hasError();
   if (!d.format.utf8) {
