@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
-all=(project_reader_fuzz paste_fuzz plan_round_fuzz settings_fuzz listing_fuzz table_file_fuzz)
+all=(project_reader_fuzz paste_fuzz plan_round_fuzz settings_fuzz listing_fuzz table_file_fuzz
+  editor_fuzz)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 build=${VORLIX_FUZZ_BUILD_DIR:-build-fuzz}
@@ -35,6 +36,7 @@ seeds_for() {
     settings_fuzz) echo settings ;;
     listing_fuzz) echo listing ;;
     table_file_fuzz) echo table ;;
+    editor_fuzz) echo editor ;;
   esac
 }
 

@@ -11,10 +11,7 @@ namespace vx {
 
 namespace {
 
-// A CR counts as a blank around names and values: a last line ending in CR
-// without LF reads the same once a line is added after it (it then ends in
-// CR LF).
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string Trim(const std::string& s) {
   std::size_t b = 0;
@@ -22,6 +19,12 @@ std::string Trim(const std::string& s) {
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
   return s.substr(b, e - b);
+}
+
+// The line break starting at `pos`, a CR or an LF: LF, CR LF or a lone CR.
+const char* BreakAt(const std::string& s, std::size_t pos) {
+  if (s[pos] == '\n') return "\n";
+  return pos + 1 < s.size() && s[pos + 1] == '\n' ? "\r\n" : "\r";
 }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -34,6 +37,8 @@ std::string FirstLine(const std::string& s) {
 }
 
 }  // namespace
+
+std::string IniFile::trimmed(const std::string& s) { return Trim(s); }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) { reload(); }
 
@@ -49,31 +54,25 @@ void IniFile::setText(const std::string& content) {
   eol_ = "\n";
   finalEol_ = true;
   if (content.empty()) return;
-  const auto firstLf = content.find('\n');
-  if (firstLf != std::string::npos && firstLf > 0 && content[firstLf - 1] == '\r') eol_ = "\r\n";
-  finalEol_ = content.back() == '\n';
+  // A lone CR ends a line as LF and CR LF do, as writeString takes it: so a
+  // value never holds one, and a key behind it is a key of its own, as an
+  // editor shows it. Added lines end as the first line does.
+  const auto firstBreak = content.find_first_of("\r\n");
+  if (firstBreak != std::string::npos) eol_ = BreakAt(content, firstBreak);
+  finalEol_ = content.back() == '\n' || content.back() == '\r';
 
   std::size_t pos = 0;
   while (pos < content.size()) {
-    auto lf = content.find('\n', pos);
-    if (lf == std::string::npos) lf = content.size();
-    std::string raw = content.substr(pos, lf - pos);
+    auto cut = content.find_first_of("\r\n", pos);
+    if (cut == std::string::npos) cut = content.size();
     // Each line keeps its own end, so a line the program does not touch is
     // written back as it was, whatever the other lines end with.
-    std::string end;
-    if (lf < content.size()) {
-      end = "\n";
-      if (!raw.empty() && raw.back() == '\r') {
-        raw.pop_back();
-        end = "\r\n";
-      }
-    }
-    pos = lf + 1;
-
     Line line;
-    line.raw = raw;
-    line.end = end;
-    const std::string t = Trim(raw);
+    line.raw = content.substr(pos, cut - pos);
+    if (cut < content.size()) line.end = BreakAt(content, cut);
+    pos = cut + line.end.size();
+
+    const std::string t = Trim(line.raw);
     if (!t.empty() && t[0] == '[') {
       const auto close = t.find(']');
       line.kind = Line::Section;

@@ -1,9 +1,10 @@
 // A settings file in the Windows INI format: "[section]" headers, "key=value"
-// lines, ";" comments. Section and key names compare case-insensitively
-// (ASCII); values are kept byte for byte, with no escaping or quoting, so
-// texts like "-p $PJT, -x" or "C:\Programme\x" come back unchanged. Lines the
-// program does not touch (comments, unknown sections, blank lines) stay as
-// they were. Plain C++: texts are Windows-1252 bytes.
+// lines, ";" comments; a line ends in LF, CR LF or a lone CR. Section and key
+// names compare case-insensitively (ASCII); values are kept byte for byte,
+// with no escaping or quoting, so texts like "-p $PJT, -x" or
+// "C:\Programme\x" come back unchanged. Lines the program does not touch
+// (comments, unknown sections, blank lines) stay as they were. Plain C++:
+// texts are Windows-1252 bytes.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@ namespace vx {
 
 class IniFile {
 public:
+  // A text without the blanks (spaces and tabs) around it: a value written
+  // into the file reads back so.
+  static std::string trimmed(const std::string& s);
+
   // Reads the file at `path`; a missing or unreadable file is an empty one.
   explicit IniFile(std::string path);
 
@@ -50,8 +55,9 @@ private:
     std::string raw;   // the line as in the file (for Other and untouched lines)
     std::string name;  // section or key name, blanks removed
     std::string value;
-    // The line end as read ("\r\n" or "\n"); empty for a line the program
-    // added, or the last one without an end: such a line gets the file's.
+    // The line end as read ("\r\n", "\n" or "\r"); empty for a line the
+    // program added, or the last one without an end: such a line gets the
+    // file's.
     std::string end;
   };
 

@@ -18,6 +18,8 @@ private slots:
   void firstSectionAndFirstKeyWin();
   void crlfFilesStayCrlf();
   void lineBreaksInValuesAreCut();
+  void loneCrEndsALine_data();
+  void loneCrEndsALine();
   void missingFileIsEmptyAndUnwritableFolderFails();
 };
 
@@ -170,7 +172,7 @@ void IniTest::crlfFilesStayCrlf() {
   tail.setText("[S]\nA=1\n[T\r");
   tail.writeString("T", "K", "1");
   const std::string first = tail.text();
-  QCOMPARE(first, std::string("[S]\nA=1\n[T\r\nK=1"));
+  QCOMPARE(first, std::string("[S]\nA=1\n[T\rK=1\n"));
   tail.setText(first);
   tail.writeString("T", "K", "1");
   QCOMPARE(tail.text(), first);
@@ -181,6 +183,60 @@ void IniTest::lineBreaksInValuesAreCut() {
   ini.writeString("Tools", "Param0", "-a\n[Language]\nLang=1");
   QCOMPARE(ini.readString("Tools", "Param0", ""), std::string("-a"));
   QCOMPARE(ini.readInteger("Language", "Lang", 0), 0);
+}
+
+void IniTest::loneCrEndsALine_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QByteArray>("k");  // [S] K as read, "-" when missing
+  QTest::addColumn<QByteArray>("l");  // [S] L as read
+  // The text once K is written back as it was read (L when K is missing).
+  QTest::addColumn<QByteArray>("written");
+  QTest::newRow("inside a value") << QByteArray("[S]\nK=ab\rcd\nL=1\n") << QByteArray("ab")
+                                  << QByteArray("1") << QByteArray("[S]\nK=ab\rcd\nL=1\n");
+  QTest::newRow("after blanks") << QByteArray("[S]\nK=ab\t \rcd\t\n") << QByteArray("ab")
+                                << QByteArray("-") << QByteArray("[S]\nK=ab\rcd\t\n");
+  QTest::newRow("key behind it") << QByteArray("[S]\nK=ab\rL=2\n") << QByteArray("ab")
+                                 << QByteArray("2") << QByteArray("[S]\nK=ab\rL=2\n");
+  QTest::newRow("in a name") << QByteArray("[S]\nK\r=1\nL=2\n") << QByteArray("-")
+                             << QByteArray("2") << QByteArray("[S]\nK\r=1\nL=2\n");
+  QTest::newRow("in a header") << QByteArray("[S\r]\nK=1\n") << QByteArray("1") << QByteArray("-")
+                               << QByteArray("[S\r]\nK=1\n");
+  QTest::newRow("sections behind it") << QByteArray("[T]\rK=x\r[S]\rK=1\rL=2") << QByteArray("1")
+                                      << QByteArray("2") << QByteArray("[T]\rK=x\r[S]\rK=1\rL=2");
+  QTest::newRow("doubled, then CR LF") << QByteArray("[S]\r\rK=1\r\r\nL=2\r\n") << QByteArray("1")
+                                       << QByteArray("2") << QByteArray("[S]\r\rK=1\r\r\nL=2\r\n");
+  QTest::newRow("last, at the end") << QByteArray("[S]\nK=a b\t\rEd\r\r") << QByteArray("a b")
+                                    << QByteArray("-") << QByteArray("[S]\nK=a b\rEd\r\r");
+  // A key added to a file of CR lines ends as they do.
+  QTest::newRow("missing key") << QByteArray("[S]\rX=1\r") << QByteArray("-") << QByteArray("-")
+                               << QByteArray("[S]\rX=1\rL=-\r");
+}
+
+// A lone CR ends a line, as writeString takes it: no value holds one, the key
+// behind it is found, and what is read writes back and reads again the same,
+// with every other line kept.
+void IniTest::loneCrEndsALine() {
+  QFETCH(QByteArray, text);
+  QFETCH(QByteArray, k);
+  QFETCH(QByteArray, l);
+  QFETCH(QByteArray, written);
+  IniFile ini("/nonexistent/x.ini");
+  ini.setText(text.toStdString());
+  QCOMPARE(ini.text(), text.toStdString());
+  QCOMPARE(ini.readString("S", "K", "-"), k.toStdString());
+  QCOMPARE(ini.readString("S", "L", "-"), l.toStdString());
+  if (k != "-")
+    ini.writeString("S", "K", k.toStdString());
+  else
+    ini.writeString("S", "L", l.toStdString());
+  QCOMPARE(ini.text(), written.toStdString());
+  IniFile again("/nonexistent/x.ini");
+  again.setText(ini.text());
+  QCOMPARE(again.readString("S", "K", "-"), k.toStdString());
+  QCOMPARE(again.readString("S", "L", "-"), l.toStdString());
+  again.writeString("S", "K", again.readString("S", "K", "-"));
+  ini.writeString("S", "K", k.toStdString());
+  QCOMPARE(again.text(), ini.text());
 }
 
 void IniTest::missingFileIsEmptyAndUnwritableFolderFails() {

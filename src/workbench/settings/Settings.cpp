@@ -53,13 +53,13 @@ void WriteColor(IniFile& ini, const char* section, const char* key, Color c) {
   ini.writeInteger(section, key, static_cast<std::int32_t>(c));
 }
 
+// Texts are read into at most 255 characters; blanks the cut leaves at the
+// end would be dropped on the next read, so they go now and the file reads
+// back as written.
 std::string Cut255(std::string s) {
   if (s.size() <= 255) return s;
   s.resize(255);
-  // Blanks the cut leaves at the end would be dropped on the next read: drop
-  // them now, so that the file reads back as written.
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
-  return s;
+  return IniFile::trimmed(s);
 }
 
 std::string PageKey(const char* prefix, int page, const char* suffix) {

@@ -9,8 +9,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -29,46 +27,7 @@ namespace {
 QString FromFileName(const std::string& name) { return QFile::decodeName(name.c_str()); }
 std::string ToFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
-const char kBom[] = "\xEF\xBB\xBF";
-
 }  // namespace
-
-// ------------------------------------------------------------ file format
-
-DecodedText DecodeTextFile(const std::string& bytes) {
-  DecodedText d;
-  std::string body = bytes;
-  if (body.compare(0, 3, kBom) == 0) {
-    d.format.bom = true;
-    body.erase(0, 3);
-  }
-  const std::size_t lf = body.find('\n');
-  d.format.crlf = lf != std::string::npos && lf > 0 && body[lf - 1] == '\r';
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(QByteArrayView(body.data(), static_cast<qsizetype>(body.size())));
-  d.format.utf8 = !utf8.hasError();
-  if (!d.format.utf8) {
-    text = FromCp1252(d.format.bom ? bytes : body);
-    d.format.bom = false;
-  }
-  if (d.format.crlf) text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  d.text = std::move(text);
-  return d;
-}
-
-std::string EncodeTextFile(const QString& text, const TextFileFormat& format) {
-  QString t = text;
-  if (format.crlf) t.replace(u'\n', QStringLiteral("\r\n"));
-  std::string out;
-  if (format.utf8) {
-    if (format.bom) out = kBom;
-    const QByteArray b = t.toUtf8();
-    out.append(b.constData(), static_cast<std::size_t>(b.size()));
-  } else {
-    out = ToCp1252(t);
-  }
-  return out;
-}
 
 // ------------------------------------------------------------ the control
 
@@ -247,10 +206,8 @@ bool TextEditor::LoadFile(const std::string& path) {
   format_ = d.format;
   fileName_ = path;
   // What the control made of the file, and the file's own bytes: saved
-  // without an edit, the file is written back byte for byte, whatever
-  // mixture of line ends or characters the control would have changed.
-  loadedBytes_ = std::move(bytes);
-  loadedText_ = EditedText();
+  // without an edit, the file is written back byte for byte.
+  opened_ = OpenedBytes{std::move(bytes), EditedText()};
   setCaptionFor(fileName_);
   SetModified(false);
   return true;
@@ -258,9 +215,7 @@ bool TextEditor::LoadFile(const std::string& path) {
 
 bool TextEditor::SaveTo(const std::string& path) {
   std::string error;
-  const QString text = EditedText();
-  const std::string bytes = loadedText_ && text == *loadedText_ ? loadedBytes_
-                                                                : EncodeTextFile(text, format_);
+  const std::string bytes = BytesToSave(EditedText(), format_, opened_);
   if (!WriteFileAtomic(path, bytes, error)) {
     ShowError(main_.ws(), msg::CannotSave, kMsgError, path, error);
     return false;
@@ -272,7 +227,7 @@ bool TextEditor::SaveTo(const std::string& path) {
 void TextEditor::StartEmpty(const std::string& path) {
   RichEdit->clear();
   format_ = TextFileFormat{};
-  ForgetLoaded();
+  opened_.reset();
   fileName_ = path;
   setCaptionFor(path);
   SetModified(true);
@@ -295,7 +250,7 @@ void TextEditor::Neu1Click() {
   if (!StoreChanged()) return;
   fileName_.clear();
   format_ = TextFileFormat{};
-  ForgetLoaded();
+  opened_.reset();
   setWindowTitle("Vorlix - Editor [new file]");
   RichEdit->clear();
   SetModified(false);

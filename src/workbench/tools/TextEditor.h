@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "workbench/tools/TextFile.h"
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -17,22 +19,6 @@ class QMenuBar;
 namespace vx::wb {
 
 class MainWindow;
-
-// How a text file was written, so that saving writes it the same way.
-struct TextFileFormat {
-  bool utf8 = false;  // else Windows-1252
-  bool bom = false;   // UTF-8 with its byte-order mark
-  bool crlf = false;  // CR LF line ends, else LF
-  bool operator==(const TextFileFormat&) const = default;
-};
-struct DecodedText {
-  QString text;  // lines joined by '\n'
-  TextFileFormat format;
-};
-// UTF-8 when the bytes are valid UTF-8, else Windows-1252; CR LF when the
-// first line end is one.
-DecodedText DecodeTextFile(const std::string& bytes);
-std::string EncodeTextFile(const QString& text, const TextFileFormat& format);
 
 // The editing control: keeps the editor's own shortcuts (and the clipboard
 // keys) away from the main window's commands while it has the focus.
@@ -115,17 +101,12 @@ private:
   void setCaptionFor(const std::string& name);
   // The text as the file would be written from it.
   QString EditedText() const;
-  void ForgetLoaded() {
-    loadedBytes_.clear();
-    loadedText_.reset();
-  }
 
   MainWindow& main_;
   std::string fileName_;
   TextFileFormat format_;
-  // The bytes of the file last opened and the text they gave.
-  std::string loadedBytes_;
-  std::optional<QString> loadedText_;
+  // The file last opened; none for a new text.
+  std::optional<OpenedBytes> opened_;
   QString filter_;
 };
 

@@ -356,6 +356,7 @@ private slots:
         "\tNOP\n\tGOTO MAIN ; \xC3\xA4 \xE2\x82\xAC\n",  // UTF-8, LF
         "\tNOP\r\n; \xE4\xF6\xFC \x80\r\n",              // Windows-1252, CR LF
         "\xEF\xBB\xBF; bom\nlast line without end",      // UTF-8 with BOM
+        "\xEF\xBB\xBF\xEF\xBB\xBF; two byte-order marks\n",
         "",
     };
     for (const std::string& bytes : samples) {
