@@ -133,10 +133,8 @@ struct Document {
   std::uint16_t LoadedFormatVersion = 0;
 
   // Editing state. The core places new and pasted elements on CurrentPage
-  // and numbers and places a paste by PasteMode; CurrentTool is the
-  // workbench's alone.
+  // and numbers and places a paste by PasteMode.
   int CurrentPage = 0;
-  int CurrentTool = 0;
   bool PasteMode = false;
 
   // What the last analysis pass found.

@@ -84,18 +84,17 @@ private:
   ByteVarCellIndex index_;
 };
 
-// Restores CurrentPage and SimRate however the tick ends, and lends the
-// pages' canvases to levels that travel by name to another page meanwhile.
+// Restores SimRate however the tick ends, and lends the pages' canvases to
+// levels that travel by name to another page meanwhile.
 class TickScope {
 public:
   TickScope(Workspace& ws, const std::vector<const SimPage*>& pages)
-      : ws_(ws), page_(ws.doc.CurrentPage), rate_(ws.sim.SimRate) {
+      : ws_(ws), rate_(ws.sim.SimRate) {
     for (auto it = pages.rbegin(); it != pages.rend(); ++it)
       ws.sim.PageCanvases[static_cast<std::size_t>((*it)->page)] = {(*it)->canvas, (*it)->dx,
                                                                     (*it)->dy};
   }
   ~TickScope() {
-    ws_.doc.CurrentPage = page_;
     ws_.sim.SimRate = rate_;
     ws_.sim.PageCanvases.fill({});
   }
@@ -104,7 +103,6 @@ public:
 
 private:
   Workspace& ws_;
-  int page_;
   std::uint16_t rate_;
 };
 
@@ -142,7 +140,6 @@ void StepPages(Workspace& ws, const std::vector<const SimPage*>& pages) {
   const std::uint64_t revision = list.revision();
   bool walking = false;
   for (const SimPage* p : pages) {
-    ws.doc.CurrentPage = p->page;
     if (walking) {
       StepPageByWalk(ws, *p, 0);
       continue;

@@ -15,6 +15,7 @@
 #include "model/Simulation.h"
 #include "support/Fakes.h"
 #include "support/StressPlan.h"
+#include "workbench/frame/Session.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/pages/SimPaint.h"
@@ -35,7 +36,7 @@ struct Plan {
 struct Windows {
   Windows(vx::Workspace& ws, bool wholeSheet) {
     for (int p = 0; p < kPages; ++p) {
-      auto v = std::make_unique<vx::wb::PageView>(ws, p);
+      auto v = std::make_unique<vx::wb::PageView>(ws, session, p);
       if (wholeSheet) {
         v->resize(770, 520);
         v->SetZoom(vx::wb::kZoomWholeSheet);
@@ -52,6 +53,7 @@ struct Windows {
     for (const auto& v : views) out.push_back(v.get());
     return out;
   }
+  vx::wb::Session session;
   std::vector<std::unique_ptr<vx::wb::PageView>> views;
 };
 

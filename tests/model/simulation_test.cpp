@@ -128,11 +128,12 @@ TEST(Simulation, ATickStepsTheOpenPagesInPageOrderTwice) {
   f.log.clear();
   const std::vector<SimPage> pages = {{5, &f.c5, -50, -60}, {0, &f.c0, 0, 0}, {2, &f.c2, -10, 0}};
   EXPECT_EQ(SimulationTick(f.ws, pages), SimTickResult::Stepped);
+  // The current page is the user's, not the stepped one: no step places anything.
   EXPECT_EQ(f.log, (std::vector<std::string>{
-                       "P0a rate 100 page 0 at 0,0", "P0b rate 100 page 0 at 0,0",
-                       "P2 rate 100 page 2 at -10,0", "P5 rate 100 page 5 at -50,-60",
-                       "P0a rate 0 page 0 at 0,0", "P0b rate 0 page 0 at 0,0",
-                       "P2 rate 0 page 2 at -10,0", "P5 rate 0 page 5 at -50,-60"}));
+                       "P0a rate 100 page 7 at 0,0", "P0b rate 100 page 7 at 0,0",
+                       "P2 rate 100 page 7 at -10,0", "P5 rate 100 page 7 at -50,-60",
+                       "P0a rate 0 page 7 at 0,0", "P0b rate 0 page 7 at 0,0",
+                       "P2 rate 0 page 7 at -10,0", "P5 rate 0 page 7 at -50,-60"}));
   EXPECT_EQ(f.ws.sim.SimRate, 100);
   EXPECT_EQ(f.ws.doc.CurrentPage, 7);
 }
@@ -154,10 +155,10 @@ TEST(Simulation, AStepThatChangesTheListLeavesTheRestToAWalk) {
   SimulationTick(f.ws, {{0, &f.c0, 0, 0}, {2, &f.c2, 0, 0}});
   EXPECT_EQ(f.log,
             (std::vector<std::string>{"P0a rate 100 page 0 at 0,0", "P0b rate 100 page 0 at 0,0",
-                                      "P0new rate 100 page 0 at 0,0", "P2 rate 100 page 2 at 0,0",
-                                      "P2new rate 100 page 2 at 0,0", "P0a rate 0 page 0 at 0,0",
+                                      "P0new rate 100 page 0 at 0,0", "P2 rate 100 page 0 at 0,0",
+                                      "P2new rate 100 page 0 at 0,0", "P0a rate 0 page 0 at 0,0",
                                       "P0b rate 0 page 0 at 0,0", "P0new rate 0 page 0 at 0,0",
-                                      "P2 rate 0 page 2 at 0,0", "P2new rate 0 page 2 at 0,0"}));
+                                      "P2 rate 0 page 0 at 0,0", "P2new rate 0 page 0 at 0,0"}));
 }
 
 TEST(Simulation, EachPageIsSteppedOnItsOwnCanvas) {

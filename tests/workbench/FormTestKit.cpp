@@ -23,7 +23,7 @@ FormRig::FormRig() : host(ws) {
 
 ToolRig::ToolRig() {
   RegisterBlockTypes(ws.factory);
-  new wb::ToolBars(main, ws);
+  new wb::ToolBars(main, ws, session);
 }
 
 QAction* ToolRig::button(const char* name) { return main.findChild<QAction*>(name); }

@@ -18,6 +18,7 @@
 #include "WbTestSupport.h"
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"
+#include "workbench/frame/Session.h"
 
 class QAction;
 class QListWidget;
@@ -76,6 +77,7 @@ QStringList Items(const QListWidget* l);
 struct ToolRig {
   ToolRig();
   Workspace ws;
+  wb::Session session;
   QMainWindow main;
   // The tool button's action of that object name, or null.
   QAction* button(const char* name);

@@ -15,6 +15,7 @@
 #include "model/Workspace.h"
 #include "workbench/frame/Help.h"
 #include "workbench/QtSeams.h"
+#include "workbench/frame/Session.h"
 #include "workbench/frame/ToolBars.h"
 
 using namespace vx;
@@ -73,8 +74,9 @@ void ElementTypesTest::everyTypeHasItsFormButtonAndHelp() {
   ws.seams.messages = &sink;
   RegisterBlockTypes(ws.factory);
   QtDialogHost host(ws);
+  Session session;
   QMainWindow main;
-  ToolBars bars(main, ws);
+  ToolBars bars(main, ws, session);
   const QByteArray pages[3] = {HelpPage(1), HelpPage(2), HelpPage(3)};
   for (const QByteArray& page : pages) QVERIFY(!page.isEmpty());
 

@@ -68,14 +68,14 @@ bool Grab(QWidget* frame, const QString& file) {
 
 // Draws the plan through the page window's mouse handling (the view shows
 // the sheet one unit to the pixel from its origin).
-void DrawPlan(Workspace& ws, PageView* view) {
+void DrawPlan(Workspace& ws, Session& session, PageView* view) {
   QWidget* vp = view->viewport();
-  ws.doc.CurrentTool = TGatter::kKind;
+  session.CurrentTool = TGatter::kKind;
   Click(vp, QPoint(100, 80));
   Click(vp, QPoint(100, 200));
-  ws.doc.CurrentTool = TRSFF::kKind;
+  session.CurrentTool = TRSFF::kKind;
   Click(vp, QPoint(300, 130));
-  ws.doc.CurrentTool = 0;
+  session.CurrentTool = 0;
   TBauteil* g1 = ws.doc.Bauteile.at(0);
   TBauteil* g2 = ws.doc.Bauteile.at(1);
   TBauteil* rs = ws.doc.Bauteile.at(2);
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     PageView* view = main.ShowPage(0)->view();
     zoom(view, 3000);
     view->renderPage();
-    DrawPlan(ctx.ws, view);
+    DrawPlan(ctx.ws, main.session(), view);
     main.statusBar()->showMessage("Ready");
     settle();
     Grab(&main, outDir + "/editing-plan.png");

@@ -88,7 +88,7 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   createMenus();
   connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::frontWindowChanged);
 
-  bars_ = new ToolBars(*this, ws_);
+  bars_ = new ToolBars(*this, ws_, session_);
   bars_->seams.currentPageView = [this]() -> PageView* {
     PageWindow* w = pageWindow(ws_.doc.CurrentPage);
     return w ? w->view() : nullptr;
@@ -190,7 +190,7 @@ void MainWindow::FormCreate() {
   doc.CurrentPage = 0;
   d.DrawFontName = "ARIAL";
   d.DrawFontHeight = 14;
-  doc.CurrentTool = 0;
+  session_.CurrentTool = 0;
   d.Draw3D = false;
   d.WireArrows = false;
   d.RightClickCenters = false;
@@ -473,7 +473,7 @@ PageWindow* MainWindow::ShowPage(int page) {
   if (w) {
     if (w->isMinimized()) maximised ? w->showMaximized() : w->showNormal();
   } else {
-    w = new PageWindow(ws_);
+    w = new PageWindow(ws_, session_);
     pageWindows_[static_cast<std::size_t>(page)] = w;
     connect(w->view(), &PageView::toolCleared, bars_, &ToolBars::releaseElementButtons);
     mdi_->addSubWindow(w);

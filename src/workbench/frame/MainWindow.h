@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "workbench/frame/Session.h"
 #include "workbench/settings/Settings.h"
 
 class QAction;
@@ -79,6 +80,7 @@ public:
 
   Workspace& ws() const { return ws_; }
   WorkbenchSettings& settings() const { return wb_; }
+  Session& session() { return session_; }
   QMdiArea* mdiArea() const { return mdi_; }
   DocumentSeams& seams() { return seams_; }
 
@@ -165,6 +167,7 @@ private:
   WorkbenchSettings& wb_;
   QStringList params_;
   DocumentSeams seams_;
+  Session session_;
   BuildCommands* build_ = nullptr;
   EditCommands* edit_ = nullptr;
   SimulationRun* sim_ = nullptr;

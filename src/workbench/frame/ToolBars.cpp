@@ -13,6 +13,7 @@
 #include "model/Factory.h"
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
+#include "workbench/frame/Session.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/Texts.h"
 
@@ -256,7 +257,8 @@ QIcon ElementGlyph(const ElementType& type) {
 
 // --------------------------------------------------------------- ToolBars
 
-ToolBars::ToolBars(QMainWindow& main, Workspace& ws) : QObject(&main), ws_(ws) {
+ToolBars::ToolBars(QMainWindow& main, Workspace& ws, Session& session)
+    : QObject(&main), ws_(ws), session_(session) {
   setObjectName("ToolBars");
   for (int i = 0; i < 2; ++i) {
     auto* bar = new QToolBar(&main);
@@ -379,7 +381,7 @@ void ToolBars::elementClicked(QAction* button, std::uint8_t code, bool down) {
   for (const Element& e : elements_)
     if (e.bar == bar && e.action != button) e.action->setChecked(false);
   button->setChecked(down);
-  ws_.doc.CurrentTool = down ? code : 0;
+  session_.CurrentTool = down ? code : 0;
 }
 
 void ToolBars::releaseElementButtons() {
@@ -414,7 +416,7 @@ void ToolBars::syncSimulationButtons() {
   // A running simulation places nothing and clears the tool: no element
   // button may stay down pretending otherwise.
   if (ws_.sim.SimulationRunning) {
-    ws_.doc.CurrentTool = 0;
+    session_.CurrentTool = 0;
     releaseElementButtons();
   }
 }

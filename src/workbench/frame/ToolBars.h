@@ -24,6 +24,7 @@ struct Workspace;
 namespace vx::wb {
 
 class PageView;
+struct Session;
 
 // Zoom extents of the zoom buttons: out adds 750 and jumps to the whole
 // sheet beyond 6000; in takes 750 off, kept between 750 and 6000.
@@ -50,7 +51,7 @@ public:
 
   // Adds both bars to `main`, the first shown, the second hidden; the
   // element buttons are those of the types the factory describes.
-  ToolBars(QMainWindow& main, Workspace& ws);
+  ToolBars(QMainWindow& main, Workspace& ws, Session& session);
 
   void ApplyLanguage(int language);
   // Grid and node buttons from ShowGrid and ShowNodes (down when off).
@@ -109,6 +110,7 @@ private:
   void zoomTo(const std::function<int(int)>& next);
 
   Workspace& ws_;
+  Session& session_;
   std::array<QToolBar*, 2> bars_{};
   ViewButtons view_[2];
   std::vector<Element> elements_;

@@ -137,7 +137,7 @@ std::vector<PageEditor::Shape> PageEditor::feedback() const {
     out.push_back({Shape::Frame, kFeedbackColor, {{dragX1_, dragY1_}, {dragX2_, dragY2_}}});
   if (st_.BandActive)
     out.push_back({Shape::Frame, kFeedbackColor, {toWindow(bandAnchor_), cursor}});
-  if (ws_.doc.CurrentTool != 0 && pointerInside_ && !ws_.sim.SimulationRunning)
+  if (host_.CurrentTool() != 0 && pointerInside_ && !ws_.sim.SimulationRunning)
     out.push_back({Shape::Frame,
                    kToolBoxColor,
                    {cursor, {cursor.x + kToolBoxSize, cursor.y + kToolBoxSize}}});
@@ -217,7 +217,7 @@ void PageEditor::MouseDown(MouseButton button, int x, int y, KeyMods mods) {
   const int sx = st_.CursorX + host_.ScrollX();
   const int sy = st_.CursorY + host_.ScrollY();
 
-  if (button == MouseButton::Left && ws_.doc.CurrentTool == 0) {
+  if (button == MouseButton::Left && host_.CurrentTool() == 0) {
     pressed_ = host_.BauteilFind(x, y);
     if (!pressed_) {
       // A click on a wire puts a node into it, which then acts as clicked.
@@ -258,9 +258,8 @@ void PageEditor::MouseDown(MouseButton button, int x, int y, KeyMods mods) {
       DeselectAll(ws_);
     }
   } else if (button == MouseButton::Right) {
-    if (ws_.doc.CurrentTool != 0) {
-      ws_.doc.CurrentTool = 0;
-      host_.ToolCleared();
+    if (host_.CurrentTool() != 0) {
+      host_.ClearTool();
     } else if (st_.MoveActive || !host_.BauteilFind(x, y)) {
       host_.CenterViewAt(st_.CursorX, st_.CursorY);
     }
@@ -309,9 +308,9 @@ void PageEditor::MouseUp(MouseButton button, int x, int y, KeyMods mods) {
 
   bool changed = false;
   bool wiring = false;
-  if (button == MouseButton::Left && ws_.doc.CurrentTool != 0) {
+  if (button == MouseButton::Left && host_.CurrentTool() != 0) {
     // The tool stays chosen, so several elements can go down in a row.
-    if (CreateBauteil(ws_, static_cast<std::uint8_t>(ws_.doc.CurrentTool), sx, sy)) changed = true;
+    if (CreateBauteil(ws_, static_cast<std::uint8_t>(host_.CurrentTool()), sx, sy)) changed = true;
   }
   // Not while dragging: the dragged element lies under the pointer. The
   // point is taken as it is: rounded to the grid, a click on a small body
@@ -617,10 +616,7 @@ bool PageEditor::MoveSelected(int dx, int dy) {
 
 void PageEditor::KeyPress(char ch) {
   if (ch == 27) {
-    if (ws_.doc.CurrentTool != 0) {
-      ws_.doc.CurrentTool = 0;
-      host_.ToolCleared();
-    }
+    if (host_.CurrentTool() != 0) host_.ClearTool();
     st_.MoveActive = false;
     st_.WireActive = false;
     wireStart_ = nullptr;

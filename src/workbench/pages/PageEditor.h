@@ -73,8 +73,10 @@ public:
   virtual int VerticalScroll() const = 0;
   virtual void ScrollTo(int horizontal, int vertical) = 0;
   virtual void ShowPage(int page) = 0;
-  // CurrentTool went back to 0: the element tool buttons come up.
-  virtual void ToolCleared() = 0;
+  // The element kind a left click places; 0: none.
+  virtual int CurrentTool() const = 0;
+  // Sets the tool back to 0: the element tool buttons come up.
+  virtual void ClearTool() = 0;
 };
 
 class PageEditor {

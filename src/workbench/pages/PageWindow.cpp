@@ -14,6 +14,7 @@
 #include "model/Variables.h"
 #include "model/Workspace.h"
 #include "workbench/frame/MainWindow.h"
+#include "workbench/frame/Session.h"
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/QtSeams.h"
 #include "workbench/settings/Settings.h"
@@ -81,7 +82,11 @@ public:
   void ShowPage(int page) override {
     if (auto* main = qobject_cast<MainWindow*>(v_.window())) main->ShowPage(page);
   }
-  void ToolCleared() override { emit v_.toolCleared(); }
+  int CurrentTool() const override { return v_.session_.CurrentTool; }
+  void ClearTool() override {
+    v_.session_.CurrentTool = 0;
+    emit v_.toolCleared();
+  }
 
 private:
   PageView& v_;
@@ -98,8 +103,8 @@ namespace {
 int openViews = 0;  // the page views alive
 }
 
-PageView::PageView(Workspace& ws, int page, QWidget* parent)
-    : QAbstractScrollArea(parent), ws_(ws), page_(page) {
+PageView::PageView(Workspace& ws, Session& session, int page, QWidget* parent)
+    : QAbstractScrollArea(parent), ws_(ws), session_(session), page_(page) {
   ++openViews;
   setObjectName("PageView");
   setFrameShape(QFrame::NoFrame);
@@ -441,10 +446,11 @@ void PageView::keyReleaseEvent(QKeyEvent* e) {
 
 // -------------------------------------------------------------- PageWindow
 
-PageWindow::PageWindow(Workspace& ws, QWidget* parent) : QMdiSubWindow(parent), ws_(ws) {
+PageWindow::PageWindow(Workspace& ws, Session& session, QWidget* parent)
+    : QMdiSubWindow(parent), ws_(ws) {
   setObjectName(QStringLiteral("TWorkWindow%1").arg(ws.doc.CurrentPage));
   setAttribute(Qt::WA_DeleteOnClose);
-  view_ = new PageView(ws, ws.doc.CurrentPage, this);
+  view_ = new PageView(ws, session, ws.doc.CurrentPage, this);
   setWidget(view_);
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");

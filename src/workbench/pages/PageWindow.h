@@ -25,6 +25,7 @@ class TBauteil;
 namespace vx::wb {
 
 class PaintIndex;
+struct Session;
 struct TileMask;
 class SimTickCanvas;
 
@@ -35,7 +36,7 @@ constexpr int kZoomWholeSheet = 12000;
 class PageView : public QAbstractScrollArea, public PageEditState {
   Q_OBJECT
 public:
-  PageView(Workspace& ws, int page, QWidget* parent = nullptr);
+  PageView(Workspace& ws, Session& session, int page, QWidget* parent = nullptr);
   ~PageView() override;
 
   Workspace& ws() const { return ws_; }
@@ -76,7 +77,7 @@ public:
   PageEditor& editor() const { return *editor_; }
 
 signals:
-  // CurrentTool went back to 0 (right click, Esc): the tool buttons come up.
+  // The tool went back to 0 (right click, Esc): the tool buttons come up.
   void toolCleared();
 
 protected:
@@ -99,6 +100,7 @@ private:
   void repaintTiles(TileMask& mask);
 
   Workspace& ws_;
+  Session& session_;
   int page_;
   int zoom_ = 3000;
   int scrollX_ = 0;
@@ -118,8 +120,8 @@ private:
 class PageWindow : public QMdiSubWindow {
   Q_OBJECT
 public:
-  // Shows page CurrentPage.
-  explicit PageWindow(Workspace& ws, QWidget* parent = nullptr);
+  // Shows page CurrentPage; its clicks place the session's tool.
+  PageWindow(Workspace& ws, Session& session, QWidget* parent = nullptr);
   // Records the window as open, with its place, in the settings file.
   ~PageWindow() override;
 

@@ -193,7 +193,7 @@ std::vector<SerialLineWindow*> SimulationRun::lineWindows() const {
 
 void SimulationRun::MouseMove(PageView& view, int x, int y) {
   if (!running()) return;
-  ws_.doc.CurrentTool = 0;
+  main_.session().CurrentTool = 0;
   TBauteil* obj = view.BauteilFind(x, y);
   std::int32_t* target = nullptr;
   bool wide = false;

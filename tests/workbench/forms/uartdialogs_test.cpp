@@ -25,6 +25,7 @@
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"
 #include "workbench/simulation/SerialLineWindow.h"
+#include "workbench/frame/Session.h"
 #include "workbench/frame/ToolBars.h"
 #include "workbench/forms/peripherals/UDataDialog.h"
 #include "workbench/forms/peripherals/UartDialog.h"
@@ -188,8 +189,9 @@ void UartDialogsTest::helpAndToolButtons() {
   RegisterBlockTypes(ws.factory);
   QCOMPARE(ws.factory.prefix(TUart::kKind), std::string("UA"));
   QCOMPARE(ws.factory.prefix(TUData::kKind), std::string("UD"));
+  Session session;
   QMainWindow main;
-  new ToolBars(main, ws);
+  new ToolBars(main, ws, session);
   for (const char* name : {"SpeedButton42", "SpeedButton43"}) {
     QAction* a = main.findChild<QAction*>(name);
     QVERIFY(a);

@@ -458,13 +458,13 @@ void MenusTest::toolButtonsPlaceElementsOnThePage() {
   QAction* gate = s.bars->elementButton(3);
   QVERIFY(gate);
   gate->trigger();
-  QCOMPARE(s.ws.doc.CurrentTool, 3);
+  QCOMPARE(s.main->session().CurrentTool, 3);
   QWidget* vp = w->view()->viewport();
   QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
   QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, QPoint(100, 250));
   QCOMPARE(s.countOnPage(0), 2);
   // The tool stays chosen for the next element.
-  QCOMPARE(s.ws.doc.CurrentTool, 3);
+  QCOMPARE(s.main->session().CurrentTool, 3);
   QVERIFY(gate->isChecked());
   // The analysis pass after placing refreshed the RAM gauge.
   QCOMPARE(s.panels->RAMbar->progress(), int(s.ws.doc.ByteVarCount));
@@ -480,13 +480,13 @@ void MenusTest::pageDroppingTheToolRaisesTheButtons() {
   QVERIFY(rs->isChecked());
   // A right click on the page drops the tool.
   QTest::mouseClick(w->view()->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
-  QCOMPARE(s.ws.doc.CurrentTool, 0);
+  QCOMPARE(s.main->session().CurrentTool, 0);
   QVERIFY(!rs->isChecked());
   // So does Esc, also on a page opened later.
   PageWindow* other = s.main->ShowPage(5);
   rs->trigger();
   QTest::keyClick(other->view(), Qt::Key_Escape);
-  QCOMPARE(s.ws.doc.CurrentTool, 0);
+  QCOMPARE(s.main->session().CurrentTool, 0);
   QVERIFY(!rs->isChecked());
 }
 

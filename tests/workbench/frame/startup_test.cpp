@@ -180,7 +180,7 @@ void StartupTest::creationSetsTheDocumentDefaults() {
   QVERIFY(ws.doc.ProjectSaved);
   QVERIFY(!ws.doc.PasteMode);
   QCOMPARE(ws.doc.CurrentPage, 0);
-  QCOMPARE(ws.doc.CurrentTool, 0);
+  QCOMPARE(s.main->session().CurrentTool, 0);
   QCOMPARE(int(p.ProcessorType), 3);
   QCOMPARE(int(p.OscillatorType), 2);
   QCOMPARE(p.ClockFrequency, 4000000.0);

@@ -18,6 +18,7 @@
 #include "model/Workspace.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/frame/StatusPanels.h"
+#include "workbench/frame/Session.h"
 #include "workbench/frame/ToolBars.h"
 
 using namespace vx;
@@ -49,7 +50,7 @@ struct Rig {
       RegisterAllCodes(ws.factory);
     else
       RegisterBlockTypes(ws.factory);
-    bars = new ToolBars(main, ws);
+    bars = new ToolBars(main, ws, session);
     bars->seams.refreshAllPages = [this] { ++refreshes; };
     panels = new StatusPanels(main, ws);
     main.resize(900, 400);
@@ -60,6 +61,7 @@ struct Rig {
   }
   Workspace ws;
   ScriptedSink sink;
+  Session session;
   QMainWindow main;
   ToolBars* bars = nullptr;
   StatusPanels* panels = nullptr;
@@ -239,6 +241,7 @@ void ToolBarsTest::onlyTypesTheFactoryKnowsGetAButton() {
 
   // Unknown types and types registered without a description get none.
   Workspace ws;
+  Session session;
   QMainWindow main;
   BauteilFactory real;
   RegisterBlockTypes(real);
@@ -247,7 +250,7 @@ void ToolBarsTest::onlyTypesTheFactoryKnowsGetAButton() {
   };
   ws.factory.registerType(kKindGate, standIn, *real.type(kKindGate));
   ws.factory.registerType(kKindRSFF, standIn, "RS");
-  ToolBars bars(main, ws);
+  ToolBars bars(main, ws, session);
   QVERIFY(bars.elementButton(kKindGate));
   QVERIFY(!bars.elementButton(kKindRSFF));
   QVERIFY(!bars.elementButton(kKindTimer));
@@ -263,26 +266,26 @@ void ToolBarsTest::elementButtonsChooseTheTool() {
   QVERIFY(gate && rs && pulse);
 
   gate->trigger();
-  QCOMPARE(r.ws.doc.CurrentTool, 3);
+  QCOMPARE(r.session.CurrentTool, 3);
   QVERIFY(gate->isChecked());
   rs->trigger();
-  QCOMPARE(r.ws.doc.CurrentTool, 14);
+  QCOMPARE(r.session.CurrentTool, 14);
   QVERIFY(!gate->isChecked());
   QVERIFY(rs->isChecked());
   // A second click raises it: no tool.
   rs->trigger();
-  QCOMPARE(r.ws.doc.CurrentTool, 0);
+  QCOMPARE(r.session.CurrentTool, 0);
   QVERIFY(!rs->isChecked());
 
   // Each bar has its own group: the first bar's button stays down.
   gate->trigger();
   r.bars->SpeedButton19Click();
   pulse->trigger();
-  QCOMPARE(r.ws.doc.CurrentTool, 17);
+  QCOMPARE(r.session.CurrentTool, 17);
   QVERIFY(gate->isChecked());
   QVERIFY(pulse->isChecked());
   r.bars->SpeedButton19Click();
-  QCOMPARE(r.ws.doc.CurrentTool, 17);
+  QCOMPARE(r.session.CurrentTool, 17);
 
   // A page that drops the tool raises every button.
   r.bars->releaseElementButtons();
@@ -361,19 +364,19 @@ void ToolBarsTest::simulationButtonsFollowTheRunningFlag() {
   accept = true;
   QAction* gate = r.bars->elementButton(3);
   gate->trigger();
-  QCOMPARE(r.ws.doc.CurrentTool, 3);
+  QCOMPARE(r.session.CurrentTool, 3);
   r.bars->simButton(0)->trigger();
-  QCOMPARE(r.ws.doc.CurrentTool, 0);
+  QCOMPARE(r.session.CurrentTool, 0);
   QVERIFY(!gate->isChecked());
   r.bars->simButton(0)->trigger();
   QVERIFY(!gate->isChecked());
   gate->trigger();
-  QCOMPARE(r.ws.doc.CurrentTool, 3);
+  QCOMPARE(r.session.CurrentTool, 3);
 }
 
 void ToolBarsTest::zoomButtonsActOnTheCurrentPage() {
   Rig r;
-  PageView view(r.ws, 0);
+  PageView view(r.ws, r.session, 0);
   view.resize(400, 300);
   PageView* current = nullptr;
   r.bars->seams.currentPageView = [&] { return current; };

@@ -75,7 +75,7 @@ void Drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::N
 }
 
 struct ViewRig {
-  ViewRig() : view(ws, 0) {
+  ViewRig() : view(ws, session, 0) {
     RegisterBlockTypes(ws.factory);
     ws.seams.messages = &sink;
     ws.display.RightAngleWires = true;
@@ -94,6 +94,7 @@ struct ViewRig {
   }
   Workspace ws;
   ScriptedSink sink;
+  Session session;
   PageView view;
 };
 
@@ -124,13 +125,13 @@ void PageEditingWidgetTest::placeWireMoveSaveLoad() {
     const std::string s = checkInvariants(r.ws);
     if (!s.empty()) problems += QString(step) + ": " + QString::fromStdString(s);
   };
-  r.ws.doc.CurrentTool = TGatter::kKind;
+  r.session.CurrentTool = TGatter::kKind;
   QTest::mouseClick(r.vp(), Qt::LeftButton, Qt::NoModifier, QPoint(102, 98));
   check("first gate");
   QTest::mouseClick(r.vp(), Qt::LeftButton, Qt::NoModifier, QPoint(301, 204));
   check("second gate");
   QTest::keyClick(&r.view, Qt::Key_Escape);
-  QCOMPARE(r.ws.doc.CurrentTool, 0);
+  QCOMPARE(r.session.CurrentTool, 0);
   TGatter* g1 = r.gate(0);
   TGatter* g2 = r.gate(1);
   QVERIFY(g1 && g2);
@@ -232,13 +233,13 @@ void PageEditingWidgetTest::escAndRightClickDropTheTool() {
   ViewRig r;
   int cleared = 0;
   QObject::connect(&r.view, &PageView::toolCleared, [&] { ++cleared; });
-  r.ws.doc.CurrentTool = TGatter::kKind;
+  r.session.CurrentTool = TGatter::kKind;
   QTest::mouseClick(r.vp(), Qt::RightButton, Qt::NoModifier, QPoint(400, 400));
-  QCOMPARE(r.ws.doc.CurrentTool, 0);
+  QCOMPARE(r.session.CurrentTool, 0);
   QCOMPARE(cleared, 1);
-  r.ws.doc.CurrentTool = TGatter::kKind;
+  r.session.CurrentTool = TGatter::kKind;
   QTest::keyClick(&r.view, Qt::Key_Escape);
-  QCOMPARE(r.ws.doc.CurrentTool, 0);
+  QCOMPARE(r.session.CurrentTool, 0);
   QCOMPARE(cleared, 2);
   QVERIFY(r.ws.doc.Bauteile.empty());
 }

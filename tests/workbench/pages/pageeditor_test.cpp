@@ -111,7 +111,11 @@ public:
     vScroll = std::clamp(v, 0, 2000 - 400);
   }
   void ShowPage(int p) override { pagesShown.push_back(p); }
-  void ToolCleared() override { ++toolCleared; }
+  int CurrentTool() const override { return tool; }
+  void ClearTool() override {
+    tool = 0;
+    ++toolCleared;
+  }
 
   PageEditor* editor = nullptr;
   NullCanvas canvas;
@@ -121,6 +125,7 @@ public:
   int repaints = 0;
   std::vector<Point> centred;
   std::vector<int> pagesShown;
+  int tool = 0;
   int toolCleared = 0;
   CursorShape cursor = CursorShape::Normal;
   int cursorSets = 0;
@@ -471,7 +476,7 @@ void PageEditorTest::feedbackFollowsTheMouse() {
            (std::vector<std::string>{"R 300,200-350,240", "R 320,220-370,260"}));
   r.up(MouseButton::Left, 345, 235);
   // A chosen tool shows its placing box at the pointer.
-  r.ws.doc.CurrentTool = TGatter::kKind;
+  r.host.tool = TGatter::kKind;
   r.move(500, 500);
   QCOMPARE(r.host.canvas.takeXor(), (std::vector<std::string>{"R 500,500-551,551"}));
   r.ed.MouseLeave();
@@ -661,7 +666,7 @@ void PageEditorTest::dropAtTheSheetEdgeKeepsThePlace() {
 
 void PageEditorTest::toolPlacesElementsUntilDropped() {
   Rig r;
-  r.ws.doc.CurrentTool = TRSFF::kKind;
+  r.host.tool = TRSFF::kKind;
   r.ws.doc.ByteVarList.push_back(TVarEntry{"STALE"});
   const std::size_t before = r.ws.doc.Bauteile.size();
   r.click(MouseButton::Left, 503, 407);
@@ -672,13 +677,13 @@ void PageEditorTest::toolPlacesElementsUntilDropped() {
   QCOMPARE(QPoint(first->X, first->Y), QPoint(500, 410));
   QCOMPARE(first->Name, std::string("RS1"));
   QCOMPARE(r.ws.doc.Bauteile.at(before + 1)->Name, std::string("RS2"));
-  QCOMPARE(r.ws.doc.CurrentTool, int(TRSFF::kKind));
+  QCOMPARE(r.host.tool, int(TRSFF::kKind));
   // The analysis pass ran after each (it rebuilds the lists from scratch).
   QVERIFY(std::none_of(r.ws.doc.ByteVarList.begin(), r.ws.doc.ByteVarList.end(),
                        [](const TVarEntry& e) { return e.Name == "STALE"; }));
   // A right click puts the tool away and opens nothing.
   r.click(MouseButton::Right, 900, 900);
-  QCOMPARE(r.ws.doc.CurrentTool, 0);
+  QCOMPARE(r.host.tool, 0);
   QCOMPARE(r.host.toolCleared, 1);
   QVERIFY(r.dialogs.opened.empty());
   r.click(MouseButton::Left, 903, 907);
@@ -699,9 +704,9 @@ void PageEditorTest::escCancelsWireAndTool() {
   r.ed.KeyPress(27);
   r.up(MouseButton::Left, 225, 218);
   QCOMPARE(r.a->X, 100);
-  r.ws.doc.CurrentTool = 3;
+  r.host.tool = 3;
   r.ed.KeyPress(27);
-  QCOMPARE(r.ws.doc.CurrentTool, 0);
+  QCOMPARE(r.host.tool, 0);
   QCOMPARE(r.host.toolCleared, 1);
   QCOMPARE(r.violations, std::string());
 }
@@ -792,7 +797,7 @@ void PageEditorTest::scrolledPageUsesSheetUnits() {
   QCOMPARE(r.ed.WireStartPoint(), (Point{0, 60}));
   r.up(MouseButton::Left, 0, 150);
   QCOMPARE(r.Changes(), QString("+LG1.I1-N(100,200)"));
-  r.ws.doc.CurrentTool = TGatter::kKind;
+  r.host.tool = TGatter::kKind;
   r.click(MouseButton::Left, 400, 400);
   QCOMPARE(r.ws.doc.Bauteile.at(r.ws.doc.Bauteile.size() - 1)->X, 500);
   QCOMPARE(r.violations, std::string());
@@ -822,10 +827,10 @@ void PageEditorTest::cursorShapes() {
 void PageEditorTest::noEditingWhileTranslatingOrSimulating() {
   Rig r;
   r.ws.doc.Translating = true;
-  r.ws.doc.CurrentTool = TGatter::kKind;
+  r.host.tool = TGatter::kKind;
   const std::size_t before = r.ws.doc.Bauteile.size();
   r.click(MouseButton::Left, 500, 500);
-  r.ws.doc.CurrentTool = 0;
+  r.host.tool = 0;
   r.drag(QPoint(105, 110), QPoint(30, 200));
   r.drag(QPoint(125, 118), QPoint(225, 218));
   QCOMPARE(r.ws.doc.Bauteile.size(), before);
@@ -857,7 +862,7 @@ void PageEditorTest::everyReleaseMarksTheProjectModified() {
   QCOMPARE(r.ws.doc.CurrentPage, 3);
   QVERIFY(!r.ws.doc.ProjectSaved);
   // Nothing of page 1 is hit from page 4.
-  r.ws.doc.CurrentTool = TGatter::kKind;
+  r.host.tool = TGatter::kKind;
   r.click(MouseButton::Left, 125, 118);
   QCOMPARE(int(r.ws.doc.Bauteile.at(r.ws.doc.Bauteile.size() - 1)->Page), 3);
 }
@@ -875,9 +880,9 @@ void PageEditorTest::noObjectNumbersLeftRefusesToolsAndWires() {
   QCOMPARE(NumbersInUse(r.ws), kMaxObjectNumbers - 1);
   const std::size_t before = r.ws.doc.Bauteile.size();
 
-  r.ws.doc.CurrentTool = TRSFF::kKind;
+  r.host.tool = TRSFF::kKind;
   r.click(MouseButton::Left, 503, 407);
-  r.ws.doc.CurrentTool = 0;
+  r.host.tool = 0;
   QCOMPARE(r.ws.doc.Bauteile.size(), before);
   // A wire that may need two nodes is not begun half.
   r.down(MouseButton::Left, 105, 110);

@@ -10,6 +10,7 @@
 #include "WbTestSupport.h"
 #include "model/Workspace.h"
 #include "workbench/forms/ConnectionDialog.h"
+#include "workbench/frame/Session.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/QtSeams.h"
@@ -35,7 +36,7 @@ QColor Pixel(PageView& v, int x, int y) { return QColor(v.backingImage().pixel(x
 
 // A shown view with a fixed viewport.
 struct ViewFixture {
-  explicit ViewFixture(int page = 0, QSize size = QSize(520, 420)) : view(ws, page) {
+  explicit ViewFixture(int page = 0, QSize size = QSize(520, 420)) : view(ws, session, page) {
     ws.display.BackColor = 0x000000;
     ws.display.GridColor = 0xC0C0C0;
     view.resize(size);
@@ -48,6 +49,7 @@ struct ViewFixture {
     view.verticalScrollBar()->setValue(y);
   }
   Workspace ws;
+  Session session;
   PageView view;
 };
 
@@ -294,9 +296,10 @@ void PageWindowTest::rightClickOpensTheConnectorDialog() {
 
 void PageWindowTest::pageWindowCaptionsAndPage() {
   Workspace ws;
+  Session session;
   ws.doc.CurrentPage = 3;
   ws.Language = 2;
-  PageWindow w(ws);
+  PageWindow w(ws, session);
   QCOMPARE(w.Page(), 3);
   QCOMPARE(w.windowTitle(), QString("4 Function-Sheet"));
   QVERIFY(!w.Timer1->isActive());
@@ -310,9 +313,10 @@ void PageWindowTest::pageWindowCaptionsAndPage() {
 
 void PageWindowTest::closingIsRefusedWhileSimulating() {
   Workspace ws;
+  Session session;
   QMdiArea area;
   area.resize(800, 600);
-  QPointer<PageWindow> w = new PageWindow(ws);
+  QPointer<PageWindow> w = new PageWindow(ws, session);
   area.addSubWindow(w);
   area.show();
   ws.sim.SimulationRunning = true;
@@ -325,11 +329,12 @@ void PageWindowTest::closingIsRefusedWhileSimulating() {
 
 void PageWindowTest::destroyedWindowRecordsItsPlace() {
   Workspace ws;
+  Session session;
   ws.doc.CurrentPage = 4;
   QMdiArea area;
   area.resize(800, 600);
   area.show();
-  QPointer<PageWindow> w = new PageWindow(ws);
+  QPointer<PageWindow> w = new PageWindow(ws, session);
   area.addSubWindow(w);
   w->show();
   w->setGeometry(30, 40, 320, 240);

@@ -15,6 +15,7 @@
 #include "model/Simulation.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
+#include "workbench/frame/Session.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/pages/SimPaint.h"
@@ -53,7 +54,7 @@ struct Bench {
     node->Connect(&gate->Inputs[0]);
     NameSignals(ws);
     RecalculateProject(ws, false);
-    view = std::make_unique<PageView>(ws, 0);
+    view = std::make_unique<PageView>(ws, session, 0);
     view->resize(900, 600);
     view->show();
     QTest::qWait(20);
@@ -93,6 +94,7 @@ struct Bench {
   TGatter* far = nullptr;
   TKnoten* node = nullptr;
   TZaehler* counter = nullptr;
+  Session session;
   std::unique_ptr<PageView> view;
   LevelSnapshot levels;
 };
@@ -200,7 +202,8 @@ void SimPaintTest::aBusyPageLooksAsAFullPaintingAtEveryZoom() {
   Workspace ws;
   ws.seams.hooks.MeasureText = MeasureTextQt;
   vx::test::BuildStressPlan(ws, 0.15);
-  PageView view(ws, 0);
+  Session session;
+  PageView view(ws, session, 0);
   view.resize(640, 480);
   view.SetZoom(zoom);
   view.show();

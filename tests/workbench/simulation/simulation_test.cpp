@@ -362,10 +362,10 @@ void SimulationTest::hoveringOverADataValueShowsTheValueWindow() {
   QVERIFY(s.sim->SwitchOn());
   s.view()->renderPage();
   SimulationValueWindow* w = s.sim->valueWindow();
-  s.ws.doc.CurrentTool = 5;
+  s.main->session().CurrentTool = 5;
 
   s.Move(s.Pixel(a->AbsX + 20, a->AbsY + 20));
-  QCOMPARE(s.ws.doc.CurrentTool, 0);
+  QCOMPARE(s.main->session().CurrentTool, 0);
   QVERIFY(w->isVisible());
   QCOMPARE(w->Target, &a->value);
   QCOMPARE(int(w->Mode), 1);
