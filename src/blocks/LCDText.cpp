@@ -550,7 +550,9 @@ void TLCDText::EmitMain(Gen& g) {
   g.Label(ElementLabel(Name, "SETFD2"));
   ForgetBank(g);
   EmitOnRegister(g, "BCF ", fd + ",0");
+  // Reached from the edge test too, in the bank of CF.
   g.Label(ElementLabel(Name, "END"));
+  ForgetBank(g);
   g.Blank();
 }
 

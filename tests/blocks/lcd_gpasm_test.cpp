@@ -94,6 +94,10 @@ struct Scenario {
   int ahead = 0;
   bool include = false;
   int behind = 0;  // words of a trap filler after the module
+  // Outputs on one edge whose order shows (a clear among them): the edge
+  // comes at the main loop's start, as the screen takes it, not half way
+  // through a pass where the later outputs would see it a pass earlier.
+  bool atLoopStart = false;
 };
 
 // An include file of `words` words, each a jump to itself; removed with the
@@ -122,6 +126,8 @@ TLCDBase* Module(Workspace& ws) {
 // each write of the port, as a port that could drive it would show it.
 bool EightPin(int device) { return device >= 30 && device <= 37; }
 const char* const kTrigger = "TRG";
+// The trigger is that byte's bit, set by a poke, rather than RA.0.
+bool Poked(const Scenario& s) { return EightPin(s.device) || s.atLoopStart; }
 
 std::vector<test::LoggedWrite> WithD7FromNibbles(const std::vector<test::LoggedWrite>& writes,
                                                  int port, int nibble) {
@@ -150,7 +156,7 @@ protected:
     test::ChooseDevice(ws, s.device);
     ws.doc.Settings.ClockFrequency = s.hz;
     Strings vars = kVars;
-    if (EightPin(s.device)) vars.push_back(kTrigger);
+    if (Poked(s)) vars.push_back(kTrigger);
     ws.doc.Bauteile.append(std::make_unique<Vars>(ws, vars));
     if (s.ahead > 0 && s.include) {
       traps.reset();  // one file name for the test's run
@@ -191,7 +197,7 @@ protected:
       e->FixedLength = o.fixed;
       e->DigitCount = o.digits;
       e->LcdText = o.text;
-      e->CF.Name = EightPin(s.device) ? std::string(kTrigger) + ".0" : "RA.0";
+      e->CF.Name = Poked(s) ? std::string(kTrigger) + ".0" : "RA.0";
       e->CF.Inverted = s.inverted ? 1 : 0;
       els.push_back(e);
     }
@@ -201,6 +207,7 @@ protected:
 
   GpasmResult Assemble(Workspace& ws, int device) {
     const Translation tr = GenerateSource(ws);
+    mainAddress = tr.mainAddress;
     EXPECT_EQ(tr.status, TranslateStatus::Written);
     const GpasmResult own = oracle.assemble(tr.text, tr.instructionLines);
     EXPECT_TRUE(AssembledCleanly(own)) << own.describe();
@@ -233,11 +240,11 @@ protected:
     plan.logWrites = {6};
     if (EightPin(s.device)) plan.logWrites.push_back(FindRegisterAddress(ws, "SYS_TMP2"));
     const int trigger = FindRegisterAddress(ws, kTrigger);
-    if (!EightPin(s.device))
+    if (!Poked(s))
       plan.drives.push_back({"RA.0", s.inverted ? 1 : 0, {{edge, s.inverted ? 0 : 1}}});
     test::GpsimStep poke;
     poke.cycle = ready;
-    if (EightPin(s.device)) poke.pokes.push_back({std::to_string(trigger), s.inverted ? 1 : 0});
+    if (Poked(s)) poke.pokes.push_back({std::to_string(trigger), s.inverted ? 1 : 0});
     for (const auto& [var, value] : s.values) {
       const int a = FindRegisterAddress(ws, var);
       if (a < 0) {
@@ -249,9 +256,10 @@ protected:
       if (hi >= 0) poke.pokes.push_back({std::to_string(hi), (value >> 8) & 0xFF});
     }
     plan.steps.push_back(poke);
-    if (EightPin(s.device)) {
+    if (Poked(s)) {
       test::GpsimStep pull;
       pull.cycle = edge;
+      if (s.atLoopStart) pull.stopAtAddress = mainAddress;
       pull.pokes.push_back({std::to_string(trigger), s.inverted ? 0 : 1});
       plan.steps.push_back(pull);
     }
@@ -291,7 +299,7 @@ protected:
     for (const auto& [var, value] : s.values) *FindLastByteVar(ws, var) = value;
     auto pull = [&](int level) {
       for (TLCDText* e : els) e->CF.Selected = static_cast<std::uint8_t>(level);
-      if (EightPin(s.device)) *FindLastByteVar(ws, kTrigger) = level;
+      if (Poked(s)) *FindLastByteVar(ws, kTrigger) = level;
     };
     pull(s.inverted ? 1 : 0);
     ASSERT_EQ(SimulationTick(ws, pages), SimTickResult::Stepped);
@@ -313,6 +321,7 @@ protected:
   GpasmOracle oracle;
   std::unique_ptr<TrapFile> traps;
   std::int32_t initAddress = -1;  // of the last Check
+  std::int32_t mainAddress = -1;  // of the last translation
 };
 
 TEST_F(LcdGpasm, TextAndNumbersOnBothDevicesAtBothClocks) {
@@ -562,15 +571,10 @@ TEST_F(LcdGpasm, TwelveBitRoutinesStayWithinTheirCountedCycles) {
 }
 
 TEST_F(LcdGpasm, InvertedTriggerAndEmptyTextClear) {
-  Check({"inverted",
-         19,
-         4e6,
-         2,
-         2,
-         16,
-         {Text(0, 0, "XXXX"), Text(0, 0, ""), Text(3, 1, "ok")},
-         {},
-         true});
+  Scenario s{"inverted", 19,  4e6, 2, 2, 16, {Text(0, 0, "XXXX"), Text(0, 0, ""), Text(3, 1, "ok")},
+             {},         true};
+  s.atLoopStart = true;
+  Check(s);
 }
 
 TEST_F(LcdGpasm, TimingHoldsForEveryClockAndDelayFactor) {

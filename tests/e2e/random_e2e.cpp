@@ -22,11 +22,16 @@
 #include <vector>
 
 #include "blocks/Distributor.h"
+#include "blocks/LCDBase.h"
+#include "blocks/LCDText.h"
 #include "blocks/Label.h"
+#include "blocks/Mathe.h"
 #include "blocks/ShiftRegister.h"
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
 #include "devices/Device.h"
+#include "model/DeviceState.h"
+#include "support/Filler.h"
 #include "support/PlanBuilder.h"
 #include "support/NeedTool.h"
 #include "support/RandomPlan.h"
@@ -311,6 +316,47 @@ TEST(RandomDifferentialRegressions, ElementNamedLikeAPort) {
   s.steps = {0, 4, 5, 4, 5, 0};
   const DifferentialResult r = h.Run(w.ws, s);
   EXPECT_TRUE(r.refused || (r.ran && r.mismatches.empty())) << r.describe(s);
+}
+
+// Found by the soak (seed 1000013, PIC16F876, cut down): an LCD output's end
+// is reached from its edge test in the bank of CF and from its edge memory
+// in the memory's bank; the element after it took the memory's bank as
+// selected and read its byte in bank 2 from bank 0.
+TEST(RandomDifferentialRegressions, ElementAfterAnLcdOutputSelectsItsBank) {
+  Differential h;
+  if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
+  PlanWorkspace w;
+  ChooseDevice(w.ws, 22);
+  w.ws.doc.Bauteile.append(std::make_unique<SubroutineFiller>(w.ws, 0, 177));
+  PlanBuilder b(w.ws);
+  b.Distributor(TBV::kBitToByte, {"RB.3", "RB.0"}, 0, "B0");
+  auto* m = static_cast<TLCDBase*>(b.Element(TLCDBase::kKind));
+  m->PortName = "RC";
+  m->EnablePin = "RC.5";
+  m->Rows = 2;
+  m->CharsPerLine = 16;
+  auto* t = static_cast<TLCDText*>(b.Element(TLCDText::kKind));
+  t->ModuleName = m->Name;
+  t->DisplayKind = TLCDText::kHex;
+  t->VAL.SetName("51837");
+  t->CF.SetName("RB.0");
+  t->CF.Inverted = 1;
+  auto* a = static_cast<TMathe*>(b.Element(TMathe::kKind));
+  a->A.SetName("B0");
+  a->B.SetName("B0");
+  a->Output.SetName("B1");
+  b.Finish();
+  ASSERT_GE(FindRegisterAddress(w.ws, "B0"), 0x100) << "the byte is meant to lie in bank 2";
+  Schedule s;
+  s.inputs = {"RB.0", "RB.3"};
+  s.observedBytes = {"B0", "B1"};
+  s.steps = {0, 1, 3, 2, 0, 1, 0, 2, 3};
+  s.lcds.push_back({m->Name, "RC", 5, 2, 16});
+  // A step holds the output's writes; the chip is read between passes.
+  s.extraCyclesPerPass = 2000;
+  s.readAtLoopStart = true;
+  const DifferentialResult r = h.Run(w.ws, s);
+  EXPECT_TRUE(Agrees(r, s));
 }
 
 // As many plans as asked for, over every device, half under pressure.
