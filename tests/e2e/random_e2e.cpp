@@ -359,6 +359,30 @@ TEST(RandomDifferentialRegressions, ElementAfterAnLcdOutputSelectsItsBank) {
   EXPECT_TRUE(Agrees(r, s));
 }
 
+// Found by the soak (seed 12022, PIC16F876, under pressure): subroutines
+// ending just before a page boundary left the initialisation across it, and
+// its RAM-clearing loop, past the boundary, jumped back onto the first page.
+// Subroutines of every length around the boundary: the chip reaches its
+// main loop and shows what the screen shows.
+TEST(RandomDifferentialRegressions, InitialisationAcrossAPageBoundary) {
+  Differential h;
+  if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
+  for (int words = 1975; words <= 2045; words += 14) {
+    PlanWorkspace w;
+    ChooseDevice(w.ws, 22);
+    w.ws.doc.Bauteile.append(std::make_unique<SubroutineFiller>(w.ws, words));
+    PlanBuilder b(w.ws);
+    b.Gate(TGatter::kAnd, {"RB.0", "RB.1"}, 0, "RB.4", false);
+    b.Finish();
+    Schedule s;
+    s.inputs = {"RB.0", "RB.1"};
+    s.observed = {"RB.4"};
+    s.steps = {0, 1, 3, 2, 3, 0};
+    const DifferentialResult r = h.Run(w.ws, s);
+    EXPECT_TRUE(Agrees(r, s)) << words << " words of subroutines";
+  }
+}
+
 // As many plans as asked for, over every device, half under pressure.
 TEST(RandomDifferentialSoak, AsManyPlansAsAsked) {
   const long plans = EnvNumber("VORLIX_RANDOM_PLANS", 0);
