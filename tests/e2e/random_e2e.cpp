@@ -383,6 +383,46 @@ TEST(RandomDifferentialRegressions, InitialisationAcrossAPageBoundary) {
   }
 }
 
+// Found by the fixed seeds (16020, PIC16F873): a binary output of fixed
+// length on another page than the module's routines ran its loop for the
+// leading digits after the call that sets the place, with PCLATH still on
+// the routines' page, and jumped there.
+TEST(RandomDifferentialRegressions, FixedLengthBinaryOutputAwayFromTheModulesPage) {
+  Differential h;
+  if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
+  PlanWorkspace w;
+  ChooseDevice(w.ws, 20);
+  PlanBuilder b(w.ws);
+  auto* m = static_cast<TLCDBase*>(b.Element(TLCDBase::kKind));
+  m->PortName = "RC";
+  m->EnablePin = "RC.5";
+  m->Rows = 2;
+  m->CharsPerLine = 16;
+  AddFiller(w.ws, 1100);
+  AddFiller(w.ws, 1100);
+  auto* t = static_cast<TLCDText*>(b.Element(TLCDText::kKind));
+  t->ModuleName = m->Name;
+  t->DisplayKind = TLCDText::kBinary;
+  t->VAL.SetName("60109");
+  t->FixedLength = 1;
+  t->DigitCount = 3;
+  t->XNumber = 5;
+  t->YNumber = 1;
+  t->CF.SetName("RB.0");
+  b.Gate(TGatter::kAnd, {"RB.0", "RB.1"}, 0, "RB.4", false);
+  b.Finish();
+  Schedule s;
+  s.inputs = {"RB.0", "RB.1"};
+  s.observed = {"RB.4"};
+  s.steps = {0, 1, 3, 2, 0, 1};
+  s.lcds.push_back({m->Name, "RC", 5, 2, 16});
+  s.extraCyclesPerPass = 3000;
+  s.readAtLoopStart = true;
+  const DifferentialResult r = h.Run(w.ws, s);
+  EXPECT_TRUE(Agrees(r, s));
+  EXPECT_GE(r.mainAddress + r.loopWords, 2048) << "the output is meant to lie on the second page";
+}
+
 // As many plans as asked for, over every device, half under pressure.
 TEST(RandomDifferentialSoak, AsManyPlansAsAsked) {
   const long plans = EnvNumber("VORLIX_RANDOM_PLANS", 0);
