@@ -397,6 +397,16 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     if (k == 0) st.readRegisters = {"pc"};
     plan.steps.push_back(st);
   }
+  // A timed plan with an LCD module: the chip starts its time base only
+  // after the module's power-on waits, at the end of its initialisation; the
+  // screen's clock starts there too. A first stop at the main loop tells
+  // when.
+  const bool probe = !s.lcds.empty() && s.msPerTick > 0;
+  if (probe) {
+    GpsimStep first;
+    first.stopAtAddress = tr.mainAddress;
+    plan.steps.insert(plan.steps.begin(), first);
+  }
   plan.timeoutMs = 60000;
   constexpr int kTxreg = 0x19;  // bank 0 on every part with a USART
   if (s.compareSentBytes) plan.logWrites = {kTxreg};
@@ -409,8 +419,16 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     lcdPorts.push_back(address);
     plan.logWrites.push_back(address);
   }
-  const GpsimResult chip = GpsimRunner().run(a.codPath, plan);
+  GpsimResult chip = GpsimRunner().run(a.codPath, plan);
   if (!chip.ok) return fail(chip.failure);
+  std::uint64_t mainReached = 0;
+  if (probe) {
+    mainReached = chip.steps.front().stopCycle;
+    if (mainReached == 0 || mainReached >= r.startCycle)
+      return fail("the chip's main loop was not seen before cycle " + std::to_string(r.startCycle));
+    chip.steps.erase(chip.steps.begin());
+    plan.steps.erase(plan.steps.begin());
+  }
   // The first comparison must find the start-up over: not at the reset
   // vector (address 0, or the top word on the 12-bit core) nor in the
   // initialisation. An interrupt or subroutine is fine.
@@ -432,8 +450,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     // step's inputs.
     for (std::size_t i = 0; i < s.inputs.size(); ++i)
       screen.Drive(s.inputs[i], static_cast<int>((s.steps.front() >> i) & 1u));
-    const auto ticks = static_cast<int>(static_cast<double>(r.startCycle) / cyclesPerMs /
-                                        s.msPerTick);
+    const auto ticks = static_cast<int>(static_cast<double>(r.startCycle - mainReached) /
+                                        cyclesPerMs / s.msPerTick);
     for (int t = 0; t < ticks && screen.running(); ++t) screen.Tick();
   }
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
