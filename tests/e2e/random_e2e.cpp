@@ -7,6 +7,8 @@
 // gpsim runs, VORLIX_RANDOM_DEVICE=type keeps to one device (the fixed
 // seeds' plans are seed 1000 * n + type, pressure for even n),
 // VORLIX_RANDOM_ALLOW names the once-faulty patterns to draw (KnownFaults),
+// VORLIX_RANDOM_LCD the percent of plans driving an LCD module (35),
+// VORLIX_RANDOM_PRESSURE=0/1 sets pressure for every plan (else every other),
 // VORLIX_RANDOM_VERBOSE prints every plan, VORLIX_RANDOM_TRACE every step of
 // a failing one. A failing plan is cut down and printed with its seed.
 #include <gtest/gtest.h>
@@ -173,6 +175,7 @@ struct Regression {
   std::vector<int> keep;
   const char* guards;
   const char* allow = "";
+  int lcdPercent = 0;  // rows found before plans drove LCD modules draw none
 };
 
 const Regression kRegressions[] = {
@@ -218,6 +221,7 @@ TEST(RandomDifferentialRegressions, KeptPlansAgree) {
     o.device = row.device;
     o.pressure = row.pressure;
     o.faults = KnownFaults::Allowing(row.allow);
+    o.lcdPercent = row.lcdPercent;
     const RandomPlan plan = GenerateRandomPlan(row.seed, o);
     std::vector<bool> keep;
     if (!row.keep.empty()) {
@@ -439,9 +443,10 @@ TEST(RandomDifferentialSoak, AsManyPlansAsAsked) {
   jobs.reserve(static_cast<std::size_t>(std::min(count, 1000000L)));
   for (long i = 0; i < count && i < 1000000; ++i) {
     Job j{first + static_cast<std::uint64_t>(i), {}};
-    j.options.pressure = i % 2 == 1;
+    j.options.pressure = EnvNumber("VORLIX_RANDOM_PRESSURE", i % 2) != 0;
     j.options.device = static_cast<int>(EnvNumber("VORLIX_RANDOM_DEVICE", -1));
     j.options.faults = KnownFaults::FromEnvironment();
+    j.options.lcdPercent = static_cast<int>(EnvNumber("VORLIX_RANDOM_LCD", j.options.lcdPercent));
     jobs.push_back(j);
   }
   const Tally t = RunJobs(jobs, Threads(), seconds, 500);
