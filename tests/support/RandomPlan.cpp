@@ -185,6 +185,15 @@ public:
       if (k != static_cast<int>(PartKind::LcdText) &&
           (o_.kinds.empty() || std::find(o_.kinds.begin(), o_.kinds.end(), k) != o_.kinds.end()))
         kinds.push_back(static_cast<PartKind>(k));
+    // A step holds the LCD outputs' writes, some ms: too long to sample
+    // timed outputs, so plans with a module run untimed.
+    if (plan_.lcd.on)
+      kinds.erase(std::remove_if(kinds.begin(), kinds.end(),
+                                 [](PartKind k) {
+                                   return k == PartKind::Timer || k == PartKind::MonoFlop ||
+                                          k == PartKind::UartSend;
+                                 }),
+                  kinds.end());
     // Fewer parts on the small parts, most of whose plans would not fit.
     const int rom = DeviceInfoFor(plan_.device)->RomSize;
     const int most = std::min(o_.maxParts, rom <= 600 ? 6 : rom <= 1100 ? 9 : o_.maxParts);
