@@ -209,6 +209,20 @@ const Regression kRegressions[] = {
      {},
      "a one-shot behind a flip-flop reset by a one-shot's pulse while set",
      "timebase,include-interrupt,unwired-bytes,uart-ram"},
+    {5000024,
+     20,
+     true,
+     {},
+     "LCD outputs behind subroutines and includes that fill the first page",
+     "timebase,include-interrupt,unwired-bytes,uart-ram",
+     100},
+    {5000025,
+     20,
+     true,
+     {},
+     "a fixed-length binary LCD output beside includes on a two-page part",
+     "timebase,include-interrupt,unwired-bytes,uart-ram",
+     100},
 };
 
 TEST(RandomDifferentialRegressions, KeptPlansAgree) {
