@@ -493,6 +493,8 @@ void TLCDText::EmitBinarySkip(Gen& g, const std::string& fd, bool wide, bool bla
   g.EmitBankSelect("SYS_TMP6");
   g.Instr("MOVLW " + std::to_string(shift));
   g.Instr("MOVWF SYS_TMP6");
+  // The place was set through a call to the module's page.
+  g.EmitPageSelect(0, ElementLabel(Name, "FIXED"));
   g.Label(ElementLabel(Name, "FIXED"));
   g.Instr("BCF STATUS,CARRY");
   EmitOnRegister(g, "RLF ", "SYS_TMP4,F");

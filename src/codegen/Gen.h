@@ -48,6 +48,11 @@ public:
   // Set by an element whose code could not run right on this chip (its
   // message says why): the translation then writes no source.
   bool Refused = false;
+  // The initialisation starts on a page of its own (an earlier pass found
+  // it across a page boundary, where its jumps would land on the page it
+  // began on); set when this pass found it across one.
+  bool InitOnNewPage = false;
+  bool InitCrossesPage = false;
   // The source holds what the assembler would reject (an operand of a bit
   // without a name, set by Instr and Line; a variable named like an
   // assembler word): not for assembly.

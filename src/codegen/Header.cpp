@@ -488,6 +488,14 @@ void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
   g.Comment(kStars40);
   g.Blank();
   g.Blank();
+  const DeviceParams& dev = ws.device;
+  const bool paged = dev.PagingNeeded && dev.PageSize > 0;
+  if (g.InitOnNewPage && paged) {
+    const std::int32_t next = (g.InstructionCounter / dev.PageSize + 1) * dev.PageSize;
+    if (next < dev.RomSize)
+      while (g.InstructionCounter < next) g.Instr("NOP");
+  }
+  const std::int32_t initStart = g.InstructionCounter;
   g.Label("SYS_INIT");
   g.Blank();
   g.SetPageState(g.InstructionCounter);
@@ -529,6 +537,9 @@ void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
 
   for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitInitLast(g);
   WriteTimeBaseStart(g);
+
+  if (paged && initStart / dev.PageSize != (g.InstructionCounter - 1) / dev.PageSize)
+    g.InitCrossesPage = true;
 
   // Start of the main loop.
   g.Blank();

@@ -254,7 +254,8 @@ struct PassResult {
   PassEnd end = PassEnd::Complete;
   std::int32_t codeEnd = 0;  // counter before the words at the top of memory
   int topWords = 0;
-  bool refused = false;  // an element's code cannot run right on the chip
+  bool refused = false;    // an element's code cannot run right on the chip
+  bool initMoves = false;  // the initialisation goes to a page of its own
 };
 
 // One pass over the plan. mayBreak false: a page break counts as a plan that
@@ -269,6 +270,11 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
 
   WriteHeaderComments(g);
   WriteProgramHeader(g, &analysis);
+  if (g.InitCrossesPage && !g.InitOnNewPage && mayBreak) {
+    result.end = PassEnd::PageBreak;
+    result.initMoves = true;
+    return result;
+  }
 
   const DeviceParams& dev = ws.device;
   BauteilList& list = ws.doc.Bauteile;
@@ -405,13 +411,15 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
   // analysis pass indexes its lists, unless a simulation keeps the old ones.
   VarIndexScope index(ws, ws.sim.SimulationRunning);
   PassAnalysis analysis(!options.freshAnalysisEachPass);
-  // Each failed pass marks one more element, so this bound is never reached
-  // by a plan that can be placed.
-  const std::size_t maxPasses = ws.doc.Bauteile.size() + 2;
+  // Each failed pass marks one more element or moves the initialisation
+  // once, so this bound is never reached by a plan that can be placed.
+  const std::size_t maxPasses = ws.doc.Bauteile.size() + 3;
+  bool initOnNewPage = false;
   for (std::size_t pass = 1;; ++pass) {
     Gen g(ws);
     g.AsmIndent = options.indent;
     g.TemporarySource = options.temporarySource;
+    g.InitOnNewPage = initOnNewPage;
     PassMessages messages(ws.seams.messages);
     const PassResult r = RunPass(ws, g, pass < maxPasses, messages, analysis);
     out.source.passes = static_cast<int>(pass);
@@ -420,7 +428,10 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
       out.source.status = TranslateStatus::Interrupted;
       return out;
     }
-    if (r.end == PassEnd::PageBreak) continue;
+    if (r.end == PassEnd::PageBreak) {
+      initOnNewPage = initOnNewPage || r.initMoves;
+      continue;
+    }
     messages.Deliver();
     // The source view still shows what would be written.
     if (r.refused && !options.temporarySource) {

@@ -100,6 +100,10 @@ struct Scenario {
   // Byte variables declared ahead of all others, each holding 255: they fill
   // the first bank, so the outputs' edge memories land in the next.
   int ballast = 0;
+  // Outputs on one edge whose order shows (a clear among them): the edge
+  // comes at the main loop's start, as the screen takes it, not half way
+  // through a pass where the later outputs would see it a pass earlier.
+  bool atLoopStart = false;
 };
 
 std::string BallastName(int i) { return "FILL" + std::to_string(i + 1); }
@@ -130,6 +134,8 @@ TLCDBase* Module(Workspace& ws) {
 // each write of the port, as a port that could drive it would show it.
 bool EightPin(int device) { return device >= 30 && device <= 37; }
 const char* const kTrigger = "TRG";
+// The trigger is that byte's bit, set by a poke, rather than RA.0.
+bool Poked(const Scenario& s) { return EightPin(s.device) || s.atLoopStart; }
 
 std::vector<test::LoggedWrite> WithD7FromNibbles(const std::vector<test::LoggedWrite>& writes,
                                                  int port, int nibble) {
@@ -160,7 +166,7 @@ protected:
     Strings vars;
     for (int i = 0; i < s.ballast; ++i) vars.push_back(BallastName(i));
     vars.insert(vars.end(), kVars.begin(), kVars.end());
-    if (EightPin(s.device)) vars.push_back(kTrigger);
+    if (Poked(s)) vars.push_back(kTrigger);
     ws.doc.Bauteile.append(std::make_unique<Vars>(ws, vars));
     if (s.ahead > 0 && s.include) {
       traps.reset();  // one file name for the test's run
@@ -201,9 +207,9 @@ protected:
       e->FixedLength = o.fixed;
       e->DigitCount = o.digits;
       e->LcdText = o.text;
-      e->CF.Name = *o.cf                ? std::string(o.cf)
-                   : EightPin(s.device) ? std::string(kTrigger) + ".0"
-                                        : std::string("RA.0");
+      e->CF.Name = *o.cf      ? std::string(o.cf)
+                   : Poked(s) ? std::string(kTrigger) + ".0"
+                              : std::string("RA.0");
       e->CF.Inverted = s.inverted ? 1 : 0;
       els.push_back(e);
     }
@@ -220,6 +226,7 @@ protected:
 
   GpasmResult Assemble(Workspace& ws, int device) {
     const Translation tr = GenerateSource(ws);
+    mainAddress = tr.mainAddress;
     EXPECT_EQ(tr.status, TranslateStatus::Written);
     const GpasmResult own = oracle.assemble(tr.text, tr.instructionLines);
     EXPECT_TRUE(AssembledCleanly(own)) << own.describe();
@@ -252,13 +259,13 @@ protected:
     plan.logWrites = {6};
     if (EightPin(s.device)) plan.logWrites.push_back(FindRegisterAddress(ws, "SYS_TMP2"));
     const int trigger = FindRegisterAddress(ws, kTrigger);
-    if (!EightPin(s.device))
+    if (!Poked(s))
       plan.drives.push_back({"RA.0", s.inverted ? 1 : 0, {{edge, s.inverted ? 0 : 1}}});
     for (const Out& o : s.outs)
       if (*o.cf) plan.drives.push_back({o.cf, s.inverted ? 1 : 0, {}});
     test::GpsimStep poke;
     poke.cycle = ready;
-    if (EightPin(s.device)) poke.pokes.push_back({std::to_string(trigger), s.inverted ? 1 : 0});
+    if (Poked(s)) poke.pokes.push_back({std::to_string(trigger), s.inverted ? 1 : 0});
     for (const auto& [var, value] : Values(s)) {
       const int a = FindRegisterAddress(ws, var);
       if (a < 0) {
@@ -270,9 +277,10 @@ protected:
       if (hi >= 0) poke.pokes.push_back({std::to_string(hi), (value >> 8) & 0xFF});
     }
     plan.steps.push_back(poke);
-    if (EightPin(s.device)) {
+    if (Poked(s)) {
       test::GpsimStep pull;
       pull.cycle = edge;
+      if (s.atLoopStart) pull.stopAtAddress = mainAddress;
       pull.pokes.push_back({std::to_string(trigger), s.inverted ? 0 : 1});
       plan.steps.push_back(pull);
     }
@@ -324,7 +332,7 @@ protected:
       for (std::size_t i = 0; i < els.size(); ++i)
         els[i]->CF.Selected = static_cast<std::uint8_t>(*s.outs[i].cf ? (s.inverted ? 1 : 0)
                                                                       : level);
-      if (EightPin(s.device)) *FindLastByteVar(ws, kTrigger) = level;
+      if (Poked(s)) *FindLastByteVar(ws, kTrigger) = level;
     };
     pull(s.inverted ? 1 : 0);
     ASSERT_EQ(SimulationTick(ws, pages), SimTickResult::Stepped);
@@ -346,6 +354,7 @@ protected:
   GpasmOracle oracle;
   std::unique_ptr<TrapFile> traps;
   std::int32_t initAddress = -1;  // of the last Check
+  std::int32_t mainAddress = -1;  // of the last translation
 };
 
 TEST_F(LcdGpasm, TextAndNumbersOnBothDevicesAtBothClocks) {
@@ -595,15 +604,10 @@ TEST_F(LcdGpasm, TwelveBitRoutinesStayWithinTheirCountedCycles) {
 }
 
 TEST_F(LcdGpasm, InvertedTriggerAndEmptyTextClear) {
-  Check({"inverted",
-         19,
-         4e6,
-         2,
-         2,
-         16,
-         {Text(0, 0, "XXXX"), Text(0, 0, ""), Text(3, 1, "ok")},
-         {},
-         true});
+  Scenario s{"inverted", 19,  4e6, 2, 2, 16, {Text(0, 0, "XXXX"), Text(0, 0, ""), Text(3, 1, "ok")},
+             {},         true};
+  s.atLoopStart = true;
+  Check(s);
 }
 
 // Under RAM pressure the outputs' edge memories land in another bank than

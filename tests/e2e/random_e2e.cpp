@@ -7,6 +7,8 @@
 // gpsim runs, VORLIX_RANDOM_DEVICE=type keeps to one device (the fixed
 // seeds' plans are seed 1000 * n + type, pressure for even n),
 // VORLIX_RANDOM_ALLOW names the once-faulty patterns to draw (KnownFaults),
+// VORLIX_RANDOM_LCD the percent of plans driving an LCD module (35),
+// VORLIX_RANDOM_PRESSURE=0/1 sets pressure for every plan (else every other),
 // VORLIX_RANDOM_VERBOSE prints every plan, VORLIX_RANDOM_TRACE every step of
 // a failing one. A failing plan is cut down and printed with its seed.
 #include <gtest/gtest.h>
@@ -22,11 +24,16 @@
 #include <vector>
 
 #include "blocks/Distributor.h"
+#include "blocks/LCDBase.h"
+#include "blocks/LCDText.h"
 #include "blocks/Label.h"
+#include "blocks/Arithmetic.h"
 #include "blocks/ShiftRegister.h"
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
 #include "devices/Device.h"
+#include "model/DeviceState.h"
+#include "support/Filler.h"
 #include "support/PlanBuilder.h"
 #include "support/NeedTool.h"
 #include "support/RandomPlan.h"
@@ -168,6 +175,7 @@ struct Regression {
   std::vector<int> keep;
   const char* guards;
   const char* allow = "";
+  int lcdPercent = 0;  // rows found before plans drove LCD modules draw none
 };
 
 const Regression kRegressions[] = {
@@ -213,6 +221,20 @@ const Regression kRegressions[] = {
      {0, 1, 3},
      "an on-delay's length net and its input kept apart (once both from RB.1)",
      "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram"},
+    {5000024,
+     20,
+     true,
+     {},
+     "LCD outputs behind subroutines and includes that fill the first page",
+     "timebase,include-interrupt,unwired-bytes,uart-ram",
+     100},
+    {5000025,
+     20,
+     true,
+     {},
+     "a fixed-length binary LCD output beside includes on a two-page part",
+     "timebase,include-interrupt,unwired-bytes,uart-ram",
+     100},
 };
 
 TEST(RandomDifferentialRegressions, KeptPlansAgree) {
@@ -225,6 +247,7 @@ TEST(RandomDifferentialRegressions, KeptPlansAgree) {
     o.device = row.device;
     o.pressure = row.pressure;
     o.faults = KnownFaults::Allowing(row.allow);
+    o.lcdPercent = row.lcdPercent;
     const RandomPlan plan = GenerateRandomPlan(row.seed, o);
     std::vector<bool> keep;
     if (!row.keep.empty()) {
@@ -325,6 +348,111 @@ TEST(RandomDifferentialRegressions, ElementNamedLikeAPort) {
   EXPECT_TRUE(r.refused || (r.ran && r.mismatches.empty())) << r.describe(s);
 }
 
+// Found by the soak (seed 1000013, PIC16F876, cut down): an LCD output's end
+// is reached from its edge test in the bank of CF and from its edge memory
+// in the memory's bank; the element after it took the memory's bank as
+// selected and read its byte in bank 2 from bank 0.
+TEST(RandomDifferentialRegressions, ElementAfterAnLcdOutputSelectsItsBank) {
+  Differential h;
+  if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
+  PlanWorkspace w;
+  ChooseDevice(w.ws, 22);
+  w.ws.doc.Bauteile.append(std::make_unique<SubroutineFiller>(w.ws, 0, 177));
+  PlanBuilder b(w.ws);
+  b.Distributor(TBV::kBitToByte, {"RB.3", "RB.0"}, 0, "B0");
+  auto* m = static_cast<TLCDBase*>(b.Element(TLCDBase::kKind));
+  m->PortName = "RC";
+  m->EnablePin = "RC.5";
+  m->Rows = 2;
+  m->CharsPerLine = 16;
+  auto* t = static_cast<TLCDText*>(b.Element(TLCDText::kKind));
+  t->ModuleName = m->Name;
+  t->DisplayKind = TLCDText::kHex;
+  t->VAL.SetName("51837");
+  t->CF.SetName("RB.0");
+  t->CF.Inverted = 1;
+  auto* a = static_cast<TMathe*>(b.Element(TMathe::kKind));
+  a->A.SetName("B0");
+  a->B.SetName("B0");
+  a->Output.SetName("B1");
+  b.Finish();
+  ASSERT_GE(FindRegisterAddress(w.ws, "B0"), 0x100) << "the byte is meant to lie in bank 2";
+  Schedule s;
+  s.inputs = {"RB.0", "RB.3"};
+  s.observedBytes = {"B0", "B1"};
+  s.steps = {0, 1, 3, 2, 0, 1, 0, 2, 3};
+  s.lcds.push_back({m->Name, "RC", 5, 2, 16});
+  // A step holds the output's writes; the chip is read between passes.
+  s.extraCyclesPerPass = 2000;
+  s.readAtLoopStart = true;
+  const DifferentialResult r = h.Run(w.ws, s);
+  EXPECT_TRUE(Agrees(r, s));
+}
+
+// Found by the soak (seed 12022, PIC16F876, under pressure): subroutines
+// ending just before a page boundary left the initialisation across it, and
+// its RAM-clearing loop, past the boundary, jumped back onto the first page.
+// Subroutines of every length around the boundary: the chip reaches its
+// main loop and shows what the screen shows.
+TEST(RandomDifferentialRegressions, InitialisationAcrossAPageBoundary) {
+  Differential h;
+  if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
+  for (int words = 1975; words <= 2045; words += 14) {
+    PlanWorkspace w;
+    ChooseDevice(w.ws, 22);
+    w.ws.doc.Bauteile.append(std::make_unique<SubroutineFiller>(w.ws, words));
+    PlanBuilder b(w.ws);
+    b.Gate(TGatter::kAnd, {"RB.0", "RB.1"}, 0, "RB.4", false);
+    b.Finish();
+    Schedule s;
+    s.inputs = {"RB.0", "RB.1"};
+    s.observed = {"RB.4"};
+    s.steps = {0, 1, 3, 2, 3, 0};
+    const DifferentialResult r = h.Run(w.ws, s);
+    EXPECT_TRUE(Agrees(r, s)) << words << " words of subroutines";
+  }
+}
+
+// Found by the fixed seeds (16020, PIC16F873): a binary output of fixed
+// length on another page than the module's routines ran its loop for the
+// leading digits after the call that sets the place, with PCLATH still on
+// the routines' page, and jumped there.
+TEST(RandomDifferentialRegressions, FixedLengthBinaryOutputAwayFromTheModulesPage) {
+  Differential h;
+  if (!h.available()) VORLIX_SKIP_WITHOUT_TOOL(h.reason());
+  PlanWorkspace w;
+  ChooseDevice(w.ws, 20);
+  PlanBuilder b(w.ws);
+  auto* m = static_cast<TLCDBase*>(b.Element(TLCDBase::kKind));
+  m->PortName = "RC";
+  m->EnablePin = "RC.5";
+  m->Rows = 2;
+  m->CharsPerLine = 16;
+  AddFiller(w.ws, 1100);
+  AddFiller(w.ws, 1100);
+  auto* t = static_cast<TLCDText*>(b.Element(TLCDText::kKind));
+  t->ModuleName = m->Name;
+  t->DisplayKind = TLCDText::kBinary;
+  t->VAL.SetName("60109");
+  t->FixedLength = 1;
+  t->DigitCount = 3;
+  t->XNumber = 5;
+  t->YNumber = 1;
+  t->CF.SetName("RB.0");
+  b.Gate(TGatter::kAnd, {"RB.0", "RB.1"}, 0, "RB.4", false);
+  b.Finish();
+  Schedule s;
+  s.inputs = {"RB.0", "RB.1"};
+  s.observed = {"RB.4"};
+  s.steps = {0, 1, 3, 2, 0, 1};
+  s.lcds.push_back({m->Name, "RC", 5, 2, 16});
+  s.extraCyclesPerPass = 3000;
+  s.readAtLoopStart = true;
+  const DifferentialResult r = h.Run(w.ws, s);
+  EXPECT_TRUE(Agrees(r, s));
+  EXPECT_GE(r.mainAddress + r.loopWords, 2048) << "the output is meant to lie on the second page";
+}
+
 // As many plans as asked for, over every device, half under pressure.
 TEST(RandomDifferentialSoak, AsManyPlansAsAsked) {
   const long plans = EnvNumber("VORLIX_RANDOM_PLANS", 0);
@@ -341,9 +469,10 @@ TEST(RandomDifferentialSoak, AsManyPlansAsAsked) {
   jobs.reserve(static_cast<std::size_t>(std::min(count, 1000000L)));
   for (long i = 0; i < count && i < 1000000; ++i) {
     Job j{first + static_cast<std::uint64_t>(i), {}};
-    j.options.pressure = i % 2 == 1;
+    j.options.pressure = EnvNumber("VORLIX_RANDOM_PRESSURE", i % 2) != 0;
     j.options.device = static_cast<int>(EnvNumber("VORLIX_RANDOM_DEVICE", -1));
     j.options.faults = KnownFaults::FromEnvironment();
+    j.options.lcdPercent = static_cast<int>(EnvNumber("VORLIX_RANDOM_LCD", j.options.lcdPercent));
     jobs.push_back(j);
   }
   const Tally t = RunJobs(jobs, Threads(), seconds, 500);

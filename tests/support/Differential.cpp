@@ -11,6 +11,7 @@
 #include "model/DeviceState.h"
 #include "codegen/Translate.h"
 #include "blocks/Element.h"
+#include "blocks/LCDBase.h"
 #include "blocks/Uart.h"
 #include "model/Bauteil.h"
 #include "model/Text.h"
@@ -18,6 +19,7 @@
 #include "model/Workspace.h"
 #include "support/Fakes.h"
 #include "support/TextKit.h"
+#include "support/LcdBus.h"
 
 namespace fs = std::filesystem;
 
@@ -297,7 +299,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
         1, static_cast<int>(std::ceil(static_cast<double>(r.period) / tickCycles)));
     r.period = static_cast<std::uint64_t>(std::llround(r.ticksPerStep * tickCycles));
   }
-  r.startCycle = startCycles;
+  // The modules' power-on waits (some 26 ms) come before the main loop.
+  r.startCycle = startCycles + (s.lcds.empty() ? 0u : static_cast<std::uint64_t>(45 * cyclesPerMs));
   GpsimPlan plan;
   for (std::size_t i = 0; i < s.inputs.size(); ++i) {
     PinDrive d;
@@ -373,11 +376,38 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     if (k == 0) st.readRegisters = {"pc"};
     plan.steps.push_back(st);
   }
+  // A timed plan with an LCD module: the chip starts its time base only
+  // after the module's power-on waits, at the end of its initialisation; the
+  // screen's clock starts there too. A first stop at the main loop tells
+  // when.
+  const bool probe = !s.lcds.empty() && s.msPerTick > 0;
+  if (probe) {
+    GpsimStep first;
+    first.stopAtAddress = tr.mainAddress;
+    plan.steps.insert(plan.steps.begin(), first);
+  }
   plan.timeoutMs = 60000;
   constexpr int kTxreg = 0x19;  // bank 0 on every part with a USART
   if (s.compareSentBytes) plan.logWrites = {kTxreg};
-  const GpsimResult chip = GpsimRunner().run(a.codPath, plan);
+  std::vector<int> lcdPorts;
+  for (const Schedule::Lcd& l : s.lcds) {
+    const int address = l.port.size() == 2 && l.port[0] == 'R'
+                            ? FindRegisterAddress(ws, std::string("PORT") + l.port[1])
+                            : FindRegisterAddress(ws, "GPIO");
+    if (address < 0) return fail("LCD port '" + l.port + "' has no register");
+    lcdPorts.push_back(address);
+    plan.logWrites.push_back(address);
+  }
+  GpsimResult chip = GpsimRunner().run(a.codPath, plan);
   if (!chip.ok) return fail(chip.failure);
+  std::uint64_t mainReached = 0;
+  if (probe) {
+    mainReached = chip.steps.front().stopCycle;
+    if (mainReached == 0 || mainReached >= r.startCycle)
+      return fail("the chip's main loop was not seen before cycle " + std::to_string(r.startCycle));
+    chip.steps.erase(chip.steps.begin());
+    plan.steps.erase(plan.steps.begin());
+  }
   // The first comparison must find the start-up over: not at the reset
   // vector (address 0, or the top word on the 12-bit core) nor in the
   // initialisation. An interrupt or subroutine is fine.
@@ -399,8 +429,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     // step's inputs.
     for (std::size_t i = 0; i < s.inputs.size(); ++i)
       screen.Drive(s.inputs[i], static_cast<int>((s.steps.front() >> i) & 1u));
-    const auto ticks = static_cast<int>(static_cast<double>(r.startCycle) / cyclesPerMs /
-                                        s.msPerTick);
+    const auto ticks = static_cast<int>(static_cast<double>(r.startCycle - mainReached) /
+                                        cyclesPerMs / s.msPerTick);
     for (int t = 0; t < ticks && screen.running(); ++t) screen.Tick();
   }
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
@@ -450,6 +480,19 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     }
     r.chip.push_back(chipLevels);
     r.screen.push_back(screenLevels);
+    std::vector<std::string> shown;
+    for (const Schedule::Lcd& l : s.lcds) {
+      std::string lines;
+      for (TBauteil* obj : ws.doc.Bauteile)
+        if (obj->Kind == TLCDBase::kKind && obj->Name == l.module) {
+          const auto* m = static_cast<TLCDBase*>(obj);
+          lines.clear();
+          for (int row = 0; m->Display && row < l.rows; ++row)
+            lines += (row ? "|" : "") + m->Display->visible(row, l.chars);
+        }
+      shown.push_back(lines);
+    }
+    r.lcdScreen.push_back(shown);
   }
   if (s.compareSentBytes) {
     // A screen stopped with a message is held against the chip's bytes only
@@ -464,6 +507,31 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
         for (std::uint8_t b : static_cast<TUart*>(obj)->SimSentBytes()) r.sentScreen.push_back(b);
   }
   screen.Stop();
+  // The chip's display at each step's end, when the screen is read too:
+  // its port writes up to then, decoded; timing faults over all compared
+  // steps.
+  for (std::size_t i = 0; i < s.lcds.size(); ++i) {
+    const Schedule::Lcd& l = s.lcds[i];
+    std::vector<LoggedWrite> writes;
+    for (const LoggedWrite& w : chip.writes)
+      if (w.address == lcdPorts[i]) writes.push_back(w);
+    std::size_t used = 0;
+    std::vector<LoggedWrite> upTo;
+    for (std::size_t k = 0; k < r.lcdScreen.size(); ++k) {
+      const std::uint64_t until = r.startCycle + (k + 1) * r.period;
+      while (used < writes.size() && writes[used].cycle <= until) upTo.push_back(writes[used++]);
+      const LcdBusResult bus = DecodeLcdBus(upTo, lcdPorts[i], l.enableBit,
+                                            ws.doc.Settings.ClockFrequency);
+      std::string lines;
+      for (int row = 0; row < l.rows; ++row)
+        lines += (row ? "|" : "") + bus.line(row, l.rows, l.chars);
+      if (r.lcdChip.size() <= k) r.lcdChip.emplace_back();
+      r.lcdChip[k].push_back(lines);
+      if (k + 1 == r.lcdScreen.size())
+        for (const std::string& v : bus.violations)
+          r.mismatches.push_back({k, s.steps[k], "LCD " + l.module + " timing: " + v, -1, -1});
+    }
+  }
   // Within a net's tolerance a level agrees when the other side shows it
   // near that step: an edge may come that much later or earlier, and a pulse
   // shorter than that may be missed. A byte is looked at bit by bit (its
@@ -497,6 +565,30 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       }
       r.mismatches.push_back({k, s.steps[k], names[i], onChip, onScreen});
     }
+  // A display within its tolerance as a net's level.
+  for (std::size_t i = 0; i < s.lcds.size(); ++i) {
+    const double stepMs = static_cast<double>(r.period) / cyclesPerMs;
+    const std::size_t t = s.msPerTick > 0 && s.lcds[i].toleranceMs > 0
+                              ? static_cast<std::size_t>(
+                                    std::ceil(s.lcds[i].toleranceMs / stepMs)) +
+                                    1u
+                              : 0u;
+    for (std::size_t k = 0; k < r.lcdChip.size(); ++k) {
+      const std::string& c = r.lcdChip[k][i];
+      const std::string& v = r.lcdScreen[k][i];
+      if (c == v) continue;
+      if (t > 0) {
+        if (k + t >= r.lcdChip.size()) continue;
+        bool near = false;
+        for (std::size_t j = k > t ? k - t : 0; j <= k + t && !near; ++j)
+          near = r.lcdChip[j][i] == v || r.lcdScreen[j][i] == c;
+        if (near) continue;
+      }
+      r.mismatches.push_back(
+          {k, s.steps[k], "LCD " + s.lcds[i].module + " chip \"" + c + "\" screen \"" + v + "\"",
+           -1, -1});
+    }
+  }
   if (r.sentChip != r.sentScreen && !r.chip.empty())
     r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "UART bytes sent",
                             static_cast<int>(r.sentChip.size()),

@@ -135,6 +135,21 @@ struct Schedule {
   // whole run against the bytes the screen's UART elements sent; compared
   // once, after the last step.
   bool compareSentBytes = false;
+  // LCD modules whose display is compared after every step: the chip's
+  // writes to the module's port, decoded as the controller takes them,
+  // against the screen's window. The chip's start is later by the module's
+  // power-on waits; a broken timing rule on the bus is a mismatch too.
+  struct Lcd {
+    std::string module;  // the module element's name
+    std::string port;    // "RB": D4-D7 on bits 0-3, RS on bit 4
+    int enableBit = 5;   // E, a bit of the same port
+    int rows = 2;
+    int chars = 16;
+    // With msPerTick: the display may show a write this many ms apart on
+    // the two sides (a timed trigger), as for toleranceMs.
+    double toleranceMs = 0;
+  };
+  std::vector<Lcd> lcds;
 };
 
 // One observed net that differs after a step.
@@ -173,6 +188,10 @@ struct DifferentialResult {
   std::vector<std::vector<int>> screen;
   // Per step, in `analog` order: the value the chip converted.
   std::vector<std::vector<int>> converted;
+  // Per step, in `lcds` order: the lines each side's display shows,
+  // joined by "|".
+  std::vector<std::vector<std::string>> lcdChip;
+  std::vector<std::vector<std::string>> lcdScreen;
 
   // A table of the first mismatches (and the failure, if any).
   std::string describe(const Schedule& s, std::size_t maxRows = 24) const;

@@ -444,6 +444,15 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
     res.cycle = i == 0 ? 0 : r.steps[i - 1].cycle;
     const std::vector<std::string> runOut = section(lines, stepMarker);
     bool broke = false;
+    // After an execution break gpsim shows the last instruction run, its
+    // cycle first in hexadecimal ("0x0000000000008B12 p16c73 ...").
+    bool hit = false;
+    for (const std::string& l : runOut) {
+      if (l.find("Hit a Breakpoint!") != std::string::npos) hit = true;
+      if (hit && plan.steps[i].stopAtAddress >= 0 && res.stopCycle == 0 && l.size() > 18 &&
+          l.compare(0, 2, "0x") == 0 && l[18] == ' ')
+        res.stopCycle = std::strtoull(l.c_str() + 2, nullptr, 16);
+    }
     for (const std::string& l : runOut) {
       const std::size_t at = l.find("cycle break: ");
       if (at == std::string::npos) continue;

@@ -60,6 +60,9 @@ struct GpsimPlan {
 
 struct GpsimStepResult {
   std::uint64_t cycle = 0;  // cycle the simulation stopped at
+  // With stopAtAddress: the cycle of the last instruction run before the
+  // stop there (0 when no stop was seen).
+  std::uint64_t stopCycle = 0;
   std::map<std::string, int> registers;
   std::map<int, int> ram;
   std::map<std::string, int> pins;  // 0 or 1, keyed by the name asked for

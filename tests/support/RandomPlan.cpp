@@ -32,6 +32,7 @@
 #include "model/Workspace.h"
 #include "support/Filler.h"
 #include "support/PlanBuilder.h"
+#include "support/RandomPlanLcd.h"
 
 namespace vx::test {
 
@@ -104,10 +105,10 @@ std::string KnownFaults::describe() const {
 }
 
 const char* PartKindName(PartKind k) {
-  static const char* const kNames[] = {"GATE",      "FLIPFLOP", "COUNTER",  "COMPARE", "BITS>BYTE",
-                                       "BYTE>BITS", "SHIFT",    "UPDOWN",   "ARITH",   "LIMIT",
-                                       "SCHMITT",   "MUX",      "LABEL",    "ONESHOT", "TIMER",
-                                       "MONOFLOP",  "TABLE",    "UART-SEND"};
+  static const char* const kNames[] = {"GATE",      "FLIPFLOP", "COUNTER",   "COMPARE", "BITS>BYTE",
+                                       "BYTE>BITS", "SHIFT",    "UPDOWN",    "ARITH",   "LIMIT",
+                                       "SCHMITT",   "MUX",      "LABEL",     "ONESHOT", "TIMER",
+                                       "MONOFLOP",  "TABLE",    "UART-SEND", "LCD-OUT"};
   const int i = static_cast<int>(k);
   return i >= 0 && i < static_cast<int>(PartKind::Count) ? kNames[i] : "?";
 }
@@ -150,7 +151,8 @@ bool Sensitive(PartKind k) {
     case PartKind::OneShot:
     case PartKind::MonoFlop:
     case PartKind::Mux:  // keeps its value while the select is beyond its ways
-    case PartKind::UartSend: return true;
+    case PartKind::UartSend:
+    case PartKind::LcdText: return true;
     default: return false;
   }
 }
@@ -172,19 +174,30 @@ public:
     dev_ = dev;
     plan_.device = dev->type;
     plan_.pressure = o_.pressure;
-    plan_.inputs = dev->inputs;
-    for (const std::string& pin : dev->inputs) {
+    DrawRandomLcd(plan_.seed, o_, *dev, o_.pressure, plan_.lcd);
+    plan_.inputs = plan_.lcd.on ? plan_.lcd.inputs : dev->inputs;
+    for (const std::string& pin : plan_.inputs) {
       PlanNet n;
       n.name = pin;
       addNet(n, std::vector<std::uint8_t>());
       paths_.back().assign(kSources, 0);
       paths_.back()[static_cast<std::size_t>(sources_++)] = 1;
     }
-    freePins_ = dev->outputs;
+    freePins_ = plan_.lcd.on ? plan_.lcd.outputs : dev->outputs;
     std::vector<PartKind> kinds;
     for (int k = 0; k < static_cast<int>(PartKind::Count); ++k)
-      if (o_.kinds.empty() || std::find(o_.kinds.begin(), o_.kinds.end(), k) != o_.kinds.end())
+      if (k != static_cast<int>(PartKind::LcdText) &&
+          (o_.kinds.empty() || std::find(o_.kinds.begin(), o_.kinds.end(), k) != o_.kinds.end()))
         kinds.push_back(static_cast<PartKind>(k));
+    // A step holds the LCD outputs' writes, some ms: too long to sample
+    // timed outputs, so plans with a module run untimed.
+    if (plan_.lcd.on)
+      kinds.erase(std::remove_if(kinds.begin(), kinds.end(),
+                                 [](PartKind k) {
+                                   return k == PartKind::Timer || k == PartKind::MonoFlop ||
+                                          k == PartKind::UartSend;
+                                 }),
+                  kinds.end());
     // Fewer parts on the small parts, most of whose plans would not fit.
     const int rom = DeviceInfoFor(plan_.device)->RomSize;
     const int most = std::min(o_.maxParts, rom <= 600 ? 6 : rom <= 1100 ? 9 : o_.maxParts);
@@ -194,8 +207,13 @@ public:
          ++tries) {
       if (rng_.chance(15) && page < 9) ++page;
       page_ = page;
-      add(rng_.pick(kinds));
+      // LCD outputs come from the module's decision only, so that plans
+      // without one draw as before.
+      add(plan_.lcd.on && (kinds.empty() || rng_.chance(25)) ? PartKind::LcdText
+                                                             : rng_.pick(kinds));
     }
+    for (int tries = 0; plan_.lcd.on && tries < 6 && !hasKind(PartKind::LcdText); ++tries)
+      add(PartKind::LcdText);
     plan_.timed = hasTimed_;
     pressure();
     schedule();
@@ -213,6 +231,11 @@ private:
     plan_.netDepth.push_back(depthNow_);
     pulse_.push_back(pulseNow_);
     return static_cast<int>(plan_.nets.size()) - 1;
+  }
+
+  bool hasKind(PartKind k) const {
+    return std::any_of(plan_.parts.begin(), plan_.parts.end(),
+                       [k](const PlanPart& p) { return p.kind == k; });
   }
 
   static int SourceCount(const Paths& p) {
@@ -399,6 +422,7 @@ private:
           if (!bitIn(p, acc, false)) return;
         settle();
         p.out.push_back(byteOut(acc));
+        plan_.nets.back().top = (1 << n) - 1;
         break;
       }
       case PartKind::ByteToBits: {
@@ -605,6 +629,36 @@ private:
         hasUart_ = true;
         break;
       }
+      case PartKind::LcdText: {
+        LcdDraw d;
+        d.below = [this](int n) { return rng_.below(n); };
+        d.bit = [&](PlanPart& q) { return bitIn(q, acc, sens); };
+        d.byte = [&](PlanPart& q, int most) { return byteIn(q, acc, sens, false, most); };
+        d.usable = [&](int n) { return usable(n, acc, sens); };
+        d.take = [&](PlanPart& q, int n) {
+          PlanRef r;
+          r.net = n;
+          acc = Sum(acc, paths_[static_cast<std::size_t>(n)]);
+          depthIn_ = std::max(depthIn_, plan_.netDepth[static_cast<std::size_t>(n)]);
+          q.in.push_back(r);
+        };
+        d.settle = settle;
+        const int pinCount = static_cast<int>(plan_.inputs.size());
+        d.pins = [this, pinCount](int n) {
+          std::uint32_t m = 0;
+          for (int k = 0; k < pinCount; ++k)
+            if (paths_[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)]) m |= 1u << k;
+          return m;
+        };
+        d.timed = [this, pinCount](int n) {
+          const Paths& q = paths_[static_cast<std::size_t>(n)];
+          return plan_.netDepth[static_cast<std::size_t>(n)] > 0 ||
+                 std::any_of(q.begin() + pinCount, q.end(), [](std::uint8_t v) { return v > 0; });
+        };
+        if (!DrawLcdText(plan_, d, p)) return;
+        p.name = "LT" + std::to_string(index);
+        break;
+      }
       default: return;
     }
     plan_.parts.push_back(p);
@@ -719,6 +773,9 @@ std::string RandomPlan::describe(const std::vector<bool>& keep) const {
   if (pressure) o << " pressure: ram " << ramFill;
   for (const auto& [place, words] : includes)
     o << ", include of " << words << " words at place " << place;
+  if (lcd.on)
+    o << ", LCD " << lcd.rows << "x" << lcd.chars << " on " << lcd.port << " delay " << lcd.delay
+      << " behind " << lcd.filler << " words";
   o << "\n";
   auto ref = [this](const PlanRef& r) {
     if (r.net < 0) return std::to_string(r.number);
@@ -737,6 +794,7 @@ std::string RandomPlan::describe(const std::vector<bool>& keep) const {
     for (std::size_t k = 0; k < p.in.size(); ++k) o << (k ? " " : "") << ref(p.in[k]);
     o << ") ->";
     for (int n : p.out) o << " " << ref(PlanRef{n, -1, false});
+    if (p.kind == PartKind::LcdText) o << " \"" << p.text << "\"";
     o << "\n";
   }
   o << "  inputs";
@@ -1027,6 +1085,7 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         out(c->Out, p.out[0], pg);
         break;
       }
+      case PartKind::LcdText: BuildLcdText(plan, p, keep, ws, b, bind); break;
       case PartKind::UartSend: {
         if (!uart) {
           uart = static_cast<TUart*>(b.Element(TUart::kKind, 60, pg));
@@ -1138,6 +1197,7 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
     for (const std::string& n : s.observed) s.toleranceMs[n] = std::max(s.toleranceMs[n], 3.0);
     for (const std::string& n : s.observedBytes) s.toleranceMs[n] = std::max(s.toleranceMs[n], 3.0);
   }
+  ScheduleLcd(plan, keep, s);
   // Called routines (arithmetic) are outside the main loop's length.
   for (std::size_t i = 0; i < plan.parts.size(); ++i)
     if ((keep.empty() || keep[i]) && plan.parts[i].kind == PartKind::Arith)
@@ -1181,6 +1241,11 @@ RandomVerdict RunRandomPlan(const RandomPlan& plan, const std::vector<bool>& kee
         o << " " << r.chip[k][i]
           << (r.chip[k][i] == r.screen[k][i] ? "" : "/" + std::to_string(r.screen[k][i]));
       o << "\n";
+      for (std::size_t i = 0; k < r.lcdChip.size() && i < r.lcdChip[k].size(); ++i)
+        if (k == 0 || r.lcdChip[k][i] != r.lcdChip[k - 1][i] ||
+            r.lcdScreen[k][i] != r.lcdScreen[k - 1][i])
+          o << "    LCD chip \"" << r.lcdChip[k][i] << "\" screen \"" << r.lcdScreen[k][i]
+            << "\"\n";
     }
     v.report += o.str();
   }

@@ -73,6 +73,9 @@ struct RandomOptions {
   int maxParts = 12;
   int steps = 48;
   KnownFaults faults;
+  // Percent of plans that drive an LCD module where the device has the pins
+  // (0: none, as the older regression rows were found).
+  int lcdPercent = 35;
 };
 
 enum class PartKind : int {
@@ -94,6 +97,7 @@ enum class PartKind : int {
   MonoFlop,
   Table,     // a table and a lookup into it
   UartSend,  // a frame of bytes sent at EN's edge (one UART element per plan)
+  LcdText,   // an LCD output (text, decimal, hex, binary) to the plan's module
   Count      // not a kind
 };
 const char* PartKindName(PartKind k);
@@ -112,6 +116,7 @@ struct PlanNet {
   int source = -1;     // the part writing it; -1 for an input pin
   bool wire = false;   // joined by a wire where its connectors share a page
   int labelPage = -1;  // carried by labels to that page
+  int top = -1;        // a byte's largest value where it is known to be small
 };
 
 struct PlanPart {
@@ -125,6 +130,21 @@ struct PlanPart {
   std::vector<PlanRef> in;
   std::vector<int> out;  // nets written
   int fillerBefore = 0;  // filler words in front of the element
+  std::string text;      // an LCD output's text
+};
+
+// The LCD module of a plan (data on port bits 0-3, RS on bit 4, E on bit 5)
+// and the pins the plan drives and reads beside it.
+struct RandomLcd {
+  bool on = false;
+  std::string port;
+  std::string enable;
+  int rows = 2;
+  int chars = 16;
+  int delay = 0;   // the module's delay factor
+  int filler = 0;  // words of subroutines in front of the module's (pressure)
+  std::vector<std::string> inputs;
+  std::vector<std::string> outputs;
 };
 
 struct RandomPlan {
@@ -140,6 +160,7 @@ struct RandomPlan {
   std::vector<std::string> inputs;  // the pins driven, in schedule bit order
   Combinations steps;
   bool timed = false;  // holds timers or mono-flops
+  RandomLcd lcd;       // used by the LCD outputs among the parts
 
   // "seed 17 PIC16F84 pressure ram 40" and a line per part.
   std::string describe(const std::vector<bool>& keep = {}) const;
