@@ -168,6 +168,8 @@ struct Regression {
   std::vector<int> keep;
   const char* guards;
   const char* allow = "";
+  // Drawn with the serial parts (rows found before them were not).
+  bool serial = false;
 };
 
 const Regression kRegressions[] = {
@@ -213,6 +215,7 @@ TEST(RandomDifferentialRegressions, KeptPlansAgree) {
     o.device = row.device;
     o.pressure = row.pressure;
     o.faults = KnownFaults::Allowing(row.allow);
+    o.serial = row.serial;
     const RandomPlan plan = GenerateRandomPlan(row.seed, o);
     std::vector<bool> keep;
     if (!row.keep.empty()) {

@@ -11,6 +11,7 @@
 
 #include "model/DeviceState.h"
 #include "codegen/Translate.h"
+#include "blocks/EEPROM.h"
 #include "blocks/Element.h"
 #include "blocks/Uart.h"
 #include "model/Bauteil.h"
@@ -332,6 +333,38 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     }
     plan.drives.push_back(d);
   }
+  // The receive line: idle high; each byte a start bit, eight data bits
+  // from bit 0, a stop bit and two idle bits, from the step's start.
+  TUart* uart = nullptr;
+  for (TBauteil* obj : ws.doc.Bauteile)
+    if (!uart && obj->Kind == TUart::kKind) uart = static_cast<TUart*>(obj);
+  if (!s.lineBytes.empty()) {
+    if (!uart) return fail("bytes on the receive line, but no UART element");
+    if (ws.device.UsartRxPin.empty()) return fail("the device has no receive pin");
+    const BaudSetting rate = uart->Setting();
+    const double bit = (rate.brgh ? 16.0 : 64.0) * (rate.spbrg + 1) / 4.0;
+    PinDrive d;
+    d.pin = ws.device.UsartRxPin;
+    d.initial = 1;
+    int level = 1;
+    const auto to = [&d, &level](double cycle, int v) {
+      if (v == level) return;
+      d.changes.push_back({static_cast<std::uint64_t>(cycle), v});
+      level = v;
+    };
+    for (std::size_t k = 0; k < s.lineBytes.size() && k < s.steps.size(); ++k) {
+      double t = static_cast<double>(r.startCycle + k * r.period) + 20;
+      for (std::uint8_t b : s.lineBytes[k]) {
+        to(t, 0);
+        for (int i = 0; i < 8; ++i) to(t + (i + 1) * bit, (b >> i) & 1);
+        to(t + 9 * bit, 1);
+        t += 12 * bit;
+      }
+      if (!s.lineBytes[k].empty() && t > static_cast<double>(r.startCycle + (k + 1) * r.period))
+        return fail("the bytes of step " + std::to_string(k) + " do not fit into the step");
+    }
+    plan.drives.push_back(d);
+  }
   std::map<std::string, int> addressOf;
   std::vector<int> ram;
   std::vector<std::string> pins;
@@ -392,6 +425,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     if (k + 1 < s.steps.size())
       for (const Schedule::Analog& a : s.analog) st.volts.push_back({a.pin, a.volts[k + 1]});
     if (k == 0) st.readRegisters = {"pc"};
+    st.readEeprom = !s.eeprom.empty() && k + 1 == s.steps.size();
     plan.steps.push_back(st);
   }
   plan.timeoutMs = 60000;
@@ -411,6 +445,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
                 "): raise startCycles");
 
   // ---- the screen ----
+  std::vector<int> eepromEdge;  // per EEPROM element: its edge memory
   ScreenSimulation screen(ws);
   screen.openPages = openPages;
   if (s.msPerTick > 0) ws.sim.SimRate = static_cast<std::uint16_t>(s.msPerTick);
@@ -440,6 +475,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       converted.push_back(*cell);
     }
     r.converted.push_back(converted);
+    if (k < s.lineBytes.size() && !s.lineBytes[k].empty()) uart->SimArrive(s.lineBytes[k]);
     for (int t = 0; t < r.ticksPerStep; ++t) screen.Tick();
     if (ws.sim.SimulationError || !screen.running()) {
       if (!s.screenErrorEndsRun)
@@ -471,6 +507,31 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     }
     r.chip.push_back(chipLevels);
     r.screen.push_back(screenLevels);
+    // The EEPROM elements' write edges as their main-loop code sees them,
+    // with the edge memory cleared at start-up.
+    for (std::size_t e = 0, at = 0; e < s.eeprom.size(); ++e) {
+      const Schedule::EepromStore& st = s.eeprom[e];
+      const std::size_t need = st.vars.size() + (st.checksum ? 1 : 0);
+      if (eepromEdge.size() < s.eeprom.size()) eepromEdge.resize(s.eeprom.size(), 0);
+      if (r.eepromScreen.size() < at + need) r.eepromScreen.resize(at + need, 0);
+      const int level = screen.Level(st.prg);
+      if (level < 0) return fail("nothing on screen is named '" + st.prg + "'");
+      const bool write = st.inverted ? level == 0 && eepromEdge[e] == 1
+                                     : level == 1 && eepromEdge[e] == 0;
+      eepromEdge[e] = level;
+      if (write) {
+        int sum = EEChecksumSeed(static_cast<int>(st.vars.size()));
+        std::size_t cell = at + (st.checksum ? 1 : 0);
+        for (const std::string& v : st.vars) {
+          const int value = ScreenByteValue(ws, v);
+          if (value < 0) return fail("no variable '" + v + "' on screen");
+          r.eepromScreen[cell++] = value;
+          sum += value;
+        }
+        if (st.checksum) r.eepromScreen[at] = sum & 0xFF;
+      }
+      at += need;
+    }
   }
   if (s.compareSentBytes) {
     // A screen stopped with a message is held against the chip's bytes only
@@ -485,6 +546,15 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
         for (std::uint8_t b : static_cast<TUart*>(obj)->SimSentBytes()) r.sentScreen.push_back(b);
   }
   screen.Stop();
+  // The chip's EEPROM after the last step; not when the screen stopped
+  // early (the chip ran on).
+  if (!s.eeprom.empty() && r.screenStoppedAt < 0) {
+    const std::vector<int>& cells = chip.steps.back().eeprom;
+    for (std::size_t i = 0; i < r.eepromScreen.size(); ++i)
+      r.eepromChip.push_back(i < cells.size() ? cells[i] : -1);
+  } else {
+    r.eepromScreen.clear();
+  }
   // Within a net's tolerance a level agrees when the other side shows it
   // near that step: an edge may come that much later or earlier, and a pulse
   // shorter than that may be missed. A byte is looked at bit by bit (its
@@ -522,6 +592,10 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "UART bytes sent",
                             static_cast<int>(r.sentChip.size()),
                             static_cast<int>(r.sentScreen.size())});
+  if (r.eepromChip != r.eepromScreen && !r.chip.empty())
+    r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "EEPROM cells",
+                            static_cast<int>(r.eepromChip.size()),
+                            static_cast<int>(r.eepromScreen.size())});
   r.ran = true;
   return r;
 }
@@ -537,6 +611,13 @@ std::string DifferentialResult::describe(const Schedule& s, std::size_t maxRows)
     for (int b : sentChip) o << " " << b;
     o << "; screen";
     for (int b : sentScreen) o << " " << b;
+    o << "\n";
+  }
+  if (eepromChip != eepromScreen) {
+    o << "EEPROM cells: chip";
+    for (int b : eepromChip) o << " " << b;
+    o << "; screen";
+    for (int b : eepromScreen) o << " " << b;
     o << "\n";
   }
   if (!mismatches.empty()) {

@@ -134,6 +134,21 @@ struct Schedule {
   // whole run against the bytes the screen's UART elements sent; compared
   // once, after the last step.
   bool compareSentBytes = false;
+  // Bytes that reach the receive pin of the plan's UART during each step
+  // (one list per step, or none): in gpsim the pin is driven bit by bit from
+  // the step's start at the UART's rate, on screen they arrive at the step's
+  // start. The steps must be long enough for their bytes.
+  std::vector<std::vector<std::uint8_t>> lineBytes;
+  // EEPROM elements in list order, whose cells are compared after the last
+  // step: the chip's data EEPROM against the variables the screen showed at
+  // each element's last write edge (the memory's image holds zeros).
+  struct EepromStore {
+    std::string prg;  // the net on PRG
+    bool inverted = false;
+    bool checksum = false;
+    std::vector<std::string> vars;
+  };
+  std::vector<EepromStore> eeprom;
 };
 
 // One observed net that differs after a step.
@@ -166,6 +181,9 @@ struct DifferentialResult {
   // With compareSentBytes: what each side sent.
   std::vector<int> sentChip;
   std::vector<int> sentScreen;
+  // With eeprom: the cells the elements use on each side.
+  std::vector<int> eepromChip;
+  std::vector<int> eepromScreen;
   std::vector<Mismatch> mismatches;
   // Levels per step, in `observed` order, then the bytes of `observedBytes`.
   std::vector<std::vector<int>> chip;

@@ -218,7 +218,7 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
   struct Query {
     std::string marker;
     std::size_t step;
-    enum Kind { Reg, Ram, Pin, PinNode } kind;
+    enum Kind { Reg, Ram, Pin, PinNode, Eeprom } kind;
     std::string key;  // register name / pin name as asked
     int address = 0;
     int bit = 0;
@@ -396,6 +396,11 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       }
       queries.push_back(q);
     }
+    if (st.readEeprom) {
+      Query q{"@@VXQ " + std::to_string(queries.size()), i, Query::Eeprom, "eeprom"};
+      sc << "echo " << q.marker << "\ndump e\n";
+      queries.push_back(q);
+    }
   }
   // A line after an error can be swallowed by gpsim's parser: end twice, and
   // answer "quit" on stdin too, since gpsim reads stdin after the script.
@@ -488,6 +493,19 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       }
       if (!found)
         why << "step " << q.step << ": no voltage for " << q.key << ":\n" << joinLines(out);
+      continue;
+    }
+    if (q.kind == Query::Eeprom) {
+      // "0010:  00 5a ...    .Z..": an address, two blanks, 16 cells.
+      std::vector<int>& cells = r.steps[q.step].eeprom;
+      for (const std::string& l : out) {
+        const std::size_t colon = l.find(":  ");
+        if (colon != 4) continue;
+        std::istringstream hex(l.substr(colon + 3, 16 * 3));
+        for (std::string b; hex >> b;)
+          cells.push_back(static_cast<int>(std::strtol(b.c_str(), nullptr, 16)));
+      }
+      if (cells.empty()) why << "step " << q.step << ": no EEPROM dump:\n" << joinLines(out);
       continue;
     }
     int value = 0;

@@ -43,6 +43,7 @@ struct GpsimStep {
   std::vector<std::string> readRegisters;  // gpsim register names, lower case
   std::vector<int> readRam;                // data addresses
   std::vector<std::string> readPins;       // pin names as for PinDrive
+  bool readEeprom = false;                 // the data EEPROM's cells ("dump e")
 };
 
 struct GpsimPlan {
@@ -63,6 +64,7 @@ struct GpsimStepResult {
   std::map<std::string, int> registers;
   std::map<int, int> ram;
   std::map<std::string, int> pins;  // 0 or 1, keyed by the name asked for
+  std::vector<int> eeprom;          // with readEeprom, every cell from address 0
 };
 
 // One logged register write: the cycle of its instruction and the value

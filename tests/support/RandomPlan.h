@@ -68,6 +68,9 @@ struct RandomOptions {
   std::vector<int> kinds;
   int maxParts = 12;
   int steps = 48;
+  // Serial parts (UART receive, EEPROM stores) drawn after the others, from
+  // numbers of their own: a plan without them is what it was before.
+  bool serial = true;
   KnownFaults faults;
 };
 
@@ -88,9 +91,11 @@ enum class PartKind : int {
   OneShot,
   Timer,
   MonoFlop,
-  Table,     // a table and a lookup into it
-  UartSend,  // a frame of bytes sent at EN's edge (one UART element per plan)
-  Count      // not a kind
+  Table,        // a table and a lookup into it
+  UartSend,     // a frame of bytes sent at EN's edge (one UART element per plan)
+  UartReceive,  // a frame received after EN's edge (bytes on the line: lineBytes)
+  EepromStore,  // byte nets kept in the data EEPROM, written at PRG's edge
+  Count         // not a kind
 };
 const char* PartKindName(PartKind k);
 
@@ -135,6 +140,8 @@ struct RandomPlan {
   std::vector<PlanPart> parts;
   std::vector<std::string> inputs;  // the pins driven, in schedule bit order
   Combinations steps;
+  // Per step, the bytes reaching the UART's receive pin (empty: none).
+  std::vector<std::vector<std::uint8_t>> lineBytes;
   bool timed = false;  // holds timers or mono-flops
 
   // "seed 17 PIC16F84 pressure ram 40" and a line per part.
