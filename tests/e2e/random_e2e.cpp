@@ -7,8 +7,10 @@
 // gpsim runs, VORLIX_RANDOM_DEVICE=type keeps to one device (the fixed
 // seeds' plans are seed 1000 * n + type, pressure for even n),
 // VORLIX_RANDOM_ALLOW names the once-faulty patterns to draw (KnownFaults),
-// VORLIX_RANDOM_VERBOSE prints every plan, VORLIX_RANDOM_TRACE every step of
-// a failing one. A failing plan is cut down and printed with its seed.
+// VORLIX_RANDOM_SERIAL the percentage of soak plans given UART receivers and
+// EEPROM stores where they fit (40), VORLIX_RANDOM_VERBOSE prints every plan,
+// VORLIX_RANDOM_TRACE every step of a failing one. A failing plan is cut down and printed with its
+// seed.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -335,6 +337,7 @@ TEST(RandomDifferentialSoak, AsManyPlansAsAsked) {
     j.options.pressure = i % 2 == 1;
     j.options.device = static_cast<int>(EnvNumber("VORLIX_RANDOM_DEVICE", -1));
     j.options.faults = KnownFaults::FromEnvironment();
+    j.options.serialPercent = static_cast<int>(EnvNumber("VORLIX_RANDOM_SERIAL", 40));
     jobs.push_back(j);
   }
   const Tally t = RunJobs(jobs, Threads(), seconds, 500);

@@ -69,8 +69,10 @@ struct RandomOptions {
   int maxParts = 12;
   int steps = 48;
   // Serial parts (UART receive, EEPROM stores) drawn after the others, from
-  // numbers of their own: a plan without them is what it was before.
+  // numbers of their own: a plan without them is what it was before. Drawn
+  // for serialPercent of the plans (where they fit).
   bool serial = true;
+  int serialPercent = 40;
   KnownFaults faults;
 };
 

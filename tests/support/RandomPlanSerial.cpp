@@ -102,13 +102,16 @@ public:
     SerialDraw d;
     const bool receive = allowed(PartKind::UartReceive);
     const bool store = allowed(PartKind::EepromStore);
-    if ((!receive && !store) || !rng_.chance(40)) return d;
+    if ((!receive && !store) || !rng_.chance(o_.serialPercent)) return d;
     const bool both = receive && store && rng_.chance(30);
     const bool wantReceive = receive && (both || !store || rng_.chance(50));
     if (wantReceive && addReceiver()) d.timed = d.uart = true;
     if (store && (both || !wantReceive)) {
       // Now and then on a part without data EEPROM: the translation refuses.
-      const bool memory = DeviceInfoFor(plan_.device)->EepromSize > 0;
+      const DeviceInfo* info = DeviceInfoFor(plan_.device);
+      const bool memory = std::any_of(info->Sfrs.begin(), info->Sfrs.end(), [](const SfrDef& r) {
+        return std::string(r.Name) == "EEDATA";
+      });
       if (memory || rng_.chance(10)) {
         addStore();
         if (memory && rng_.chance(25)) addStore();
@@ -219,13 +222,45 @@ private:
     p.page = rng_.range(0, lastPage_);
     p.name = "EE" + std::to_string(plan_.parts.size());
     if (!edgeIn(p)) return;
-    const NetFacts& prg = facts_[static_cast<std::size_t>(p.in[0].net)];
+    const NetFacts prg = facts_[static_cast<std::size_t>(p.in[0].net)];
     std::vector<int> cand;
     for (std::size_t n = 0; n < plan_.nets.size(); ++n) {
       const PlanNet& net = plan_.nets[n];
-      if (!net.byte || net.source < 0 || plan_.netDepth[n] > 0) continue;
+      // A received byte changes only in runs of steps without an input
+      // change, so never near PRG's edge.
+      const bool received = net.source >= 0 &&
+                            plan_.parts[static_cast<std::size_t>(net.source)].kind ==
+                                PartKind::UartReceive;
+      if (!net.byte || net.source < 0 || (plan_.netDepth[n] > 0 && !received)) continue;
       if (facts_[n].sharesSourceWith(prg) || stored_.count(static_cast<int>(n))) continue;
       cand.push_back(static_cast<int>(n));
+    }
+    // Often a byte of its own: input pins PRG does not read, gathered.
+    if (cand.empty() || rng_.chance(30)) {
+      PlanPart g;
+      g.kind = PartKind::BitsToByte;
+      g.page = p.page;
+      NetFacts acc;
+      for (std::size_t n = 0; n < plan_.nets.size(); ++n)
+        if (plan_.nets[n].source < 0 && !facts_[n].sharesSourceWith(prg) && rng_.chance(70)) {
+          PlanRef r;
+          r.net = static_cast<int>(n);
+          r.inverted = rng_.chance(30);
+          g.in.push_back(r);
+          acc.paths[static_cast<int>(n)] = 1;
+        }
+      if (!g.in.empty()) {
+        PlanNet b;
+        b.source = static_cast<int>(plan_.parts.size());
+        b.byte = true;
+        b.name = "BS" + std::to_string(plan_.parts.size());
+        b.wire = rng_.chance(35);
+        const int net = addNet(b, 0, acc);
+        g.out.push_back(net);
+        plan_.parts.push_back(g);
+        p.name = "EE" + std::to_string(plan_.parts.size());
+        cand.push_back(net);
+      }
     }
     if (cand.empty()) return;
     const int count = rng_.range(1, std::min(4, static_cast<int>(cand.size())));
