@@ -365,6 +365,27 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     }
     plan.drives.push_back(d);
   }
+  // The serial EEPROM on the external elements' bus, with its pull-ups.
+  const Schedule::EepromStore* bus = nullptr;
+  bool internalStore = false;
+  for (const Schedule::EepromStore& e : s.eeprom) {
+    if (e.external && !bus) bus = &e;
+    internalStore = internalStore || !e.external;
+  }
+  if (bus) {
+    std::string sda, scl;
+    int sdaBit = 0, sclBit = 0;
+    if (!GpsimPinName(bus->sda, sda, sdaBit) || !GpsimPinName(bus->scl, scl, sclBit))
+      return fail("the bus pins '" + bus->sda + "', '" + bus->scl + "' are no pin names");
+    plan.setup = {"module library libgpsim_modules",
+                  "module load I2C-EEPROM2k vx_ee",
+                  "module load pullup vx_r1",
+                  "module load pullup vx_r2",
+                  "node vx_sda",
+                  "node vx_scl",
+                  "attach vx_sda " + sda + std::to_string(sdaBit) + " vx_ee.SDA vx_r1.pin",
+                  "attach vx_scl " + scl + std::to_string(sclBit) + " vx_ee.SCL vx_r2.pin"};
+  }
   std::map<std::string, int> addressOf;
   std::vector<int> ram;
   std::vector<std::string> pins;
@@ -425,7 +446,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     if (k + 1 < s.steps.size())
       for (const Schedule::Analog& a : s.analog) st.volts.push_back({a.pin, a.volts[k + 1]});
     if (k == 0) st.readRegisters = {"pc"};
-    st.readEeprom = !s.eeprom.empty() && k + 1 == s.steps.size();
+    st.readEeprom = internalStore && k + 1 == s.steps.size();
+    if (bus && k + 1 == s.steps.size()) st.readArrays = {"vx_ee.eeData"};
     plan.steps.push_back(st);
   }
   plan.timeoutMs = 60000;
@@ -513,7 +535,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       const Schedule::EepromStore& st = s.eeprom[e];
       const std::size_t need = st.vars.size() + (st.checksum ? 1 : 0);
       if (eepromEdge.size() < s.eeprom.size()) eepromEdge.resize(s.eeprom.size(), 0);
-      if (r.eepromScreen.size() < at + need) r.eepromScreen.resize(at + need, 0);
+      std::vector<int>& cells = st.external ? r.busScreen : r.eepromScreen;
+      if (cells.size() < at + need) cells.resize(at + need, 0);
       const int level = screen.Level(st.prg);
       if (level < 0) return fail("nothing on screen is named '" + st.prg + "'");
       const bool write = st.inverted ? level == 0 && eepromEdge[e] == 1
@@ -525,10 +548,10 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
         for (const std::string& v : st.vars) {
           const int value = ScreenByteValue(ws, v);
           if (value < 0) return fail("no variable '" + v + "' on screen");
-          r.eepromScreen[cell++] = value;
+          cells[cell++] = value;
           sum += value;
         }
-        if (st.checksum) r.eepromScreen[at] = sum & 0xFF;
+        if (st.checksum) cells[at] = sum & 0xFF;
       }
       at += need;
     }
@@ -552,8 +575,13 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     const std::vector<int>& cells = chip.steps.back().eeprom;
     for (std::size_t i = 0; i < r.eepromScreen.size(); ++i)
       r.eepromChip.push_back(i < cells.size() ? cells[i] : -1);
+    const auto on = chip.steps.back().arrays.find("vx_ee.eeData");
+    for (std::size_t i = 0; i < r.busScreen.size(); ++i)
+      r.busChip.push_back(
+          on != chip.steps.back().arrays.end() && i < on->second.size() ? on->second[i] : -1);
   } else {
     r.eepromScreen.clear();
+    r.busScreen.clear();
   }
   // Within a net's tolerance a level agrees when the other side shows it
   // near that step: an edge may come that much later or earlier, and a pulse
@@ -592,6 +620,10 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "UART bytes sent",
                             static_cast<int>(r.sentChip.size()),
                             static_cast<int>(r.sentScreen.size())});
+  if (r.busChip != r.busScreen && !r.chip.empty())
+    r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "serial EEPROM cells",
+                            static_cast<int>(r.busChip.size()),
+                            static_cast<int>(r.busScreen.size())});
   if (r.eepromChip != r.eepromScreen && !r.chip.empty())
     r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "EEPROM cells",
                             static_cast<int>(r.eepromChip.size()),
@@ -611,6 +643,13 @@ std::string DifferentialResult::describe(const Schedule& s, std::size_t maxRows)
     for (int b : sentChip) o << " " << b;
     o << "; screen";
     for (int b : sentScreen) o << " " << b;
+    o << "\n";
+  }
+  if (busChip != busScreen) {
+    o << "serial EEPROM cells: chip";
+    for (int b : busChip) o << " " << b;
+    o << "; screen";
+    for (int b : busScreen) o << " " << b;
     o << "\n";
   }
   if (eepromChip != eepromScreen) {

@@ -140,13 +140,17 @@ struct Schedule {
   // start. The steps must be long enough for their bytes.
   std::vector<std::vector<std::uint8_t>> lineBytes;
   // EEPROM elements in list order, whose cells are compared after the last
-  // step: the chip's data EEPROM against the variables the screen showed at
-  // each element's last write edge (the memory's image holds zeros).
+  // step: the chip's data EEPROM (or the serial EEPROM on the external
+  // elements' bus, a fresh one of 256 bytes) against the variables the
+  // screen showed at each element's last write edge (the data EEPROM's image
+  // holds zeros).
   struct EepromStore {
     std::string prg;  // the net on PRG
     bool inverted = false;
     bool checksum = false;
     std::vector<std::string> vars;
+    bool external = false;
+    std::string sda, scl;  // the bus pins of an external one
   };
   std::vector<EepromStore> eeprom;
 };
@@ -184,6 +188,8 @@ struct DifferentialResult {
   // With eeprom: the cells the elements use on each side.
   std::vector<int> eepromChip;
   std::vector<int> eepromScreen;
+  std::vector<int> busChip;  // the serial EEPROM's
+  std::vector<int> busScreen;
   std::vector<Mismatch> mismatches;
   // Levels per step, in `observed` order, then the bytes of `observedBytes`.
   std::vector<std::vector<int>> chip;

@@ -44,6 +44,8 @@ struct GpsimStep {
   std::vector<int> readRam;                // data addresses
   std::vector<std::string> readPins;       // pin names as for PinDrive
   bool readEeprom = false;                 // the data EEPROM's cells ("dump e")
+  // Array attributes of modules ("ee1.eeData"), every cell from index 0.
+  std::vector<std::string> readArrays;
 };
 
 struct GpsimPlan {
@@ -54,6 +56,8 @@ struct GpsimPlan {
   // to analogue reads 0 in its port while its driver still drives it.
   bool pinsByVoltage = false;
   std::vector<GpsimStep> steps;
+  // Script lines after the pins' set-up (modules, their nodes).
+  std::vector<std::string> setup;
   // Data addresses whose every write is logged over the whole run.
   std::vector<int> logWrites;
   int timeoutMs = 20000;
@@ -63,8 +67,9 @@ struct GpsimStepResult {
   std::uint64_t cycle = 0;  // cycle the simulation stopped at
   std::map<std::string, int> registers;
   std::map<int, int> ram;
-  std::map<std::string, int> pins;  // 0 or 1, keyed by the name asked for
-  std::vector<int> eeprom;          // with readEeprom, every cell from address 0
+  std::map<std::string, int> pins;                 // 0 or 1, keyed by the name asked for
+  std::vector<int> eeprom;                         // with readEeprom, every cell from address 0
+  std::map<std::string, std::vector<int>> arrays;  // readArrays by name
 };
 
 // One logged register write: the cycle of its instruction and the value

@@ -39,6 +39,23 @@ private:
   std::uint64_t state_;
 };
 
+// Two pins a plan leaves free for a serial EEPROM's bus (SDA, SCL); none on
+// the eight-pin parts, whose pins the plans use.
+bool BusPins(int deviceType, std::string& sda, std::string& scl) {
+  static const std::map<int, std::pair<const char*, const char*>> kPins = {
+      {23, {"RD.0", "RD.1"}}, {22, {"RC.2", "RC.3"}}, {20, {"RC.2", "RC.3"}},
+      {10, {"RC.2", "RC.3"}}, {3, {"RA.2", "RA.3"}},  {19, {"RA.2", "RA.3"}},
+      {43, {"RA.2", "RA.3"}}, {0, {"RA.2", "RA.3"}},  {7, {"RA.2", "RA.3"}},
+  };
+  const auto it = kPins.find(deviceType);
+  if (it == kPins.end()) return false;
+  sda = it->second.first;
+  scl = it->second.second;
+  return true;
+}
+
+constexpr double kBusMsPerByte = 2;
+
 constexpr std::uint64_t kPartsStream = 0x5E71A1C0FFEEull;
 constexpr std::uint64_t kLineStream = 0x11E0B17E5ull;
 
@@ -107,14 +124,23 @@ public:
     const bool wantReceive = receive && (both || !store || rng_.chance(50));
     if (wantReceive && addReceiver()) d.timed = d.uart = true;
     if (store && (both || !wantReceive)) {
-      // Now and then on a part without data EEPROM: the translation refuses.
       const DeviceInfo* info = DeviceInfoFor(plan_.device);
       const bool memory = std::any_of(info->Sfrs.begin(), info->Sfrs.end(), [](const SfrDef& r) {
         return std::string(r.Name) == "EEDATA";
       });
-      if (memory || rng_.chance(10)) {
-        addStore();
-        if (memory && rng_.chance(25)) addStore();
+      // A serial EEPROM's write holds the main loop for ms: not beside
+      // elements that run on time.
+      std::string sda, scl;
+      bool timed = d.timed;
+      for (const PlanPart& p : plan_.parts)
+        timed = timed || p.kind == PartKind::Timer || p.kind == PartKind::MonoFlop ||
+                p.kind == PartKind::UartSend;
+      const bool bus = !timed && BusPins(plan_.device, sda, scl);
+      // Now and then the data EEPROM on a part without one: the translation
+      // refuses.
+      if (memory || bus || rng_.chance(10)) {
+        addStore(bus && (!memory || rng_.chance(40)));
+        if ((memory || bus) && rng_.chance(25)) addStore(bus && (!memory || rng_.chance(40)));
       }
     }
     return d;
@@ -216,9 +242,10 @@ private:
 
   // An EEPROM element keeping byte nets settled at the inputs' changes that
   // share no source with PRG: at PRG's edge they hold what they held before.
-  void addStore() {
+  void addStore(bool external) {
     PlanPart p;
     p.kind = PartKind::EepromStore;
+    p.value = external ? 1 : 0;
     p.page = rng_.range(0, lastPage_);
     p.name = "EE" + std::to_string(plan_.parts.size());
     if (!edgeIn(p)) return;
@@ -371,6 +398,10 @@ void BuildSerialPart(const RandomPlan& plan, const PlanPart& p, SerialBuild& s) 
       e->SetName(p.name);
       e->Checksum = static_cast<std::uint8_t>(p.mode & 1);
       e->Verify = static_cast<std::uint8_t>((p.mode >> 1) & 1);
+      if (p.value == 1 && BusPins(plan.device, e->SdaName, e->SclName)) {
+        e->External = 1;
+        e->ExtSize = 256;
+      }
       for (std::size_t k = 1; k < p.in.size(); ++k) {
         const PlanNet& net = plan.nets[static_cast<std::size_t>(p.in[k].net)];
         e->VarNames.push_back(net.name);
@@ -387,6 +418,7 @@ void ScheduleSerialParts(const RandomPlan& plan, const std::vector<bool>& keep, 
                          Schedule& s) {
   bool receives = false;
   bool sends = false;
+  int busBytes = 0;
   for (std::size_t i = 0; i < plan.parts.size(); ++i) {
     if (!keep.empty() && !keep[i]) continue;
     const PlanPart& p = plan.parts[i];
@@ -397,13 +429,21 @@ void ScheduleSerialParts(const RandomPlan& plan, const std::vector<bool>& keep, 
     e.prg = plan.nets[static_cast<std::size_t>(p.in[0].net)].name;
     e.inverted = p.in[0].inverted;
     e.checksum = (p.mode & 1) != 0;
+    e.external = p.value == 1 && BusPins(plan.device, e.sda, e.scl);
     for (std::size_t k = 1; k < p.in.size(); ++k) {
       const PlanNet& net = plan.nets[static_cast<std::size_t>(p.in[k].net)];
       e.vars.push_back(net.name);
       if (net.wide) e.vars.push_back(net.name + "_HI");
     }
+    // A serial EEPROM's write holds the main loop (under a ms a byte in
+    // gpsim, polling the device busy with the one before): every step holds
+    // the longest one twice over.
+    if (e.external) busBytes += static_cast<int>(e.vars.size()) + (e.checksum ? 1 : 0);
     s.eeprom.push_back(e);
   }
+  if (busBytes > 0)
+    s.extraCyclesPerPass += static_cast<std::uint64_t>(busBytes * ws.doc.Settings.ClockFrequency /
+                                                       4 / 1000 * kBusMsPerByte);
   if (!receives) return;
   s.lineBytes = plan.lineBytes;
   // A step holds a byte on the line (about a ms at 9600 baud) and the
