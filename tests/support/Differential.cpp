@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -372,7 +373,13 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     if (e.external && !bus) bus = &e;
     internalStore = internalStore || !e.external;
   }
-  if (bus) {
+  // The eight-pin part's own serial EEPROM, on its inner GPIO.6 and GPIO.7.
+  std::string busCells = "vx_ee.eeData";
+  if (bus && bus->sda.rfind("GPIO.", 0) == 0) {
+    std::string cpu = "p" + r.processor;
+    for (char& c : cpu) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    busCells = cpu + ".eeData";
+  } else if (bus) {
     std::string sda, scl;
     int sdaBit = 0, sclBit = 0;
     if (!GpsimPinName(bus->sda, sda, sdaBit) || !GpsimPinName(bus->scl, scl, sclBit))
@@ -447,7 +454,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       for (const Schedule::Analog& a : s.analog) st.volts.push_back({a.pin, a.volts[k + 1]});
     if (k == 0) st.readRegisters = {"pc"};
     st.readEeprom = internalStore && k + 1 == s.steps.size();
-    if (bus && k + 1 == s.steps.size()) st.readArrays = {"vx_ee.eeData"};
+    if (bus && k + 1 == s.steps.size()) st.readArrays = {busCells};
     plan.steps.push_back(st);
   }
   plan.timeoutMs = 60000;
@@ -575,7 +582,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     const std::vector<int>& cells = chip.steps.back().eeprom;
     for (std::size_t i = 0; i < r.eepromScreen.size(); ++i)
       r.eepromChip.push_back(i < cells.size() ? cells[i] : -1);
-    const auto on = chip.steps.back().arrays.find("vx_ee.eeData");
+    const auto on = chip.steps.back().arrays.find(busCells);
     for (std::size_t i = 0; i < r.busScreen.size(); ++i)
       r.busChip.push_back(
           on != chip.steps.back().arrays.end() && i < on->second.size() ? on->second[i] : -1);

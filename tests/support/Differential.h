@@ -141,7 +141,8 @@ struct Schedule {
   std::vector<std::vector<std::uint8_t>> lineBytes;
   // EEPROM elements in list order, whose cells are compared after the last
   // step: the chip's data EEPROM (or the serial EEPROM on the external
-  // elements' bus, a fresh one of 256 bytes) against the variables the
+  // elements' bus: a fresh one of 256 bytes, or the one a PIC12CE51x has
+  // on GPIO.6 and GPIO.7) against the variables the
   // screen showed at each element's last write edge (the data EEPROM's image
   // holds zeros).
   struct EepromStore {

@@ -39,13 +39,14 @@ private:
   std::uint64_t state_;
 };
 
-// Two pins a plan leaves free for a serial EEPROM's bus (SDA, SCL); none on
-// the eight-pin parts, whose pins the plans use.
+// Two pins a plan leaves free for a serial EEPROM's bus (SDA, SCL); on the
+// eight-pin parts, whose pins the plans use, only the one with its own.
 bool BusPins(int deviceType, std::string& sda, std::string& scl) {
   static const std::map<int, std::pair<const char*, const char*>> kPins = {
-      {23, {"RD.0", "RD.1"}}, {22, {"RC.2", "RC.3"}}, {20, {"RC.2", "RC.3"}},
-      {10, {"RC.2", "RC.3"}}, {3, {"RA.2", "RA.3"}},  {19, {"RA.2", "RA.3"}},
-      {43, {"RA.2", "RA.3"}}, {0, {"RA.2", "RA.3"}},  {7, {"RA.2", "RA.3"}},
+      {23, {"RD.0", "RD.1"}},     {22, {"RC.2", "RC.3"}}, {20, {"RC.2", "RC.3"}},
+      {10, {"RC.2", "RC.3"}},     {3, {"RA.2", "RA.3"}},  {19, {"RA.2", "RA.3"}},
+      {43, {"RA.2", "RA.3"}},     {0, {"RA.2", "RA.3"}},  {7, {"RA.2", "RA.3"}},
+      {33, {"GPIO.6", "GPIO.7"}},  // the serial EEPROM built in
   };
   const auto it = kPins.find(deviceType);
   if (it == kPins.end()) return false;
@@ -400,7 +401,7 @@ void BuildSerialPart(const RandomPlan& plan, const PlanPart& p, SerialBuild& s) 
       e->Verify = static_cast<std::uint8_t>((p.mode >> 1) & 1);
       if (p.value == 1 && BusPins(plan.device, e->SdaName, e->SclName)) {
         e->External = 1;
-        e->ExtSize = 256;
+        e->ExtSize = DeviceInfoFor(plan.device)->Family == DeviceFamily::P12c5xx ? 16 : 256;
       }
       for (std::size_t k = 1; k < p.in.size(); ++k) {
         const PlanNet& net = plan.nets[static_cast<std::size_t>(p.in[k].net)];
