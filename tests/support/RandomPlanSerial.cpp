@@ -148,6 +148,14 @@ public:
   }
 
 private:
+  // The page of a part: its writers' or a later one, so that the screen,
+  // which runs the pages in order, meets the parts in list order as the
+  // chip does.
+  int page() {
+    if (lastPage_ < 9 && rng_.chance(15)) ++lastPage_;
+    return lastPage_;
+  }
+
   bool allowed(PartKind k) const {
     return o_.kinds.empty() ||
            std::find(o_.kinds.begin(), o_.kinds.end(), static_cast<int>(k)) != o_.kinds.end();
@@ -206,7 +214,7 @@ private:
         if (pin == tx || pin == rx) return false;
     PlanPart p;
     p.kind = PartKind::UartReceive;
-    p.page = rng_.range(0, lastPage_);
+    p.page = page();
     const int index = static_cast<int>(plan_.parts.size());
     p.name = "UR" + std::to_string(index);
     if (!edgeIn(p)) return false;
@@ -229,7 +237,7 @@ private:
     if (rng_.chance(60)) {
       PlanPart d;
       d.kind = PartKind::ByteToBits;
-      d.page = rng_.range(0, lastPage_);
+      d.page = page();
       PlanRef r;
       r.net = p.out[static_cast<std::size_t>(rng_.range(1, n))];
       d.in.push_back(r);
@@ -247,7 +255,7 @@ private:
     PlanPart p;
     p.kind = PartKind::EepromStore;
     p.value = external ? 1 : 0;
-    p.page = rng_.range(0, lastPage_);
+    p.page = page();
     p.name = "EE" + std::to_string(plan_.parts.size());
     if (!edgeIn(p)) return;
     const NetFacts prg = facts_[static_cast<std::size_t>(p.in[0].net)];
