@@ -335,6 +335,21 @@ void PlaceLineBytes(RandomPlan& plan) {
   for (const PlanPart& p : plan.parts)
     if (p.kind == PartKind::UartReceive) rx = &p;
   if (!rx) return;
+  // The inputs that must stay while a frame arrives: those EN reads, or
+  // all where a received byte is stored (whose write edge must not meet a
+  // byte arriving). Other inputs change on, so that bytes arrive beside
+  // other elements' work and EEPROM writes.
+  std::uint32_t held = 0;
+  const std::vector<NetFacts> facts = Facts(plan);
+  for (const auto& [source, n] : facts[static_cast<std::size_t>(rx->in[0].net)].paths)
+    if (source < static_cast<int>(plan.inputs.size())) held |= 1u << source;
+  for (const PlanPart& p : plan.parts)
+    if (p.kind == PartKind::EepromStore)
+      for (const PlanRef& r : p.in)
+        if (plan.nets[static_cast<std::size_t>(r.net)].source >= 0 &&
+            plan.parts[static_cast<std::size_t>(plan.nets[static_cast<std::size_t>(r.net)].source)]
+                    .kind == PartKind::UartReceive)
+          held = ~0u;
   Numbers rng(plan.seed * 0x2545F4914F6CDD1Dull + kLineStream);
   const int data = static_cast<int>(rx->out.size()) - 1;
   const std::size_t steps = plan.steps.size();
@@ -360,12 +375,12 @@ void PlaceLineBytes(RandomPlan& plan) {
     } else if (kind < 25) {
       bytes.push_back(static_cast<std::uint8_t>(rng.below(256)));
     }
-    // Inputs unchanged from the step before the first byte to the step
-    // after the last.
+    // The held inputs unchanged from the step before the first byte to the
+    // step after the last.
     const std::size_t n = bytes.size();
     bool quiet = k + n + 1 < steps;
     for (std::size_t j = k - 1; quiet && j <= k + n; ++j)
-      quiet = plan.steps[j] == plan.steps[k - 2];
+      quiet = ((plan.steps[j] ^ plan.steps[k - 2]) & held) == 0;
     if (!quiet) {
       ++k;
       continue;

@@ -30,8 +30,8 @@ SerialDraw AddSerialParts(RandomPlan& plan, const RandomOptions& options,
                           const RandomDevice& device);
 
 // After the schedule: frames on the receive line, one byte a step, in runs
-// of steps whose inputs stay as they are (so that no enable edge meets a
-// byte on one side and not on the other).
+// of steps whose inputs behind EN stay as they are (so that no enable edge
+// meets a byte on one side and not on the other).
 void PlaceLineBytes(RandomPlan& plan);
 
 // The hooks of the plan's building that a serial part uses.
