@@ -457,6 +457,21 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     if (bus && k + 1 == s.steps.size()) st.readArrays = {busCells};
     plan.steps.push_back(st);
   }
+  // The stored variables read back after a reset.
+  std::vector<int> storedAt;
+  for (const Schedule::EepromStore& e : s.eeprom)
+    for (const std::string& v : e.vars) {
+      storedAt.push_back(FindRegisterAddress(ws, v));
+      if (storedAt.back() < 0) return fail("variable '" + v + "' has no register");
+    }
+  if (!storedAt.empty()) {
+    GpsimStep st;
+    st.cycle = plan.steps.back().cycle;
+    st.resetFirst = true;
+    st.stopAtAddress = tr.mainAddress;
+    st.readRam = storedAt;
+    plan.steps.push_back(st);
+  }
   plan.timeoutMs = 60000;
   constexpr int kTxreg = 0x19;  // bank 0 on every part with a USART
   if (s.compareSentBytes) plan.logWrites = {kTxreg};
@@ -475,6 +490,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
 
   // ---- the screen ----
   std::vector<int> eepromEdge;  // per EEPROM element: its edge memory
+  std::vector<bool> written;    // per EEPROM element: it wrote
   ScreenSimulation screen(ws);
   screen.openPages = openPages;
   if (s.msPerTick > 0) ws.sim.SimRate = static_cast<std::uint16_t>(s.msPerTick);
@@ -542,6 +558,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       const Schedule::EepromStore& st = s.eeprom[e];
       const std::size_t need = st.vars.size() + (st.checksum ? 1 : 0);
       if (eepromEdge.size() < s.eeprom.size()) eepromEdge.resize(s.eeprom.size(), 0);
+      if (written.size() < s.eeprom.size()) written.resize(s.eeprom.size(), false);
       std::vector<int>& cells = st.external ? r.busScreen : r.eepromScreen;
       if (cells.size() < at + need) cells.resize(at + need, 0);
       const int level = screen.Level(st.prg);
@@ -550,6 +567,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
                                      : level == 1 && eepromEdge[e] == 0;
       eepromEdge[e] = level;
       if (write) {
+        written[e] = true;
         int sum = EEChecksumSeed(static_cast<int>(st.vars.size()));
         std::size_t cell = at + (st.checksum ? 1 : 0);
         for (const std::string& v : st.vars) {
@@ -579,13 +597,28 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   // The chip's EEPROM after the last step; not when the screen stopped
   // early (the chip ran on).
   if (!s.eeprom.empty() && r.screenStoppedAt < 0) {
-    const std::vector<int>& cells = chip.steps.back().eeprom;
+    const GpsimStepResult& last = chip.steps[s.steps.size() - 1];
+    const std::vector<int>& cells = last.eeprom;
     for (std::size_t i = 0; i < r.eepromScreen.size(); ++i)
       r.eepromChip.push_back(i < cells.size() ? cells[i] : -1);
-    const auto on = chip.steps.back().arrays.find(busCells);
+    const auto on = last.arrays.find(busCells);
     for (std::size_t i = 0; i < r.busScreen.size(); ++i)
-      r.busChip.push_back(
-          on != chip.steps.back().arrays.end() && i < on->second.size() ? on->second[i] : -1);
+      r.busChip.push_back(on != last.arrays.end() && i < on->second.size() ? on->second[i] : -1);
+    // Read back after the reset: what each element that wrote last wrote.
+    std::size_t var = 0;
+    for (std::size_t e = 0, at = 0; e < s.eeprom.size(); ++e) {
+      const Schedule::EepromStore& st = s.eeprom[e];
+      const std::vector<int>& cells = st.external ? r.busScreen : r.eepromScreen;
+      // gpsim's PIC12CE51x reads its SDA line as 0 (its own EEPROM gives
+      // zeros): only its writes are compared.
+      const bool readable = !st.external || st.sda.rfind("GPIO.", 0) != 0;
+      for (std::size_t i = 0; i < st.vars.size(); ++i, ++var) {
+        if (e >= written.size() || !written[e] || !readable) continue;
+        r.restoredScreen.push_back(cells[at + (st.checksum ? 1 : 0) + i]);
+        r.restoredChip.push_back(chip.ram(s.steps.size(), storedAt[var]));
+      }
+      at += st.vars.size() + (st.checksum ? 1 : 0);
+    }
   } else {
     r.eepromScreen.clear();
     r.busScreen.clear();
@@ -627,6 +660,10 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "UART bytes sent",
                             static_cast<int>(r.sentChip.size()),
                             static_cast<int>(r.sentScreen.size())});
+  if (r.restoredChip != r.restoredScreen && !r.chip.empty())
+    r.mismatches.push_back(
+        {r.chip.size() - 1, s.steps[r.chip.size() - 1], "stored variables after a reset",
+         static_cast<int>(r.restoredChip.size()), static_cast<int>(r.restoredScreen.size())});
   if (r.busChip != r.busScreen && !r.chip.empty())
     r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "serial EEPROM cells",
                             static_cast<int>(r.busChip.size()),
@@ -650,6 +687,13 @@ std::string DifferentialResult::describe(const Schedule& s, std::size_t maxRows)
     for (int b : sentChip) o << " " << b;
     o << "; screen";
     for (int b : sentScreen) o << " " << b;
+    o << "\n";
+  }
+  if (restoredChip != restoredScreen) {
+    o << "stored variables after a reset: chip";
+    for (int b : restoredChip) o << " " << b;
+    o << "; written";
+    for (int b : restoredScreen) o << " " << b;
     o << "\n";
   }
   if (busChip != busScreen) {

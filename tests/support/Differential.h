@@ -144,7 +144,9 @@ struct Schedule {
   // elements' bus: a fresh one of 256 bytes, or the one a PIC12CE51x has
   // on GPIO.6 and GPIO.7) against the variables the
   // screen showed at each element's last write edge (the data EEPROM's image
-  // holds zeros).
+  // holds zeros). Then the chip is reset: at its main loop's start the
+  // variables of each element that wrote hold what it wrote (not on a
+  // PIC12CE51x's own EEPROM, whose SDA line gpsim reads as 0).
   struct EepromStore {
     std::string prg;  // the net on PRG
     bool inverted = false;
@@ -191,6 +193,10 @@ struct DifferentialResult {
   std::vector<int> eepromScreen;
   std::vector<int> busChip;  // the serial EEPROM's
   std::vector<int> busScreen;
+  // After a reset at the end, the stored variables of the elements that
+  // wrote: as the chip read them back, and as they were written.
+  std::vector<int> restoredChip;
+  std::vector<int> restoredScreen;
   std::vector<Mismatch> mismatches;
   // Levels per step, in `observed` order, then the bytes of `observedBytes`.
   std::vector<std::vector<int>> chip;

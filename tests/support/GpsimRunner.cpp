@@ -323,6 +323,7 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       return r;
     }
     sc << "echo @@VXSTEP " << i << "\n";
+    if (st.resetFirst) sc << "reset\n";
     if (st.cycle > current) {
       sc << "break c " << st.cycle << "\n"
          << "run\n";

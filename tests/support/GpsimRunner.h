@@ -30,6 +30,10 @@ struct AnalogDrive {
 // previous step's cycle means no simulation), then apply the pokes, then read.
 struct GpsimStep {
   std::uint64_t cycle = 0;
+  // A reset (the data EEPROM and RAM kept) before the step; with it the
+  // step's cycle must equal the previous one's, and stopAtAddress ends the
+  // run from the reset.
+  bool resetFirst = false;
   // When set, the run goes on from `cycle` until the program is about to
   // run this address (say the main loop's start, where no element is half
   // way through writing its bytes).
