@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
-#include "blocks/Distributor.h"
 #include "blocks/EEPROM.h"
 #include "blocks/UData.h"
 #include "blocks/Uart.h"
