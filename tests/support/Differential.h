@@ -136,8 +136,8 @@ struct Schedule {
   bool compareSentBytes = false;
   // Bytes that reach the receive pin of the plan's UART during each step
   // (one list per step, or none): in gpsim the pin is driven bit by bit from
-  // the step's start at the UART's rate, on screen they arrive at the step's
-  // start. The steps must be long enough for their bytes.
+  // the step's start at the UART's preset rate, on screen they arrive at the
+  // step's start. The steps must be long enough for their bytes.
   std::vector<std::vector<std::uint8_t>> lineBytes;
   // EEPROM elements in list order, whose cells are compared after the last
   // step: the chip's data EEPROM (or the serial EEPROM on the external

@@ -218,10 +218,15 @@ private:
     const int index = static_cast<int>(plan_.parts.size());
     p.name = "UR" + std::to_string(index);
     if (!edgeIn(p)) return false;
-    // The UART's checksum: as the transmitter has it.
+    // The UART's checksum and rate: as the transmitter has them (9600
+    // baud), else any preset.
     p.mode = rng_.below(2);
+    p.value = rng_.pick({0, 1, 2, 2, 3, 3});
     for (const PlanPart& q : plan_.parts)
-      if (q.kind == PartKind::UartSend) p.mode = q.mode;
+      if (q.kind == PartKind::UartSend) {
+        p.mode = q.mode;
+        p.value = 2;
+      }
     NetFacts acc = facts_[static_cast<std::size_t>(p.in[0].net)];
     acc.pulse = false;
     p.out.push_back(bitOut(1, acc));  // ACT
@@ -398,7 +403,7 @@ void BuildSerialPart(const RandomPlan& plan, const PlanPart& p, SerialBuild& s) 
       if (!s.uart) {
         s.uart = static_cast<TUart*>(s.b.Element(TUart::kKind, 60, pg));
         s.uart->SetName("UA1");
-        s.uart->RateIndex = 2;  // 9600 baud
+        s.uart->RateIndex = static_cast<std::uint8_t>(p.value);
         s.uart->WithChecksum = static_cast<std::uint8_t>(p.mode);
       }
       // The frame's variables, declared as a plan's data elements would.
@@ -440,14 +445,14 @@ void BuildSerialPart(const RandomPlan& plan, const PlanPart& p, SerialBuild& s) 
 
 void ScheduleSerialParts(const RandomPlan& plan, const std::vector<bool>& keep, Workspace& ws,
                          Schedule& s) {
-  bool receives = false;
+  int receiveBaud = 0;
   bool sends = false;
   int busBytes = 0;
   for (std::size_t i = 0; i < plan.parts.size(); ++i) {
     if (!keep.empty() && !keep[i]) continue;
     const PlanPart& p = plan.parts[i];
     if (p.kind == PartKind::UartSend) sends = true;
-    if (p.kind == PartKind::UartReceive) receives = true;
+    if (p.kind == PartKind::UartReceive) receiveBaud = PresetBaud(p.value);
     if (p.kind != PartKind::EepromStore) continue;
     Schedule::EepromStore e;
     e.prg = plan.nets[static_cast<std::size_t>(p.in[0].net)].name;
@@ -468,12 +473,13 @@ void ScheduleSerialParts(const RandomPlan& plan, const std::vector<bool>& keep, 
   if (busBytes > 0)
     s.extraCyclesPerPass += static_cast<std::uint64_t>(busBytes * ws.doc.Settings.ClockFrequency /
                                                        4 / 1000 * kBusMsPerByte);
-  if (!receives) return;
+  if (receiveBaud <= 0) return;
   s.lineBytes = plan.lineBytes;
-  // A step holds a byte on the line (about a ms at 9600 baud) and the
+  // A step holds a byte on the line (twelve bits with the gap) and the
   // passes that take it in, as the transmitter's steps do.
   if (!sends)
-    s.extraCyclesPerPass += static_cast<std::uint64_t>(ws.doc.Settings.ClockFrequency / 4 / 960);
+    s.extraCyclesPerPass += static_cast<std::uint64_t>(ws.doc.Settings.ClockFrequency / 4 * 10 /
+                                                       receiveBaud);
   // The status flags, which the screen keeps in the same variable.
   s.observedBytes.push_back("UA1RSFLAG");
   s.toleranceMs["UA1RSFLAG"] = 3.0;
