@@ -9,8 +9,8 @@
 // VORLIX_RANDOM_ALLOW names the once-faulty patterns to draw (KnownFaults),
 // VORLIX_RANDOM_SERIAL the percentage of soak plans given UART receivers and
 // EEPROM stores where they fit (40), VORLIX_RANDOM_VERBOSE prints every plan,
-// VORLIX_RANDOM_TRACE every step of a failing one. A failing plan is cut down and printed with its
-// seed.
+// VORLIX_RANDOM_TRACE every step of a failing one. A failing plan is cut down
+// and printed with its seed.
 #include <gtest/gtest.h>
 
 #include <atomic>
