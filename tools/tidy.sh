@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (the checks in .clang-tidy) over the core: src/util, devices,
-# model, codegen and blocks. Lists each finding once; fails when there is one.
+# Runs clang-tidy (the checks in .clang-tidy) over every source under src/: the
+# core and the workbench. Lists each finding once; fails when there is one.
 #   tools/tidy.sh [path-regex]        e.g. tools/tidy.sh src/blocks/Timer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VORLIX_TIDY_BUILD_DIR:-build-tidy}
 jobs=${VORLIX_TIDY_JOBS:-$(nproc)}
-filter=${1:-src/(util|devices|model|codegen|blocks)/}
+# The sources under src/ by their full path, not the generated ones in the build.
+filter=${1:-^$(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<< "$PWD")/src/}
 # clang-tidy needs the compilation database and the layer include roots only,
-# both made when configuring: nothing is built.
+# both made when configuring: nothing is built (the workbench includes no
+# generated file of its own).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-  -DVORLIX_BUILD_GUI=OFF -DVORLIX_BUILD_TESTS=OFF > /dev/null
+  -DVORLIX_BUILD_TESTS=OFF > /dev/null
 build=$(cd "$build" && pwd)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

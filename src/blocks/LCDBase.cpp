@@ -285,100 +285,135 @@ void TLCDBase::CountRoutines(Gen& g, std::int32_t start) const {
   c[N + "CLR"] = 2 + words("CLR", "L3") + out + longWait * (words("L3", "GOTOXY") + wait) + out4;
 }
 
-std::string TLCDBase::EmitRoutines(Gen& g, int& lastEntry) {
-  Workspace& w = ws();
-  const DeviceParams& dev = w.device;
-  const double clock = w.doc.Settings.ClockFrequency;
-  const bool fast = clock > 8000000.0;
-  const bool wdt = w.doc.Settings.WatchdogOn;
-  const std::string N = "LCD_" + Name + "_";
-  std::string port;
-  if (!g.PinToOperand(PortName, port)) port = PortName;
-  const std::string rs = Cut(port + ",4", 32);
-  std::string e;
-  if (!g.PinToOperand(EnablePin, e)) e = EnablePin;
-  const int k = LCDDelayCount();
-  const std::string& stars = BannerStars();
+// The operands the routines share and the short sequences they repeat.
+class TLCDBase::RoutineWriter {
+public:
+  RoutineWriter(TLCDBase& lcd, Gen& gen, int& lastEntry)
+      : g(gen), dev(lcd.ws().device), N("LCD_" + lcd.Name + "_"), lastEntry_(lastEntry) {
+    const ProjectSettings& s = lcd.ws().doc.Settings;
+    clock_ = s.ClockFrequency;
+    fast_ = clock_ > 8000000.0;
+    wdt_ = s.WatchdogOn;
+    if (!g.PinToOperand(lcd.PortName, port)) port = lcd.PortName;
+    rs = Cut(port + ",4", 32);
+    if (!g.PinToOperand(lcd.EnablePin, e)) e = lcd.EnablePin;
+    start_ = g.InstructionCounter;
+  }
 
-  auto sel = [&](const std::string& op) { g.EmitBankSelect(op); };
-  auto on = [&](const std::string& instr, const std::string& op, const std::string& cmt = "") {
-    sel(op);
+  Gen& g;
+  const DeviceParams& dev;
+  const std::string N;  // the routines' label prefix
+  std::string port;     // data nibble on bits 0-3
+  std::string rs;       // register select
+  std::string e;        // enable
+
+  void Select(const std::string& op) { g.EmitBankSelect(op); }
+  void On(const std::string& instr, const std::string& op, const std::string& cmt = "") {
+    Select(op);
     if (cmt.empty())
       g.Instr(instr);
     else
       g.Instr(instr, cmt);
-  };
-  auto fastLine = [&] {
-    if (fast) g.Instr("GOTO $+1");
-  };
-  auto wdtLine = [&] {
-    if (wdt) g.Instr("CLRWDT");
-  };
-  auto pulse = [&] {
-    on("BSF " + e, e, "; write");
-    fastLine();
+  }
+  void FastLine() {
+    if (fast_) g.Instr("GOTO $+1");
+  }
+  void WdtLine() {
+    if (wdt_) g.Instr("CLRWDT");
+  }
+  void Pulse() {
+    On("BSF " + e, e, "; write");
+    FastLine();
     g.Instr("BCF " + e);
     g.Blank();
-  };
-  auto separator = [&] {
+  }
+  void Separator() {
     g.Blank();
-    g.Comment(stars);
+    g.Comment(BannerStars());
     g.Blank();
-  };
+  }
   // A wait of at least `us` microseconds from the clock alone, whatever
   // the delay factor: passes of the 256-count wait routine.
-  auto longWait = [&](const std::string& label, double us, const std::string& cmt) {
-    g.Instr("MOVLW " + std::to_string(LongWaitPasses(clock, us)), cmt);
-    on("MOVWF SYS_TMP1", "SYS_TMP1");
+  void LongWait(const std::string& label, double us, const std::string& cmt) {
+    g.Instr("MOVLW " + std::to_string(LongWaitPasses(clock_, us)), cmt);
+    On("MOVWF SYS_TMP1", "SYS_TMP1");
     g.Label(label);
     g.Instr("CALL " + N + "WAIT");
     ForgetBank(g);
-    wdtLine();
-    on("DECFSZ SYS_TMP1,F", "SYS_TMP1");
+    WdtLine();
+    On("DECFSZ SYS_TMP1,F", "SYS_TMP1");
     g.Instr("GOTO " + label);
     g.Blank();
-  };
-
-  // The 12-bit core's CALL reaches only the first 256 words of a page.
-  std::string unreachable;
-  const std::int32_t start = g.InstructionCounter;
-  auto entry = [&](const std::string& label) {
+  }
+  // An entry the output elements call. The 12-bit core's CALL reaches only
+  // the first 256 words of a page.
+  void Entry(const std::string& label) {
     g.Label(label);
-    lastEntry = g.InstructionCounter - start;
+    lastEntry_ = g.InstructionCounter - start_;
     if (dev.Core12Bit && dev.PageSize > 0 && g.InstructionCounter % dev.PageSize >= 256 &&
         unreachable.empty())
       unreachable = label;
-  };
+  }
 
-  // 1. header
-  g.Comment(stars);
+  std::string unreachable;  // the first entry beyond a CALL's reach
+
+private:
+  int& lastEntry_;
+  std::int32_t start_ = 0;
+  double clock_ = 0;
+  bool fast_ = false;
+  bool wdt_ = false;
+};
+
+std::string TLCDBase::EmitRoutines(Gen& g, int& lastEntry) {
+  RoutineWriter r(*this, g, lastEntry);
+  g.Comment(BannerStars());
   g.Comment("; Subroutines for " + Name);
-  g.Comment(stars);
+  g.Comment(BannerStars());
   g.Blank();
-
-  // 2. initialisation
+  EmitInit(r);
+  EmitClear(r);
+  EmitGotoXY(r);
+  if (!r.dev.Core12Bit) EmitWriteString(r);
+  EmitDecimalOutput(r);
+  EmitConvertDecimal(r);
+  EmitConvertHex(r);
+  EmitWriteChar(r);
+  EmitNibbleOut(r);
+  EmitCheckNull(r);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "; %04X", static_cast<unsigned>(g.InstructionCounter & 0xFFFF));
+  g.Comment(buf);
   ForgetBank(g);
-  entry(N + "INIT");
+  g.CurrentCodePage = 255;
+  return r.unreachable;
+}
+
+void TLCDBase::EmitInit(RoutineWriter& r) {
+  Gen& g = r.g;
+  const std::string& N = r.N;
+  ForgetBank(g);
+  r.Entry(N + "INIT");
   InitAddress = g.InstructionCounter;
-  on("BCF " + rs, rs, "; ir-register");
-  longWait(N + "L1", 20000, "; power-on wait");
-  on("MOVFW " + port, port);
+  r.On("BCF " + r.rs, r.rs, "; ir-register");
+  r.LongWait(N + "L1", 20000, "; power-on wait");
+  r.On("MOVFW " + r.port, r.port);
   g.Instr("ANDLW H'F0'");
   g.Instr("IORLW B'0011'", "; Function Set");
-  g.Instr("MOVWF " + port);
+  g.Instr("MOVWF " + r.port);
   g.Blank();
-  pulse();
-  longWait(N + "L2", 5000, "; wait");
-  pulse();
-  longWait(N + "L4", 200, "; wait");
-  pulse();
+  r.Pulse();
+  r.LongWait(N + "L2", 5000, "; wait");
+  r.Pulse();
+  r.LongWait(N + "L4", 200, "; wait");
+  r.Pulse();
   g.Instr("CALL " + N + "OUT4");
   ForgetBank(g);
   g.Blank();
-  on("BCF " + port + ",0", port, "; 4-Bit Interface");
-  fastLine();
+  r.On("BCF " + r.port + ",0", r.port, "; 4-Bit Interface");
+  r.FastLine();
   g.Blank();
-  pulse();
+  r.Pulse();
   g.Instr("CALL " + N + "OUT4");
   ForgetBank(g);
   g.Blank();
@@ -394,99 +429,109 @@ std::string TLCDBase::EmitRoutines(Gen& g, int& lastEntry) {
   g.Instr("CALL " + N + "OUT");
   ForgetBank(g);
   g.Blank();
+}
 
-  // 3. clear
-  entry(N + "CLR");
+void TLCDBase::EmitClear(RoutineWriter& r) const {
+  Gen& g = r.g;
+  r.Entry(r.N + "CLR");
   ForgetBank(g);
-  on("BCF " + rs, rs, "; ir-register");
+  r.On("BCF " + r.rs, r.rs, "; ir-register");
   g.Instr("MOVLW B'00000001'", "; Display clear");
-  g.Instr("CALL " + N + "OUT");
+  g.Instr("CALL " + r.N + "OUT");
   ForgetBank(g);
   g.Blank();
-  longWait(N + "L3", 2000, "; wait");
-  g.Instr("GOTO " + N + "OUT4");
-  separator();
+  r.LongWait(r.N + "L3", 2000, "; wait");
+  g.Instr("GOTO " + r.N + "OUT4");
+  r.Separator();
+}
 
-  // 4. cursor position
-  entry(N + "GOTOXY");
+void TLCDBase::EmitGotoXY(RoutineWriter& r) const {
+  Gen& g = r.g;
+  r.Entry(r.N + "GOTOXY");
   ForgetBank(g);
-  on("BCF " + rs, rs, "; ir-register");
-  sel("SYS_TMP2");
+  r.On("BCF " + r.rs, r.rs, "; ir-register");
+  r.Select("SYS_TMP2");
   g.Instr("MOVLW H'40'");
   g.Instr("BTFSC SYS_TMP2,0", "; Ypos");
   g.Instr("ADDWF SYS_TMP1,F");
   if (Rows > 2) {
-    sel("SYS_TMP2");
+    r.Select("SYS_TMP2");
     g.Instr("MOVLW D'" + std::to_string(CharsPerLine) + "'");
     g.Instr("BTFSC SYS_TMP2,1", "; Ypos");
     g.Instr("ADDWF SYS_TMP1,F");
   }
   if (Rows == 1) {
-    on("MOVFW SYS_TMP1", "SYS_TMP1");
-    on("MOVWF SYS_TMP7", "SYS_TMP7");
+    r.On("MOVFW SYS_TMP1", "SYS_TMP1");
+    r.On("MOVWF SYS_TMP7", "SYS_TMP7");
   }
-  on("BSF SYS_TMP1,7", "SYS_TMP1", "; select dd-ram");
-  g.Instr("GOTO " + N + "OUT1");
-  separator();
+  r.On("BSF SYS_TMP1,7", "SYS_TMP1", "; select dd-ram");
+  g.Instr("GOTO " + r.N + "OUT1");
+  r.Separator();
+}
 
-  // 5. text from a RETLW table
-  if (!dev.Core12Bit) {
-    g.Label(N + "WRITESTR");
-    ForgetBank(g);
-    // The table's computed jumps leave PCLATH on its block: keep the
-    // caller's and give it back at the end.
-    g.Instr("MOVFW PCLATH");
-    on("MOVWF SYS_TMP6", "SYS_TMP6", "; keep PCLATH");
-    if (Rows != 1) on("BSF " + rs, rs, "; dd-ram");
-    g.Label(N + "WRITESTR1");
-    g.Instr("CALL " + N + "CHAROUT");
-    ForgetBank(g);
-    g.CurrentCodePage = 255;
-    if (dev.HasInterrupts) g.Instr("BSF INTCON,GIE");
-    on("MOVWF SYS_TMP1", "SYS_TMP1");
-    on("MOVFW SYS_TMP6", "SYS_TMP6");
-    g.Instr("MOVWF PCLATH", "; PCLATH back");
-    on("MOVF SYS_TMP1,F", "SYS_TMP1", "; last is zero");
-    g.Instr("BTFSC STATUS,ZERO");
-    g.Instr("RETURN");
-    g.Blank();
-    g.EmitPageSelect(0, N + "OUT1");
-    wdtLine();
-    if (Rows == 1) {
-      g.Instr("MOVFW SYS_TMP1");
-      g.Instr("CALL " + N + "WRITECHAR");
-    } else {
-      g.Instr("CALL " + N + "OUT1");
-    }
-    ForgetBank(g);
-    on("INCFSZ SYS_TMP4,F", "SYS_TMP4", "; next char");
-    g.Instr("GOTO " + N + "WRITESTR1");
-    on("INCF SYS_TMP5,F", "SYS_TMP5", "; next page");
-    g.Instr("GOTO " + N + "WRITESTR1");
-    g.Blank();
-    g.Label(N + "CHAROUT");
-    ForgetBank(g);
-    if (dev.HasInterrupts) g.Instr("BCF INTCON,GIE");
-    on("MOVFW SYS_TMP5", "SYS_TMP5");
-    g.Instr("MOVWF PCLATH");
-    on("MOVFW SYS_TMP4", "SYS_TMP4");
-    g.Instr("MOVWF PCL");
+// Text from a RETLW table (not on the 12-bit core).
+void TLCDBase::EmitWriteString(RoutineWriter& r) const {
+  Gen& g = r.g;
+  const std::string& N = r.N;
+  g.Label(N + "WRITESTR");
+  ForgetBank(g);
+  // The table's computed jumps leave PCLATH on its block: keep the
+  // caller's and give it back at the end.
+  g.Instr("MOVFW PCLATH");
+  r.On("MOVWF SYS_TMP6", "SYS_TMP6", "; keep PCLATH");
+  if (Rows != 1) r.On("BSF " + r.rs, r.rs, "; dd-ram");
+  g.Label(N + "WRITESTR1");
+  g.Instr("CALL " + N + "CHAROUT");
+  ForgetBank(g);
+  g.CurrentCodePage = 255;
+  if (r.dev.HasInterrupts) g.Instr("BSF INTCON,GIE");
+  r.On("MOVWF SYS_TMP1", "SYS_TMP1");
+  r.On("MOVFW SYS_TMP6", "SYS_TMP6");
+  g.Instr("MOVWF PCLATH", "; PCLATH back");
+  r.On("MOVF SYS_TMP1,F", "SYS_TMP1", "; last is zero");
+  g.Instr("BTFSC STATUS,ZERO");
+  g.Instr("RETURN");
+  g.Blank();
+  g.EmitPageSelect(0, N + "OUT1");
+  r.WdtLine();
+  if (Rows == 1) {
+    g.Instr("MOVFW SYS_TMP1");
+    g.Instr("CALL " + N + "WRITECHAR");
+  } else {
+    g.Instr("CALL " + N + "OUT1");
   }
+  ForgetBank(g);
+  r.On("INCFSZ SYS_TMP4,F", "SYS_TMP4", "; next char");
+  g.Instr("GOTO " + N + "WRITESTR1");
+  r.On("INCF SYS_TMP5,F", "SYS_TMP5", "; next page");
+  g.Instr("GOTO " + N + "WRITESTR1");
+  g.Blank();
+  g.Label(N + "CHAROUT");
+  ForgetBank(g);
+  if (r.dev.HasInterrupts) g.Instr("BCF INTCON,GIE");
+  r.On("MOVFW SYS_TMP5", "SYS_TMP5");
+  g.Instr("MOVWF PCLATH");
+  r.On("MOVFW SYS_TMP4", "SYS_TMP4");
+  g.Instr("MOVWF PCL");
+}
 
-  // 6. decimal output
-  separator();
+// One entry per decimal place, each falling through to the next.
+void TLCDBase::EmitDecimalOutput(RoutineWriter& r) const {
+  Gen& g = r.g;
+  const std::string& N = r.N;
+  r.Separator();
   const int places[] = {10000, 1000, 100, 10};
   for (int d : places) {
-    entry(N + "DEZO" + std::to_string(d));
+    r.Entry(N + "DEZO" + std::to_string(d));
     ForgetBank(g);
     g.Blank();
     g.Instr("MOVLW LOW " + std::to_string(d));
-    on("MOVWF SYS_TMP1", "SYS_TMP1");
+    r.On("MOVWF SYS_TMP1", "SYS_TMP1");
     if (d < 1000) {
-      on("CLRF SYS_TMP2", "SYS_TMP2");
+      r.On("CLRF SYS_TMP2", "SYS_TMP2");
     } else {
       g.Instr("MOVLW HIGH " + std::to_string(d));
-      on("MOVWF SYS_TMP2", "SYS_TMP2");
+      r.On("MOVWF SYS_TMP2", "SYS_TMP2");
     }
     g.Blank();
     g.Instr("CALL " + N + "CONVERTDEZ");
@@ -498,48 +543,54 @@ std::string TLCDBase::EmitRoutines(Gen& g, int& lastEntry) {
   }
   g.Label(N + "DEZO1");
   ForgetBank(g);
-  on("MOVLW 48", "SYS_TMP4");
+  r.On("MOVLW 48", "SYS_TMP4");
   g.Instr("ADDWF SYS_TMP4,W");
   g.Instr("GOTO " + N + "WRITECHAR");
-  separator();
+  r.Separator();
+}
 
-  // 7. digit computation
-  entry(N + "CONVERTDEZ");
+// One decimal digit: how often the place's value goes into the rest.
+void TLCDBase::EmitConvertDecimal(RoutineWriter& r) const {
+  Gen& g = r.g;
+  r.Entry(r.N + "CONVERTDEZ");
   ForgetBank(g);
-  on("MOVF SYS_TMP9,F", "SYS_TMP9");
+  r.On("MOVF SYS_TMP9,F", "SYS_TMP9");
   g.Instr("BTFSS STATUS,ZERO");
   g.Instr("DECF SYS_TMP9,F");
-  on("CLRF SYS_TMP6", "SYS_TMP6");
-  g.Label(N + "CONVERTDEZ2");
-  on("INCF SYS_TMP6,F", "SYS_TMP6");
+  r.On("CLRF SYS_TMP6", "SYS_TMP6");
+  g.Label(r.N + "CONVERTDEZ2");
+  r.On("INCF SYS_TMP6,F", "SYS_TMP6");
   g.Blank();
-  on("MOVFW SYS_TMP1", "SYS_TMP1");
-  on("SUBWF SYS_TMP4,F", "SYS_TMP4");
+  r.On("MOVFW SYS_TMP1", "SYS_TMP1");
+  r.On("SUBWF SYS_TMP4,F", "SYS_TMP4");
   g.Blank();
-  on("MOVFW SYS_TMP2", "SYS_TMP2");
+  r.On("MOVFW SYS_TMP2", "SYS_TMP2");
   g.Instr("BTFSS STATUS,CARRY");
   g.Instr("INCFSZ SYS_TMP2,W");
   g.Instr("SUBWF SYS_TMP5,F");
   g.Instr("BTFSC STATUS,CARRY");
-  g.Instr("GOTO " + N + "CONVERTDEZ2");
+  g.Instr("GOTO " + r.N + "CONVERTDEZ2");
   g.Blank();
-  on("MOVFW SYS_TMP2", "SYS_TMP2");
-  on("ADDWF SYS_TMP5,F", "SYS_TMP5");
-  on("MOVFW SYS_TMP1", "SYS_TMP1");
-  on("ADDWF SYS_TMP4,F", "SYS_TMP4");
-  on("BTFSC STATUS,CARRY", "SYS_TMP5");
+  r.On("MOVFW SYS_TMP2", "SYS_TMP2");
+  r.On("ADDWF SYS_TMP5,F", "SYS_TMP5");
+  r.On("MOVFW SYS_TMP1", "SYS_TMP1");
+  r.On("ADDWF SYS_TMP4,F", "SYS_TMP4");
+  r.On("BTFSC STATUS,CARRY", "SYS_TMP5");
   g.Instr("INCF SYS_TMP5,F");
   g.Blank();
-  on("DECF SYS_TMP6,W", "SYS_TMP6");
-  on("BTFSS STATUS,ZERO", "SYS_TMP10");
+  r.On("DECF SYS_TMP6,W", "SYS_TMP6");
+  r.On("BTFSS STATUS,ZERO", "SYS_TMP10");
   g.Instr("BSF SYS_TMP10,0");
   g.Instr("RETURN");
-  separator();
+  r.Separator();
+}
 
-  // 8. hexadecimal digit
-  entry(N + "CONVERTHEX");
+// One hexadecimal digit from the low nibble of W, falling into WRITECHAR.
+void TLCDBase::EmitConvertHex(RoutineWriter& r) const {
+  Gen& g = r.g;
+  r.Entry(r.N + "CONVERTHEX");
   g.Instr("ANDLW 15");
-  on("MOVWF SYS_TMP1", "SYS_TMP1");
+  r.On("MOVWF SYS_TMP1", "SYS_TMP1");
   g.Instr("MOVLW 48");
   g.Instr("ADDWF SYS_TMP1,F");
   g.Instr("MOVLW 58");
@@ -549,58 +600,66 @@ std::string TLCDBase::EmitRoutines(Gen& g, int& lastEntry) {
   g.Instr("MOVLW 7");
   g.Instr("ADDWF SYS_TMP1,F");
   g.Instr("MOVFW SYS_TMP1");
-  separator();
+  r.Separator();
+}
 
-  // 9. one character
-  entry(N + "WRITECHAR");
+// One character; a one-line module moves to its second half in the middle.
+void TLCDBase::EmitWriteChar(RoutineWriter& r) const {
+  Gen& g = r.g;
+  r.Entry(r.N + "WRITECHAR");
   ForgetBank(g);
   if (Rows == 1) {
-    on("MOVWF SYS_TMP8", "SYS_TMP8");
-    on("INCF SYS_TMP7,F", "SYS_TMP7");
+    r.On("MOVWF SYS_TMP8", "SYS_TMP8");
+    r.On("INCF SYS_TMP7,F", "SYS_TMP7");
     g.Instr("MOVLW " + std::to_string(CharsPerLine / 2 + 1));
     g.Instr("SUBWF SYS_TMP7,W");
     g.Instr("BTFSS STATUS,ZERO");
-    g.Instr("GOTO " + N + "OUTZ1");
+    g.Instr("GOTO " + r.N + "OUTZ1");
     g.Instr("MOVLW 192", "; set adress to 40h");
-    on("BCF " + rs, rs, "; ir");
-    g.Instr("CALL " + N + "OUT");
-    g.Label(N + "OUTZ1");
+    r.On("BCF " + r.rs, r.rs, "; ir");
+    g.Instr("CALL " + r.N + "OUT");
+    g.Label(r.N + "OUTZ1");
     ForgetBank(g);
-    on("MOVFW SYS_TMP8", "SYS_TMP8");
+    r.On("MOVFW SYS_TMP8", "SYS_TMP8");
   }
-  on("BSF " + rs, rs, "; dd-ram");
-  separator();
+  r.On("BSF " + r.rs, r.rs, "; dd-ram");
+  r.Separator();
+}
 
-  // 10. nibbles and the wait after a byte
-  entry(N + "OUT");
+// A byte as two nibbles, the wait after it, and the long wait.
+void TLCDBase::EmitNibbleOut(RoutineWriter& r) const {
+  Gen& g = r.g;
+  const std::string& N = r.N;
+  const std::string k = std::to_string(LCDDelayCount());
+  r.Entry(N + "OUT");
   ForgetBank(g);
-  on("MOVWF SYS_TMP1", "SYS_TMP1", "; store");
-  entry(N + "OUT1");
+  r.On("MOVWF SYS_TMP1", "SYS_TMP1", "; store");
+  r.Entry(N + "OUT1");
   ForgetBank(g);
-  on("CLRF SYS_TMP3", "SYS_TMP3", "; LCDWriteStr (first nibble)");
+  r.On("CLRF SYS_TMP3", "SYS_TMP3", "; LCDWriteStr (first nibble)");
   g.Label(N + "OUT2");
-  on("SWAPF SYS_TMP1,W", "SYS_TMP1", ";high nibble");
+  r.On("SWAPF SYS_TMP1,W", "SYS_TMP1", ";high nibble");
   g.Label(N + "OUT3");
   ForgetBank(g);
   g.Instr("ANDLW H'0F'", "; mask");
-  on("MOVWF SYS_TMP2", "SYS_TMP2", "; store");
-  on("MOVFW " + port, port, "; load port");
+  r.On("MOVWF SYS_TMP2", "SYS_TMP2", "; store");
+  r.On("MOVFW " + r.port, r.port, "; load port");
   g.Instr("ANDLW H'F0'", "; mask");
-  on("IORWF SYS_TMP2,W", "SYS_TMP2", "; add cmd");
-  on("MOVWF " + port, port, "; out");
+  r.On("IORWF SYS_TMP2,W", "SYS_TMP2", "; add cmd");
+  r.On("MOVWF " + r.port, r.port, "; out");
   g.Blank();
-  on("BSF " + e, e, "; E high");
-  fastLine();
-  g.Instr("BCF " + e, "; E low");
+  r.On("BSF " + r.e, r.e, "; E high");
+  r.FastLine();
+  g.Instr("BCF " + r.e, "; E low");
   g.Blank();
-  on("BTFSC SYS_TMP3," + std::to_string(k), "SYS_TMP3", "; ready ?");
+  r.On("BTFSC SYS_TMP3," + k, "SYS_TMP3", "; ready ?");
   g.Instr("GOTO " + N + "OUT4", "; yes");
-  g.Instr("BSF SYS_TMP3," + std::to_string(k), "; second nibble");
-  on("MOVFW SYS_TMP1", "SYS_TMP1");
+  g.Instr("BSF SYS_TMP3," + k, "; second nibble");
+  r.On("MOVFW SYS_TMP1", "SYS_TMP1");
   g.Instr("GOTO " + N + "OUT3", "; next nibble");
   g.Blank();
-  sel("SYS_TMP3");
-  entry(N + "OUT4");
+  r.Select("SYS_TMP3");
+  r.Entry(N + "OUT4");
   if (DelayFactor != 0) {
     g.Instr("MOVLW " + std::to_string(ByteWaitCount()));
     g.Instr("MOVWF SYS_TMP3");
@@ -611,18 +670,21 @@ std::string TLCDBase::EmitRoutines(Gen& g, int& lastEntry) {
   g.Instr("RETURN");
   g.Blank();
   // The long wait: 256 passes whatever the delay factor.
-  entry(N + "WAIT");
+  r.Entry(N + "WAIT");
   ForgetBank(g);
-  on("CLRF SYS_TMP3", "SYS_TMP3");
+  r.On("CLRF SYS_TMP3", "SYS_TMP3");
   g.Instr("GOTO " + N + "OUTV");
-  separator();
+  r.Separator();
+}
 
-  // 11. leading-zero test
-  entry(N + "CHECKNULL");
+// A digit or, while the leading-zero flag is clear, a blank for a zero.
+void TLCDBase::EmitCheckNull(RoutineWriter& r) const {
+  Gen& g = r.g;
+  r.Entry(r.N + "CHECKNULL");
   g.Instr("BTFSS STATUS,ZERO");
   g.Instr("DECF SYS_TMP9,F");
   // The 12-bit core returns with RETLW 0: the digit comes from its counter.
-  if (dev.Core12Bit) g.Instr("DECF SYS_TMP6,W", "; digit");
+  if (r.dev.Core12Bit) g.Instr("DECF SYS_TMP6,W", "; digit");
   g.Instr("MOVWF SYS_TMP1");
   g.Instr("BTFSS STATUS,ZERO");
   g.Instr("BSF SYS_TMP10,0");
@@ -633,13 +695,7 @@ std::string TLCDBase::EmitRoutines(Gen& g, int& lastEntry) {
   g.Instr("BTFSS SYS_TMP10,0");
   g.Instr("ADDWF SYS_TMP1,F");
   g.Instr("MOVFW SYS_TMP1");
-  g.Instr("GOTO " + N + "WRITECHAR");
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "; %04X", static_cast<unsigned>(g.InstructionCounter & 0xFFFF));
-  g.Comment(buf);
-  ForgetBank(g);
-  g.CurrentCodePage = 255;
-  return unreachable;
+  g.Instr("GOTO " + r.N + "WRITECHAR");
 }
 
 // -------------------------------------------------------------- simulation

@@ -71,6 +71,18 @@ private:
   // The routines; `lastEntry` := the offset of the last entry a CALL must
   // reach. Returns the first entry beyond a 12-bit CALL's reach, "" if none.
   std::string EmitRoutines(Gen& g, int& lastEntry);
+  // The routines one by one, in their order in the source.
+  class RoutineWriter;
+  void EmitInit(RoutineWriter& r);
+  void EmitClear(RoutineWriter& r) const;
+  void EmitGotoXY(RoutineWriter& r) const;
+  void EmitWriteString(RoutineWriter& r) const;
+  void EmitDecimalOutput(RoutineWriter& r) const;
+  void EmitConvertDecimal(RoutineWriter& r) const;
+  void EmitConvertHex(RoutineWriter& r) const;
+  void EmitWriteChar(RoutineWriter& r) const;
+  void EmitNibbleOut(RoutineWriter& r) const;
+  void EmitCheckNull(RoutineWriter& r) const;
   void CountRoutines(Gen& g, std::int32_t start) const;
   // The wait count after a byte with a delay factor (0 is 256 passes).
   int ByteWaitCount() const;

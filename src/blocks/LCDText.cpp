@@ -341,7 +341,6 @@ void TLCDText::EmitMain(Gen& g) {
   const std::string fd = Name + "_FD";
   const std::string M = "LCD_" + ModuleName + "_";
   const std::string setfd = ElementLabel(Name, "SETFD");
-  const bool core12 = ws().device.Core12Bit;
   EmitBanner(g, "; LCD -> ", Name);
   // A value or a place variable the code cannot read: a number typed as a
   // place variable would be read as the register of that address.
@@ -357,7 +356,22 @@ void TLCDText::EmitMain(Gen& g) {
     return;
   }
 
-  // 1. edge test
+  EmitEdgeTest(g, cf, fd, setfd);
+  if (placed) EmitPosition(g);
+  const bool wide = number && EmitValueLoad(g);
+  const int digits = ClampLcdDigits(DisplayKind, wide, DigitCount);
+  switch (DisplayKind) {
+    case kText: EmitTextOut(g, M); break;
+    case kDecimal: EmitDecimalOut(g, M, wide, digits); break;
+    case kBinary: EmitBinaryOut(g, M, fd, wide, digits); break;
+    case kHex:
+    default: EmitHexOut(g, M, wide); break;
+  }
+  EmitEdgeMemory(g, cf, fd, setfd);
+}
+
+void TLCDText::EmitEdgeTest(Gen& g, const std::string& cf, const std::string& fd,
+                            const std::string& setfd) {
   const bool inv = CF.Inverted != 0;
   g.Comment(inv ? "; test of negative edge" : "; test of positiv edge");
   g.Blank();
@@ -368,176 +382,176 @@ void TLCDText::EmitMain(Gen& g) {
   // Reading the pin again further down could see an edge that arrived in
   // between and store it without output.
   g.Instr("GOTO " + ElementLabel(Name, "END"));
+}
 
-  // 2. position
-  if (placed) EmitPosition(g);
-
-  // 3. output
-  bool wide = false;
-  if (number) {
-    const auto n = NumericName(VAL.Name);
-    if (n && !g.TemporarySource && (*n < 0 || *n > 65535))
-      ShowError(ws(), msg::ValueRange, kMsgError, Name, VAL.Name);
-    wide = ValueIsWide(g);
-    LoadValue(g, false);
-    EmitOnRegister(g, "MOVWF ", "SYS_TMP4");
-    if (wide) {
-      LoadValue(g, true);
-      EmitOnRegister(g, "MOVWF ", "SYS_TMP5");
-    } else if (DisplayKind == kDecimal) {
-      EmitOnRegister(g, "CLRF ", "SYS_TMP5");
-    }
+bool TLCDText::EmitValueLoad(Gen& g) {
+  const auto n = NumericName(VAL.Name);
+  if (n && !g.TemporarySource && (*n < 0 || *n > 65535))
+    ShowError(ws(), msg::ValueRange, kMsgError, Name, VAL.Name);
+  const bool wide = ValueIsWide(g);
+  LoadValue(g, false);
+  EmitOnRegister(g, "MOVWF ", "SYS_TMP4");
+  if (wide) {
+    LoadValue(g, true);
+    EmitOnRegister(g, "MOVWF ", "SYS_TMP5");
+  } else if (DisplayKind == kDecimal) {
+    EmitOnRegister(g, "CLRF ", "SYS_TMP5");
   }
-  const int digits = ClampLcdDigits(DisplayKind, wide, DigitCount);
+  return wide;
+}
 
-  switch (DisplayKind) {
-    case kText: {
-      if (LcdText.empty()) {
-        EmitCallOut(g, M + "CLR");
-        g.Blank();
-        break;
-      }
-      if (!core12) {
-        g.Instr("MOVLW LOW TAB_" + Name);
-        EmitOnRegister(g, "MOVWF ", "SYS_TMP4");
-        g.EmitBankSelect("SYS_TMP5");
-        g.Instr("MOVLW HIGH TAB_" + Name);
-        g.Instr("MOVWF SYS_TMP5");
-        g.Blank();
-        g.EmitPageSelect(0, M + "WRITESTR");
-        g.Blank();
-        g.Instr("CALL " + M + "WRITESTR");
-        ForgetBank(g);
-        g.Blank();
-      } else {
-        g.EmitPageSelect(0, M + "WRITECHAR");
-        for (int c : LcdTextCodes(LcdText)) {
-          g.Instr("MOVLW " + std::to_string(c & 0xFF), "; " + LcdCommentChar(c));
-          g.Instr("CALL " + M + "WRITECHAR");
-        }
-        ForgetBank(g);
-      }
-      break;
-    }
-    case kDecimal: {
-      // Digit, leading-zero test and the one-line address switch would nest
-      // three calls: more than the 12-bit core's two-level stack.
-      if (core12 && Rows == 1 && !g.TemporarySource)
-        ShowError(ws(), msg::InvalidValue, kMsgError, Name,
-                  ModuleName + " 1 x " + std::to_string(CharsPerLine));
-      const int w = wide ? 6 : 4;
-      g.Blank();
-      EmitOnRegister(g, LeadingZeros == 1 ? "BSF " : "BCF ", "SYS_TMP10,0");
-      if (FixedLength) {
-        g.EmitBankSelect("SYS_TMP9");
-        g.Instr("MOVLW " + std::to_string(w - digits));
-        g.Instr("MOVWF SYS_TMP9");
-      } else {
-        EmitOnRegister(g, "CLRF ", "SYS_TMP9");
-      }
-      EmitCallOut(g, M + (wide ? "DEZO10000" : "DEZO100"));
-      break;
-    }
-    case kBinary: {
-      const int bits = wide ? 16 : 8;
-      const bool blanks = LeadingZeros == 0;
-      const std::string top = wide ? "SYS_TMP5" : "SYS_TMP4";
-      if (blanks) EmitOnRegister(g, "BCF ", fd + ",1");
-      const int shift = FixedLength ? bits - digits : 0;
-      if (shift > 0) {
-        // Leading bits beyond the count leave first; a 1 among them ends
-        // the blanks as it does on screen.
-        g.EmitBankSelect("SYS_TMP6");
-        g.Instr("MOVLW " + std::to_string(shift));
-        g.Instr("MOVWF SYS_TMP6");
-        g.Label(ElementLabel(Name, "FIXED"));
-        g.Instr("BCF STATUS,CARRY");
-        EmitOnRegister(g, "RLF ", "SYS_TMP4,F");
-        if (wide) EmitOnRegister(g, "RLF ", "SYS_TMP5,F");
-        if (blanks) {
-          g.EmitBankSelect(fd);
-          g.Instr("BTFSC STATUS,CARRY");
-          g.Instr("BSF " + fd + ",1");
-        }
-        EmitOnRegister(g, "DECFSZ ", "SYS_TMP6,F");
-        g.LoopBack(ElementLabel(Name, "FIXED"), shift);
-      }
-      g.Blank();
-      const int n = (FixedLength ? digits : bits) - (blanks ? 1 : 0);
-      if (n > 0) {
-        const std::string loop = "LCD_" + Name + "_BIN1";
-        g.Instr("MOVLW " + std::to_string(n));
-        EmitOnRegister(g, "MOVWF ", "SYS_TMP6");
-        g.Blank();
-        g.Label(loop);
-        ForgetBank(g);
-        g.EmitPageSelect(0, M + "WRITECHAR");
-        EmitOnRegister(g, "RLF ", "SYS_TMP4,F");
-        if (wide) EmitOnRegister(g, "RLF ", "SYS_TMP5,F");
-        if (!blanks) {
-          g.Instr("MOVLW 48");
-          g.Instr("BTFSC STATUS,CARRY");
-          g.Instr("MOVLW 49");
-        } else if (!core12) {
-          g.EmitBankSelect(fd);
-          g.Instr("MOVLW 0");
-          g.Instr("BTFSC STATUS,CARRY");
-          g.Instr("MOVLW 1");
-          g.Instr("BTFSC STATUS,CARRY");
-          g.Instr("BSF " + fd + ",1");
-          g.Instr("BTFSC " + fd + ",1");
-          g.Instr("ADDLW 48");
-          g.Instr("BTFSS " + fd + ",1");
-          g.Instr("ADDLW 32");
-        } else {
-          // No ADDLW on this core: pick the character with skips.
-          g.EmitBankSelect(fd);
-          g.Instr("BTFSC STATUS,CARRY");
-          g.Instr("BSF " + fd + ",1");
-          g.Instr("MOVLW 32");
-          g.Instr("BTFSC " + fd + ",1");
-          g.Instr("MOVLW 48");
-          g.Instr("BTFSC STATUS,CARRY");
-          g.Instr("MOVLW 49");
-        }
-        g.Instr("CALL " + M + "WRITECHAR");
-        g.Blank();
-        ForgetBank(g);
-        g.EmitPageSelect(0, loop);
-        EmitOnRegister(g, "DECFSZ ", "SYS_TMP6,F");
-        g.LoopBack(loop, n);
-      }
-      if (blanks) {
-        g.EmitPageSelect(0, M + "WRITECHAR");
-        g.Instr("MOVLW 48");
-        EmitOnRegister(g, "BTFSC ", top + ",7");
-        g.Instr("MOVLW 49");
-        g.Instr("CALL " + M + "WRITECHAR");
-        ForgetBank(g);
-      }
-      break;
-    }
-    case kHex:
-    default: {
-      g.Blank();
-      g.Label("LCD_" + Name + "_BIN1");
-      g.EmitPageSelect(0, M + "CONVERTHEX");
-      auto nibbles = [&](const std::string& tmp) {
-        EmitOnRegister(g, "SWAPF ", tmp + ",W");
-        g.Instr("CALL " + M + "CONVERTHEX");
-        ForgetBank(g);
-        EmitOnRegister(g, "MOVFW ", tmp);
-        g.Instr("CALL " + M + "CONVERTHEX");
-        ForgetBank(g);
-      };
-      if (wide) nibbles("SYS_TMP5");
-      nibbles("SYS_TMP4");
-      g.Blank();
-      break;
-    }
+void TLCDText::EmitTextOut(Gen& g, const std::string& M) {
+  if (LcdText.empty()) {
+    EmitCallOut(g, M + "CLR");
+    g.Blank();
+    return;
   }
+  if (ws().device.Core12Bit) {
+    g.EmitPageSelect(0, M + "WRITECHAR");
+    for (int c : LcdTextCodes(LcdText)) {
+      g.Instr("MOVLW " + std::to_string(c & 0xFF), "; " + LcdCommentChar(c));
+      g.Instr("CALL " + M + "WRITECHAR");
+    }
+    ForgetBank(g);
+    return;
+  }
+  g.Instr("MOVLW LOW TAB_" + Name);
+  EmitOnRegister(g, "MOVWF ", "SYS_TMP4");
+  g.EmitBankSelect("SYS_TMP5");
+  g.Instr("MOVLW HIGH TAB_" + Name);
+  g.Instr("MOVWF SYS_TMP5");
+  g.Blank();
+  g.EmitPageSelect(0, M + "WRITESTR");
+  g.Blank();
+  g.Instr("CALL " + M + "WRITESTR");
+  ForgetBank(g);
+  g.Blank();
+}
 
-  // 4. closing part
+void TLCDText::EmitDecimalOut(Gen& g, const std::string& M, bool wide, int digits) {
+  // Digit, leading-zero test and the one-line address switch would nest
+  // three calls: more than the 12-bit core's two-level stack.
+  if (ws().device.Core12Bit && Rows == 1 && !g.TemporarySource)
+    ShowError(ws(), msg::InvalidValue, kMsgError, Name,
+              ModuleName + " 1 x " + std::to_string(CharsPerLine));
+  const int w = wide ? 6 : 4;
+  g.Blank();
+  EmitOnRegister(g, LeadingZeros == 1 ? "BSF " : "BCF ", "SYS_TMP10,0");
+  if (FixedLength) {
+    g.EmitBankSelect("SYS_TMP9");
+    g.Instr("MOVLW " + std::to_string(w - digits));
+    g.Instr("MOVWF SYS_TMP9");
+  } else {
+    EmitOnRegister(g, "CLRF ", "SYS_TMP9");
+  }
+  EmitCallOut(g, M + (wide ? "DEZO10000" : "DEZO100"));
+}
+
+void TLCDText::EmitBinaryOut(Gen& g, const std::string& M, const std::string& fd, bool wide,
+                             int digits) {
+  const int bits = wide ? 16 : 8;
+  const bool blanks = LeadingZeros == 0;
+  const std::string top = wide ? "SYS_TMP5" : "SYS_TMP4";
+  if (blanks) EmitOnRegister(g, "BCF ", fd + ",1");
+  const int shift = FixedLength ? bits - digits : 0;
+  if (shift > 0) EmitBinarySkip(g, fd, wide, blanks, shift);
+  g.Blank();
+  const int n = (FixedLength ? digits : bits) - (blanks ? 1 : 0);
+  if (n > 0) {
+    const std::string loop = "LCD_" + Name + "_BIN1";
+    g.Instr("MOVLW " + std::to_string(n));
+    EmitOnRegister(g, "MOVWF ", "SYS_TMP6");
+    g.Blank();
+    g.Label(loop);
+    ForgetBank(g);
+    g.EmitPageSelect(0, M + "WRITECHAR");
+    EmitOnRegister(g, "RLF ", "SYS_TMP4,F");
+    if (wide) EmitOnRegister(g, "RLF ", "SYS_TMP5,F");
+    EmitBinaryDigit(g, fd, blanks);
+    g.Instr("CALL " + M + "WRITECHAR");
+    g.Blank();
+    ForgetBank(g);
+    g.EmitPageSelect(0, loop);
+    EmitOnRegister(g, "DECFSZ ", "SYS_TMP6,F");
+    g.LoopBack(loop, n);
+  }
+  if (blanks) {
+    g.EmitPageSelect(0, M + "WRITECHAR");
+    g.Instr("MOVLW 48");
+    EmitOnRegister(g, "BTFSC ", top + ",7");
+    g.Instr("MOVLW 49");
+    g.Instr("CALL " + M + "WRITECHAR");
+    ForgetBank(g);
+  }
+}
+
+void TLCDText::EmitBinarySkip(Gen& g, const std::string& fd, bool wide, bool blanks, int shift) {
+  // Leading bits beyond the count leave first; a 1 among them ends the
+  // blanks as it does on screen.
+  g.EmitBankSelect("SYS_TMP6");
+  g.Instr("MOVLW " + std::to_string(shift));
+  g.Instr("MOVWF SYS_TMP6");
+  g.Label(ElementLabel(Name, "FIXED"));
+  g.Instr("BCF STATUS,CARRY");
+  EmitOnRegister(g, "RLF ", "SYS_TMP4,F");
+  if (wide) EmitOnRegister(g, "RLF ", "SYS_TMP5,F");
+  if (blanks) {
+    g.EmitBankSelect(fd);
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("BSF " + fd + ",1");
+  }
+  EmitOnRegister(g, "DECFSZ ", "SYS_TMP6,F");
+  g.LoopBack(ElementLabel(Name, "FIXED"), shift);
+}
+
+void TLCDText::EmitBinaryDigit(Gen& g, const std::string& fd, bool blanks) {
+  if (!blanks) {
+    g.Instr("MOVLW 48");
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("MOVLW 49");
+  } else if (!ws().device.Core12Bit) {
+    g.EmitBankSelect(fd);
+    g.Instr("MOVLW 0");
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("MOVLW 1");
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("BSF " + fd + ",1");
+    g.Instr("BTFSC " + fd + ",1");
+    g.Instr("ADDLW 48");
+    g.Instr("BTFSS " + fd + ",1");
+    g.Instr("ADDLW 32");
+  } else {
+    // No ADDLW on this core: pick the character with skips.
+    g.EmitBankSelect(fd);
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("BSF " + fd + ",1");
+    g.Instr("MOVLW 32");
+    g.Instr("BTFSC " + fd + ",1");
+    g.Instr("MOVLW 48");
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("MOVLW 49");
+  }
+}
+
+void TLCDText::EmitHexOut(Gen& g, const std::string& M, bool wide) {
+  g.Blank();
+  g.Label("LCD_" + Name + "_BIN1");
+  g.EmitPageSelect(0, M + "CONVERTHEX");
+  auto nibbles = [&](const std::string& tmp) {
+    EmitOnRegister(g, "SWAPF ", tmp + ",W");
+    g.Instr("CALL " + M + "CONVERTHEX");
+    ForgetBank(g);
+    EmitOnRegister(g, "MOVFW ", tmp);
+    g.Instr("CALL " + M + "CONVERTHEX");
+    ForgetBank(g);
+  };
+  if (wide) nibbles("SYS_TMP5");
+  nibbles("SYS_TMP4");
+  g.Blank();
+}
+
+void TLCDText::EmitEdgeMemory(Gen& g, const std::string& cf, const std::string& fd,
+                              const std::string& setfd) {
   g.CurrentCodePage = 255;
   g.EmitPageSelect(g.InstructionCounter, "");
   g.Label(setfd);

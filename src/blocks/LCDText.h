@@ -98,7 +98,21 @@ protected:
   std::vector<TAnschluss*> HitTestOrder() override;
 
 private:
+  // The output's parts in their order in the source; `M` is the module's
+  // routine prefix, `fd` the edge memory.
+  void EmitEdgeTest(Gen& g, const std::string& cf, const std::string& fd, const std::string& setfd);
   void EmitPosition(Gen& g);
+  // SYS_TMP4 and SYS_TMP5 := VAL; true for a 16-bit value.
+  bool EmitValueLoad(Gen& g);
+  void EmitTextOut(Gen& g, const std::string& M);
+  void EmitDecimalOut(Gen& g, const std::string& M, bool wide, int digits);
+  void EmitBinaryOut(Gen& g, const std::string& M, const std::string& fd, bool wide, int digits);
+  void EmitBinarySkip(Gen& g, const std::string& fd, bool wide, bool blanks, int shift);
+  // W := the character for the bit in CARRY.
+  void EmitBinaryDigit(Gen& g, const std::string& fd, bool blanks);
+  void EmitHexOut(Gen& g, const std::string& M, bool wide);
+  void EmitEdgeMemory(Gen& g, const std::string& cf, const std::string& fd,
+                      const std::string& setfd);
   // W := low or high byte of VAL (a literal for a numeric net).
   void LoadValue(Gen& g, bool high);
   bool ValueIsWide(Gen& g);

@@ -6,6 +6,7 @@
 
 #include "blocks/Counter.h"
 #include "codegen/Gen.h"
+#include "codegen/SystemRoutines.h"
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
@@ -16,16 +17,10 @@ namespace {
 
 constexpr int kMaxTicks = 65535;
 constexpr int kLongest = 65535;
-constexpr double kCyclesPerTick = 256.0;
 
 }  // namespace
 
 // ---------------------------------------------------------------- lengths
-
-double MonoFlopTicks(std::uint16_t lengthMs, double f) {
-  if (!(f > 0)) return 0;
-  return std::nearbyint(lengthMs / 1000.0 / (1.0 / (f / 4.0)) / kCyclesPerTick);
-}
 
 int MonoFlopMaxLength(double f) {
   if (!(f > 0)) return kLongest;
@@ -35,7 +30,7 @@ int MonoFlopMaxLength(double f) {
 
 int MonoFlopMinLength(double f) {
   for (int l = 1; l <= kLongest; ++l)
-    if (MonoFlopTicks(static_cast<std::uint16_t>(l), f) >= 1) return l;
+    if (TimeBaseTicks(l, f) >= 1) return l;
   return kLongest;
 }
 
@@ -201,7 +196,7 @@ void TPuls::Edit() {
 // ----------------------------------------------------------- generated code
 
 int TPuls::TickCount() {
-  const double t = MonoFlopTicks(Length, ws().doc.Settings.ClockFrequency);
+  const double t = TimeBaseTicks(Length, ws().doc.Settings.ClockFrequency);
   if (!(t <= kMaxTicks)) {
     ShowError(ws(), msg::MonoFlopLength, kMsgError, Name, "!");
     return kMaxTicks;

@@ -41,8 +41,7 @@ enum MonoFlopField : int { kMonoFlopFieldName = 1, kMonoFlopFieldLength = 2 };
 // shortest length that still rounds to one tick.
 int MonoFlopMaxLength(double clockFrequency);
 int MonoFlopMinLength(double clockFrequency);
-// Ticks of a length, rounded half to even (not limited).
-double MonoFlopTicks(std::uint16_t lengthMs, double clockFrequency);
+// A length's ticks: TimeBaseTicks (codegen/SystemRoutines.h).
 // "<" + the number at least 2 wide + ">", as message 28 shows the bounds.
 std::string LengthBound(int value);
 

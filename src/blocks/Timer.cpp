@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "codegen/Gen.h"
+#include "codegen/SystemRoutines.h"
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
@@ -16,18 +17,9 @@ namespace {
 constexpr int kLongestPeriod = 131070;
 constexpr int kMaxTicks = 65535;
 
-// Instruction cycles per tick: a wrap of TMR0 counting every cycle (14-bit
-// core), or one count of TMR0 behind the 1:256 prescaler (12-bit core).
-constexpr double kCyclesPerTick = 256.0;
-
 }  // namespace
 
 // ---------------------------------------------------------------- periods
-
-double TimerTicks(std::uint16_t halfPeriod, double f) {
-  if (!(f > 0)) return 0;
-  return std::nearbyint(halfPeriod / 1000.0 / (1.0 / (f / 4.0)) / kCyclesPerTick);
-}
 
 int TimerMaxPeriod(double f) {
   if (!(f > 0)) return kLongestPeriod;
@@ -38,7 +30,7 @@ int TimerMaxPeriod(double f) {
 int TimerMinPeriod(double f) {
   if (!(f > 0)) return 2;
   for (int half = 1; half <= kMaxTicks; ++half)
-    if (TimerTicks(static_cast<std::uint16_t>(half), f) >= 1) return 2 * half;
+    if (TimeBaseTicks(half, f) >= 1) return 2 * half;
   return kLongestPeriod;
 }
 
@@ -174,7 +166,7 @@ void TTimerBauteil::Edit() {
 // ----------------------------------------------------------- generated code
 
 int TTimerBauteil::TickCount() {
-  const double t = TimerTicks(HalfPeriod, ws().doc.Settings.ClockFrequency);
+  const double t = TimeBaseTicks(HalfPeriod, ws().doc.Settings.ClockFrequency);
   if (!(t <= kMaxTicks)) {
     ShowError(ws(), msg::TimerLength, kMsgError, Name, "!");
     return kMaxTicks;

@@ -34,8 +34,7 @@ enum TimerField : int { kTimerFieldName = 1, kTimerFieldPeriod = 2 };
 // even period whose half still rounds to one tick.
 int TimerMaxPeriod(double clockFrequency);
 int TimerMinPeriod(double clockFrequency);
-// Ticks of a half period, rounded half to even (not limited to 65535).
-double TimerTicks(std::uint16_t halfPeriod, double clockFrequency);
+// A half period's ticks: TimeBaseTicks (codegen/SystemRoutines.h).
 
 // Checks the name (14) and the period (33) of the dialog. Both are looked at
 // in every pass; `verdicts` gets one entry per rejected field, in that order.

@@ -38,6 +38,10 @@ bool Gen::FirstReport(const void* element, int message, const std::string& text)
   return reported_.emplace(element, message, text).second;
 }
 
+bool Gen::FirstTimeBaseReport(const void* element) {
+  return FirstReport(element, msg::InvalidValue, "TMR0");
+}
+
 // ---------------------------------------------------------------- layout
 
 void Gen::put(const std::string& line) {

@@ -69,6 +69,10 @@ public:
   // `text`: a fault the code meets on every way through an element (a
   // common net read once per way) is shown once.
   bool FirstReport(const void* element, int message, const std::string& text);
+  // True the first time in this pass that `element` is reported for keeping
+  // the time base from counting (its own use of TMR0, a stretch the polled
+  // time base cannot bound): one cause, one message.
+  bool FirstTimeBaseReport(const void* element);
 
   // ---- line layout; every line ends with CR LF ----
   // An instruction: AsmIndent, text. Adds one word to InstructionCounter.

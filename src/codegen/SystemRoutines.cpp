@@ -19,12 +19,6 @@ constexpr std::uint8_t kUnknownBank = 255;
 
 bool CountsTicks(const TBauteil* e) { return e->Kind == kKindTimer || e->Kind == kKindMonoFlop; }
 
-// A mono-flop's 8-bit counter stops at 255 instead of wrapping: a main-loop
-// pass longer than a tick can miss the one tick at which it equals a length
-// of 255 (or, on the 12-bit core, step over a length near the top), and a
-// wrapped counter would run the pulse another 256 ticks.
-bool SaturatesAtByte(const TBauteil* e) { return e->Kind == kKindMonoFlop; }
-
 // The 12-bit routine returns in bank 0 (the caller relies on it).
 void BackToBankZero12(Gen& g, bool commentBoth) {
   const DeviceParams& dev = g.ws.device;
@@ -293,6 +287,11 @@ void EmitRBChangeExit(Gen& g) {
 
 }  // namespace
 
+double TimeBaseTicks(double ms, double f) {
+  if (!(f > 0)) return 0;
+  return std::nearbyint(ms / 1000.0 / (1.0 / (f / 4.0)) / kCyclesPerTick);
+}
+
 void EmitInterruptEntry(Gen& g) {
   g.Blank();
   g.Comment(kStars40);
@@ -360,8 +359,13 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
         g.EmitBankSelect(n + "_HI");
         g.Instr("BTFSC STATUS,CARRY");
         g.Instr("INCF " + n + "_HI,F");
-      } else if (SaturatesAtByte(e)) {
-        // 255 on overflow; CLRF and DECF keep the carry and W.
+      } else {
+        // An 8-bit count stops at 255 instead of wrapping: a main-loop pass
+        // longer than a tick can miss (or step over) the tick at which it
+        // equals a length or period near the top, and a wrapped count would
+        // hold the element another 256 ticks. A timer loses the ticks beyond
+        // 255 instead, a pass's worth at most. CLRF and DECF keep the carry
+        // and W.
         g.Instr("BTFSC STATUS,CARRY");
         g.Instr("CLRF " + n);
         g.Instr("BTFSC STATUS,CARRY");
@@ -386,11 +390,10 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
       }
     } else {
       g.EmitBankSelect(n);
+      // An 8-bit count stops at 255, as on the 12-bit core.
       g.Instr("INCF " + n + ",F");
-      if (SaturatesAtByte(e)) {
-        g.Instr("BTFSC STATUS,ZERO");
-        g.Instr("DECF " + n + ",F");
-      }
+      g.Instr("BTFSC STATUS,ZERO");
+      g.Instr("DECF " + n + ",F");
       g.Blank();
     }
     if (!ws.OptimizeBankSelect) g.CurrentBank = kUnknownBank;

@@ -11,6 +11,14 @@ namespace vx {
 
 class Gen;
 
+// ---- time base ----
+// Instruction cycles per tick: a wrap of TMR0 counting every cycle (14-bit
+// core), or one count of TMR0 behind the 1:256 prescaler (12-bit core).
+inline constexpr double kCyclesPerTick = 256.0;
+// Ticks of a time in ms at a clock (Hz), rounded half to even (not limited);
+// 0 without a clock. Timers and mono-flops count their constant times so.
+double TimeBaseTicks(double ms, double clockFrequency);
+
 // ---- interrupt routine ----
 // Banner and entry: the 12-bit polling test or the 14-bit context save.
 void EmitInterruptEntry(Gen& g);

@@ -185,10 +185,13 @@ private:
   void Check(const TBauteil& e, std::int64_t cycles) const {
     if (g_.TemporarySource) return;
     const auto poll = g_.RoutineCycles.find("SYS_INTERRUPT");
-    if (e.Kind == kKindInclude || cycles < 0 || poll == g_.RoutineCycles.end())
-      ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "TMR0: cycles ?");
-    else if (cycles + poll->second > kMaxCyclesBetweenPolls)
-      ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "TMR0 > 255 ticks");
+    const bool unbounded = e.Kind == kKindInclude || cycles < 0 || poll == g_.RoutineCycles.end();
+    if (!unbounded && cycles + poll->second <= kMaxCyclesBetweenPolls) return;
+    // An element that said itself why the time base loses ticks beside it
+    // is not reported again.
+    if (!g_.FirstTimeBaseReport(&e)) return;
+    ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name,
+              unbounded ? "TMR0: cycles ?" : "TMR0 > 255 ticks");
   }
 
   // The stretch up to `e` (-1: unbounded, reported already) and the poll

@@ -10,13 +10,13 @@
 namespace vx {
 
 enum ElementKind : std::uint8_t {
-  kKindGate = 3,            // TGatter, blocks/Gatter.h: AND, OR, exclusive OR gate (Gatter = gate)
+  kKindGate = 3,            // TGatter, blocks/Gate.h: AND, OR, exclusive OR gate (Gatter = gate)
   kKindKnoten = 4,          // TKnoten, model/Knoten.h: wire junction node (Knoten = node)
   kKindTimer = 5,           // TTimerBauteil, blocks/Timer.h: square-wave timer
   kKindCounter = 6,         // TZaehler, blocks/Counter.h: 8-bit counter (Zaehler = counter)
   kKindMonoFlop = 7,        // TPuls, blocks/MonoFlop.h: mono-flop, on- and off-delay
   kKindData = 8,            // TData8, blocks/Data8.h: data source: number, variable or A/D input
-  kKindSchmittTrigger = 9,  // TSTrigg8, blocks/STrigg.h: Schmitt trigger on an 8/16-bit value
+  kKindSchmittTrigger = 9,  // TSTrigg8, blocks/SchmittTrigger.h: Schmitt trigger on 8/16-bit values
   kKindShiftRegister = 10,  // TSRegist, blocks/ShiftRegister.h: 8-bit shift register
   kKindComment = 11,        // TText, blocks/Comment.h: a line of comment text
   kKindInclude = 12,        // TInc, blocks/Include.h: the user's assembler include file
@@ -24,10 +24,10 @@ enum ElementKind : std::uint8_t {
   kKindRSFF = 14,           // TRSFF, blocks/RSFF.h: RS flip-flop
   kKindCall = 15,           // TCall, blocks/TableCall.h: table lookup (calls into a table)
   kKindMux = 16,            // TMux, blocks/Mux.h: multiplexer / demultiplexer
-  kKindPulseIn = 17,        // TPulsIn, blocks/PulsIn.h: pulse length measured on RB4-RB7
-  kKindPulseOut = 18,       // TPulsOut, blocks/PulsOut.h: timed pulse or hardware PWM output
-  kKindComparator = 19,     // TVergl, blocks/Vergl.h: comparator (Vergleich = comparison)
-  kKindArithmetic = 20,     // TMathe, blocks/Mathe.h: add, subtract, multiply, divide
+  kKindPulseIn = 17,        // TPulsIn, blocks/PulseInput.h: pulse length measured on RB4-RB7
+  kKindPulseOut = 18,       // TPulsOut, blocks/PulseOutput.h: timed pulse or hardware PWM output
+  kKindComparator = 19,     // TVergl, blocks/Comparator.h: comparator (Vergleich = comparison)
+  kKindArithmetic = 20,     // TMathe, blocks/Arithmetic.h: add, subtract, multiply, divide
   kKindUpDownCounter = 21,  // TVRZaehl, blocks/UpDownCounter.h: 8/16-bit up/down counter
   kKindLevel = 22,          // TGnd, blocks/Gnd.h: constant level GND or VCC
   kKindDistributor = 23,    // TBV, blocks/Distributor.h: bits to byte and back (Bit-Verteiler)

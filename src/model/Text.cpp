@@ -1,6 +1,7 @@
 #include "model/Text.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace vx {
 
@@ -37,6 +38,20 @@ bool HasControlChar(const std::string& s) {
 }
 
 std::string Cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  return lines;
+}
 
 std::string StripExtension(const std::string& fileName) {
   // Only the last path component can carry the extension; a dot in a folder

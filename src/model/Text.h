@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -31,6 +32,10 @@ bool IsNetText(const std::string& s);
 // A character below the blank, or DEL: never part of a name or a text
 // written into a source line.
 bool HasControlChar(const std::string& s);
+
+// The lines of a text without their CR LF or LF ends; a last line without
+// an end counts, an end at the text's end adds no empty line.
+std::vector<std::string> SplitLines(const std::string& text);
 
 // Removes the file name's extension (the last component's suffix only).
 std::string StripExtension(const std::string& fileName);

@@ -9,11 +9,11 @@
 
 #include "model/Bauteil.h"
 #include "model/Workspace.h"
-#include "workbench/ConnectionDialog.h"
+#include "workbench/forms/ConnectionDialog.h"
 #include "workbench/Cp1252.h"
-#include "workbench/ProjectDialog.h"
+#include "workbench/settings/ProjectDialog.h"
 #include "workbench/Texts.h"
-#include "workbench/dialogs/ElementDialogs.h"
+#include "workbench/forms/ElementDialogs.h"
 
 namespace vx::wb {
 

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "workbench/Program.h"
+#include "workbench/frame/Program.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -15,10 +15,10 @@
 #include "model/Simulation.h"
 #include "support/Fakes.h"
 #include "support/StressPlan.h"
-#include "workbench/PageWindow.h"
-#include "workbench/QtCanvas.h"
-#include "workbench/SimPaint.h"
-#include "workbench/SimulationRun.h"
+#include "workbench/pages/PageWindow.h"
+#include "workbench/pages/QtCanvas.h"
+#include "workbench/pages/SimPaint.h"
+#include "workbench/simulation/SimulationRun.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "codegen/Gen.h"
 #include "model/Factory.h"
 #include "support/Fakes.h"
+#include "support/TextKit.h"
 
 namespace vx::test {
 
@@ -32,22 +33,6 @@ inline void Tick(Workspace& ws, Canvas& c, const std::vector<TBauteil*>& element
   ws.sim.SimRate = 0;
   for (TBauteil* e : elements) e->SimStep(c, 0, 0);
   ws.sim.SimRate = rate;
-}
-
-// The generated text split into lines (without CR LF).
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) {
-      out.push_back(text.substr(at));
-      break;
-    }
-    out.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
 }
 
 // Instruction words an emitter wrote, from the writer's own line record.

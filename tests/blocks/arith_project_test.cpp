@@ -3,10 +3,10 @@
 // to the same bytes, and damaged settings refused.
 #include <gtest/gtest.h>
 
+#include "blocks/Arithmetic.h"
 #include "blocks/BlockKit.h"
 #include "blocks/Limit.h"
-#include "blocks/Mathe.h"
-#include "blocks/STrigg.h"
+#include "blocks/SchmittTrigger.h"
 #include "model/Invariants.h"
 #include "model/Knoten.h"
 #include "model/ProjectFile.h"

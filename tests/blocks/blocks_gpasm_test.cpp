@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "blocks/BlockKit.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/RSFF.h"
 #include "model/DeviceState.h"
 #include "codegen/Translate.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "blocks/BlockKit.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/RSFF.h"
 #include "model/Invariants.h"
 #include "model/Knoten.h"

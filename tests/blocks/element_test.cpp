@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "blocks/Element.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "model/DeviceState.h"
 #include "codegen/Gen.h"
 #include "model/Variables.h"

@@ -15,7 +15,7 @@
 #include "blocks/Comment.h"
 #include "blocks/Data8.h"
 #include "blocks/EEPROM.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/Include.h"
 #include "blocks/LCDBase.h"
 #include "blocks/LCDText.h"

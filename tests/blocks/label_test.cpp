@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "blocks/BlockKit.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/Label.h"
 #include "model/Knoten.h"
 #include "model/ProjectFile.h"

@@ -7,6 +7,7 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/MonoFlop.h"
+#include "codegen/SystemRoutines.h"
 #include "model/ProjectFile.h"
 #include "model/Variables.h"
 #include "support/Stubs.h"
@@ -71,7 +72,7 @@ TEST(MonoFlopLengths, LimitsFollowTheClock) {
   EXPECT_EQ(MonoFlopMinLength(4e6), 1);
   EXPECT_EQ(MonoFlopMinLength(20e6), 1);
   EXPECT_EQ(MonoFlopMinLength(32768), 16);  // a tick is 31.25 ms
-  EXPECT_EQ(MonoFlopTicks(196, 4e6), 0x2FE);
+  EXPECT_EQ(TimeBaseTicks(196, 4e6), 0x2FE);
   EXPECT_EQ(LengthBound(1), "< 1>");
   EXPECT_EQ(LengthBound(16777), "<16777>");
 }

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/Include.h"
 #include "model/Editing.h"
 #include "model/Factory.h"

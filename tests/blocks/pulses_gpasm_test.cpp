@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "blocks/BlockKit.h"
-#include "blocks/Gatter.h"
-#include "blocks/PulsIn.h"
-#include "blocks/PulsOut.h"
+#include "blocks/Gate.h"
+#include "blocks/PulseInput.h"
+#include "blocks/PulseOutput.h"
 #include "blocks/Sleep.h"
 #include "blocks/Timer.h"
 #include "devices/Device.h"

@@ -6,8 +6,8 @@
 
 #include "blocks/ArithKit.h"
 #include "blocks/BlockKit.h"
-#include "blocks/PulsIn.h"
-#include "blocks/PulsOut.h"
+#include "blocks/PulseInput.h"
+#include "blocks/PulseOutput.h"
 #include "blocks/Sleep.h"
 #include "blocks/Timer.h"
 #include "codegen/Translate.h"

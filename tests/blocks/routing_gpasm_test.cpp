@@ -17,6 +17,7 @@
 #include "model/Knoten.h"
 #include "model/ProjectFile.h"
 #include "support/GpasmOracle.h"
+#include "support/Vars.h"
 #include "support/Wiring.h"
 
 namespace vx {
@@ -27,27 +28,11 @@ using test::BlockWorkspace;
 using test::GpasmOracle;
 using test::GpasmResult;
 using test::Place;
-
-// Declares byte variables as a data element would.
-class Bytes : public TBauteil {
-public:
-  Bytes(Workspace& ws, std::vector<std::string> names) : names_(std::move(names)) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void RegisterBytes(const std::string&) override {
-    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
-  }
-
-private:
-  std::vector<std::string> names_;
-};
+using test::Vars;
 
 // Every routing element in one plan, on several pages.
 void BuildPlan(Workspace& ws) {
-  ws.doc.Bauteile.append(std::make_unique<Bytes>(
+  ws.doc.Bauteile.append(std::make_unique<Vars>(
       ws, std::vector<std::string>{"XIN0", "XIN1", "XSEL", "XIDX", "XWORD", "XWORD_HI"}));
   auto* mux = Place<TMux>(ws, 100, 100);
   mux->Apply({"MXA", 3, 0, 0});

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "blocks/BlockKit.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/RSFF.h"
 #include "blocks/Timer.h"
 #include "model/Knoten.h"

@@ -14,8 +14,8 @@
 #include "blocks/Include.h"
 #include "blocks/LCDBase.h"
 #include "blocks/LCDText.h"
-#include "blocks/Mathe.h"
-#include "blocks/PulsOut.h"
+#include "blocks/Arithmetic.h"
+#include "blocks/PulseOutput.h"
 #include "blocks/Timer.h"
 #include "support/Differential.h"
 #include "codegen/Translate.h"
@@ -78,7 +78,8 @@ std::vector<std::string> TimeBaseMessages(std::uint8_t kind, int device, bool wa
 TEST(TimeBaseBounds, EveryElementTypeBesideATimerOnA12BitPart) {
   const std::string invalid = "Error 21 : the value is invalid ! ";
   // Include code has no known length, the pulse output takes TMR0 for its
-  // own timing, and the EEPROM write waits on the memory chip.
+  // own timing (once, wired or not: its timing loop is the same cause), and
+  // the EEPROM write waits on the memory chip.
   const std::map<int, std::string> reported = {
       {TInc::kKind, "U TMR0: cycles ?"},
       {TPulsOut::kKind, "PO1 TMR0 / Interrupt"},
@@ -97,8 +98,6 @@ TEST(TimeBaseBounds, EveryElementTypeBesideATimerOnA12BitPart) {
       const auto expected = reported.find(kind);
       std::vector<std::string> messages;
       if (expected != reported.end()) messages.push_back(invalid + expected->second);
-      // Wired, the pulse output writes its timing loop as well.
-      if (kind == TPulsOut::kKind && wired) messages.push_back(invalid + "PO1 TMR0: cycles ?");
       EXPECT_EQ(TimeBaseMessages(static_cast<std::uint8_t>(kind), device, watchdog, wired),
                 messages);
     }

@@ -14,6 +14,7 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Timer.h"
+#include "codegen/SystemRoutines.h"
 #include "model/DeviceState.h"
 #include "codegen/Translate.h"
 #include "model/ProjectFile.h"
@@ -274,7 +275,7 @@ TEST_P(TimerPeriod, PinKeepsThePeriodAndTheSimulationTogglesWithIt) {
   if (c.loopWords) test::AddFiller(ws, c.loopWords);
   if (mode == "constant") {
     timer->HalfPeriod = static_cast<std::uint16_t>(c.halfPeriodMs);
-    ASSERT_EQ(TimerTicks(timer->HalfPeriod, kClock), c.ticks);
+    ASSERT_EQ(TimeBaseTicks(timer->HalfPeriod, kClock), c.ticks);
   } else {
     timer->FromVariable = 1;
     timer->VarName = "HALF";

@@ -6,6 +6,7 @@
 
 #include "blocks/BlockKit.h"
 #include "blocks/Timer.h"
+#include "codegen/SystemRoutines.h"
 #include "model/DeviceState.h"
 #include "model/Variables.h"
 #include "support/Stubs.h"
@@ -175,9 +176,9 @@ TEST(TimerPeriods, LimitsFollowTheClock) {
   EXPECT_EQ(TimerMinPeriod(4e6), 2);
   // 32768 Hz: a tick is 31.25 ms; half a tick rounds to none (halves to even).
   EXPECT_EQ(TimerMinPeriod(32768), 32);
-  EXPECT_EQ(TimerTicks(1000, 4e6), 3906);
-  EXPECT_EQ(TimerTicks(16, 32768), 1);
-  EXPECT_EQ(TimerTicks(15, 32768), 0);
+  EXPECT_EQ(TimeBaseTicks(1000, 4e6), 3906);
+  EXPECT_EQ(TimeBaseTicks(16, 32768), 1);
+  EXPECT_EQ(TimeBaseTicks(15, 32768), 0);
 }
 
 TEST(TimerPeriods, DialogEntriesAcceptedAndRejected) {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "blocks/Gatter.h"
+#include "blocks/Arithmetic.h"
+#include "blocks/Gate.h"
 #include "blocks/LCDBase.h"
 #include "blocks/LCDText.h"
 #include "blocks/Limit.h"
-#include "blocks/Mathe.h"
 #include "blocks/MonoFlop.h"
 #include "blocks/Mux.h"
-#include "blocks/PulsOut.h"
-#include "blocks/STrigg.h"
+#include "blocks/PulseOutput.h"
+#include "blocks/SchmittTrigger.h"
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
 #include "blocks/Timer.h"

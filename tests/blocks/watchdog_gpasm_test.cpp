@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "blocks/Arithmetic.h"
 #include "blocks/BlockKit.h"
-#include "blocks/Mathe.h"
 #include "blocks/Timer.h"
 #include "codegen/Translate.h"
 #include "devices/Device.h"

@@ -12,6 +12,7 @@
 #include "model/Bauteil.h"
 #include "model/Variables.h"
 #include "support/Fakes.h"
+#include "support/TextKit.h"
 
 namespace vx {
 namespace {
@@ -37,13 +38,7 @@ private:
   Strings names_;
 };
 
-Strings Lines(const std::string& text) {
-  Strings out;
-  std::size_t at = 0;
-  for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-    out.push_back(text.substr(at, end - at));
-  return out;
-}
+using test::Lines;
 
 struct Rig {
   Rig(int type, const Strings& names) {

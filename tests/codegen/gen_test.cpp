@@ -8,22 +8,12 @@
 
 #include "codegen/Gen.h"
 #include "support/Fakes.h"
+#include "support/TextKit.h"
 
 namespace vx {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    EXPECT_NE(end, std::string::npos) << "line without CR LF";
-    if (end == std::string::npos) break;
-    out.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return out;
-}
+using test::Lines;
 
 // ---------------------------------------------------------------- layout
 

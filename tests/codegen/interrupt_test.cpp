@@ -15,23 +15,14 @@
 #include "model/Bauteil.h"
 #include "model/Factory.h"
 #include "support/Fakes.h"
+#include "support/TextKit.h"
 
 namespace vx {
 namespace {
 
 using test::TestWorkspace;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    out.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  return out;
-}
+using test::Lines;
 
 int Find(const std::vector<std::string>& lines, const std::string& line, int from = 0) {
   for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i)
@@ -252,6 +243,10 @@ TEST(InterruptRoutine, CountersFollowTheirWidth) {
   Stand* fixed = f.AddStand(7, "MF3");  // constant length
   fixed->timeBase = true;
   fixed->bytes = {"MF3", "MF3_HI"};
+  Stand* timer = f.AddStand(5, "TR4");  // period from an 8-bit variable
+  timer->fromVariable = true;
+  timer->timeBase = true;
+  timer->bytes = {"TR4"};
   f.Generate();
   const auto tick = Between(f.lines, "\tBCF INTCON,T0IF\t; Interrupt quitieren", "EXITINT");
   // clang-format off
@@ -274,10 +269,50 @@ TEST(InterruptRoutine, CountersFollowTheirWidth) {
       "\tINCF MF3_HI,F",
       "",
       "SYS_INT_LABEL_1",
+      // A timer's as well: its period ends at the first look at 255.
+      "\tINCF TR4,F",
+      "\tBTFSC STATUS,ZERO",
+      "\tDECF TR4,F",
+      "",
       "",
       "EXITINT"};
   // clang-format on
   EXPECT_EQ(tick, expected);
+}
+
+// The 12-bit core adds the ticks since the last call at once: an 8-bit
+// count that overflows is set to 255, a 16-bit one carries.
+TEST(InterruptRoutine, TwelveBitEightBitCountsStopAt255) {
+  Fixture f(31);
+  Stand* mono = f.AddStand(7, "MF1");
+  mono->fromVariable = true;
+  mono->timeBase = true;
+  mono->bytes = {"SYS_OLDTMR0", "MF1"};
+  Stand* timer = f.AddStand(5, "TR2");
+  timer->fromVariable = true;
+  timer->timeBase = true;
+  timer->bytes = {"TR2"};
+  f.Generate();
+  const auto poll = Instructions(Between(f.lines, "SYS_INTERRUPT", "EXITINT"));
+  // clang-format off
+  const std::vector<std::string> expected = {
+      "\tMOVFW SYS_OLDTMR0",
+      "\tSUBWF TMR0,W\t; ticks since the last call",
+      "\tBTFSC STATUS,ZERO",
+      "\tGOTO EXITINT",
+      "\tADDWF SYS_OLDTMR0,F\t; now TMR0; W stays the ticks",
+      "\tADDWF MF1,F",
+      "\tBTFSC STATUS,CARRY",
+      "\tCLRF MF1",
+      "\tBTFSC STATUS,CARRY",
+      "\tDECF MF1,F",
+      "\tADDWF TR2,F",
+      "\tBTFSC STATUS,CARRY",
+      "\tCLRF TR2",
+      "\tBTFSC STATUS,CARRY",
+      "\tDECF TR2,F"};
+  // clang-format on
+  EXPECT_EQ(poll, expected);
 }
 
 TEST(InterruptRoutine, ElementInterruptCodeComesFirst) {

@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "model/Bauteil.h"
 #include "support/Fakes.h"
 #include "support/Filler.h"
+#include "support/TextKit.h"
 
 namespace vx {
 namespace {
@@ -37,20 +36,7 @@ fs::path TempDir(const std::string& name) {
   return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "line without CR LF";
-      break;
-    }
-    out.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return out;
-}
+using test::Lines;
 
 // Index of the first line equal to `line` at or after `from`, -1 when none.
 int Find(const std::vector<std::string>& lines, const std::string& line, int from = 0) {
@@ -1115,11 +1101,9 @@ TEST(TranslateFile, WrittenOnceWithTheGeneratedText) {
   f.ws.doc.AsmFileName = (dir / "PLAN.ASM").string();
   AddFiller(f.ws, 7);
   EXPECT_EQ(TranslateProject(f.ws), TranslateStatus::Written);
-  std::ifstream in(f.ws.doc.AsmFileName, std::ios::binary);
-  std::stringstream got;
-  got << in.rdbuf();
+  const std::string got = test::ReadAll(f.ws.doc.AsmFileName);
   const std::string expected = GenerateSource(f.ws).text;
-  EXPECT_EQ(got.str(), expected);
+  EXPECT_EQ(got, expected);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   fs::remove_all(dir);
 }
@@ -1164,10 +1148,7 @@ TEST(TranslateFile, OutOfMemoryStillWritesTheWholeFileFirst) {
   struct FileCheckingSink : MessageSink {
     int showMessage(const std::string&, const std::string& text, int) override {
       shown.push_back(text);
-      std::ifstream in(path, std::ios::binary);
-      std::stringstream s;
-      s << in.rdbuf();
-      fileComplete = s.str().find("\tEND\r\n") != std::string::npos;
+      fileComplete = test::ReadAll(path).find("\tEND\r\n") != std::string::npos;
       return 0;
     }
     std::string path;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "blocks/ArithKit.h"
+#include "blocks/Arithmetic.h"
 #include "blocks/Limit.h"
-#include "blocks/Mathe.h"
-#include "blocks/STrigg.h"
+#include "blocks/SchmittTrigger.h"
 #include "codegen/Translate.h"
 #include "model/DeviceState.h"
 #include "model/ProjectFile.h"

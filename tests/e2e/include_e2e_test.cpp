@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/Include.h"
 #include "e2e/E2EKit.h"
 #include "codegen/Translate.h"

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "blocks/Element.h"
-#include "blocks/Mathe.h"
+#include "blocks/Arithmetic.h"
 #include "blocks/MonoFlop.h"
+#include "codegen/SystemRoutines.h"
 #include "blocks/Timer.h"
 #include "devices/Device.h"
 #include "model/DeviceState.h"
@@ -84,8 +85,8 @@ protected:
 
     // ---- translate and assemble (as gpsim's model where it differs) ----
     const Translation tr = GenerateSource(ws);
-    ASSERT_EQ(tr.status, TranslateStatus::Written);
     ASSERT_TRUE(w.sink.shown.empty()) << w.sink.shown.front().text;
+    ASSERT_EQ(tr.status, TranslateStatus::Written);
     const DeviceInfo* info = DeviceInfoFor(dev.type);
     const std::string model = GpsimProcessorFor(dev.type);
     std::string text = ReplaceAll(tr.text, std::string("PROCESSOR ") + info->AsmName + "\r\n",
@@ -260,7 +261,7 @@ TEST_P(MonoFlopTiming, LongDelayBehindASlowMainLoop) {
   // in 0xFF; three of them started at different phases of the loop.
   const double f = ws.doc.Settings.ClockFrequency;
   auto ticks = [f](int ms) {
-    return static_cast<int>(MonoFlopTicks(static_cast<std::uint16_t>(ms), f));
+    return static_cast<int>(TimeBaseTicks(static_cast<std::uint16_t>(ms), f));
   };
   std::vector<int> lengths;
   for (int ms = 196; lengths.size() < 3; ++ms)
@@ -361,6 +362,74 @@ TEST_P(MonoFlopTiming, TimerPeriodFromAVariableCountsTicksOnChipAndScreen) {
   for (int k = 1; k <= 8; ++k)
     edges.push_back(static_cast<int>(std::lround(k * 100 * 1024000.0 / f)));
   Run({}, {{"timer, 8-bit variable period", 0, edges}}, edges.back() + edges.front() / 2);
+}
+
+// 8-bit counts near the top behind a main loop of several ticks: the count
+// passes the length or period between two looks. It stops at 255 instead of
+// starting again from 0 (which held the output another 256 ticks); a
+// timer's period ends at the first look at 255.
+TEST_P(MonoFlopTiming, EightBitCountsNearTheTopBehindASlowLoop) {
+  SetClock();
+  const double f = ws.doc.Settings.ClockFrequency;
+  auto ms = [f](int ticks) { return static_cast<int>(std::lround(ticks * 1024000.0 / f)); };
+  struct Row {
+    const char* what;
+    int function;  // 0 mono-flop, 1 on-delay, 2 timer
+    const char* value;
+  };
+  const Row rows[] = {{"mono-flop, 255 ticks", 0, "255"},
+                      {"on-delay, 255 ticks", 1, "255"},
+                      {"timer, 255 ticks", 2, "255"},
+                      {"timer, 254 ticks", 2, "254"}};
+  // Three periods of the longest timer at least; the delays lie inside.
+  const int until = ms(3 * 255 + 100);
+  std::vector<Wave> waves;
+  std::vector<Expect> expects;
+  for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+    const Row& row = rows[i];
+    const std::string var = "LEN" + std::to_string(i);
+    auto* m = static_cast<TMathe*>(CreateBauteil(ws, TMathe::kKind, 300, 400 + 60 * i));
+    m->Operation = TMathe::kAdd;
+    m->A.Name = row.value;
+    m->B.Name = "0";
+    m->Output.Name = var;
+    const int ticks = std::stoi(row.value);
+    if (row.function == 2) {
+      auto* t = static_cast<TTimerBauteil*>(CreateBauteil(ws, TTimerBauteil::kKind, 100, 100));
+      t->SetName("TW" + std::to_string(i));
+      t->FromVariable = 1;
+      t->VarName = var;
+      t->Output.Name = "MO." + std::to_string(i);
+      Expect e{row.what, 0, {}};
+      for (int k = 1; ms(k * ticks) <= until - ms(50); ++k) e.edges.push_back(ms(k * ticks));
+      expects.push_back(e);
+      continue;
+    }
+    const int in = static_cast<int>(waves.size());
+    const int from = 10 + 7 * in;
+    TPuls* p = Add(("MW" + std::to_string(i)).c_str(), in, row.function, 0, false, false, 0, i);
+    p->FromVariable = 1;
+    p->Length = 0;
+    p->VarName = var;
+    if (row.function == 0) {
+      waves.push_back({{from, from + 2}});
+      expects.push_back({row.what, in, {from, from + ms(ticks)}});
+    } else {
+      const int off = from + ms(ticks + 100);
+      waves.push_back({{from, off}});
+      expects.push_back({row.what, in, {from + ms(ticks), off}});
+    }
+  }
+  // More than a tick between two looks (on the 12-bit core, between two
+  // polls of the time base).
+  if (GetParam().type == 31) {
+    AddFiller(ws, 300);
+    AddFiller(ws, 200);
+  } else {
+    AddFiller(ws, 600);
+  }
+  startMs = 0.25;
+  Run(waves, expects, until);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MonoFlopTiming, ::testing::ValuesIn(E2EDevices()),

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "blocks/PulsIn.h"
-#include "blocks/Vergl.h"
+#include "blocks/Comparator.h"
+#include "blocks/PulseInput.h"
 #include "codegen/Translate.h"
 #include "devices/Device.h"
 #include "model/DeviceState.h"

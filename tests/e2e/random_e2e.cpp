@@ -192,7 +192,7 @@ const Regression kRegressions[] = {
      true,
      {1, 2, 3},
      "a mono-flop whose length variable is 255 behind a main loop longer than a tick",
-     "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram"},
+     "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram,length-race"},
     {9021427,
      -1,
      true,
@@ -205,6 +205,18 @@ const Regression kRegressions[] = {
      {},
      "a one-shot behind a flip-flop reset by a one-shot's pulse while set",
      "timebase,include-interrupt,unwired-bytes,uart-ram"},
+    {11004825,
+     -1,
+     true,
+     {},
+     "a mono-flop's length net and its input kept apart (once both from GP.1)",
+     "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram"},
+    {11005313,
+     -1,
+     true,
+     {0, 1, 3},
+     "an on-delay's length net and its input kept apart (once both from RB.1)",
+     "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram"},
 };
 
 TEST(RandomDifferentialRegressions, KeptPlansAgree) {

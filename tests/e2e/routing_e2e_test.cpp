@@ -23,30 +23,13 @@
 #include "model/Factory.h"
 #include "model/Variables.h"
 #include "support/Fakes.h"
+#include "support/Vars.h"
 
 namespace vx::test {
 namespace {
 
-// Declares byte variables (a word's high byte as NAME_HI), as a data
-// element would; writes no code.
-class Bytes : public TBauteil {
-public:
-  Bytes(Workspace& ws, std::vector<std::string> names) : names_(std::move(names)) {
-    Init(ws, 0, 0);
-    Kind = 11;
-    Name = "VARS";
-  }
-  void Draw(Canvas&, int, int) override {}
-  void RegisterBytes(const std::string&) override {
-    for (const std::string& n : names_) TBauteil::RegisterBytes(n);
-  }
-
-private:
-  std::vector<std::string> names_;
-};
-
 void DeclareBytes(Workspace& ws, const std::vector<std::string>& names) {
-  ws.doc.Bauteile.append(std::make_unique<Bytes>(ws, names));
+  ws.doc.Bauteile.append(std::make_unique<Vars>(ws, names));
 }
 
 // Values set before each step: variable -> value (a word sets NAME_HI too
@@ -71,27 +54,6 @@ struct ByteRun {
   std::vector<std::string> screenMessages;
 };
 
-std::string Retargeted(const std::string& text, const DeviceInfo& info, const std::string& model) {
-  std::string out = text;
-  auto replace = [&out](const std::string& from, const std::string& to) {
-    const std::size_t at = out.find(from);
-    if (at != std::string::npos) out.replace(at, from.size(), to);
-  };
-  replace(std::string("PROCESSOR ") + info.AsmName + "\r\n", "PROCESSOR " + model + "\r\n");
-  replace(std::string("INCLUDE ") + info.IncludeName + "\r\n", "INCLUDE P" + model + ".INC\r\n");
-  return out;
-}
-
-// A byte of a word variable on screen lives in the word's cell.
-int ScreenByte(Workspace& ws, const std::string& name) {
-  const std::size_t hi = name.size() > 3 ? name.rfind("_HI") : std::string::npos;
-  if (hi != std::string::npos && hi + 3 == name.size())
-    if (const std::int32_t* word = FindLastByteVar(ws, name.substr(0, hi)))
-      return (*word >> 8) & 0xFF;
-  const std::int32_t* v = FindLastByteVar(ws, name);
-  return v ? *v & 0xFF : -1;
-}
-
 ByteRun RunBytes(Differential& h, Workspace& ws, const ByteSchedule& s) {
   ByteRun r;
   const DeviceInfo* info = DeviceInfoFor(ws.doc.Settings.ProcessorType);
@@ -108,7 +70,7 @@ ByteRun RunBytes(Differential& h, Workspace& ws, const ByteSchedule& s) {
   for (const ShownMessage& m : sink.shown) r.failure += "translation message: " + m.text + "\n";
   if (!r.failure.empty()) return r;
   r.source = r.tr.text;
-  const GpasmResult a = h.oracle().assemble(Retargeted(r.tr.text, *info, model),
+  const GpasmResult a = h.oracle().assemble(Retarget(r.tr.text, *info, model),
                                             r.tr.instructionLines, "E2E.ASM");
   if (const auto clean = AssembledCleanly(a); !clean) {
     r.failure = clean.message();
@@ -182,7 +144,7 @@ ByteRun RunBytes(Differential& h, Workspace& ws, const ByteSchedule& s) {
     if (!screen.running() || ws.sim.SimulationError) r.failure = "the simulation stopped";
     if (!r.failure.empty()) break;
     std::map<std::string, int> got;
-    for (const std::string& n : s.observed) got[n] = ScreenByte(ws, n);
+    for (const std::string& n : s.observed) got[n] = ScreenByteValue(ws, n);
     r.screen.push_back(got);
   }
   screen.Stop();
@@ -362,7 +324,7 @@ TEST_P(Routing, IndexBeyondTheTableLeavesTheOutput) {
   GpsimPlan p;
   const std::string model = GpsimProcessorFor(GetParam().type);
   const GpasmResult a = harness.oracle().assemble(
-      Retargeted(r.tr.text, *DeviceInfoFor(GetParam().type), model), r.tr.instructionLines);
+      Retarget(r.tr.text, *DeviceInfoFor(GetParam().type), model), r.tr.instructionLines);
   ASSERT_TRUE(AssembledCleanly(a));
   const int idx = FindRegisterAddress(ws.regs, "IDX");
   const int val = FindRegisterAddress(ws.regs, "VAL");

@@ -17,7 +17,7 @@
 
 #include "blocks/Blocks.h"
 #include "blocks/EEPROM.h"
-#include "blocks/PulsIn.h"
+#include "blocks/PulseInput.h"
 #include "blocks/Timer.h"
 #include "blocks/UData.h"
 #include "blocks/Uart.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "FuzzKit.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "model/Editing.h"
 #include "model/Factory.h"
 #include "model/Bauteil.h"

@@ -3,7 +3,7 @@
 // same text.
 #include "FuzzKit.h"
 #include "model/IniFile.h"
-#include "workbench/Settings.h"
+#include "workbench/settings/Settings.h"
 
 using namespace vx;
 using namespace vx::fuzz;

@@ -8,13 +8,13 @@
 #include <iostream>
 
 #include "FuzzKit.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "model/Editing.h"
 #include "model/Factory.h"
 #include "model/Knoten.h"
 #include "model/IniFile.h"
 #include "model/ProjectFile.h"
-#include "workbench/Settings.h"
+#include "workbench/settings/Settings.h"
 
 using namespace vx;
 using namespace vx::fuzz;

@@ -25,6 +25,15 @@ TEST(Cut, KeepsTheFirstCharacters) {
   EXPECT_EQ(NormName(std::string(40, 'x')), std::string(32, 'X'));
 }
 
+TEST(SplitLines, EndsOfEitherKind) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(SplitLines(""), Lines{});
+  EXPECT_EQ(SplitLines("A\r\nB\nC"), (Lines{"A", "B", "C"}));
+  EXPECT_EQ(SplitLines("A\r\n"), Lines{"A"});
+  EXPECT_EQ(SplitLines("\n\r\nA\r\r\n"), (Lines{"", "", "A\r"}));
+  EXPECT_EQ(SplitLines("A\rB"), Lines{"A\rB"});
+}
+
 struct StripCase {
   const char* in;
   const char* out;

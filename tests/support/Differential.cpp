@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <map>
 #include <sstream>
@@ -16,9 +15,11 @@
 #include "blocks/Element.h"
 #include "blocks/Uart.h"
 #include "model/Bauteil.h"
+#include "model/Text.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
 #include "support/Fakes.h"
+#include "support/TextKit.h"
 
 namespace fs = std::filesystem;
 
@@ -129,6 +130,17 @@ int ScreenByteValue(Workspace& ws, const std::string& name) {
 
 // ------------------------------------------------------------- devices
 
+std::string Retarget(const std::string& text, const DeviceInfo& info, const std::string& model) {
+  std::string out = text;
+  auto replace = [&out](const std::string& from, const std::string& to) {
+    const std::size_t at = out.find(from);
+    if (at != std::string::npos) out.replace(at, from.size(), to);
+  };
+  replace(std::string("PROCESSOR ") + info.AsmName + "\r\n", "PROCESSOR " + model + "\r\n");
+  replace(std::string("INCLUDE ") + info.IncludeName + "\r\n", "INCLUDE P" + model + ".INC\r\n");
+  return out;
+}
+
 std::string GpsimProcessorFor(int deviceType) {
   const DeviceInfo* info = DeviceInfoFor(deviceType);
   if (!info) return {};
@@ -161,31 +173,10 @@ void ChooseDevice(Workspace& ws, int deviceType) {
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> SplitCrLf(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-    at = end + 1;
-  }
-  return out;
-}
-
 // The source without its "; at" line, which holds the time of writing.
 std::string WithoutTimeLine(const std::string& text) {
   std::string out;
-  for (const std::string& line : SplitCrLf(text))
+  for (const std::string& line : SplitLines(text))
     if (line.rfind("; at ", 0) != 0) out += line + "\n";
   return out;
 }
@@ -195,18 +186,6 @@ std::string Trim(const std::string& s) {
   if (a == std::string::npos) return {};
   const std::size_t b = s.find_last_not_of(" \t");
   return s.substr(a, b - a + 1);
-}
-
-// Replaces the operand of the PROCESSOR and INCLUDE lines.
-std::string Retarget(const std::string& text, const DeviceInfo& info, const std::string& model) {
-  std::string out = text;
-  auto replace = [&out](const std::string& from, const std::string& to) {
-    const std::size_t at = out.find(from);
-    if (at != std::string::npos) out.replace(at, from.size(), to);
-  };
-  replace(std::string("PROCESSOR ") + info.AsmName + "\r\n", "PROCESSOR " + model + "\r\n");
-  replace(std::string("INCLUDE ") + info.IncludeName + "\r\n", "INCLUDE P" + model + ".INC\r\n");
-  return out;
 }
 
 bool IsPin(const std::string& net) {
@@ -276,7 +255,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   }
   if (status != TranslateStatus::Written || tr.status != TranslateStatus::Written)
     return fail("the translation wrote no complete source");
-  r.source = ReadFile(r.asmPath);
+  r.source = ReadAll(r.asmPath);
   if (WithoutTimeLine(r.source) != WithoutTimeLine(tr.text))
     return fail("the saved source differs from the translation in memory");
   r.mainAddress = tr.mainAddress;
@@ -288,7 +267,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
 
   // The main loop ends at its first "GOTO MAIN"; the initialisation runs
   // from the first instruction after the SYS_INIT label to MAIN.
-  const std::vector<std::string> lines = SplitCrLf(program);
+  const std::vector<std::string> lines = SplitLines(program);
   std::int32_t loopEnd = -1;
   std::int32_t initStart = -1;
   int initLine = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/Device.h"
 #include "model/Simulation.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
@@ -216,6 +217,10 @@ int ScreenByteValue(Workspace& ws, const std::string& name);
 // model of the same memory map that gpsim has (its 12C508 and 12C509 for the
 // 12C508A and 12C509A). Empty when gpsim has no model for it.
 std::string GpsimProcessorFor(int deviceType);
+
+// The source with the operands of its PROCESSOR and INCLUDE lines set to
+// gpsim's model for the device.
+std::string Retarget(const std::string& text, const DeviceInfo& info, const std::string& model);
 
 // Sets a device type as the chip runs it in the tests: no power-up timer, no
 // watchdog; the eight-pin parts on their internal oscillator with MCLR off,

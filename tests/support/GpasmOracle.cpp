@@ -18,6 +18,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/Text.h"
+#include "support/TextKit.h"
+
 namespace fs = std::filesystem;
 
 namespace vx::test {
@@ -207,32 +210,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   return static_cast<bool>(out);
-}
-
-// Splits at LF; a CR before the LF is dropped.
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
 }
 
 // Whitespace runs to one blank, trimmed: the listing expands tabs.
@@ -333,7 +314,7 @@ bool rowShows(const ListingRow& row, const std::string& sourceLine) {
 // Listing rows: LOC in columns 0-3, object code 7-21, LINE 22-26, text from 28.
 std::vector<ListingRow> parseListing(const std::string& text) {
   std::vector<ListingRow> rows;
-  const std::vector<std::string> lines = splitLines(text);
+  const std::vector<std::string> lines = SplitLines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& l = lines[i];
     if (l.rfind("SYMBOL TABLE", 0) == 0) break;
@@ -383,7 +364,7 @@ std::vector<std::uint16_t> GpasmResult::codeOfLine(int n) const {
   if (n < 1 || n > static_cast<int>(sourceLines.size()) || listingPath.empty()) return words;
   for (const ListingRow& row : rows) {
     if (row.sourceLine != n || !row.hasCode || !rowShows(row, sourceLines[n - 1])) continue;
-    const std::vector<std::string> lst = splitLines(readFile(listingPath));
+    const std::vector<std::string> lst = SplitLines(ReadAll(listingPath));
     if (row.listingLine < 1 || row.listingLine > static_cast<int>(lst.size())) break;
     std::istringstream s(lst[row.listingLine - 1].substr(7, 15));
     std::string w;
@@ -491,7 +472,7 @@ GpasmResult GpasmOracle::assemble(const std::string& source,
                                   const std::vector<Gen::InstrLine>& lines,
                                   const std::string& fileName) {
   GpasmResult r;
-  r.sourceLines = splitLines(source);
+  r.sourceLines = SplitLines(source);
   if (!available_) {
     r.errorText = "gpasm oracle unavailable: " + reason_;
     return r;
@@ -522,8 +503,8 @@ GpasmResult GpasmOracle::assemble(const std::string& source,
   r.codPath = findOutput(r.folder, stem, "cod");
 
   // Diagnostics from the error file, else from the console output.
-  const std::string diagText = r.errPath.empty() ? r.output : readFile(r.errPath);
-  for (const std::string& line : splitLines(diagText)) {
+  const std::string diagText = r.errPath.empty() ? r.output : ReadAll(r.errPath);
+  for (const std::string& line : SplitLines(diagText)) {
     AsmDiagnostic d;
     if (!parseDiagnostic(line, d)) continue;
     if (d.kind == "Error")
@@ -543,7 +524,7 @@ GpasmResult GpasmOracle::assemble(const std::string& source,
   if (r.listingPath.empty()) {
     why << "No listing file was written. ";
   } else {
-    r.rows = parseListing(readFile(r.listingPath));
+    r.rows = parseListing(ReadAll(r.listingPath));
     // The main file lists every line in turn; an included file's rows come
     // between, with numbers of their own.
     int lastMain = 0;

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "blocks/Comparator.h"
 #include "blocks/Data8.h"
 #include "blocks/Distributor.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/RSFF.h"
 #include "blocks/Timer.h"
-#include "blocks/Vergl.h"
 #include "model/Knoten.h"
 #include "support/Fakes.h"
 

@@ -10,16 +10,16 @@
 #include "blocks/Counter.h"
 #include "blocks/Data8.h"
 #include "blocks/Distributor.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/Include.h"
 #include "blocks/Label.h"
 #include "blocks/Limit.h"
-#include "blocks/Mathe.h"
+#include "blocks/Arithmetic.h"
 #include "blocks/MonoFlop.h"
 #include "blocks/Mux.h"
 #include "blocks/OneShot.h"
 #include "blocks/RSFF.h"
-#include "blocks/STrigg.h"
+#include "blocks/SchmittTrigger.h"
 #include "blocks/Table.h"
 #include "blocks/TableCall.h"
 #include "blocks/ShiftRegister.h"
@@ -27,7 +27,7 @@
 #include "blocks/UData.h"
 #include "blocks/Uart.h"
 #include "blocks/UpDownCounter.h"
-#include "blocks/Vergl.h"
+#include "blocks/Comparator.h"
 #include "devices/Device.h"
 #include "model/Workspace.h"
 #include "support/Filler.h"
@@ -84,6 +84,8 @@ KnownFaults KnownFaults::Allowing(const std::string& names) {
   f.unwiredByteConnectors = on("unwired-bytes");
   f.includeAtInterrupt = on("include-interrupt");
   f.uartUnderRamPressure = on("uart-ram");
+  f.timerVariableMode = on("timer-variable");
+  f.lengthBesideInput = on("length-race");
   return f;
 }
 
@@ -97,6 +99,8 @@ std::string KnownFaults::describe() const {
   add(unwiredByteConnectors, "unwired-bytes");
   add(includeAtInterrupt, "include-interrupt");
   add(uartUnderRamPressure, "uart-ram");
+  add(timerVariableMode, "timer-variable");
+  add(lengthBesideInput, "length-race");
   return out.empty() ? "none" : out;
 }
 
@@ -528,6 +532,18 @@ private:
         // Half periods the time base counts exactly at 4 MHz.
         p.value = rng_.pick(std::vector<int>{32, 64, 96});
         p.name = "T" + std::to_string(index);
+        // The half period from a variable, in ticks, that an arithmetic
+        // element in front of the timer sets: never one short enough to
+        // toggle between two screen steps, nor (8-bit) one within a main-loop
+        // pass of 255. An 8-bit count stops at 255, so a timer whose count
+        // passes 255 between two looks loses the ticks beyond at every
+        // change, while the screen keeps them (the timed plans' longest
+        // loops take some eight ticks).
+        if (o_.faults.timerVariableMode && rng_.chance(30)) {
+          p.wide = rng_.chance(30);
+          p.value2 = p.wide ? rng_.pick(std::vector<int>{300, 520})
+                            : rng_.pick(std::vector<int>{100, 200, 240});
+        }
         p.out.push_back(bitOut(own));
         hasTimed_ = true;
         break;
@@ -539,10 +555,18 @@ private:
         // Lengths apart from each other and from the timers' multiples.
         p.value = rng_.pick(std::vector<int>{10, 20, 50});
         p.name = "F" + std::to_string(index);
-        // Known fault: the length from a variable (its byte net as a
-        // second input).
-        if (o_.faults.monoFlopVariableMode && rng_.chance(30) && byteIn(p, acc, false, true))
-          p.value2 |= 4;
+        // The length from a variable (its byte net as a second input). It
+        // holds state as the input does: a pass that meets an input's change
+        // between the length's writer and the element would time by a length
+        // no settled level gives, so the cone stays a tree, and a timed
+        // length beside another source is left out (as settle() does).
+        if (o_.faults.monoFlopVariableMode && rng_.chance(30)) {
+          const bool race = o_.faults.lengthBesideInput;
+          if (byteIn(p, acc, sens && !race, true)) {
+            if (!race && !settle()) return;
+            p.value2 |= 4;
+          }
+        }
         for (std::size_t k = 0; k < acc.size(); ++k)
           if (acc[k]) slow_ |= 1u << k;
         p.out.push_back(bitOut(acc));
@@ -967,10 +991,21 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         break;
       }
       case PartKind::Timer: {
-        auto* t = static_cast<TTimerBauteil*>(b.Element(TTimerBauteil::kKind, 40, pg));
         TimerEntries e;
         e.name = p.name;
         e.halfPeriod = static_cast<std::uint16_t>(p.value);
+        if (p.value2 > 0) {
+          // The period's byte, set before the timer reads it.
+          auto* m = static_cast<TMathe*>(b.Element(TMathe::kKind, 60, pg));
+          m->Operation = TMathe::kAdd;
+          m->Resolution = static_cast<std::uint8_t>(p.wide);
+          m->A.SetName(std::to_string(p.value2));
+          m->B.SetName("0");
+          e.fromVariable = true;
+          e.varName = p.name + "P";
+          m->Output.SetName(e.varName);
+        }
+        auto* t = static_cast<TTimerBauteil*>(b.Element(TTimerBauteil::kKind, 40, pg));
         t->Apply(e);
         out(t->Output, p.out[0], pg);
         timed = true;

@@ -46,15 +46,19 @@ struct KnownFaults {
   // UART frames in plans whose RAM is filled (the buffers may not be one
   // run of registers).
   bool uartUnderRamPressure = false;  // "uart-ram"
+  // Timers whose half period comes from a variable.
+  bool timerVariableMode = false;  // "timer-variable"
+  // Not a fault of the program: a mono-flop whose length net and input share
+  // a source (a pass that meets the source's change between the two reads
+  // times by a length no settled level gives). Only older rows draw it.
+  bool lengthBesideInput = false;  // "length-race"
 
   // Reads VORLIX_RANDOM_ALLOW; without it, kMended.
   static KnownFaults FromEnvironment();
   // The patterns named in a comma-separated list ("timebase,uart-ram").
   static KnownFaults Allowing(const std::string& names);
-  // Mono-flops of variable length still part now and then (with every
-  // pattern allowed: seeds 11004825 on the PIC12C509A, 11005313 on the
-  // PIC16C71): left out until mended.
-  static constexpr const char* kMended = "timebase,include-interrupt,unwired-bytes,uart-ram";
+  static constexpr const char* kMended =
+      "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram,timer-variable";
   std::string describe() const;  // the patterns still left out
 };
 

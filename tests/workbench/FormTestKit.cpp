@@ -11,7 +11,7 @@
 #include "blocks/Blocks.h"
 #include "model/Bauteil.h"
 #include "workbench/Cp1252.h"
-#include "workbench/ToolBars.h"
+#include "workbench/frame/ToolBars.h"
 
 namespace vx::wbtest {
 

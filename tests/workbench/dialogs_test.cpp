@@ -15,11 +15,11 @@
 #include "model/Knoten.h"
 #include "model/Messages.h"
 #include "model/Workspace.h"
-#include "workbench/AboutBox.h"
-#include "workbench/ConnectionDialog.h"
+#include "workbench/frame/AboutBox.h"
+#include "workbench/forms/ConnectionDialog.h"
 #include "workbench/Cp1252.h"
-#include "workbench/Help.h"
-#include "workbench/LanguageDialog.h"
+#include "workbench/frame/Help.h"
+#include "workbench/frame/LanguageDialog.h"
 #include "workbench/QtSeams.h"
 
 using namespace vx;

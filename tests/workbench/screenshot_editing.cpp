@@ -16,14 +16,14 @@
 #include <QTimer>
 
 #include "WbTestSupport.h"
-#include "blocks/Gatter.h"
+#include "blocks/Gate.h"
 #include "blocks/RSFF.h"
 #include "model/Workspace.h"
-#include "workbench/MainWindow.h"
-#include "workbench/PageWindow.h"
-#include "workbench/Program.h"
-#include "workbench/Resources.h"
-#include "workbench/dialogs/GatterDialog.h"
+#include "workbench/frame/MainWindow.h"
+#include "workbench/pages/PageWindow.h"
+#include "workbench/frame/Program.h"
+#include "workbench/frame/Resources.h"
+#include "workbench/forms/logic/GatterDialog.h"
 
 using namespace vx;
 using namespace vx::wb;

@@ -14,11 +14,11 @@
 #include <functional>
 
 #include "model/Workspace.h"
-#include "workbench/MainWindow.h"
-#include "workbench/PageWindow.h"
-#include "workbench/Program.h"
-#include "workbench/Resources.h"
-#include "workbench/ToolBars.h"
+#include "workbench/frame/MainWindow.h"
+#include "workbench/pages/PageWindow.h"
+#include "workbench/frame/Program.h"
+#include "workbench/frame/Resources.h"
+#include "workbench/frame/ToolBars.h"
 
 using namespace vx;
 using namespace vx::wb;

@@ -12,12 +12,12 @@
 #include "WbTestSupport.h"
 #include "model/Factory.h"
 #include "model/Knoten.h"
-#include "workbench/ConnectionDialog.h"
-#include "workbench/LanguageDialog.h"
-#include "workbench/MainWindow.h"
-#include "workbench/PageWindow.h"
-#include "workbench/Program.h"
-#include "workbench/Resources.h"
+#include "workbench/forms/ConnectionDialog.h"
+#include "workbench/frame/LanguageDialog.h"
+#include "workbench/frame/MainWindow.h"
+#include "workbench/pages/PageWindow.h"
+#include "workbench/frame/Program.h"
+#include "workbench/frame/Resources.h"
 
 using namespace vx;
 using namespace vx::wb;

@@ -11,9 +11,9 @@
 #include "blocks/Data8.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
-#include "workbench/MainWindow.h"
-#include "workbench/QtCanvas.h"
-#include "workbench/Settings.h"
+#include "workbench/frame/MainWindow.h"
+#include "workbench/pages/QtCanvas.h"
+#include "workbench/settings/Settings.h"
 
 using namespace vx;
 using namespace vx::wb;

@@ -1,0 +1,51 @@
+#include "workbench/frame/Program.h"
+
+#include <QApplication>
+
+#include "blocks/Blocks.h"
+#include "workbench/frame/AboutBox.h"
+#include "workbench/frame/LanguageDialog.h"
+#include "workbench/frame/MainWindow.h"
+#include "workbench/frame/QtLanguage.h"
+#include "workbench/frame/Resources.h"
+#include "workbench/settings/SettingsDialogs.h"
+#include "workbench/commands/SourceDialogs.h"
+
+namespace vx::wb {
+
+ProgramContext::ProgramContext() : messages(ws), dialogs(ws) {
+  ws.messages = &messages;
+  ws.dialogs = &dialogs;
+  ws.clock = &clock;
+  RegisterBlockTypes(ws.factory);
+  EnsureResources();
+}
+
+int SettleLanguage(Workspace& ws) {
+  const IniFile ini(SettingsFilePath());
+  ws.Language = static_cast<std::uint8_t>(ReadLanguage(ini, 0));
+  if (ws.Language == 0) {
+    LanguageDialog dlg(ws);
+    dlg.exec();
+  }
+  return ws.Language;
+}
+
+int ProgramMain(const QStringList& params) {
+  ProgramContext ctx;
+  SettleLanguage(ctx.ws);
+  ApplyQtLanguage(ctx.ws.Language);
+  // The captions already name the program: a display name would be added to
+  // every window title a second time.
+  QApplication::setWindowIcon(ProgramIcon());
+
+  auto* main = new MainWindow(ctx.ws, ctx.wb, params);
+  main->setAttribute(Qt::WA_DeleteOnClose);
+  InstallSettingsDialogs(*main);
+  InstallSourceWindows(*main);
+  // The simulation's value-entry window is created here once it exists.
+  main->show();
+  return QApplication::exec();
+}
+
+}  // namespace vx::wb

@@ -1,0 +1,238 @@
+// Entries through the real property forms of the counter, data element,
+// pulse input and output, EEPROM, UART, UART data element, LCD module and text, label,
+// limiter, mono-flop, multiplexer, up/down counter and table: a stored text longer than
+// its box's limit opens whole and comes back unchanged, typing stops at the
+// limit, and the entries the element takes or refuses.
+#include <QListWidget>
+#include <QTest>
+
+#include "FormTestKit.h"
+#include "blocks/Counter.h"
+#include "blocks/Data8.h"
+#include "blocks/EEPROM.h"
+#include "blocks/LCDBase.h"
+#include "blocks/LCDText.h"
+#include "blocks/Label.h"
+#include "blocks/Limit.h"
+#include "blocks/MonoFlop.h"
+#include "blocks/Mux.h"
+#include "blocks/PulseInput.h"
+#include "blocks/PulseOutput.h"
+#include "blocks/Table.h"
+#include "blocks/UData.h"
+#include "blocks/Uart.h"
+#include "blocks/UpDownCounter.h"
+#include "model/Factory.h"
+#include "workbench/forms/logic/CounterDialog.h"
+#include "workbench/forms/values/Data8Dialog.h"
+#include "workbench/forms/peripherals/EEDialog.h"
+#include "workbench/forms/peripherals/LCDDialogs.h"
+#include "workbench/forms/LabelDialog.h"
+#include "workbench/forms/values/LimitDialog.h"
+#include "workbench/forms/logic/MonoFlopDialog.h"
+#include "workbench/forms/values/MuxDialog.h"
+#include "workbench/forms/peripherals/PulsInDialog.h"
+#include "workbench/forms/peripherals/PulsOutDialog.h"
+#include "workbench/forms/values/TableDialog.h"
+#include "workbench/forms/peripherals/UDataDialog.h"
+#include "workbench/forms/peripherals/UartDialog.h"
+#include "workbench/forms/logic/UpDownDialog.h"
+
+using namespace vx;
+using namespace vx::wb;
+using namespace vx::wbtest;
+
+namespace {
+
+// Opens the form through `show` with `field` of `base` holding the stored
+// text.
+template <typename Data>
+ShowWith Through(bool (*show)(Data&, int, QWidget*), std::string Data::*field, Data base = {}) {
+  return [show, field, base](const std::string& stored, std::string& back) {
+    Data d = base;
+    d.*field = stored;
+    const bool ok = show(d, 2, nullptr);
+    back = d.*field;
+    return ok;
+  };
+}
+
+// The table's form takes the workspace too.
+ShowWith TableName() {
+  return [](const std::string& stored, std::string& back) {
+    FormRig rig;
+    TableDialogData d;
+    d.name = stored;
+    const bool ok = ShowTableDialog(d, rig.ws, nullptr);
+    back = d.name;
+    return ok;
+  };
+}
+
+EEDialogData ExternalEE() {
+  EEDialogData d;
+  d.external = true;
+  d.deviceEepromSize = 64;
+  return d;
+}
+
+UartDialogData UartWithEveryBox() {
+  UartDialogData d;
+  d.rs485 = true;
+  d.ownRate = true;
+  return d;
+}
+
+// `n` characters, digits when the box takes only digits.
+std::string LongText(int n, bool digits) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += digits ? char('1' + i % 9) : char('A' + i % 26);
+  return s;
+}
+
+}  // namespace
+
+class FormEntriesTest : public QObject {
+  Q_OBJECT
+private slots:
+  void init() { home_ = std::make_unique<TempHome>(); }
+  void cleanup() { home_.reset(); }
+
+  void aLongStoredTextIsKeptWhole();
+  void pulseInputEntries();
+  void uartDataEntries();
+
+private:
+  std::unique_ptr<TempHome> home_;
+};
+
+void FormEntriesTest::aLongStoredTextIsKeptWhole() {
+  const struct {
+    const char* row;
+    ShowWith show;
+    const char* box;
+    int limit;
+    bool digits;
+  } rows[] = {
+      {"counter name", Through(ShowCounterDialog, &CounterDialogData::name), "IName", 255, false},
+      {"counter outputs", Through(ShowCounterDialog, &CounterDialogData::count), "IAnzahl", 255,
+       true},
+      {"data name", Through(ShowData8Dialog, &Data8DialogData::name), "IName", 30, false},
+      {"pulse input name", Through(ShowPulsInDialog, &PulsInDialogData::name), "IName", 255, false},
+      {"pulse output name", Through(ShowPulsOutDialog, &PulsOutDialogData::name), "Edit1", 30,
+       false},
+      {"EEPROM size", Through(ShowEEDialog, &EEDialogData::size, ExternalEE()), "Edit1", 5, true},
+      {"EEPROM bus address", Through(ShowEEDialog, &EEDialogData::busAddress, ExternalEE()),
+       "Edit4", 2, true},
+      {"EEPROM SDA", Through(ShowEEDialog, &EEDialogData::sda, ExternalEE()), "ComboBox1", 32,
+       false},
+      {"EEPROM SCL", Through(ShowEEDialog, &EEDialogData::scl, ExternalEE()), "ComboBox2", 32,
+       false},
+      {"UART name", Through(ShowUartDialog, &UartDialogData::name, UartWithEveryBox()), "Edit1", 30,
+       false},
+      {"UART Tx", Through(ShowUartDialog, &UartDialogData::txPin, UartWithEveryBox()), "Edit2", 30,
+       false},
+      {"UART Rx", Through(ShowUartDialog, &UartDialogData::rxPin, UartWithEveryBox()), "Edit3", 30,
+       false},
+      {"UART DIR", Through(ShowUartDialog, &UartDialogData::dirPin, UartWithEveryBox()), "Edit4",
+       30, false},
+      {"UART SPBRG", Through(ShowUartDialog, &UartDialogData::spbrg, UartWithEveryBox()), "Edit5",
+       3, true},
+      {"UART data interface", Through(ShowUDataDialog, &UDataDialogData::uartName), "ComboBox1", 32,
+       false},
+      {"LCD name", Through(ShowLCDBaseDialog, &LCDBaseDialogData::name), "Edit1", 30, false},
+      {"LCD port", Through(ShowLCDBaseDialog, &LCDBaseDialogData::port), "Edit2", 32, false},
+      {"LCD enable", Through(ShowLCDBaseDialog, &LCDBaseDialogData::enable), "Edit3", 5, false},
+      {"LCD lines", Through(ShowLCDBaseDialog, &LCDBaseDialogData::rows), "Edit4", 1, true},
+      {"LCD characters", Through(ShowLCDBaseDialog, &LCDBaseDialogData::chars), "Edit5", 2, true},
+      {"LCD text", Through(ShowLCDTextDialog, &LCDTextDialogData::text), "Edit1", 255, false},
+      {"LCD column", Through(ShowLCDTextDialog, &LCDTextDialogData::column), "Edit2", 30, false},
+      {"LCD line", Through(ShowLCDTextDialog, &LCDTextDialogData::line), "Edit3", 30, false},
+      {"label name", Through(ShowLabelDialog, &LabelDialogData::name), "Edit1", 30, false},
+      {"limiter name", Through(ShowLimitDialog, &LimitDialogData::name), "Edit1", 30, false},
+      {"limiter upper", Through(ShowLimitDialog, &LimitDialogData::upper), "Edit2", 30, false},
+      {"limiter lower", Through(ShowLimitDialog, &LimitDialogData::lower), "Edit3", 30, false},
+      {"mono-flop name", Through(ShowMonoFlopDialog, &MonoFlopDialogData::name), "IName", 30,
+       false},
+      {"multiplexer ways", Through(ShowMuxDialog, &MuxDialogData::count), "IAnzahl", 3, true},
+      {"up/down name", Through(ShowUpDownDialog, &UpDownDialogData::name), "Edit1", 30, false},
+      {"table name", TableName(), "Edit17", 32, false},
+  };
+  for (const auto& r : rows) {
+    for (const int over : {1, 300}) {
+      const QString fault = CheckStoredTextKeptWhole(r.show, r.box, r.limit,
+                                                     LongText(r.limit + over, r.digits));
+      QVERIFY2(fault.isEmpty(),
+               qPrintable(QStringLiteral("%1 (+%2): %3").arg(r.row).arg(over).arg(fault)));
+    }
+  }
+}
+
+void FormEntriesTest::pulseInputEntries() {
+  const struct {
+    const char* typed;
+    const char* message;  // null: taken
+    std::string name;
+  } rows[] = {
+      {"pi7", nullptr, "PI7"},
+      {"", nullptr, "PI"},
+      {"speed", nullptr, "SPEED"},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", nullptr, std::string(32, 'A')},
+      {"7pi", "14 :", "PI1"},
+      {"_pi", "14 :", "PI1"},
+      {"taken", "14 :", "PI1"},
+  };
+  for (const auto& row : rows) {
+    FormRig r;
+    TBauteil* other = CreateBauteil(r.ws, TPulsIn::kKind, 300, 300);
+    auto* p = static_cast<TPulsIn*>(CreateBauteil(r.ws, TPulsIn::kKind, 100, 100));
+    QVERIFY(other && p);
+    other->SetName("TAKEN");
+    p->SetName("PI1");
+    const EntryOutcome got = TypeEntries(r, *p, {{"IName", row.typed}});
+    QVERIFY2(got.taken == !row.message, row.typed);
+    QCOMPARE(got.messages.size(), row.message ? 1 : 0);
+    if (row.message) QVERIFY2(got.messages[0].contains(row.message), qPrintable(got.messages[0]));
+    QCOMPARE(p->Name, row.name);
+  }
+}
+
+void FormEntriesTest::uartDataEntries() {
+  const struct {
+    const char* row;
+    const char* typed;
+    int frameNames;       // byte variables moved into the frame
+    const char* message;  // null: taken
+    std::string uart;
+    std::size_t frame;
+  } rows[] = {
+      {"the UART", "ua1", 2, nullptr, "UA1", 2},
+      {"an unknown name", "other", 0, nullptr, "OTHER", 0},
+      {"no UART", "", 1, "37 :", "UA1", 0},
+      {"a full frame", "ua1", 250, nullptr, "UA1", 250},
+      {"a frame too long", "ua1", 251, "43 :", "UA1", 0},
+  };
+  for (const auto& row : rows) {
+    FormRig r;
+    QVERIFY(CreateBauteil(r.ws, TUart::kKind, 300, 300));
+    auto* d = static_cast<TUData*>(CreateBauteil(r.ws, TUData::kKind, 100, 100));
+    QVERIFY(d);
+    d->UartName = "UA1";
+    for (int i = 0; i < row.frameNames; ++i)
+      r.ws.doc.ByteVarList.push_back(TVarEntry{"V" + std::to_string(1000 + i)});
+    const EntryOutcome got = TypeEntries(r, *d, {{"ComboBox1", row.typed}}, [](QWidget* w) {
+      auto* f = qobject_cast<UDataDialog*>(w);
+      QVERIFY(f);
+      f->ListBox1->selectAll();
+      f->MoveToFrame();
+    });
+    QVERIFY2(got.taken == !row.message, row.row);
+    QCOMPARE(got.messages.size(), row.message ? 1 : 0);
+    if (row.message) QVERIFY2(got.messages[0].contains(row.message), qPrintable(got.messages[0]));
+    QCOMPARE(d->UartName, row.uart);
+    QCOMPARE(d->VarList.size(), row.frame);
+  }
+}
+
+QTEST_MAIN(FormEntriesTest)
+#include "formentries_test.moc"
