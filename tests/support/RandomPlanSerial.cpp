@@ -61,7 +61,7 @@ constexpr std::uint64_t kPartsStream = 0x5E71A1C0FFEEull;
 constexpr std::uint64_t kLineStream = 0x11E0B17E5ull;
 
 // Per net: how many paths lead to it from each source (an input pin, or a
-// timer by its part), and whether it carries a one-shot's pulse.
+// timer by its part), and whether a one-shot's pulse reaches it.
 struct NetFacts {
   std::map<int, int> paths;
   bool pulse = false;
@@ -90,9 +90,10 @@ std::vector<NetFacts> Facts(const RandomPlan& plan) {
         acc.paths[source] = std::min(2, acc.paths[source] + n);
       acc.pulse = acc.pulse || in.pulse;
     }
-    // A gate or flip-flop passes a pulse on; a one-shot makes one.
-    const bool passes = p.kind == PartKind::Gate || p.kind == PartKind::FlipFlop;
-    acc.pulse = p.kind == PartKind::OneShot || (passes && acc.pulse);
+    // A one-shot makes a pulse; whatever a pulse reaches may change within
+    // a step and back (a counter clocked by it), which the edges of PRG and
+    // EN, looked at once a step on screen, would miss.
+    acc.pulse = p.kind == PartKind::OneShot || acc.pulse;
     for (int o : p.out) f[static_cast<std::size_t>(o)] = acc;
   }
   return f;
