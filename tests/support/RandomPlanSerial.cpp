@@ -220,14 +220,18 @@ private:
     p.name = "UR" + std::to_string(index);
     if (!edgeIn(p)) return false;
     // The UART's checksum and rate: as the transmitter has them (9600
-    // baud), else any preset.
+    // baud), else any preset. A slow rate makes the steps long (a byte
+    // each): not beside timers or mono-flops, whose edges would come more
+    // than once a step.
     p.mode = rng_.below(2);
     p.value = rng_.pick({0, 1, 2, 2, 3, 3});
-    for (const PlanPart& q : plan_.parts)
+    for (const PlanPart& q : plan_.parts) {
       if (q.kind == PartKind::UartSend) {
         p.mode = q.mode;
         p.value = 2;
       }
+      if ((q.kind == PartKind::Timer || q.kind == PartKind::MonoFlop) && p.value < 2) p.value = 2;
+    }
     NetFacts acc = facts_[static_cast<std::size_t>(p.in[0].net)];
     acc.pulse = false;
     p.out.push_back(bitOut(1, acc));  // ACT
