@@ -319,6 +319,10 @@ private:
       p.in.push_back(r);
     }
     p.mode = rng_.below(4);  // checksum, verify
+    // gpsim reads the PIC12CE51x's own SDA line as 0: there every verify
+    // fails, and four writes a byte would hold the loop for steps.
+    std::string sda, scl;
+    if (external && BusPins(plan_.device, sda, scl) && sda.rfind("GPIO.", 0) == 0) p.mode &= 1;
     plan_.parts.push_back(p);
   }
 
