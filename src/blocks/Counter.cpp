@@ -246,6 +246,8 @@ void TClockedByte::EmitMain(Gen& g) {
   EmitOnRegister(g, SkipIfSet(Res.Inverted != 0), res, "; Reset ?");
   g.Instr("GOTO " + step);
   EmitOnRegister(g, "CLRF ", Name);
+  // The reset's jump brings its own bank to the outputs.
+  const TrackedBank afterReset = SaveBank(g);
   g.Instr("GOTO " + ElementLabel(Name, "SETOUT"));
   g.Blank();
   g.Label(step);
@@ -255,6 +257,7 @@ void TClockedByte::EmitMain(Gen& g) {
   EmitEdge(g);
   g.Blank();
   g.Label(ElementLabel(Name, "SETOUT"));
+  if (!(SaveBank(g) == afterReset)) ForgetBank(g);
   g.Blank();
   EmitCountOutputs(g, *this, Name, UsedOutputList());
   EmitClockStore(g, Name, clk);

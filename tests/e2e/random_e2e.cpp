@@ -217,6 +217,14 @@ const Regression kRegressions[] = {
      {0, 1, 3},
      "an on-delay's length net and its input kept apart (once both from RB.1)",
      "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram"},
+    {32003984,
+     -1,
+     false,
+     {0, 1, 2, 6, 8, 9, 10},
+     "a counter's reset reaching its outputs in the bank the loop's end left (bank 1 on the "
+     "12-bit core) while its count path selects bank 0",
+     "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram,timer-variable",
+     true},
 };
 
 TEST(RandomDifferentialRegressions, KeptPlansAgree) {
