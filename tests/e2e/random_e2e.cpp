@@ -8,6 +8,8 @@
 // seeds' plans are seed 1000 * n + type, pressure for even n),
 // VORLIX_RANDOM_ALLOW names the once-faulty patterns to draw (KnownFaults),
 // VORLIX_RANDOM_LCD the percent of plans driving an LCD module (35),
+// VORLIX_RANDOM_SERIAL the percentage of soak plans given UART receivers and
+// EEPROM stores where they fit (40; not beside an LCD module),
 // VORLIX_RANDOM_PRESSURE=0/1 sets pressure for every plan (else every other),
 // VORLIX_RANDOM_VERBOSE prints every plan, VORLIX_RANDOM_TRACE every step of
 // a failing one. A failing plan is cut down and printed with its seed.
@@ -143,6 +145,9 @@ TEST_P(RandomDifferential, FixedSeedsAgree) {
     j.options.device = type;
     j.options.pressure = seed % 2 == 0;
     j.options.faults = KnownFaults::FromEnvironment();
+    // An LCD module on an eight-pin part is refused (GP3 is an input only):
+    // the soak draws it, the few fixed plans are kept for what runs.
+    if (DeviceInfoFor(type)->Family == DeviceFamily::P12c5xx) j.options.lcdPercent = 0;
     jobs.push_back(j);
   }
   const Tally t = RunJobs(jobs, Threads());
@@ -176,6 +181,8 @@ struct Regression {
   const char* guards;
   const char* allow = "";
   int lcdPercent = 0;  // rows found before plans drove LCD modules draw none
+  // Drawn with the serial parts (rows found before them were not).
+  bool serial = false;
 };
 
 const Regression kRegressions[] = {
@@ -235,6 +242,15 @@ const Regression kRegressions[] = {
      "a fixed-length binary LCD output beside includes on a two-page part",
      "timebase,include-interrupt,unwired-bytes,uart-ram",
      100},
+    {32003984,
+     -1,
+     false,
+     {0, 1, 2, 6, 8, 9, 10},
+     "a counter's reset reaching its outputs in the bank the loop's end left (bank 1 on the "
+     "12-bit core) while its count path selects bank 0",
+     "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram,timer-variable",
+     0,
+     true},
 };
 
 TEST(RandomDifferentialRegressions, KeptPlansAgree) {
@@ -248,6 +264,7 @@ TEST(RandomDifferentialRegressions, KeptPlansAgree) {
     o.pressure = row.pressure;
     o.faults = KnownFaults::Allowing(row.allow);
     o.lcdPercent = row.lcdPercent;
+    o.serial = row.serial;
     const RandomPlan plan = GenerateRandomPlan(row.seed, o);
     std::vector<bool> keep;
     if (!row.keep.empty()) {
@@ -473,6 +490,7 @@ TEST(RandomDifferentialSoak, AsManyPlansAsAsked) {
     j.options.device = static_cast<int>(EnvNumber("VORLIX_RANDOM_DEVICE", -1));
     j.options.faults = KnownFaults::FromEnvironment();
     j.options.lcdPercent = static_cast<int>(EnvNumber("VORLIX_RANDOM_LCD", j.options.lcdPercent));
+    j.options.serialPercent = static_cast<int>(EnvNumber("VORLIX_RANDOM_SERIAL", 40));
     jobs.push_back(j);
   }
   const Tally t = RunJobs(jobs, Threads(), seconds, 500);

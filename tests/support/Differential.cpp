@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
@@ -10,6 +11,7 @@
 
 #include "model/DeviceState.h"
 #include "codegen/Translate.h"
+#include "blocks/EEPROM.h"
 #include "blocks/Element.h"
 #include "blocks/LCDBase.h"
 #include "blocks/Uart.h"
@@ -314,6 +316,68 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     }
     plan.drives.push_back(d);
   }
+  // The receive line: idle high; each byte a start bit, eight data bits
+  // from bit 0, a stop bit and two idle bits, from the step's start.
+  TUart* uart = nullptr;
+  for (TBauteil* obj : ws.doc.Bauteile)
+    if (!uart && obj->Kind == TUart::kKind) uart = static_cast<TUart*>(obj);
+  if (!s.lineBytes.empty()) {
+    if (!uart) return fail("bytes on the receive line, but no UART element");
+    if (ws.device.UsartRxPin.empty()) return fail("the device has no receive pin");
+    // At the preset's own rate (the chip's is near it), else at the chip's.
+    const BaudSetting rate = uart->Setting();
+    double bit = (rate.brgh ? 16.0 : 64.0) * (rate.spbrg + 1) / 4.0;
+    if (uart->OwnRate == 0 && PresetBaud(uart->RateIndex) > 0)
+      bit = ws.doc.Settings.ClockFrequency / 4.0 / PresetBaud(uart->RateIndex);
+    PinDrive d;
+    d.pin = ws.device.UsartRxPin;
+    d.initial = 1;
+    int level = 1;
+    const auto to = [&d, &level](double cycle, int v) {
+      if (v == level) return;
+      d.changes.push_back({static_cast<std::uint64_t>(cycle), v});
+      level = v;
+    };
+    for (std::size_t k = 0; k < s.lineBytes.size() && k < s.steps.size(); ++k) {
+      double t = static_cast<double>(r.startCycle + k * r.period) + 20;
+      for (std::uint8_t b : s.lineBytes[k]) {
+        to(t, 0);
+        for (int i = 0; i < 8; ++i) to(t + (i + 1) * bit, (b >> i) & 1);
+        to(t + 9 * bit, 1);
+        t += 12 * bit;
+      }
+      if (!s.lineBytes[k].empty() && t > static_cast<double>(r.startCycle + (k + 1) * r.period))
+        return fail("the bytes of step " + std::to_string(k) + " do not fit into the step");
+    }
+    plan.drives.push_back(d);
+  }
+  // The serial EEPROM on the external elements' bus, with its pull-ups.
+  const Schedule::EepromStore* bus = nullptr;
+  bool internalStore = false;
+  for (const Schedule::EepromStore& e : s.eeprom) {
+    if (e.external && !bus) bus = &e;
+    internalStore = internalStore || !e.external;
+  }
+  // The eight-pin part's own serial EEPROM, on its inner GPIO.6 and GPIO.7.
+  std::string busCells = "vx_ee.eeData";
+  if (bus && bus->sda.rfind("GPIO.", 0) == 0) {
+    std::string cpu = "p" + r.processor;
+    for (char& c : cpu) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    busCells = cpu + ".eeData";
+  } else if (bus) {
+    std::string sda, scl;
+    int sdaBit = 0, sclBit = 0;
+    if (!GpsimPinName(bus->sda, sda, sdaBit) || !GpsimPinName(bus->scl, scl, sclBit))
+      return fail("the bus pins '" + bus->sda + "', '" + bus->scl + "' are no pin names");
+    plan.setup = {"module library libgpsim_modules",
+                  "module load I2C-EEPROM2k vx_ee",
+                  "module load pullup vx_r1",
+                  "module load pullup vx_r2",
+                  "node vx_sda",
+                  "node vx_scl",
+                  "attach vx_sda " + sda + std::to_string(sdaBit) + " vx_ee.SDA vx_r1.pin",
+                  "attach vx_scl " + scl + std::to_string(sclBit) + " vx_ee.SCL vx_r2.pin"};
+  }
   std::map<std::string, int> addressOf;
   std::vector<int> ram;
   std::vector<std::string> pins;
@@ -374,6 +438,23 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     if (k + 1 < s.steps.size())
       for (const Schedule::Analog& a : s.analog) st.volts.push_back({a.pin, a.volts[k + 1]});
     if (k == 0) st.readRegisters = {"pc"};
+    st.readEeprom = internalStore && k + 1 == s.steps.size();
+    if (bus && k + 1 == s.steps.size()) st.readArrays = {busCells};
+    plan.steps.push_back(st);
+  }
+  // The stored variables read back after a reset.
+  std::vector<int> storedAt;
+  for (const Schedule::EepromStore& e : s.eeprom)
+    for (const std::string& v : e.vars) {
+      storedAt.push_back(FindRegisterAddress(ws, v));
+      if (storedAt.back() < 0) return fail("variable '" + v + "' has no register");
+    }
+  if (!storedAt.empty()) {
+    GpsimStep st;
+    st.cycle = plan.steps.back().cycle;
+    st.resetFirst = true;
+    st.stopAtAddress = tr.mainAddress;
+    st.readRam = storedAt;
     plan.steps.push_back(st);
   }
   // A timed plan with an LCD module: the chip starts its time base only
@@ -420,6 +501,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
                 "): raise startCycles");
 
   // ---- the screen ----
+  std::vector<int> eepromEdge;  // per EEPROM element: its edge memory
+  std::vector<bool> written;    // per EEPROM element: it wrote
   ScreenSimulation screen(ws);
   screen.openPages = openPages;
   if (s.msPerTick > 0) ws.sim.SimRate = static_cast<std::uint16_t>(s.msPerTick);
@@ -449,6 +532,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       converted.push_back(*cell);
     }
     r.converted.push_back(converted);
+    if (k < s.lineBytes.size() && !s.lineBytes[k].empty()) uart->SimArrive(s.lineBytes[k]);
     for (int t = 0; t < r.ticksPerStep; ++t) screen.Tick();
     if (ws.sim.SimulationError || !screen.running()) {
       if (!s.screenErrorEndsRun)
@@ -493,6 +577,34 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
       shown.push_back(lines);
     }
     r.lcdScreen.push_back(shown);
+    // The EEPROM elements' write edges as their main-loop code sees them,
+    // with the edge memory cleared at start-up.
+    for (std::size_t e = 0, at = 0; e < s.eeprom.size(); ++e) {
+      const Schedule::EepromStore& st = s.eeprom[e];
+      const std::size_t need = st.vars.size() + (st.checksum ? 1 : 0);
+      if (eepromEdge.size() < s.eeprom.size()) eepromEdge.resize(s.eeprom.size(), 0);
+      if (written.size() < s.eeprom.size()) written.resize(s.eeprom.size(), false);
+      std::vector<int>& cells = st.external ? r.busScreen : r.eepromScreen;
+      if (cells.size() < at + need) cells.resize(at + need, 0);
+      const int level = screen.Level(st.prg);
+      if (level < 0) return fail("nothing on screen is named '" + st.prg + "'");
+      const bool write = st.inverted ? level == 0 && eepromEdge[e] == 1
+                                     : level == 1 && eepromEdge[e] == 0;
+      eepromEdge[e] = level;
+      if (write) {
+        written[e] = true;
+        int sum = EEChecksumSeed(static_cast<int>(st.vars.size()));
+        std::size_t cell = at + (st.checksum ? 1 : 0);
+        for (const std::string& v : st.vars) {
+          const int value = ScreenByteValue(ws, v);
+          if (value < 0) return fail("no variable '" + v + "' on screen");
+          cells[cell++] = value;
+          sum += value;
+        }
+        if (st.checksum) cells[at] = sum & 0xFF;
+      }
+      at += need;
+    }
   }
   if (s.compareSentBytes) {
     // A screen stopped with a message is held against the chip's bytes only
@@ -531,6 +643,35 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
         for (const std::string& v : bus.violations)
           r.mismatches.push_back({k, s.steps[k], "LCD " + l.module + " timing: " + v, -1, -1});
     }
+  }
+  // The chip's EEPROM after the last step; not when the screen stopped
+  // early (the chip ran on).
+  if (!s.eeprom.empty() && r.screenStoppedAt < 0) {
+    const GpsimStepResult& last = chip.steps[s.steps.size() - 1];
+    const std::vector<int>& cells = last.eeprom;
+    for (std::size_t i = 0; i < r.eepromScreen.size(); ++i)
+      r.eepromChip.push_back(i < cells.size() ? cells[i] : -1);
+    const auto on = last.arrays.find(busCells);
+    for (std::size_t i = 0; i < r.busScreen.size(); ++i)
+      r.busChip.push_back(on != last.arrays.end() && i < on->second.size() ? on->second[i] : -1);
+    // Read back after the reset: what each element that wrote last wrote.
+    std::size_t var = 0;
+    for (std::size_t e = 0, at = 0; e < s.eeprom.size(); ++e) {
+      const Schedule::EepromStore& st = s.eeprom[e];
+      const std::vector<int>& cells = st.external ? r.busScreen : r.eepromScreen;
+      // gpsim's PIC12CE51x reads its SDA line as 0 (its own EEPROM gives
+      // zeros): only its writes are compared.
+      const bool readable = !st.external || st.sda.rfind("GPIO.", 0) != 0;
+      for (std::size_t i = 0; i < st.vars.size(); ++i, ++var) {
+        if (e >= written.size() || !written[e] || !readable) continue;
+        r.restoredScreen.push_back(cells[at + (st.checksum ? 1 : 0) + i]);
+        r.restoredChip.push_back(chip.ram(s.steps.size(), storedAt[var]));
+      }
+      at += st.vars.size() + (st.checksum ? 1 : 0);
+    }
+  } else {
+    r.eepromScreen.clear();
+    r.busScreen.clear();
   }
   // Within a net's tolerance a level agrees when the other side shows it
   // near that step: an edge may come that much later or earlier, and a pulse
@@ -593,6 +734,18 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "UART bytes sent",
                             static_cast<int>(r.sentChip.size()),
                             static_cast<int>(r.sentScreen.size())});
+  if (r.restoredChip != r.restoredScreen && !r.chip.empty())
+    r.mismatches.push_back(
+        {r.chip.size() - 1, s.steps[r.chip.size() - 1], "stored variables after a reset",
+         static_cast<int>(r.restoredChip.size()), static_cast<int>(r.restoredScreen.size())});
+  if (r.busChip != r.busScreen && !r.chip.empty())
+    r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "serial EEPROM cells",
+                            static_cast<int>(r.busChip.size()),
+                            static_cast<int>(r.busScreen.size())});
+  if (r.eepromChip != r.eepromScreen && !r.chip.empty())
+    r.mismatches.push_back({r.chip.size() - 1, s.steps[r.chip.size() - 1], "EEPROM cells",
+                            static_cast<int>(r.eepromChip.size()),
+                            static_cast<int>(r.eepromScreen.size())});
   r.ran = true;
   return r;
 }
@@ -608,6 +761,27 @@ std::string DifferentialResult::describe(const Schedule& s, std::size_t maxRows)
     for (int b : sentChip) o << " " << b;
     o << "; screen";
     for (int b : sentScreen) o << " " << b;
+    o << "\n";
+  }
+  if (restoredChip != restoredScreen) {
+    o << "stored variables after a reset: chip";
+    for (int b : restoredChip) o << " " << b;
+    o << "; written";
+    for (int b : restoredScreen) o << " " << b;
+    o << "\n";
+  }
+  if (busChip != busScreen) {
+    o << "serial EEPROM cells: chip";
+    for (int b : busChip) o << " " << b;
+    o << "; screen";
+    for (int b : busScreen) o << " " << b;
+    o << "\n";
+  }
+  if (eepromChip != eepromScreen) {
+    o << "EEPROM cells: chip";
+    for (int b : eepromChip) o << " " << b;
+    o << "; screen";
+    for (int b : eepromScreen) o << " " << b;
     o << "\n";
   }
   if (!mismatches.empty()) {

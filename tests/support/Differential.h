@@ -150,6 +150,28 @@ struct Schedule {
     double toleranceMs = 0;
   };
   std::vector<Lcd> lcds;
+  // Bytes that reach the receive pin of the plan's UART during each step
+  // (one list per step, or none): in gpsim the pin is driven bit by bit from
+  // the step's start at the UART's preset rate, on screen they arrive at the
+  // step's start. The steps must be long enough for their bytes.
+  std::vector<std::vector<std::uint8_t>> lineBytes;
+  // EEPROM elements in list order, whose cells are compared after the last
+  // step: the chip's data EEPROM (or the serial EEPROM on the external
+  // elements' bus: a fresh one of 256 bytes, or the one a PIC12CE51x has
+  // on GPIO.6 and GPIO.7) against the variables the
+  // screen showed at each element's last write edge (the data EEPROM's image
+  // holds zeros). Then the chip is reset: at its main loop's start the
+  // variables of each element that wrote hold what it wrote (not on a
+  // PIC12CE51x's own EEPROM, whose SDA line gpsim reads as 0).
+  struct EepromStore {
+    std::string prg;  // the net on PRG
+    bool inverted = false;
+    bool checksum = false;
+    std::vector<std::string> vars;
+    bool external = false;
+    std::string sda, scl;  // the bus pins of an external one
+  };
+  std::vector<EepromStore> eeprom;
 };
 
 // One observed net that differs after a step.
@@ -182,6 +204,15 @@ struct DifferentialResult {
   // With compareSentBytes: what each side sent.
   std::vector<int> sentChip;
   std::vector<int> sentScreen;
+  // With eeprom: the cells the elements use on each side.
+  std::vector<int> eepromChip;
+  std::vector<int> eepromScreen;
+  std::vector<int> busChip;  // the serial EEPROM's
+  std::vector<int> busScreen;
+  // After a reset at the end, the stored variables of the elements that
+  // wrote: as the chip read them back, and as they were written.
+  std::vector<int> restoredChip;
+  std::vector<int> restoredScreen;
   std::vector<Mismatch> mismatches;
   // Levels per step, in `observed` order, then the bytes of `observedBytes`.
   std::vector<std::vector<int>> chip;

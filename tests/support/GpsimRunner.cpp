@@ -218,7 +218,7 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
   struct Query {
     std::string marker;
     std::size_t step;
-    enum Kind { Reg, Ram, Pin, PinNode } kind;
+    enum Kind { Reg, Ram, Pin, PinNode, Eeprom, Array } kind;
     std::string key;  // register name / pin name as asked
     int address = 0;
     int bit = 0;
@@ -307,6 +307,8 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       }
   }
 
+  for (const std::string& line : plan.setup) sc << line << "\n";
+
   const std::string logName = "VXLOG.TXT";
   if (!plan.logWrites.empty()) {
     sc << "log on " << logName << "\n";
@@ -321,6 +323,7 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       return r;
     }
     sc << "echo @@VXSTEP " << i << "\n";
+    if (st.resetFirst) sc << "reset\n";
     if (st.cycle > current) {
       sc << "break c " << st.cycle << "\n"
          << "run\n";
@@ -394,6 +397,16 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
         // The port register reads the pin levels.
         sc << "echo " << q.marker << "\n" << port << "\n";
       }
+      queries.push_back(q);
+    }
+    for (const std::string& name : st.readArrays) {
+      Query q{"@@VXQ " + std::to_string(queries.size()), i, Query::Array, name};
+      sc << "echo " << q.marker << "\n" << name << "\n";
+      queries.push_back(q);
+    }
+    if (st.readEeprom) {
+      Query q{"@@VXQ " + std::to_string(queries.size()), i, Query::Eeprom, "eeprom"};
+      sc << "echo " << q.marker << "\ndump e\n";
       queries.push_back(q);
     }
   }
@@ -497,6 +510,41 @@ GpsimResult GpsimRunner::run(const std::string& codPath, const GpsimPlan& plan) 
       }
       if (!found)
         why << "step " << q.step << ": no voltage for " << q.key << ":\n" << joinLines(out);
+      continue;
+    }
+    if (q.kind == Query::Array) {
+      // "eeData[$0] = $12", "eeData[$1..$ff] = $00": a cell or a run of equal ones.
+      std::vector<int>& cells = r.steps[q.step].arrays[q.key];
+      for (const std::string& l : out) {
+        const std::size_t open = l.find("[$");
+        const std::size_t eq = l.find("= $");
+        if (open == std::string::npos || eq == std::string::npos || eq < open) continue;
+        char* end = nullptr;
+        const long from = std::strtol(l.c_str() + open + 2, &end, 16);
+        long to = from;
+        if (end && end[0] == '.' && end[1] == '.' && end[2] == '$')
+          to = std::strtol(end + 3, nullptr, 16);
+        const int value = static_cast<int>(std::strtol(l.c_str() + eq + 3, nullptr, 16));
+        if (from < 0 || to < from || to > 65535) continue;
+        if (cells.size() < static_cast<std::size_t>(to) + 1)
+          cells.resize(static_cast<std::size_t>(to) + 1, -1);
+        for (long a = from; a <= to; ++a) cells[static_cast<std::size_t>(a)] = value;
+      }
+      if (cells.empty())
+        why << "step " << q.step << ": no cells of " << q.key << ":\n" << joinLines(out);
+      continue;
+    }
+    if (q.kind == Query::Eeprom) {
+      // "0010:  00 5a ...    .Z..": an address, two blanks, 16 cells.
+      std::vector<int>& cells = r.steps[q.step].eeprom;
+      for (const std::string& l : out) {
+        const std::size_t colon = l.find(":  ");
+        if (colon != 4) continue;
+        std::istringstream hex(l.substr(colon + 3, 16 * 3));
+        for (std::string b; hex >> b;)
+          cells.push_back(static_cast<int>(std::strtol(b.c_str(), nullptr, 16)));
+      }
+      if (cells.empty()) why << "step " << q.step << ": no EEPROM dump:\n" << joinLines(out);
       continue;
     }
     int value = 0;

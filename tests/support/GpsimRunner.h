@@ -30,6 +30,10 @@ struct AnalogDrive {
 // previous step's cycle means no simulation), then apply the pokes, then read.
 struct GpsimStep {
   std::uint64_t cycle = 0;
+  // A reset (the data EEPROM and RAM kept) before the step; with it the
+  // step's cycle must equal the previous one's, and stopAtAddress ends the
+  // run from the reset.
+  bool resetFirst = false;
   // When set, the run goes on from `cycle` until the program is about to
   // run this address (say the main loop's start, where no element is half
   // way through writing its bytes).
@@ -43,6 +47,9 @@ struct GpsimStep {
   std::vector<std::string> readRegisters;  // gpsim register names, lower case
   std::vector<int> readRam;                // data addresses
   std::vector<std::string> readPins;       // pin names as for PinDrive
+  bool readEeprom = false;                 // the data EEPROM's cells ("dump e")
+  // Array attributes of modules ("ee1.eeData"), every cell from index 0.
+  std::vector<std::string> readArrays;
 };
 
 struct GpsimPlan {
@@ -53,6 +60,8 @@ struct GpsimPlan {
   // to analogue reads 0 in its port while its driver still drives it.
   bool pinsByVoltage = false;
   std::vector<GpsimStep> steps;
+  // Script lines after the pins' set-up (modules, their nodes).
+  std::vector<std::string> setup;
   // Data addresses whose every write is logged over the whole run.
   std::vector<int> logWrites;
   int timeoutMs = 20000;
@@ -65,7 +74,9 @@ struct GpsimStepResult {
   std::uint64_t stopCycle = 0;
   std::map<std::string, int> registers;
   std::map<int, int> ram;
-  std::map<std::string, int> pins;  // 0 or 1, keyed by the name asked for
+  std::map<std::string, int> pins;                 // 0 or 1, keyed by the name asked for
+  std::vector<int> eeprom;                         // with readEeprom, every cell from address 0
+  std::map<std::string, std::vector<int>> arrays;  // readArrays by name
 };
 
 // One logged register write: the cycle of its instruction and the value

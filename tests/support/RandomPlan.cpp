@@ -33,6 +33,7 @@
 #include "support/Filler.h"
 #include "support/PlanBuilder.h"
 #include "support/RandomPlanLcd.h"
+#include "support/RandomPlanSerial.h"
 
 namespace vx::test {
 
@@ -105,10 +106,10 @@ std::string KnownFaults::describe() const {
 }
 
 const char* PartKindName(PartKind k) {
-  static const char* const kNames[] = {"GATE",      "FLIPFLOP", "COUNTER",   "COMPARE", "BITS>BYTE",
-                                       "BYTE>BITS", "SHIFT",    "UPDOWN",    "ARITH",   "LIMIT",
-                                       "SCHMITT",   "MUX",      "LABEL",     "ONESHOT", "TIMER",
-                                       "MONOFLOP",  "TABLE",    "UART-SEND", "LCD-OUT"};
+  static const char* const kNames[] = {
+      "GATE",   "FLIPFLOP", "COUNTER", "COMPARE",   "BITS>BYTE", "BYTE>BITS",    "SHIFT",
+      "UPDOWN", "ARITH",    "LIMIT",   "SCHMITT",   "MUX",       "LABEL",        "ONESHOT",
+      "TIMER",  "MONOFLOP", "TABLE",   "UART-SEND", "LCD-OUT",   "UART-RECEIVE", "EEPROM"};
   const int i = static_cast<int>(k);
   return i >= 0 && i < static_cast<int>(PartKind::Count) ? kNames[i] : "?";
 }
@@ -187,6 +188,8 @@ public:
     std::vector<PartKind> kinds;
     for (int k = 0; k < static_cast<int>(PartKind::Count); ++k)
       if (k != static_cast<int>(PartKind::LcdText) &&
+          k != static_cast<int>(PartKind::UartReceive) &&
+          k != static_cast<int>(PartKind::EepromStore) &&
           (o_.kinds.empty() || std::find(o_.kinds.begin(), o_.kinds.end(), k) != o_.kinds.end()))
         kinds.push_back(static_cast<PartKind>(k));
     // A step holds the LCD outputs' writes, some ms: too long to sample
@@ -214,9 +217,16 @@ public:
     }
     for (int tries = 0; plan_.lcd.on && tries < 6 && !hasKind(PartKind::LcdText); ++tries)
       add(PartKind::LcdText);
+    // An LCD module takes the pins the serial parts would use.
+    if (o_.serial && !plan_.lcd.on) {
+      const SerialDraw d = AddSerialParts(plan_, o_, *dev_);
+      hasTimed_ = hasTimed_ || d.timed;
+      hasUart_ = hasUart_ || d.uart;
+    }
     plan_.timed = hasTimed_;
     pressure();
     schedule();
+    PlaceLineBytes(plan_);
     return plan_;
   }
 
@@ -802,6 +812,12 @@ std::string RandomPlan::describe(const std::vector<bool>& keep) const {
   o << ", steps";
   for (std::uint32_t s : steps) o << " " << s;
   o << "\n";
+  if (!lineBytes.empty()) {
+    o << "  receive line (step:byte)";
+    for (std::size_t k = 0; k < lineBytes.size(); ++k)
+      for (std::uint8_t b : lineBytes[k]) o << " " << k << ":" << static_cast<int>(b);
+    o << "\n";
+  }
   return o.str();
 }
 
@@ -873,6 +889,9 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
     bound.push_back({&c, net, page});
     written[static_cast<std::size_t>(net)] = true;
   };
+  SerialBuild serial{
+      b,   ws, bind, out, [&written](int net) { written[static_cast<std::size_t>(net)] = true; },
+      uart};
   for (std::size_t i = 0; i < plan.parts.size(); ++i) {
     if (!keep.empty() && !keep[i]) continue;
     const PlanPart& p = plan.parts[i];
@@ -1105,6 +1124,11 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
         sends = true;
         break;
       }
+      case PartKind::UartReceive:
+      case PartKind::EepromStore:
+        BuildSerialPart(plan, p, serial);
+        timed = timed || p.kind == PartKind::UartReceive;
+        break;
       default: break;
     }
   }
@@ -1202,6 +1226,7 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
   for (std::size_t i = 0; i < plan.parts.size(); ++i)
     if ((keep.empty() || keep[i]) && plan.parts[i].kind == PartKind::Arith)
       s.extraCyclesPerPass += plan.parts[i].wide ? 800 : 200;
+  ScheduleSerialParts(plan, keep, ws, s);
 }
 
 // ------------------------------------------------------------- running

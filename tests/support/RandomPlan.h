@@ -72,6 +72,11 @@ struct RandomOptions {
   std::vector<int> kinds;
   int maxParts = 12;
   int steps = 48;
+  // Serial parts (UART receive, EEPROM stores) drawn after the others, from
+  // numbers of their own: a plan without them is what it was before. Drawn
+  // for serialPercent of the plans (where they fit).
+  bool serial = true;
+  int serialPercent = 40;
   KnownFaults faults;
   // Percent of plans that drive an LCD module where the device has the pins
   // (0: none, as the older regression rows were found).
@@ -95,10 +100,12 @@ enum class PartKind : int {
   OneShot,
   Timer,
   MonoFlop,
-  Table,     // a table and a lookup into it
-  UartSend,  // a frame of bytes sent at EN's edge (one UART element per plan)
-  LcdText,   // an LCD output (text, decimal, hex, binary) to the plan's module
-  Count      // not a kind
+  Table,        // a table and a lookup into it
+  UartSend,     // a frame of bytes sent at EN's edge (one UART element per plan)
+  LcdText,      // an LCD output (text, decimal, hex, binary) to the plan's module
+  UartReceive,  // a frame received after EN's edge (bytes on the line: lineBytes)
+  EepromStore,  // byte nets kept in the data EEPROM, written at PRG's edge
+  Count         // not a kind
 };
 const char* PartKindName(PartKind k);
 
@@ -159,6 +166,8 @@ struct RandomPlan {
   std::vector<PlanPart> parts;
   std::vector<std::string> inputs;  // the pins driven, in schedule bit order
   Combinations steps;
+  // Per step, the bytes reaching the UART's receive pin (empty: none).
+  std::vector<std::vector<std::uint8_t>> lineBytes;
   bool timed = false;  // holds timers or mono-flops
   RandomLcd lcd;       // used by the LCD outputs among the parts
 
