@@ -262,6 +262,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   const std::string program = Retarget(r.source, *info, r.processor);
   const GpasmResult a = oracle_.assemble(program, tr.instructionLines, "E2E.ASM");
   if (const auto clean = AssembledCleanly(a); !clean) return fail(clean.message());
+  r.banks = CheckBanks(a, type);
 
   // The main loop ends at its first "GOTO MAIN"; the initialisation runs
   // from the first instruction after the SYS_INIT label to MAIN.

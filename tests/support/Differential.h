@@ -15,6 +15,7 @@
 
 #include "devices/Device.h"
 #include "model/Simulation.h"
+#include "support/BankCheck.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
 
@@ -168,6 +169,8 @@ struct DifferentialResult {
   std::vector<int> sentChip;
   std::vector<int> sentScreen;
   std::vector<Mismatch> mismatches;
+  // The RAM bank bits followed through the assembled program (14-bit parts).
+  BankCheckResult banks;
   // Levels per step, in `observed` order, then the bytes of `observedBytes`.
   std::vector<std::vector<int>> chip;
   std::vector<std::vector<int>> screen;
