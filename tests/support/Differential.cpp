@@ -509,6 +509,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
 std::string DifferentialResult::describe(const Schedule& s, std::size_t maxRows) const {
   std::ostringstream o;
   if (!failure.empty()) o << failure << "\n";
+  if (!banks.findings.empty())
+    o << "banked registers reached in the wrong bank:\n" << banks.describe();
   if (!asmPath.empty())
     o << "source: " << asmPath << " (gpsim model " << processor
       << "; set VORLIX_KEEP_TEMP to keep it)\n";
@@ -537,7 +539,8 @@ std::string DifferentialResult::describe(const Schedule& s, std::size_t maxRows)
 }
 
 ::testing::AssertionResult Agrees(const DifferentialResult& r, const Schedule& s) {
-  if (r.ran && r.mismatches.empty()) return ::testing::AssertionSuccess();
+  if (r.ran && r.mismatches.empty() && r.banks.findings.empty())
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\n" << r.describe(s);
 }
 

@@ -228,7 +228,8 @@ private:
   GpasmOracle oracle_;
 };
 
-// gtest assertion: the run worked and chip and screen agree at every step.
+// gtest assertion: the run worked, chip and screen agree at every step and no
+// banked register is reached in the wrong bank.
 ::testing::AssertionResult Agrees(const DifferentialResult& r, const Schedule& s);
 
 }  // namespace vx::test

@@ -1169,7 +1169,7 @@ RandomVerdict RunRandomPlan(const RandomPlan& plan, const std::vector<bool>& kee
   v.sent = static_cast<int>(r.sentChip.size());
   if (!v.agreed) v.report = r.describe(s);
   if (!r.banks.findings.empty())
-    v.report = "bank check: a banked register in the wrong bank\n" + r.banks.describe() + v.report;
+    v.report = "bank check: a banked register in the wrong bank\n" + v.report;
   if (!v.agreed && std::getenv("VORLIX_RANDOM_TRACE")) {
     // Every step: inputs, then chip/screen per compared net.
     std::ostringstream o;
