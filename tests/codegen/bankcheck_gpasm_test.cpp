@@ -77,6 +77,11 @@ const BankCase kCases[] = {
      k16F84,
      "\tBSF STATUS,RP0\n\tCLRF H'0C'\n\tBSF STATUS,RP1\n\tBCF STATUS,RP0\n\tCLRF PORTB\n\tGOTO 0",
      {}},
+    // BANKISEL assembles to a STATUS bit.
+    {"BankiselIsStatus",
+     k16F877,
+     "\tBANKISEL VAR1\n\tBSF STATUS,RP0\n\tCLRF VAR1\n\tBCF STATUS,RP0\n\tGOTO 0",
+     {}},
     {"F84TrisInBankZero", k16F84, "\tCLRF TRISB\n\tGOTO 0", {1}},
     {"SkipOverSelect",
      k16F877,

@@ -315,6 +315,7 @@ BankCheckResult CheckBanks(const GpasmResult& a, int deviceType) {
   }
 
   // ---- operands ----
+  const std::uint8_t allBanks = AllBanksMask(dev);
   std::map<std::int32_t, std::size_t> at;
   bool retfie = false;
   for (std::size_t i = 0; i < code.size(); ++i) {
@@ -334,6 +335,10 @@ BankCheckResult CheckBanks(const GpasmResult& a, int deviceType) {
       const std::string reg = operand.substr(0, operand.find(','));
       if (Evaluate(reg, symbols, v) && (v & 0x7F) == in.f && v >= 0 && v < kRegisterCount)
         in.full = static_cast<std::int32_t>(v);
+      // BANKISEL and the like: an operand gpasm made into a core register
+      // every bank reaches.
+      else if (regs[static_cast<std::size_t>(in.f)].BankMask == allBanks)
+        in.full = in.f;
     }
   }
   if (code.empty()) {
