@@ -266,6 +266,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
   const std::string program = Retarget(r.source, *info, r.processor);
   const GpasmResult a = oracle_.assemble(program, tr.instructionLines, "E2E.ASM");
   if (const auto clean = AssembledCleanly(a); !clean) return fail(clean.message());
+  r.banks = CheckBanks(a, type);
 
   // The main loop ends at its first "GOTO MAIN"; the initialisation runs
   // from the first instruction after the SYS_INIT label to MAIN.
@@ -753,6 +754,8 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
 std::string DifferentialResult::describe(const Schedule& s, std::size_t maxRows) const {
   std::ostringstream o;
   if (!failure.empty()) o << failure << "\n";
+  if (!banks.findings.empty())
+    o << "banked registers reached in the wrong bank:\n" << banks.describe();
   if (!asmPath.empty())
     o << "source: " << asmPath << " (gpsim model " << processor
       << "; set VORLIX_KEEP_TEMP to keep it)\n";
@@ -802,7 +805,8 @@ std::string DifferentialResult::describe(const Schedule& s, std::size_t maxRows)
 }
 
 ::testing::AssertionResult Agrees(const DifferentialResult& r, const Schedule& s) {
-  if (r.ran && r.mismatches.empty()) return ::testing::AssertionSuccess();
+  if (r.ran && r.mismatches.empty() && r.banks.findings.empty())
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\n" << r.describe(s);
 }
 

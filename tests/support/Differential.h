@@ -15,6 +15,7 @@
 
 #include "devices/Device.h"
 #include "model/Simulation.h"
+#include "support/BankCheck.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
 
@@ -214,6 +215,8 @@ struct DifferentialResult {
   std::vector<int> restoredChip;
   std::vector<int> restoredScreen;
   std::vector<Mismatch> mismatches;
+  // The RAM bank bits followed through the assembled program (14-bit parts).
+  BankCheckResult banks;
   // Levels per step, in `observed` order, then the bytes of `observedBytes`.
   std::vector<std::vector<int>> chip;
   std::vector<std::vector<int>> screen;
@@ -275,7 +278,8 @@ private:
   GpasmOracle oracle_;
 };
 
-// gtest assertion: the run worked and chip and screen agree at every step.
+// gtest assertion: the run worked, chip and screen agree at every step and no
+// banked register is reached in the wrong bank.
 ::testing::AssertionResult Agrees(const DifferentialResult& r, const Schedule& s);
 
 }  // namespace vx::test

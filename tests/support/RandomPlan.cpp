@@ -1249,10 +1249,12 @@ RandomVerdict RunRandomPlan(const RandomPlan& plan, const std::vector<bool>& kee
     v.report = r.failure;
     return v;
   }
-  v.agreed = r.ran && r.mismatches.empty();
+  v.agreed = r.ran && r.mismatches.empty() && r.banks.findings.empty();
   v.screenStopped = r.screenStoppedAt >= 0;
   v.sent = static_cast<int>(r.sentChip.size());
   if (!v.agreed) v.report = r.describe(s);
+  if (!r.banks.findings.empty())
+    v.report = "bank check: a banked register in the wrong bank\n" + v.report;
   if (!v.agreed && std::getenv("VORLIX_RANDOM_TRACE")) {
     // Every step: inputs, then chip/screen per compared net.
     std::ostringstream o;
@@ -1283,6 +1285,7 @@ namespace {
 // the same fault.
 int FailureClass(const RandomVerdict& v) {
   if (v.agreed) return 0;
+  if (v.report.rfind("bank check:", 0) == 0) return 4;
   if (v.report.find("mismatch(es)") != std::string::npos) return 1;
   if (v.report.find("Error") != std::string::npos || v.report.find("error") != std::string::npos)
     return 2;
