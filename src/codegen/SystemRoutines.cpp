@@ -35,15 +35,22 @@ void BackToBankZero12(Gen& g, bool commentBoth) {
 // and page 0 afterwards. W is saved before the bank is known: SYS_WSAV lies
 // at the same offset in every bank.
 void SaveContext(Gen& g, const char* bankComment) {
+  const std::uint8_t callerBank = g.CurrentBank;
   g.Instr("MOVWF SYS_WSAV", "; save register");
   g.Instr("SWAPF STATUS,W");
   g.Instr("CLRF STATUS", bankComment);
+  // RAM filled by the plan can push the save bytes out of bank 0.
+  g.SetBankState(1);
+  g.EmitBankSelect("SYS_SSAV");
   g.Instr("MOVWF SYS_SSAV");
   if (g.ws.device.PagingNeeded) {
     g.Instr("MOVFW PCLATH");
+    g.EmitBankSelect("SYS_PSAV");
     g.Instr("MOVWF SYS_PSAV");
     g.Instr("CLRF PCLATH");
   }
+  if (g.CurrentBank != 1) g.Instr("CLRF STATUS");
+  g.SetBankState(callerBank);
 }
 
 // Interrupt parts that load FSR (the serial buffers) would otherwise hand
@@ -268,15 +275,17 @@ void EmitRBChangeExit(Gen& g) {
   g.Blank();
   g.Label("EXITINT2");
   g.Instr("CLRF STATUS");
+  g.SetBankState(1);
   if (FsrSaved(g)) {
-    g.SetBankState(1);
     RestoreFsr(g);
     BackToBankZero(g);
   }
   if (g.ws.device.PagingNeeded) {
+    g.EmitBankSelect("SYS_PSAV");
     g.Instr("MOVFW SYS_PSAV");
     g.Instr("MOVWF PCLATH");
   }
+  g.EmitBankSelect("SYS_SSAV");
   g.Instr("SWAPF SYS_SSAV,W", "; restore register");
   g.Instr("MOVWF STATUS");
   g.Instr("SWAPF SYS_WSAV,F");

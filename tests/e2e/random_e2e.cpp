@@ -251,6 +251,15 @@ const Regression kRegressions[] = {
      "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram,timer-variable",
      0,
      true},
+    {21000129,
+     -1,
+     true,
+     {7},
+     "the interrupt's save bytes pushed out of bank 0 by a full RAM (an include at the interrupt "
+     "place on a 16C73)",
+     "timebase,include-interrupt,monoflop-variable,unwired-bytes,uart-ram,timer-variable",
+     35,
+     true},
 };
 
 TEST(RandomDifferentialRegressions, KeptPlansAgree) {
