@@ -410,6 +410,9 @@ private:
         break;
       case PartKind::Counter: {
         if (!bitIn(p, acc, sens) || !bitIn(p, acc, sens) || !settle()) return;
+        // Clocked by a pulse, it may step at the pulse's end: one-shots
+        // keep away from its outputs as from the pulse.
+        pulseNow_ = pulseIn_;
         p.name = "C" + std::to_string(index);
         p.out.push_back(byteOut(acc, p.name));
         const int q = rng_.range(1, 4);
@@ -450,6 +453,7 @@ private:
           return;
         // Not "S..." (a wired net of such a name is renamed as automatic)
         // nor "R" and one character (a port).
+        pulseNow_ = pulseIn_;  // steps at a pulse's end, as a counter
         p.name = "Q" + std::to_string(index);
         p.out.push_back(byteOut(acc, p.name));
         bitOuts(p, acc, rng_.range(1, 4));
@@ -459,6 +463,7 @@ private:
         // RES, CLK, RV (down while 1).
         if (!bitIn(p, acc, sens) || !bitIn(p, acc, sens) || !bitIn(p, acc, sens) || !settle())
           return;
+        pulseNow_ = pulseIn_;  // steps at a pulse's end, as a counter
         p.wide = rng_.chance(30);
         p.name = "U" + std::to_string(index);
         p.out.push_back(byteOut(acc, p.name, p.wide != 0));
