@@ -226,30 +226,33 @@ void TTimerBauteil::EmitConstantCompare(Gen& g) {
   g.Blank();
 }
 
-// The high bytes decide unless they are equal (zero flag); only then the
-// low bytes' carry does.
+// The count has 16 bits whatever the period's width: a main-loop pass may
+// bring several ticks, and a count that stopped at 255 would lose those
+// beyond it. The high bytes decide unless they are equal (zero flag); only
+// then the low bytes' carry does. An 8-bit period's high byte is zero.
 void TTimerBauteil::EmitVariableCompare(Gen& g) {
   const std::string& n = Name;
   const std::string& v = VarName;
   const std::string hi = n + "_HI";
   const std::string vhi = v + "_HI";
-  Bank jump{};
   if (VarIs16) {
     g.EmitBankSelect(vhi);
     g.Instr("MOVFW " + vhi);
-    g.EmitBankSelect(hi);
-    jump = BankOf(g);
-    g.Instr("SUBWF " + hi + ",W", ";F-W -> W");
-    g.Instr("BTFSS STATUS,ZERO");
-    g.Instr("GOTO " + ElementLabel(n, "CHECK"));
-    g.Blank();
+  } else {
+    g.Instr("MOVLW 0");
   }
+  g.EmitBankSelect(hi);
+  const Bank jump = BankOf(g);
+  g.Instr("SUBWF " + hi + ",W", ";F-W -> W");
+  g.Instr("BTFSS STATUS,ZERO");
+  g.Instr("GOTO " + ElementLabel(n, "CHECK"));
+  g.Blank();
   g.EmitBankSelect(v);
   g.Instr("MOVFW " + v);
   g.EmitBankSelect(n);
   g.Instr("SUBWF " + n + ",W", ";F-W -> W");
   g.Label(ElementLabel(n, "CHECK"));
-  if (VarIs16 && !(BankOf(g) == jump)) ForgetBank(g);
+  if (!(BankOf(g) == jump)) ForgetBank(g);
   g.Instr("BTFSS STATUS,CARRY");
   g.Instr("GOTO " + ElementLabel(n, "ENDE"));
   g.Blank();
@@ -264,11 +267,9 @@ void TTimerBauteil::EmitVariableCompare(Gen& g) {
   g.Instr("MOVFW " + v);
   g.EmitBankSelect(n);
   g.Instr("SUBWF " + n + ",F", ";F-W -> F");
-  if (VarIs16) {
-    g.EmitBankSelect(hi);
-    g.Instr("BTFSS STATUS,CARRY");
-    g.Instr("DECF " + hi + ",F");
-  }
+  g.EmitBankSelect(hi);
+  g.Instr("BTFSS STATUS,CARRY");
+  g.Instr("DECF " + hi + ",F");
   g.Blank();
 }
 
@@ -320,13 +321,18 @@ std::vector<std::string> TTimerBauteil::OwnBytes() {
   } else {
     bytes.push_back(Name);
     bytes.push_back(VarName);
-    if (VarIs16) {
-      bytes.push_back(Name + "_HI");
-      bytes.push_back(VarName + "_HI");
-    }
+    // The count has a high byte whatever the period's width; with an 8-bit
+    // period it comes once every other variable is declared, where a word
+    // period declared by a later element puts it too.
+    if (VarIs16 || OthersDeclared) bytes.push_back(Name + "_HI");
+    if (VarIs16) bytes.push_back(VarName + "_HI");
   }
   return bytes;
 }
+
+void TTimerBauteil::PrepareVariables(const std::string&) { OthersDeclared = false; }
+
+void TTimerBauteil::FinishVariables(const std::string&) { OthersDeclared = true; }
 
 void TTimerBauteil::RegisterBytes(const std::string& name) {
   if (FromVariable) VarIs16 = VarIsWord() ? 1 : 0;

@@ -57,6 +57,8 @@ public:
   void EmitMain(Gen& g) override;
   void Record(RecordIO& io) override;
   void RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) override;
+  void PrepareVariables(const std::string& text) override;
+  void FinishVariables(const std::string& text) override;
   void RegisterBytes(const std::string& name) override;
   void SimStep(Canvas& canvas, int dx, int dy) override;
   void SimStart() override;
@@ -89,6 +91,9 @@ private:
   // The bytes it declares, in allocation order (RegisterBytes and
   // RegisterBits declare the same).
   std::vector<std::string> OwnBytes();
+  // Between PrepareVariables and FinishVariables: the other elements'
+  // variables are not all declared yet.
+  bool OthersDeclared = true;
   bool VarIsWord() const;
   void EmitConstantCompare(Gen& g);
   void EmitVariableCompare(Gen& g);

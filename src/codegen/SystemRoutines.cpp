@@ -369,12 +369,11 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
         g.Instr("BTFSC STATUS,CARRY");
         g.Instr("INCF " + n + "_HI,F");
       } else {
-        // An 8-bit count stops at 255 instead of wrapping: a main-loop pass
-        // longer than a tick can miss (or step over) the tick at which it
-        // equals a length or period near the top, and a wrapped count would
-        // hold the element another 256 ticks. A timer loses the ticks beyond
-        // 255 instead, a pass's worth at most. CLRF and DECF keep the carry
-        // and W.
+        // A mono-flop's 8-bit count stops at 255 instead of wrapping: a
+        // main-loop pass longer than a tick can step over the tick at which
+        // it equals a length near the top, and a wrapped count would hold
+        // the element another 256 ticks. (A timer counts in 16 bits: it
+        // keeps every tick.) CLRF and DECF keep the carry and W.
         g.Instr("BTFSC STATUS,CARRY");
         g.Instr("CLRF " + n);
         g.Instr("BTFSC STATUS,CARRY");
@@ -399,7 +398,7 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
       }
     } else {
       g.EmitBankSelect(n);
-      // An 8-bit count stops at 255, as on the 12-bit core.
+      // A mono-flop's 8-bit count stops at 255, as on the 12-bit core.
       g.Instr("INCF " + n + ",F");
       g.Instr("BTFSC STATUS,ZERO");
       g.Instr("DECF " + n + ",F");

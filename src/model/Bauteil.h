@@ -103,8 +103,9 @@ public:
   // measures (0-3) and whether on the falling edge.
   virtual bool PulseInputInfo(int& index, bool& falling) const { return false; }
 
-  // A timer or mono-flop whose tick count comes from a variable: the time
-  // base then counts its tick counter in 8 bits unless NAME_HI is declared.
+  // A timer or mono-flop whose length comes from a variable: the time base
+  // then counts its tick counter in 8 bits unless NAME_HI is declared (a
+  // timer always declares it).
   virtual bool CountsFromVariable() const { return false; }
 
   // The simulated value the value-entry window edits while the pointer rests

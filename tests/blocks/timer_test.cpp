@@ -391,12 +391,19 @@ TEST_F(TimerCode, MoreThan65535TicksGiveMessage34AndTheLargestCount) {
   EXPECT_EQ(lines[8], "\tMOVLW 255");
 }
 
-TEST_F(TimerCode, VariableModeWithAnEightBitVariable) {
+// The count has 16 bits against an 8-bit period as well (a main-loop pass
+// may bring it past 255): a high byte not zero is past any such period.
+TEST_F(TimerCode, VariableModeWithAnEightBitVariableCountsInSixteenBits) {
   timer->FromVariable = 1;
   timer->VarName = "SPEED";
   Strings expected = {";***************************************************",
                       "; Timer -> TR1",
                       ";***************************************************",
+                      "",
+                      "\tMOVLW 0",
+                      "\tSUBWF TR1_HI,W\t;F-W -> W",
+                      "\tBTFSS STATUS,ZERO",
+                      "\tGOTO LABEL_TR1_CHECK",
                       "",
                       "\tMOVFW SPEED",
                       "\tSUBWF TR1,W\t;F-W -> W",
@@ -407,10 +414,12 @@ TEST_F(TimerCode, VariableModeWithAnEightBitVariable) {
                       "LABEL_TR1_RESET",
                       "\tMOVFW SPEED",
                       "\tSUBWF TR1,F\t;F-W -> F",
+                      "\tBTFSS STATUS,CARRY",
+                      "\tDECF TR1_HI,F",
                       ""};
   expected.insert(expected.end(), kToggle.begin(), kToggle.end());
   EXPECT_EQ(Emit(), expected);
-  EXPECT_EQ(words, 11);
+  EXPECT_EQ(words, 17);
   EXPECT_EQ(timer->VarIs16, 0);
 }
 
@@ -509,12 +518,15 @@ TEST_F(TimerTest, DeclaresTheTimeBaseCounterAndOutputInOrder) {
   }
 }
 
-TEST_F(TimerTest, VariableModeDeclaresHighBytesOnlyForAWordVariable) {
+// The count's high byte comes after every other variable, where a word
+// period declared by a later element puts it too; the period's high byte
+// only for a word.
+TEST_F(TimerTest, VariableModeDeclaresTheCountsHighByteLastAndThePeriodsOnlyForAWord) {
   timer->FromVariable = 1;
   timer->VarName = "SPEED";
   t.ws.doc.Settings.ProcessorType = 3;
   RecalculateProject(t.ws, true);
-  EXPECT_EQ(ByteNames(t.ws), (Strings{"SYS_WSAV", "SYS_SSAV", "TR1", "SPEED"}));
+  EXPECT_EQ(ByteNames(t.ws), (Strings{"SYS_WSAV", "SYS_SSAV", "TR1", "SPEED", "TR1_HI"}));
   EXPECT_EQ(timer->VarIs16, 0);
   // A later element declares SPEED_HI: the second call sees it.
   auto word = std::make_unique<test::StubElement>(t.ws, 0, 0, 8, 0, 1, 16, "W");

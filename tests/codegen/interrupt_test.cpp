@@ -243,7 +243,7 @@ TEST(InterruptRoutine, CountersFollowTheirWidth) {
   Stand* fixed = f.AddStand(7, "MF3");  // constant length
   fixed->timeBase = true;
   fixed->bytes = {"MF3", "MF3_HI"};
-  Stand* timer = f.AddStand(5, "TR4");  // period from an 8-bit variable
+  Stand* timer = f.AddStand(5, "TR4");  // 8-bit variable, no TR4_HI declared
   timer->fromVariable = true;
   timer->timeBase = true;
   timer->bytes = {"TR4"};
@@ -269,7 +269,8 @@ TEST(InterruptRoutine, CountersFollowTheirWidth) {
       "\tINCF MF3_HI,F",
       "",
       "SYS_INT_LABEL_1",
-      // A timer's as well: its period ends at the first look at 255.
+      // Any counter without a high byte, whatever its kind (a real timer
+      // declares one).
       "\tINCF TR4,F",
       "\tBTFSC STATUS,ZERO",
       "\tDECF TR4,F",

@@ -364,10 +364,12 @@ TEST_P(MonoFlopTiming, TimerPeriodFromAVariableCountsTicksOnChipAndScreen) {
   Run({}, {{"timer, 8-bit variable period", 0, edges}}, edges.back() + edges.front() / 2);
 }
 
-// 8-bit counts near the top behind a main loop of several ticks: the count
-// passes the length or period between two looks. It stops at 255 instead of
-// starting again from 0 (which held the output another 256 ticks); a
-// timer's period ends at the first look at 255.
+// 8-bit lengths and periods near the top behind a main loop of several
+// ticks: the count passes them between two looks. A mono-flop's count stops
+// at 255 instead of starting again from 0 (which held the output another 256
+// ticks). A timer counts in 16 bits and carries the ticks beyond its period
+// into the next, as the screen does: over ten periods a tick lost in each
+// would add up to more than the tolerance.
 TEST_P(MonoFlopTiming, EightBitCountsNearTheTopBehindASlowLoop) {
   SetClock();
   const double f = ws.doc.Settings.ClockFrequency;
@@ -381,8 +383,8 @@ TEST_P(MonoFlopTiming, EightBitCountsNearTheTopBehindASlowLoop) {
                       {"on-delay, 255 ticks", 1, "255"},
                       {"timer, 255 ticks", 2, "255"},
                       {"timer, 254 ticks", 2, "254"}};
-  // Three periods of the longest timer at least; the delays lie inside.
-  const int until = ms(3 * 255 + 100);
+  // Ten periods of the longest timer at least; the delays lie inside.
+  const int until = ms(10 * 255 + 100);
   std::vector<Wave> waves;
   std::vector<Expect> expects;
   for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {

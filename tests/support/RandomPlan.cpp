@@ -564,15 +564,13 @@ private:
         p.name = "T" + std::to_string(index);
         // The half period from a variable, in ticks, that an arithmetic
         // element in front of the timer sets: never one short enough to
-        // toggle between two screen steps, nor (8-bit) one within a main-loop
-        // pass of 255. An 8-bit count stops at 255, so a timer whose count
-        // passes 255 between two looks loses the ticks beyond at every
-        // change, while the screen keeps them (the timed plans' longest
-        // loops take some eight ticks).
+        // toggle between two screen steps. 8-bit ones up to the top: the
+        // count has 16 bits and passes 255 between two looks without losing
+        // a tick (the timed plans' longest loops take some eight ticks).
         if (o_.faults.timerVariableMode && rng_.chance(30)) {
           p.wide = rng_.chance(30);
           p.value2 = p.wide ? rng_.pick(std::vector<int>{300, 520})
-                            : rng_.pick(std::vector<int>{100, 200, 240});
+                            : rng_.pick(std::vector<int>{100, 200, 240, 250, 255});
         }
         p.out.push_back(bitOut(own));
         hasTimed_ = true;
