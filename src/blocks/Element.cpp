@@ -135,7 +135,7 @@ void TElement::DrawWidthMark(Canvas& c, int x, int y, const std::string& text) {
 }
 
 TextSize MeasureText(const Workspace& ws, const FontSpec& font, const std::string& text) {
-  if (ws.seams.hooks.MeasureText) return ws.seams.hooks.MeasureText(font, text);
+  if (ws.seams.measure) return ws.seams.measure->measureText(font, text);
   const int h = font.height < 0 ? -font.height : font.height;
   const int perChar = std::max(1, (h * 4 + 3) / 7);
   return {static_cast<int>(text.size()) * perChar, h};

@@ -707,7 +707,7 @@ void TLCDBase::SimStart() {
   Display->Rows = Rows;
   Display->Left = WindowLeft;
   Display->Top = WindowTop;
-  if (ws().seams.hooks.OpenLcdWindow) ws().seams.hooks.OpenLcdWindow(*Display);
+  ws().seams.lcdWindows().openLcdWindow(*Display);
   for (TBauteil* b : ws().doc.Bauteile) {
     if (b->Kind != TLCDText::kKind) continue;
     auto* t = static_cast<TLCDText*>(b);
@@ -717,7 +717,7 @@ void TLCDBase::SimStart() {
 
 void TLCDBase::SimStop() {
   if (!Display) return;  // never opened
-  if (ws().seams.hooks.CloseLcdWindow) ws().seams.hooks.CloseLcdWindow(*Display);
+  ws().seams.lcdWindows().closeLcdWindow(*Display);
   WindowLeft = Display->Left;
   WindowTop = Display->Top;
   Display->Repaint = nullptr;

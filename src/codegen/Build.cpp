@@ -334,7 +334,7 @@ SaveSourceResult SaveSource(Workspace& ws, const BuildEnv& env) {
     if (!WriteSource(ws, env)) return SaveSourceResult::Failed;
     if (!WriteCompanions(ws, env)) return SaveSourceResult::Failed;
   }
-  if (ws.seams.hooks.RefreshSourceView) ws.seams.hooks.RefreshSourceView();
+  ws.seams.sourceViews().refreshSourceView();
   return SaveSourceResult::Saved;
 }
 

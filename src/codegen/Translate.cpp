@@ -284,10 +284,10 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
   // changed under it would give a source of half the old plan.
   const std::uint64_t revision = list.revision();
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (ws.seams.hooks.ProcessPendingMessages) {
+    if (ws.seams.views) {
       // Commands the user gives meanwhile answer the user at once.
       MessagesTo direct(ws, messages.user());
-      ws.seams.hooks.ProcessPendingMessages();
+      ws.seams.views->processPendingMessages();
     }
     if (list.revision() != revision) {
       result.end = PassEnd::Interrupted;

@@ -59,7 +59,7 @@ void PassLevelByName(TAnschluss& out, Canvas& c, int dx, int dy) {
   // Within a tick a page without a canvas has no window to repaint.
   bool ticking = false;
   for (const auto& pc : w.sim.PageCanvases) ticking = ticking || pc.canvas;
-  if (!ticking && w.seams.hooks.RefreshAllPages) w.seams.hooks.RefreshAllPages();
+  if (!ticking) w.seams.documentViews().refreshAllPages();
 }
 }  // namespace
 

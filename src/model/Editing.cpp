@@ -31,9 +31,7 @@ bool TravelsWithSelection(const TBauteil* linked) {
   return linked->Owner && linked->Owner->Selected;
 }
 
-void AfterChange(Workspace& ws) {
-  if (ws.seams.hooks.RefreshSourceView) ws.seams.hooks.RefreshSourceView();
-}
+void AfterChange(Workspace& ws) { ws.seams.sourceViews().refreshSourceView(); }
 
 // The whole document as a project file in KILL.BIC. Taking the backup is
 // not a save: the document's saved state and change date stay as they are.
@@ -132,9 +130,7 @@ void ClearDocument(Workspace& ws) {
   ws.doc.ByteVarCount = 0;
 }
 
-void RefreshAllPages(Workspace& ws) {
-  if (ws.seams.hooks.RefreshAllPages) ws.seams.hooks.RefreshAllPages();
-}
+void RefreshAllPages(Workspace& ws) { ws.seams.documentViews().refreshAllPages(); }
 
 void FitAllToText(Workspace& ws) {
   for (TBauteil* obj : ws.doc.Bauteile) obj->FitToText();

@@ -294,7 +294,7 @@ bool WriteProjectFile(Workspace& ws) {
     return false;
   }
   ws.doc.ProjectSaved = true;
-  if (ws.seams.hooks.RefreshSourceView) ws.seams.hooks.RefreshSourceView();
+  ws.seams.sourceViews().refreshSourceView();
   return true;
 }
 
@@ -387,7 +387,7 @@ OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::stri
   }
   doc.ProjectFileName = path;
   doc.ProjectSaved = true;
-  if (ws.seams.hooks.RefreshAllPages) ws.seams.hooks.RefreshAllPages();
+  ws.seams.documentViews().refreshAllPages();
   RecalculateProject(ws, false);
   return OpenResult::Ok;
 }

@@ -137,22 +137,40 @@ public:
   DateTime now() const override;
 };
 
-// What the core calls in the workbench. Unset hooks do nothing.
-struct WorkbenchHooks {
-  std::function<void()> UpdateStatusPanels;
-  std::function<void()> RefreshSourceView;
-  std::function<void()> RefreshAllPages;
-  std::function<void()> ProcessPendingMessages;
-  std::function<void()> NewDocument;     // start an empty document
-  std::function<bool()> VarViewOpen;     // used-variables view is open
-  std::function<void()> RefreshVarView;  // after a pass while it is open
-  // The extent of a text in a font, as the page windows draw it; elements
-  // whose size follows a text measure through it (fixed metrics when unset).
-  std::function<TextSize(const FontSpec& font, const std::string& text)> MeasureText;
-  // An LCD module's simulated display: show it without modality / close it
-  // (the window's last place goes back into the screen's Left and Top).
-  std::function<void(LcdScreen&)> OpenLcdWindow;
-  std::function<void(LcdScreen&)> CloseLcdWindow;
+// The document's views in the frame: status panels, pages, and the event
+// loop a long pass lets run. The defaults do nothing.
+class DocumentViews {
+public:
+  virtual ~DocumentViews() = default;
+  virtual void updateStatusPanels() {}
+  virtual void refreshAllPages() {}
+  virtual void processPendingMessages() {}
+};
+
+// The generated source's view and the used-variables view.
+class SourceViews {
+public:
+  virtual ~SourceViews() = default;
+  virtual void refreshSourceView() {}
+  virtual bool varViewOpen() const { return false; }
+  virtual void refreshVarView() {}  // after a pass while it is open
+};
+
+// An LCD module's simulated display: show it without modality / close it
+// (the window's last place goes back into the screen's Left and Top).
+class LcdWindowHost {
+public:
+  virtual ~LcdWindowHost() = default;
+  virtual void openLcdWindow(LcdScreen& screen) {}
+  virtual void closeLcdWindow(LcdScreen& screen) {}
+};
+
+// The extent of a text in a font, as the page windows draw it; elements
+// whose size follows a text measure through it.
+class TextMeasure {
+public:
+  virtual ~TextMeasure() = default;
+  virtual TextSize measureText(const FontSpec& font, const std::string& text) const = 0;
 };
 
 // Every way out of the core in one place: a window or a test sets and swaps
@@ -161,7 +179,24 @@ struct CoreSeams {
   MessageSink* messages = nullptr;
   DialogHost* dialogs = nullptr;
   const Clock* clock = nullptr;
-  WorkbenchHooks hooks;
+  DocumentViews* views = nullptr;
+  SourceViews* sources = nullptr;
+  LcdWindowHost* lcd = nullptr;
+  const TextMeasure* measure = nullptr;  // fixed metrics when null
+
+  // The installed ones, or ones that do nothing.
+  DocumentViews& documentViews() const {
+    static DocumentViews none;
+    return views ? *views : none;
+  }
+  SourceViews& sourceViews() const {
+    static SourceViews none;
+    return sources ? *sources : none;
+  }
+  LcdWindowHost& lcdWindows() const {
+    static LcdWindowHost none;
+    return lcd ? *lcd : none;
+  }
 };
 
 }  // namespace vx

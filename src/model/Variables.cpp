@@ -164,7 +164,7 @@ void RecalculateProject(Workspace& ws, bool withBits) {
   doc.ByteVarCount = 0;
   doc.Resources = ResourceFlags{};
 
-  const bool varViewOpen = ws.seams.hooks.VarViewOpen && ws.seams.hooks.VarViewOpen();
+  const bool varViewOpen = ws.seams.sourceViews().varViewOpen();
   VarListIndex index(ws.regs);
   RegisterAll(ws, withBits || varViewOpen, index);
   if (kept) {
@@ -173,8 +173,8 @@ void RecalculateProject(Workspace& ws, bool withBits) {
   }
   doc.ByteVarCount = static_cast<std::uint16_t>(doc.ByteVarList.size());
   AllocateRegister(ws, "RAM");
-  if (varViewOpen && ws.seams.hooks.RefreshVarView) ws.seams.hooks.RefreshVarView();
-  if (ws.seams.hooks.UpdateStatusPanels) ws.seams.hooks.UpdateStatusPanels();
+  if (varViewOpen) ws.seams.sourceViews().refreshVarView();
+  ws.seams.documentViews().updateStatusPanels();
 }
 
 }  // namespace vx

@@ -65,7 +65,7 @@ struct Windows {
 void BM_TickWithPainting(benchmark::State& state) {
   Plan plan(static_cast<double>(state.range(0)) / 10.0);
   vx::Workspace& ws = plan.tw.ws;
-  ws.seams.hooks.MeasureText = vx::wb::MeasureTextQt;
+  ws.seams.measure = &vx::wb::ScreenTextMeasure();
   Windows windows(ws, state.range(1) != 0);
   ws.sim.SimRate = 100;
   vx::SimulationSwitchOn(ws);
@@ -104,7 +104,7 @@ BENCHMARK(BM_TickWithPainting)
 void BM_TickOnTickCanvases(benchmark::State& state) {
   Plan plan(static_cast<double>(state.range(0)) / 10.0);
   vx::Workspace& ws = plan.tw.ws;
-  ws.seams.hooks.MeasureText = vx::wb::MeasureTextQt;
+  ws.seams.measure = &vx::wb::ScreenTextMeasure();
   std::vector<std::unique_ptr<vx::wb::SimTickCanvas>> canvases;
   std::vector<vx::SimPage> pages;
   for (int p = 0; p < kPages; ++p) {

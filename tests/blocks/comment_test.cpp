@@ -15,14 +15,15 @@ using test::RecordingCanvas;
 class CommentTest : public ::testing::Test {
 protected:
   CommentTest() {
-    t.ws.seams.hooks.MeasureText = [this](const FontSpec& f, const std::string& text) {
-      measured.push_back(f.name);
-      return TextSize{6 * static_cast<int>(text.size()), f.height + 2};
-    };
+    t.ws.seams.measure = &measure;
     text = Place<TText>(t.ws, 100, 200);
   }
-  BlockWorkspace t;
   std::vector<std::string> measured;
+  test::MeasureBy measure{[this](const FontSpec& f, const std::string& text) {
+    measured.push_back(f.name);
+    return TextSize{6 * static_cast<int>(text.size()), f.height + 2};
+  }};
+  BlockWorkspace t;
   TText* text = nullptr;
 };
 
@@ -72,7 +73,7 @@ TEST_F(CommentTest, RecordRoundTripsEveryFieldAndStopsAfterTheFiller) {
   EXPECT_EQ(static_cast<unsigned char>(b[base + 275]), kFontBold | kFontStrikeOut);
   w.put(0x5A);
   BlockWorkspace other;
-  other.ws.seams.hooks.MeasureText = t.ws.seams.hooks.MeasureText;
+  other.ws.seams.measure = t.ws.seams.measure;
   TText copy(other.ws, 0, 0);
   ByteReader r(w.data());
   copy.LoadFromFile(r);

@@ -21,9 +21,10 @@ using Strings = std::vector<std::string>;
 
 // Fixed metrics: 10 units a character.
 void TenPerChar(Workspace& ws) {
-  ws.seams.hooks.MeasureText = [](const FontSpec& f, const std::string& text) {
+  static const test::MeasureBy tenPerChar([](const FontSpec& f, const std::string& text) {
     return TextSize{10 * static_cast<int>(text.size()), f.height};
-  };
+  });
+  ws.seams.measure = &tenPerChar;
 }
 
 class Data8Test : public ::testing::Test {

@@ -193,18 +193,21 @@ TEST(LcdRecords, BothElementsRoundTripWithASignedWindowPlace) {
 // ---------------------------------------------------------- simulation
 
 TEST(LcdSimulation, OutputsWriteTheModulesDisplayOnTheirEdge) {
+  struct Windows : LcdWindowHost {
+    void openLcdWindow(LcdScreen& s) override {
+      ++opened;
+      EXPECT_EQ(s.Caption, "LCD-Modul-LB1");
+      s.Left = 77;
+    }
+    void closeLcdWindow(LcdScreen&) override { ++closed; }
+    int opened = 0;
+    int closed = 0;
+  } windows;
   BlockWorkspace t;
   test::ChooseDevice(t.ws, 19);
   t.ws.doc.Bauteile.append(std::make_unique<Vars>(t.ws, Strings{"V8", "VW", "VW_HI", "COL"}));
   auto* m = Place<TLCDBase>(t.ws, 100, 100);
-  int opened = 0;
-  int closed = 0;
-  t.ws.seams.hooks.OpenLcdWindow = [&](LcdScreen& s) {
-    ++opened;
-    EXPECT_EQ(s.Caption, "LCD-Modul-LB1");
-    s.Left = 77;
-  };
-  t.ws.seams.hooks.CloseLcdWindow = [&](LcdScreen&) { ++closed; };
+  t.ws.seams.lcd = &windows;
   struct Out {
     std::uint8_t kind;
     const char* val;
@@ -241,7 +244,7 @@ TEST(LcdSimulation, OutputsWriteTheModulesDisplayOnTheirEdge) {
   NullCanvas none;
   const std::vector<SimPage> pages = {{0, &none, 0, 0}};
   SimulationSwitchOn(t.ws);
-  ASSERT_EQ(opened, 1);
+  ASSERT_EQ(windows.opened, 1);
   ASSERT_TRUE(m->Display);
   *FindLastByteVar(t.ws, "V8") = 7;
   *FindLastByteVar(t.ws, "VW") = 255;
@@ -264,13 +267,13 @@ TEST(LcdSimulation, OutputsWriteTheModulesDisplayOnTheirEdge) {
   ASSERT_EQ(SimulationTick(t.ws, pages), SimTickResult::Stepped);
   EXPECT_EQ(m->Display->visible(3, 20), std::string(20, ' '));
   SimulationSwitchOff(t.ws);
-  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(windows.closed, 1);
   EXPECT_EQ(m->WindowLeft, 77);
   EXPECT_FALSE(m->Display);
   EXPECT_FALSE(els[0]->Display);
   // Stopping again, with no window open, is harmless.
   m->SimStop();
-  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(windows.closed, 1);
 }
 
 TEST(LcdSimulation, InvertedTriggerFiresWhenThePinFalls) {

@@ -21,10 +21,7 @@ class TextFit : public ::testing::Test {
 protected:
   TextFit() {
     // Half the font height a character; the hook counts its calls.
-    t.ws.seams.hooks.MeasureText = [this](const FontSpec& f, const std::string& text) {
-      ++measured;
-      return TextSize{static_cast<int>(text.size()) * f.height / 2, f.height};
-    };
+    t.ws.seams.measure = &measure;
     data = Place<TData8>(t.ws, 100, 100);
     data->Apply({"A_RATHER_LONG_NAME", 0});  // 18 characters
     comment = Place<TText>(t.ws, 100, 300);
@@ -34,8 +31,12 @@ protected:
     lcd->LcdText = std::string(30, 'X');
     label->SetName("NETWORK_NAME");  // 12 characters, its label too
   }
-  BlockWorkspace t;
   int measured = 0;
+  test::MeasureBy measure{[this](const FontSpec& f, const std::string& text) {
+    ++measured;
+    return TextSize{static_cast<int>(text.size()) * f.height / 2, f.height};
+  }};
+  BlockWorkspace t;
   TData8* data = nullptr;
   TText* comment = nullptr;
   TSpl* label = nullptr;
@@ -71,9 +72,10 @@ TEST_F(TextFit, ANewDrawingFontResizesEveryTextSizedElement) {
 
 TEST_F(TextFit, ANewMeasureResizesThroughFitAllToText) {
   // Wider metrics, as a screen's own fonts may give.
-  t.ws.seams.hooks.MeasureText = [](const FontSpec& f, const std::string& text) {
+  const test::MeasureBy wider([](const FontSpec& f, const std::string& text) {
     return TextSize{static_cast<int>(text.size()) * f.height, f.height + 2};
-  };
+  });
+  t.ws.seams.measure = &wider;
   FitAllToText(t.ws);
   EXPECT_EQ(data->Width, (18 * 14 + 25) / 10 * 10);
   EXPECT_EQ(comment->Width, 7 * 15);

@@ -136,7 +136,8 @@ struct BuildTest : ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     t.ws.doc.ProjectFileName = (dir / "MOTOR.PIC").string();
-    t.ws.seams.hooks.RefreshSourceView = [this] { log.push_back("refresh"); };
+    t.ws.seams.sources = &sources;
+    sources.onSourceRefresh = [this] { log.push_back("refresh"); };
 
     env.AssemblerPath = "/opt/vorlix/vorlix-asm";
     env.Translate = [this](Workspace& ws) {
@@ -177,6 +178,7 @@ struct BuildTest : ::testing::Test {
 
   std::string Source() const { return (dir / "MOTOR.ASM").string(); }
 
+  test::RecordingSourceViews sources;
   TestWorkspace t;
   fs::path dir;
   BuildEnv env;

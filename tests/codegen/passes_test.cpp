@@ -170,11 +170,13 @@ TEST(TranslatePasses, PinMessagesOfAPagedEightPinPartAreShownOnce) {
 // What a command shows while the message pump lets it through is shown at
 // once, not held with the pass's own messages.
 TEST(TranslatePasses, MessagesOfCommandsInThePumpAreShownAtOnce) {
+  test::RecordingViews views;
   PlanWorkspace pw;
   MessagePlan(pw, 400);
   int pumps = 0;
   std::vector<std::size_t> shownAtPump;
-  pw.ws.seams.hooks.ProcessPendingMessages = [&] {
+  pw.ws.seams.views = &views;
+  views.onPendingMessages = [&] {
     if (++pumps != 2) return;
     ShowError(pw.ws, msg::Executing, kMsgError, "PUMP");
     shownAtPump.push_back(pw.sink.shown.size());
@@ -198,11 +200,13 @@ struct Outcome {
 };
 
 Outcome Translate(const std::function<void(PlanWorkspace&)>& build, bool fresh) {
+  test::RecordingViews views;
   PlanWorkspace pw;
   build(pw);
   Witness* witness = AddWitness(pw.ws);
   Outcome out;
-  pw.ws.seams.hooks.UpdateStatusPanels = [&] { ++out.analysisPasses; };
+  pw.ws.seams.views = &views;
+  views.onStatusPanels = [&] { ++out.analysisPasses; };
   TranslateOptions o;
   o.freshAnalysisEachPass = fresh;
   out.tr = GenerateSource(pw.ws, o);
@@ -308,12 +312,14 @@ TEST(TranslatePasses, ARegisterTakenWhileWritingGivesAFreshAnalysis) {
     void EmitMain(Gen& g) override { AllocateRegister(g.ws, "TAKEN" + std::to_string(++calls)); }
     int calls = 0;
   };
+  test::RecordingViews views;
   PlanWorkspace pw;
   test::ChooseDevice(pw.ws, 41);
   pw.ws.doc.Bauteile.append(std::make_unique<Taker>(pw.ws));
   for (int i = 0; i < 3; ++i) AddFiller(pw.ws, 400);
   int analyses = 0;
-  pw.ws.seams.hooks.UpdateStatusPanels = [&] { ++analyses; };
+  pw.ws.seams.views = &views;
+  views.onStatusPanels = [&] { ++analyses; };
   const Translation tr = GenerateSource(pw.ws);
   ASSERT_EQ(tr.passes, 3);
   EXPECT_EQ(analyses, tr.passes + 1);
@@ -347,6 +353,7 @@ TEST(TranslatePasses, InterruptedOrRefusedLeavesNoFileAndSaysWhy) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
+    test::RecordingViews views;
     PlanWorkspace pw;
     MessagePlan(pw, 400);
     pw.ws.Language = static_cast<std::uint8_t>(c.language);
@@ -357,7 +364,8 @@ TEST(TranslatePasses, InterruptedOrRefusedLeavesNoFileAndSaysWhy) {
     int passes = 0;
     int pumps = 0;
     std::int32_t last = 1 << 30;
-    pw.ws.seams.hooks.ProcessPendingMessages = [&] {
+    pw.ws.seams.views = &views;
+    views.onPendingMessages = [&] {
       if (pw.ws.gen->InstructionCounter < last) {
         ++passes;
         pumps = 0;
@@ -372,10 +380,12 @@ TEST(TranslatePasses, InterruptedOrRefusedLeavesNoFileAndSaysWhy) {
     EXPECT_FALSE(pw.ws.doc.Translating);
   }
   // The source view's copy is made again after the change: no message.
+  test::RecordingViews views;
   PlanWorkspace view;
   MessagePlan(view, 400);
   int pumps = 0;
-  view.ws.seams.hooks.ProcessPendingMessages = [&] {
+  view.ws.seams.views = &views;
+  views.onPendingMessages = [&] {
     if (++pumps == 3) AddFiller(view.ws, 1);
   };
   TranslateOptions o;

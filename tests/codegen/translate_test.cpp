@@ -128,7 +128,8 @@ Probe* AddProbe(Workspace& ws, std::uint8_t kind = 3) {
 struct Fixture {
   explicit Fixture(int type) {
     ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(type);
-    ws.seams.hooks.UpdateStatusPanels = [this] { ++analysisPasses; };
+    ws.seams.views = &views;
+    views.onStatusPanels = [this] { ++analysisPasses; };
   }
   Translation Generate(const TranslateOptions& o = {}) {
     Translation tr = GenerateSource(ws, o);
@@ -136,6 +137,7 @@ struct Fixture {
     return tr;
   }
   std::vector<std::string> Messages() const { return tw.sink.Texts(); }
+  test::RecordingViews views;
   TestWorkspace tw;
   Workspace& ws = tw.ws;
   std::vector<std::string> lines;
@@ -722,7 +724,7 @@ TEST(TranslateDriver, PumpRunsOncePerElementWhileTheDocumentIsLocked) {
   };
   int pumps = 0;
   TranslateStatus nested = TranslateStatus::Written;
-  f.ws.seams.hooks.ProcessPendingMessages = [&] {
+  f.views.onPendingMessages = [&] {
     ++pumps;
     EXPECT_TRUE(f.ws.doc.Translating);
     // A refresh of the source view arriving now must not translate again.
@@ -1123,7 +1125,7 @@ TEST(TranslateFile, APlanChangedDuringThePumpWritesNothing) {
     AddFiller(f.ws, 3);
     AddFiller(f.ws, 3);
     int pumps = 0;
-    f.ws.seams.hooks.ProcessPendingMessages = [&] {
+    f.views.onPendingMessages = [&] {
       if (++pumps != 2) return;
       switch (change) {
         case kClear: f.ws.doc.Bauteile.clear(); break;
@@ -1136,7 +1138,7 @@ TEST(TranslateFile, APlanChangedDuringThePumpWritesNothing) {
     EXPECT_FALSE(fs::exists(f.ws.doc.AsmFileName)) << change;
     EXPECT_FALSE(f.ws.doc.Translating);
     // The next translation of the plan as it now stands goes through.
-    f.ws.seams.hooks.ProcessPendingMessages = nullptr;
+    f.views.onPendingMessages = nullptr;
     EXPECT_EQ(TranslateProject(f.ws), TranslateStatus::Written) << change;
     fs::remove(f.ws.doc.AsmFileName);
   }

@@ -44,8 +44,8 @@ struct EditingTest : ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     t.ws.WindowsDir = dir.string() + "/";
-    t.ws.seams.hooks.RefreshAllPages = [this] { ++pageRefreshes; };
-    t.ws.seams.hooks.RefreshSourceView = [this] { ++sourceRefreshes; };
+    t.ws.seams.views = &views;
+    t.ws.seams.sources = &sources;
   }
   ~EditingTest() override {
     std::error_code ec;
@@ -79,6 +79,8 @@ struct EditingTest : ::testing::Test {
   fs::path Clipboard() const { return dir / "CUT.BIC"; }
   fs::path Backup() const { return dir / "KILL.BIC"; }
 
+  test::RecordingViews views;
+  test::RecordingSourceViews sources;
   TestWorkspace t;
   fs::path dir;
   StubElement* a = nullptr;
@@ -86,8 +88,6 @@ struct EditingTest : ::testing::Test {
   StubElement* c = nullptr;
   TKnoten* n1 = nullptr;
   TKnoten* n2 = nullptr;
-  int pageRefreshes = 0;
-  int sourceRefreshes = 0;
 };
 
 // ------------------------------------------------------------------ copy
@@ -161,8 +161,8 @@ TEST_F(EditingTest, PasteOnAnotherPageGivesSelectedCopiesBesideTheOriginals) {
   // Normal numbering again, the copies after the originals.
   EXPECT_EQ(a2->Number, n2->Number + 1);
   EXPECT_FALSE(t.ws.doc.ProjectSaved);
-  EXPECT_GE(pageRefreshes, 1);
-  EXPECT_GE(sourceRefreshes, 1);
+  EXPECT_GE(views.pageRefreshes, 1);
+  EXPECT_GE(sources.sourceRefreshes, 1);
   EXPECT_EQ(checkInvariants(t.ws), "");
 }
 

@@ -299,6 +299,7 @@ TEST(SimulationBitNames, NamesWithoutARegisterPartJoinNothing) {
 // The reader on another page is drawn on its own page's canvas with that
 // page's offsets, never on the stepped page's canvas.
 TEST(SimulationBitNames, AReaderOnAnotherPageIsDrawnOnItsOwnCanvas) {
+  test::RecordingViews views;
   Fixture f;
   Follower* a = AddFollower(f.ws, 0, 0);
   Follower* b = AddFollower(f.ws, 2, 1, 0);
@@ -320,20 +321,19 @@ TEST(SimulationBitNames, AReaderOnAnotherPageIsDrawnOnItsOwnCanvas) {
 
   // A page without a window: the level is set, nothing is drawn, and within
   // a tick nothing asks for a repaint.
-  int repaints = 0;
-  f.ws.seams.hooks.RefreshAllPages = [&] { ++repaints; };
+  f.ws.seams.views = &views;
   f.c2.calls.clear();
   a->level = 0;
   SimulationTick(f.ws, {{0, &f.c0, 0, 0}});
   EXPECT_EQ(b->in(0).GetState(), 0);
   EXPECT_TRUE(f.c2.calls.empty());
-  EXPECT_EQ(repaints, 0);
+  EXPECT_EQ(views.pageRefreshes, 0);
 
   // A click on the output (no tick): the other page is repainted.
   a->out(0).SetState(f.c0, 0, 0, 1);
   EXPECT_EQ(b->in(0).GetState(), 1);
   EXPECT_TRUE(f.c2.calls.empty());
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(views.pageRefreshes, 1);
 }
 
 // An inverter reading its own output by name, and a named net that also

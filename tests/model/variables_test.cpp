@@ -141,13 +141,13 @@ private:
 };
 
 TEST(RecalculateProject, RunsThePhasesInOrderAndTimersTwice) {
+  test::RecordingViews views;
   TestWorkspace t;
   std::vector<std::string> log;
   t.ws.doc.Bauteile.append(std::make_unique<CountingElement>(t.ws, 5, "T1", log));
   t.ws.doc.Bauteile.append(std::make_unique<CountingElement>(t.ws, 3, "G", log));
   t.ws.doc.Bauteile.append(std::make_unique<CountingElement>(t.ws, 7, "M1", log));
-  int panels = 0;
-  t.ws.seams.hooks.UpdateStatusPanels = [&] { ++panels; };
+  t.ws.seams.views = &views;
 
   RecalculateProject(t.ws, false);
   const std::vector<std::string> expected{"prepare T1", "prepare G", "prepare M1", "bytes T1",
@@ -155,7 +155,7 @@ TEST(RecalculateProject, RunsThePhasesInOrderAndTimersTwice) {
                                           "finish M1",  "bytes T1",  "bytes M1"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(t.ws.doc.ByteVarCount, 3);
-  EXPECT_EQ(panels, 1);
+  EXPECT_EQ(views.statusUpdates, 1);
 
   log.clear();
   RecalculateProject(t.ws, true);
@@ -164,10 +164,12 @@ TEST(RecalculateProject, RunsThePhasesInOrderAndTimersTwice) {
 }
 
 TEST(RecalculateProject, OpenVariableViewCollectsBitsToo) {
+  test::RecordingSourceViews sources;
   TestWorkspace t;
   std::vector<std::string> log;
   t.ws.doc.Bauteile.append(std::make_unique<CountingElement>(t.ws, 3, "G", log));
-  t.ws.seams.hooks.VarViewOpen = [] { return true; };
+  sources.varOpen = true;
+  t.ws.seams.sources = &sources;
   RecalculateProject(t.ws, false);
   EXPECT_EQ(std::count(log.begin(), log.end(), "bits G"), 1);
 }

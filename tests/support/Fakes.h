@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/Seams.h"
@@ -86,6 +87,52 @@ private:
   Color pen_ = 0;
   Color brush_ = 0;
   Point pos_;
+};
+
+// Counts what the core asks of the frame's document views; a test adds what
+// the frame would do on top.
+class RecordingViews : public DocumentViews {
+public:
+  void updateStatusPanels() override {
+    ++statusUpdates;
+    if (onStatusPanels) onStatusPanels();
+  }
+  void refreshAllPages() override { ++pageRefreshes; }
+  void processPendingMessages() override {
+    if (onPendingMessages) onPendingMessages();
+  }
+  int statusUpdates = 0;
+  int pageRefreshes = 0;
+  std::function<void()> onStatusPanels;
+  std::function<void()> onPendingMessages;
+};
+
+// Counts the refreshes of the source and used-variables views.
+class RecordingSourceViews : public SourceViews {
+public:
+  void refreshSourceView() override {
+    ++sourceRefreshes;
+    if (onSourceRefresh) onSourceRefresh();
+  }
+  bool varViewOpen() const override { return varOpen; }
+  void refreshVarView() override { ++varRefreshes; }
+  int sourceRefreshes = 0;
+  int varRefreshes = 0;
+  bool varOpen = false;
+  std::function<void()> onSourceRefresh;
+};
+
+// Measures texts by a rule of the test's.
+class MeasureBy : public TextMeasure {
+public:
+  using Rule = std::function<TextSize(const FontSpec& font, const std::string& text)>;
+  explicit MeasureBy(Rule rule) : rule_(std::move(rule)) {}
+  TextSize measureText(const FontSpec& font, const std::string& text) const override {
+    return rule_(font, text);
+  }
+
+private:
+  Rule rule_;
 };
 
 // A workspace wired to fresh fakes.

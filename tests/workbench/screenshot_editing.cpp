@@ -97,7 +97,7 @@ void DrawPlan(Workspace& ws, Session& session, PageView* view) {
   }
   static_cast<TGatter*>(g2)->GateKind = TGatter::kOr;
   (void)rs;
-  ws.seams.hooks.RefreshAllPages();
+  ws.seams.documentViews().refreshAllPages();
 }
 
 }  // namespace

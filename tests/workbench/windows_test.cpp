@@ -207,8 +207,8 @@ void WindowsTest::lcdWindowOpensBesideThePageWithItsTitle() {
   first.Columns = 16;
   LcdScreen second = first;
   second.Caption = "LCD-Modul-LB2";
-  s.ws.seams.hooks.OpenLcdWindow(first);
-  s.ws.seams.hooks.OpenLcdWindow(second);
+  s.ws.seams.lcdWindows().openLcdWindow(first);
+  s.ws.seams.lcdWindows().openLcdWindow(second);
   LcdWindow* a = keeper->windowOf(first);
   LcdWindow* b = keeper->windowOf(second);
   QVERIFY(a && b);
@@ -224,11 +224,11 @@ void WindowsTest::lcdWindowOpensBesideThePageWithItsTitle() {
   // A place the user chose is kept.
   a->move(a->x() - 40, a->y() + 10);
   const QPoint chosen = a->pos();
-  s.ws.seams.hooks.CloseLcdWindow(first);
-  s.ws.seams.hooks.OpenLcdWindow(first);
+  s.ws.seams.lcdWindows().closeLcdWindow(first);
+  s.ws.seams.lcdWindows().openLcdWindow(first);
   QCOMPARE(keeper->windowOf(first)->pos(), chosen);
-  s.ws.seams.hooks.CloseLcdWindow(first);
-  s.ws.seams.hooks.CloseLcdWindow(second);
+  s.ws.seams.lcdWindows().closeLcdWindow(first);
+  s.ws.seams.lcdWindows().closeLcdWindow(second);
 }
 
 void WindowsTest::helpWindowOnTheScreenAndEscapeClosesIt() {

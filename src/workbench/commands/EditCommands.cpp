@@ -61,7 +61,7 @@ QMenu* EditCommands::createMenu(QMenuBar* bar) {
     Workspace& ws = main_.ws();
     RenumberBauteile(ws);
     main_.RefreshAllPages();
-    if (ws.seams.hooks.RefreshSourceView) ws.seams.hooks.RefreshSourceView();
+    ws.seams.sourceViews().refreshSourceView();
     ws.doc.ProjectSaved = false;
   });
   return Bearbeiten1;

@@ -36,6 +36,22 @@ TBauteil* ElementNumbered(const Workspace& ws, int number) {
   return nullptr;
 }
 
+// The frame's source and used-variables views; goes with the frame.
+class FrameSourceViews : public QObject, public SourceViews {
+public:
+  explicit FrameSourceViews(MainWindow& main) : QObject(&main), main_(main) {}
+  void refreshSourceView() override {
+    if (auto* v = qobject_cast<SourceView*>(main_.sourceView.data())) v->Refresh();
+  }
+  bool varViewOpen() const override { return !main_.varView.isNull(); }
+  void refreshVarView() override {
+    if (auto* v = qobject_cast<VarView*>(main_.varView.data())) v->Refresh();
+  }
+
+private:
+  MainWindow& main_;
+};
+
 }  // namespace
 
 // ----------------------------------------------------------------- search
@@ -283,19 +299,9 @@ void InstallSourceWindows(MainWindow& main) {
     v->show();
   };
   main.setCommandDialogs(std::move(d));
-  ws.seams.hooks.RefreshSourceView = [m] {
-    if (auto* v = qobject_cast<SourceView*>(m->sourceView.data())) v->Refresh();
-  };
-  ws.seams.hooks.VarViewOpen = [m] { return !m->varView.isNull(); };
-  ws.seams.hooks.RefreshVarView = [m] {
-    if (auto* v = qobject_cast<VarView*>(m->varView.data())) v->Refresh();
-  };
+  ws.seams.sources = new FrameSourceViews(main);
   Workspace* w = &ws;
-  QObject::connect(&main, &QObject::destroyed, [w] {
-    w->seams.hooks.RefreshSourceView = nullptr;
-    w->seams.hooks.VarViewOpen = nullptr;
-    w->seams.hooks.RefreshVarView = nullptr;
-  });
+  QObject::connect(&main, &QObject::destroyed, [w] { w->seams.sources = nullptr; });
   BuildCommands* build = main.buildCommands();
   build->seams.storeEditorChanges = [m] {
     auto* e = qobject_cast<TextEditor*>(m->editorWindow.data());

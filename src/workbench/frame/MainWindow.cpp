@@ -97,12 +97,8 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   panels_ = new StatusPanels(*this, ws_);
   panels_->seams.processorDialog = [this] { Prozessor1Click(); };
   panels_->seams.sourceViewOpen = [this] { return !sourceView.isNull(); };
-  ws_.seams.hooks.UpdateStatusPanels = [this] { panels_->UpdateStatusPanels(); };
-
-  ws_.seams.hooks.RefreshAllPages = [this] { RefreshAllPages(); };
-  ws_.seams.hooks.ProcessPendingMessages = [this] { ProcessPendingMessages(); };
-  ws_.seams.hooks.NewDocument = [this] { DateiNeuClick(); };
-  ws_.seams.hooks.MeasureText = MeasureTextQt;
+  ws_.seams.views = this;
+  ws_.seams.measure = &ScreenTextMeasure();
   // Elements made before measure with the screen's fonts from now on.
   FitAllToText(ws_);
   new LcdWindows(ws_, this);
@@ -115,15 +111,14 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   UpdateMenuItems();
 }
 
+void MainWindow::updateStatusPanels() { panels_->UpdateStatusPanels(); }
+
 MainWindow::~MainWindow() {
   // The child windows still open go with the frame; by then this is no
   // MainWindow any more, so their activation changes must not reach it.
   disconnect(mdi_, nullptr, this, nullptr);
-  ws_.seams.hooks.RefreshAllPages = nullptr;
-  ws_.seams.hooks.UpdateStatusPanels = nullptr;
-  ws_.seams.hooks.ProcessPendingMessages = nullptr;
-  ws_.seams.hooks.NewDocument = nullptr;
-  ws_.seams.hooks.MeasureText = nullptr;
+  ws_.seams.views = nullptr;
+  ws_.seams.measure = nullptr;
   if (EnsureConfigDir()) {
     IniFile ini(SettingsFilePath());
     WriteSettings(ini, ws_, wb_);
@@ -594,7 +589,7 @@ bool MainWindow::DateiNeuClick() {
   seams_.recalculate(ws_);
   edit_->setUndoEnabled(false);
   // The source view shows the document it belongs to.
-  if (ws_.seams.hooks.RefreshSourceView) ws_.seams.hooks.RefreshSourceView();
+  ws_.seams.sourceViews().refreshSourceView();
   for (int page = 0; page <= 9; ++page) {
     QPointer<PageWindow> w = pageWindow(page);
     // A window that agreed to close goes at once (it records its place as
@@ -627,7 +622,7 @@ void MainWindow::DateiOeffnenClick() {
   // A file that could not be read leaves a new, unnamed document.
   setCaption(QStringLiteral("Vorlix - [") + FromFileName(ws_.doc.ProjectFileName) + "]");
   RefreshAllPages();
-  if (ws_.seams.hooks.RefreshSourceView) ws_.seams.hooks.RefreshSourceView();
+  ws_.seams.sourceViews().refreshSourceView();
 }
 
 void MainWindow::DateiSchliessenClick() {
@@ -700,7 +695,7 @@ void MainWindow::Prozessor1Click() {
   ResetDevice(ws_);
   RefreshAllPages();
   if (sourceView) {
-    if (ws_.seams.hooks.RefreshSourceView) ws_.seams.hooks.RefreshSourceView();
+    ws_.seams.sourceViews().refreshSourceView();
   } else {
     panels_->Panel6Click();
   }
@@ -740,7 +735,7 @@ void MainWindow::FensterVariableClick() {
 void MainWindow::FensterQuelltextClick() {
   if (sourceView || !dialogs_.openSourceView) return;
   dialogs_.openSourceView();
-  if (ws_.seams.hooks.RefreshSourceView) ws_.seams.hooks.RefreshSourceView();
+  ws_.seams.sourceViews().refreshSourceView();
   if (ws_.display.AutoArrangeWindows) SpezialClick();
   UpdateMenuItems();
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "model/Seams.h"
 #include "workbench/frame/Session.h"
 #include "workbench/settings/Settings.h"
 
@@ -70,7 +71,7 @@ struct CommandDialogs {
   std::function<void()> openSourceView;
 };
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private DocumentViews {
   Q_OBJECT
 public:
   // `params`: the command-line parameters after the program name.
@@ -154,6 +155,10 @@ protected:
   void resizeEvent(QResizeEvent* e) override;
 
 private:
+  // The workspace's document views while the frame lives.
+  void updateStatusPanels() override;
+  void refreshAllPages() override { RefreshAllPages(); }
+  void processPendingMessages() override { ProcessPendingMessages(); }
   void FormCreate();
   void FormShow();
   void createMenus();

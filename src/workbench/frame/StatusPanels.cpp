@@ -201,9 +201,9 @@ void StatusPanels::Panel6Click() {
   TranslateOptions options;
   options.indent = std::string(15, ' ');
   options.temporarySource = true;
-  if (seams.sourceViewOpen && seams.sourceViewOpen() && ws_.seams.hooks.RefreshSourceView) {
+  if (seams.sourceViewOpen && seams.sourceViewOpen() && ws_.seams.sources) {
     // The view writes its temporary source afresh, in its own folder.
-    ws_.seams.hooks.RefreshSourceView();
+    ws_.seams.sources->refreshSourceView();
   } else {
     // Nobody reads the temporary source: count without writing it.
     GenerateSource(ws_, options);

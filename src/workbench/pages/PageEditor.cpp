@@ -109,9 +109,9 @@ void PageEditor::updateCursorShape(KeyMods mods) {
 
 void PageEditor::documentChanged(bool wiring) {
   if (wiring) NameSignals(ws_);
-  if (ws_.seams.hooks.RefreshSourceView) ws_.seams.hooks.RefreshSourceView();
+  ws_.seams.sourceViews().refreshSourceView();
   RecalculateProject(ws_, false);
-  if (ws_.seams.hooks.RefreshAllPages) ws_.seams.hooks.RefreshAllPages();
+  ws_.seams.documentViews().refreshAllPages();
   ws_.doc.ProjectSaved = false;
 }
 

@@ -200,7 +200,7 @@ PrintColours::PrintColours(Workspace& ws) : ws_(ws), kept_(new DisplaySettings(w
 
 PrintColours::~PrintColours() {
   ws_.display = *kept_;
-  if (ws_.seams.hooks.RefreshAllPages) ws_.seams.hooks.RefreshAllPages();
+  ws_.seams.documentViews().refreshAllPages();
 }
 
 int PrintPages(Workspace& ws, PrintTarget& target, const std::vector<int>& order) {

@@ -714,6 +714,20 @@ TextSize MeasureTextQt(const FontSpec& font, const std::string& text) {
   return {fm.horizontalAdvance(FromCp1252(text)), fm.ascent() + fm.descent()};
 }
 
+namespace {
+class ScreenMeasure : public TextMeasure {
+public:
+  TextSize measureText(const FontSpec& font, const std::string& text) const override {
+    return MeasureTextQt(font, text);
+  }
+};
+}  // namespace
+
+const TextMeasure& ScreenTextMeasure() {
+  static const ScreenMeasure measure;
+  return measure;
+}
+
 TextSize QtCanvas::textExtent(const std::string& text) {
   const FontCache& f = fontEntry(1.0);
   if (text.empty()) return {0, f.ascent + f.descent};

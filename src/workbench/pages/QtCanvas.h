@@ -67,8 +67,10 @@ inline QRect LineBox(const QPoint& a, const QPoint& b, int w) {
 QTransform ZoomMapping(int extent);
 
 // The extent of a text as a QtCanvas at one pixel per unit draws it (the
-// core's text-measure hook).
+// core's text measure).
 TextSize MeasureTextQt(const FontSpec& font, const std::string& text);
+// The core's text measure through MeasureTextQt.
+const TextMeasure& ScreenTextMeasure();
 
 // The steps of a one-pixel sloped line from `a` towards `b`, `b` left out,
 // that lie inside a clip: `count` steps from (m, n) along the major axis,

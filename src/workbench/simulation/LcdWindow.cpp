@@ -78,13 +78,11 @@ void LcdWindow::paintEvent(QPaintEvent*) {
 }
 
 LcdWindows::LcdWindows(Workspace& ws, QWidget* parent) : QObject(parent), ws_(ws), parent_(parent) {
-  ws_.seams.hooks.OpenLcdWindow = [this](LcdScreen& s) { Open(s); };
-  ws_.seams.hooks.CloseLcdWindow = [this](LcdScreen& s) { Close(s); };
+  ws_.seams.lcd = this;
 }
 
 LcdWindows::~LcdWindows() {
-  ws_.seams.hooks.OpenLcdWindow = nullptr;
-  ws_.seams.hooks.CloseLcdWindow = nullptr;
+  ws_.seams.lcd = nullptr;
   for (auto& [screen, window] : windows_) {
     const_cast<LcdScreen*>(screen)->Repaint = nullptr;
     delete window;

@@ -6,8 +6,9 @@
 #include <QWidget>
 #include <map>
 
+#include "model/Seams.h"
+
 namespace vx {
-class LcdScreen;
 struct Workspace;
 }  // namespace vx
 
@@ -27,12 +28,15 @@ private:
   LcdScreen& screen_;
 };
 
-// Keeps the windows of the running simulation; fills the workspace's hooks.
-class LcdWindows : public QObject {
+// Keeps the windows of the running simulation; the workspace's LCD windows
+// while it lives.
+class LcdWindows : public QObject, public LcdWindowHost {
   Q_OBJECT
 public:
   LcdWindows(Workspace& ws, QWidget* parent);
   ~LcdWindows() override;
+  void openLcdWindow(LcdScreen& screen) override { Open(screen); }
+  void closeLcdWindow(LcdScreen& screen) override { Close(screen); }
   void Open(LcdScreen& screen);
   void Close(LcdScreen& screen);
   LcdWindow* windowOf(const LcdScreen& screen) const;

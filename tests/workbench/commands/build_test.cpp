@@ -600,18 +600,31 @@ void BuildTest::commandsDuringATranslationChangeNothing() {
     QFile::remove(path("LOCK.ASM"));
     std::vector<TBauteil*> before;
     for (TBauteil* b : s.ws.doc.Bauteile) before.push_back(b);
-    const auto pump = s.ws.seams.hooks.ProcessPendingMessages;
+    // The frame's views, with the command given at the first pump.
+    struct Pump : DocumentViews {
+      explicit Pump(DocumentViews& frame) : frame(frame) {}
+      void updateStatusPanels() override { frame.updateStatusPanels(); }
+      void refreshAllPages() override { frame.refreshAllPages(); }
+      void processPendingMessages() override {
+        first();
+        frame.processPendingMessages();
+      }
+      DocumentViews& frame;
+      std::function<void()> first;
+    };
+    DocumentViews* const frame = s.ws.seams.views;
+    Pump pump(s.ws.seams.documentViews());
     bool fired = false;
     bool wentThrough = false;
-    s.ws.seams.hooks.ProcessPendingMessages = [&] {
+    pump.first = [&] {
       if (!fired) {
         fired = true;
         wentThrough = c.run(s);
       }
-      if (pump) pump();
     };
+    s.ws.seams.views = &pump;
     QCOMPARE(TranslateProject(s.ws), TranslateStatus::Written);
-    s.ws.seams.hooks.ProcessPendingMessages = pump;
+    s.ws.seams.views = frame;
     QVERIFY2(fired, c.name);
     QVERIFY2(!wentThrough, c.name);
     std::vector<TBauteil*> after;

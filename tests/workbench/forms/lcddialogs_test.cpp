@@ -150,14 +150,14 @@ void LcdDialogsTest::windowShowsTheCellsAndKeepsItsPlace() {
   Workspace ws;
   QWidget frame;
   auto* keeper = new LcdWindows(ws, &frame);
-  QVERIFY(ws.seams.hooks.OpenLcdWindow);
+  QCOMPARE(ws.seams.lcd, static_cast<LcdWindowHost*>(keeper));
   LcdScreen screen;
   screen.Caption = "LCD-Modul-LB1";
   screen.Rows = 2;
   screen.Columns = 16;
   screen.Left = -100;  // left of the screen: brought back onto it
   screen.Top = 50;
-  ws.seams.hooks.OpenLcdWindow(screen);
+  ws.seams.lcdWindows().openLcdWindow(screen);
   LcdWindow* w = keeper->windowOf(screen);
   QVERIFY(w);
   QVERIFY(w->isVisible());
@@ -176,19 +176,19 @@ void LcdDialogsTest::windowShowsTheCellsAndKeepsItsPlace() {
                   "\xDF"
                   "C");  // Windows-1252 bytes
   w->move(120, 80);
-  ws.seams.hooks.CloseLcdWindow(screen);
+  ws.seams.lcdWindows().closeLcdWindow(screen);
   QVERIFY(!keeper->windowOf(screen));
   QCOMPARE(screen.Left, 120);
   QCOMPARE(screen.Top, 80);
   QVERIFY(!screen.Repaint);
   // Closing a screen that never had a window changes nothing.
   LcdScreen never;
-  ws.seams.hooks.CloseLcdWindow(never);
+  ws.seams.lcdWindows().closeLcdWindow(never);
   QCOMPARE(never.Left, 50);
   QCOMPARE(ClampToScreen(QPoint(-100, -5), QSize(50, 20), QRect(0, 0, 800, 600)), QPoint(0, 0));
   QCOMPARE(ClampToScreen(QPoint(900, 700), QSize(50, 20), QRect(0, 0, 800, 600)), QPoint(750, 580));
   delete keeper;
-  QVERIFY(!ws.seams.hooks.OpenLcdWindow);
+  QVERIFY(!ws.seams.lcd);
 }
 
 void LcdDialogsTest::helpAndToolButtons() {

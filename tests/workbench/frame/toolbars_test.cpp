@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "WbTestSupport.h"
+#include "support/Fakes.h"
 #include "blocks/Blocks.h"
 #include "model/Factory.h"
 #include "model/Variables.h"
@@ -59,6 +60,8 @@ struct Rig {
     QAction* a = main.findChild<QAction*>(name);
     return a ? a->toolTip() : QStringLiteral("<missing>");
   }
+  // Left out of the workspace unless a test puts it there.
+  vx::test::RecordingViews views;
   Workspace ws;
   ScriptedSink sink;
   Session session;
@@ -420,7 +423,8 @@ void ToolBarsTest::panelsAfterPlacingOn16F84And16F877() {
   } rows[] = {{3, " PIC16F84-POT-PBPU", 68, 1024}, {23, " PIC16F877-POT-PBPU", 368, 8192}};
   for (const auto& row : rows) {
     Rig r(false);
-    r.ws.seams.hooks.UpdateStatusPanels = [&r] { r.panels->UpdateStatusPanels(); };
+    r.ws.seams.views = &r.views;
+    r.views.onStatusPanels = [&r] { r.panels->UpdateStatusPanels(); };
     r.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(row.type);
     RecalculateProject(r.ws, false);
     QCOMPARE(r.panels->Panel5->text(), QString(row.text));
@@ -470,7 +474,8 @@ void ToolBarsTest::dataGaugeOverflowsYellow() {
 
 void ToolBarsTest::programGaugeAfterRefresh() {
   Rig r(false);
-  r.ws.seams.hooks.UpdateStatusPanels = [&r] { r.panels->UpdateStatusPanels(); };
+  r.ws.seams.views = &r.views;
+  r.views.onStatusPanels = [&r] { r.panels->UpdateStatusPanels(); };
   QTemporaryDir dir;
   const QString kept = QDir::currentPath();
   QDir::setCurrent(dir.path());
@@ -487,13 +492,13 @@ void ToolBarsTest::programGaugeAfterRefresh() {
   QCOMPARE(r.ws.doc.AsmFileName, std::string("NONAME.ASM"));
   // With the view open the view writes its temporary source afresh (in a
   // folder of its own, never the current one).
-  int refreshes = 0;
-  r.ws.seams.hooks.RefreshSourceView = [&refreshes] { ++refreshes; };
+  vx::test::RecordingSourceViews sources;
+  r.ws.seams.sources = &sources;
   r.panels->seams.sourceViewOpen = [] { return true; };
   r.panels->Panel6Click();
-  QCOMPARE(refreshes, 1);
+  QCOMPARE(sources.sourceRefreshes, 1);
   QVERIFY(!QFile::exists("ZIZ1992_.ASM"));
-  r.ws.seams.hooks.RefreshSourceView = nullptr;
+  r.ws.seams.sources = nullptr;
   QCOMPARE(r.ws.doc.AsmFileName, std::string("NONAME.ASM"));
   QVERIFY(r.sink.shown.empty());
   QDir::setCurrent(kept);

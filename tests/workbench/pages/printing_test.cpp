@@ -85,7 +85,7 @@ struct Plan {
   Plan() {
     RegisterBlockTypes(ws.factory);
     ws.seams.messages = &sink;
-    ws.seams.hooks.RefreshAllPages = [this] { ++repaints; };
+    ws.seams.views = &views;
     ws.doc.ProjectFileName = "/home/user/ampel.pic";
   }
   ~Plan() { ws.doc.Bauteile.clear(); }
@@ -95,9 +95,9 @@ struct Plan {
     CreateBauteil(ws, 3, x, y);
     ws.doc.CurrentPage = 0;
   }
+  test::RecordingViews views;
   Workspace ws;
   test::RecordingMessageSink sink;
-  int repaints = 0;
 };
 
 }  // namespace
@@ -187,14 +187,14 @@ void PrintingTest::printColoursComeBackEvenWhenPrintingFails() {
     QCOMPARE(c, Color(0));
   QCOMPARE(p.ws.display.LineColor, screen.LineColor);
   QCOMPARE(p.ws.display.BackColor, screen.BackColor);
-  QCOMPARE(p.repaints, 1);
+  QCOMPARE(p.views.pageRefreshes, 1);
 
   FakeTarget broken(p.ws);
   broken.failing = true;
   QCOMPARE(PrintPages(p.ws, broken, {1, 1}), 0);
   QCOMPARE(p.ws.display.BackColor, screen.BackColor);
   QCOMPARE(p.ws.display.ObjectInnerTextColor, screen.ObjectInnerTextColor);
-  QCOMPARE(p.repaints, 2);
+  QCOMPARE(p.views.pageRefreshes, 2);
 }
 
 void PrintingTest::threeDimensionalKeepsTheColours() {

@@ -44,7 +44,7 @@ public:
 struct Bench {
   Bench() {
     RegisterBlockTypes(ws.factory);
-    ws.seams.hooks.MeasureText = MeasureTextQt;
+    ws.seams.measure = &ScreenTextMeasure();
     timer = static_cast<TTimerBauteil*>(CreateBauteil(ws, TTimerBauteil::kKind, 100, 100));
     timer->HalfPeriod = 100;
     gate = static_cast<TGatter*>(CreateBauteil(ws, TGatter::kKind, 300, 100));
@@ -200,7 +200,7 @@ void SimPaintTest::aBusyPageLooksAsAFullPaintingAtEveryZoom() {
   QFETCH(int, zoom);
   QFETCH(int, scroll);
   Workspace ws;
-  ws.seams.hooks.MeasureText = MeasureTextQt;
+  ws.seams.measure = &ScreenTextMeasure();
   vx::test::BuildStressPlan(ws, 0.15);
   Session session;
   PageView view(ws, session, 0);

@@ -149,7 +149,7 @@ private slots:
 
     // A refresh keeps the place.
     view->ScrollBar1->setValue(5);
-    s.ws.seams.hooks.RefreshSourceView();
+    s.ws.seams.sourceViews().refreshSourceView();
     QCOMPARE(view->ScrollBar1->value(), 5);
   }
 
@@ -211,7 +211,7 @@ private slots:
     // Edits regenerate it without showing the translation's messages.
     const std::size_t lines = view->Lines().size();
     s.gate(200, 200, "LG2");
-    s.ws.seams.hooks.RefreshSourceView();
+    s.ws.seams.sourceViews().refreshSourceView();
     QVERIFY(view->Lines().size() > lines);
     QVERIFY(s.sink.shown.empty());
 
