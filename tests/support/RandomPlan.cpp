@@ -118,28 +118,11 @@ const char* PartKindName(PartKind k) {
 
 namespace {
 
-// splitmix64: the same numbers on every platform. The seed is mixed first:
-// a plain multiple of the step would give seed n + 1 the numbers of seed n
-// one draw later.
-class Rng {
+// The seed is mixed first: a plain multiple of the step would give seed n + 1
+// the numbers of seed n one draw later.
+class Rng : public SplitMix64 {
 public:
-  explicit Rng(std::uint64_t seed) : state_(Mix(seed + 0x1234567ull)) {}
-  std::uint64_t next() { return Mix(state_ += 0x9E3779B97F4A7C15ull); }
-  int below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-  int range(int lo, int hi) { return lo + below(hi - lo + 1); }
-  bool chance(int percent) { return below(100) < percent; }
-  template <class T>
-  const T& pick(const std::vector<T>& v) {
-    return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
-  }
-
-private:
-  static std::uint64_t Mix(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  std::uint64_t state_;
+  explicit Rng(std::uint64_t seed) : SplitMix64(Mix(seed + 0x1234567ull)) {}
 };
 
 bool Sensitive(PartKind k) {

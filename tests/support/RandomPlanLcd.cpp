@@ -13,23 +13,10 @@ namespace vx::test {
 
 namespace {
 
-// splitmix64, as the generator's own stream.
-class LcdRng {
+// A stream of its own, so that plans without a module draw as before.
+class LcdRng : public SplitMix64 {
 public:
-  explicit LcdRng(std::uint64_t seed) : state_(Mix(seed ^ 0x4C43442D52414E44ull)) {}
-  int below(int n) {
-    return n <= 0 ? 0
-                  : static_cast<int>(Mix(state_ += 0x9E3779B97F4A7C15ull) %
-                                     static_cast<std::uint64_t>(n));
-  }
-
-private:
-  static std::uint64_t Mix(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  std::uint64_t state_;
+  explicit LcdRng(std::uint64_t seed) : SplitMix64(Mix(seed ^ 0x4C43442D52414E44ull)) {}
 };
 
 bool OnPort(const std::string& pin, const std::string& port) {

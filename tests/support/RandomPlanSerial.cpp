@@ -19,25 +19,7 @@ namespace vx::test {
 namespace {
 
 // splitmix64, as the generator draws its own numbers.
-class Numbers {
-public:
-  explicit Numbers(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-  int range(int lo, int hi) { return lo + below(hi - lo + 1); }
-  bool chance(int percent) { return below(100) < percent; }
-  int pick(const std::vector<int>& v) {
-    return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
-  }
-
-private:
-  std::uint64_t state_;
-};
+using Numbers = SplitMix64;
 
 // Two pins a plan leaves free for a serial EEPROM's bus (SDA, SCL); on the
 // eight-pin parts, whose pins the plans use, only the one with its own.
