@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "model/Text.h"
 #include "devices/Device.h"
 #include "support/TextKit.h"
 
@@ -32,17 +33,6 @@ std::string Trim(const std::string& s) {
   const std::size_t a = s.find_first_not_of(" \t\r\n");
   if (a == std::string::npos) return {};
   return s.substr(a, s.find_last_not_of(" \t\r\n") + 1 - a);
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream s(text);
-  std::string l;
-  while (std::getline(s, l)) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    out.push_back(l);
-  }
-  return out;
 }
 
 std::string Upper(std::string s) {
