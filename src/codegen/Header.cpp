@@ -90,9 +90,11 @@ void ReportVariablesWithoutRegister(Workspace& ws) {
 // configuration symbol ...) would be defined twice, one named like a word of
 // the assembler (RES, DW, LOW, a mnemonic ...) would not even parse: either
 // way the source would be rejected.
-void ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& info) {
+// True when one was reported.
+bool ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& info) {
   const std::set<std::string>& symbols = IncludeSymbols(DeviceIncludeName(info.Type));
   std::set<std::string> reported;
+  bool any = false;
   for (const TVarEntry& v : ws.doc.ByteVarList) {
     if (!reported.insert(v.Name).second) continue;
     const int address = FindRegisterAddress(ws, v.Name);
@@ -100,8 +102,9 @@ void ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& inf
     const bool word = IsAssemblerWord(v.Name);
     if (!word && symbols.count(v.Name) == 0) continue;
     ShowError(ws, msg::InvalidName, kMsgError, v.Name, word ? "ASM" : "INCLUDE");
-    if (ws.gen) ws.gen->Faulty = true;
+    any = true;
   }
+  return any;
 }
 
 void WriteEquates(Gen& g) {
@@ -384,41 +387,37 @@ bool PassAnalysis::Stands(const Workspace& ws) const {
          SameRegisters(ws.regs, regs_);
 }
 
-void PassAnalysis::BeginPass(Workspace& ws) {
-  reuse_ = Stands(ws);
-  if (reuse_) {
-    ws.device = device_;
-    return;
-  }
-  // The header's analysis pass resets the device as well; the page size is
-  // needed before it. While a simulation runs the lists and the register
-  // table stay those of the last pass.
-  if (!ws.sim.SimulationRunning) ResetDevice(ws);
-}
-
-void PassAnalysis::Run(Workspace& ws) {
+bool PassAnalysis::Run(Workspace& ws) {
   Document& doc = ws.doc;
-  if (reuse_) {
+  if (Stands(ws)) {
+    ws.device = device_;
     doc.Resources = resources_;
     doc.ByteVarCount = byteVarCount_;
-    return;
+  } else {
+    // While a simulation runs the lists and the register table stay those
+    // of the last pass.
+    RecalculateProject(ws, true);
+    kept_ = true;
+    revision_ = doc.Bauteile.revision();
+    type_ = doc.Settings.ProcessorType;
+    icd_ = doc.Settings.IcdMode;
+    bytes_ = doc.ByteVarList.size();
+    bits_ = doc.BitVarList.size();
+    byteVarCount_ = doc.ByteVarCount;
+    device_ = ws.device;
+    regs_ = ws.regs;
+    resources_ = doc.Resources;
   }
-  RecalculateProject(ws, true);
-  kept_ = true;
-  revision_ = doc.Bauteile.revision();
-  type_ = doc.Settings.ProcessorType;
-  icd_ = doc.Settings.IcdMode;
-  bytes_ = doc.ByteVarList.size();
-  bits_ = doc.BitVarList.size();
-  byteVarCount_ = doc.ByteVarCount;
-  device_ = ws.device;
-  regs_ = ws.regs;
-  resources_ = doc.Resources;
+  const DeviceInfo* info = DeviceInfoFor(doc.Settings.ProcessorType);
+  if (!info) return false;
+  DropMissingFeatures(ws, *info);
+  ReportVariablesWithoutRegister(ws);
+  return ReportVariablesNamedLikeIncludeSymbols(ws, *info);
 }
 
 // ---------------------------------------------------------------- header
 
-void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
+void WriteProgramHeader(Gen& g) {
   Workspace& ws = g.ws;
   const ProjectSettings& s = ws.doc.Settings;
   const int type = s.ProcessorType;
@@ -451,13 +450,6 @@ void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
   g.Blank();
 
   // Variables of this pass.
-  if (analysis)
-    analysis->Run(ws);
-  else
-    RecalculateProject(ws, true);
-  DropMissingFeatures(ws, info);
-  ReportVariablesWithoutRegister(ws);
-  ReportVariablesNamedLikeIncludeSymbols(ws, info);
   WriteEquates(g);
 
   BuildPortTexts(g);

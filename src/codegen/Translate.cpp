@@ -258,18 +258,19 @@ struct PassResult {
   bool initMoves = false;  // the initialisation goes to a page of its own
 };
 
-// One pass over the plan. mayBreak false: a page break counts as a plan that
-// cannot be placed, and the source is finished.
+// One pass over the plan: its analysis, then its source. mayBreak false: a
+// page break counts as a plan that cannot be placed, and the source is
+// finished.
 PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
                    PassAnalysis& analysis) {
   PassScope scope(ws, g);
   MessagesTo held(ws, &messages);
   PassResult result;
-  analysis.BeginPass(ws);
+  if (analysis.Run(ws)) g.Faulty = true;
   std::int32_t nextBoundary = ws.device.PageSize;
 
   WriteHeaderComments(g);
-  WriteProgramHeader(g, &analysis);
+  WriteProgramHeader(g);
   if (g.InitCrossesPage && !g.InitOnNewPage && mayBreak) {
     result.end = PassEnd::PageBreak;
     result.initMoves = true;
