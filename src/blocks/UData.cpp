@@ -7,6 +7,7 @@
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -162,16 +163,16 @@ void TUData::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8
 // ----------------------------------------------------------- generated code
 
 void TUData::EmitMain(Gen& g) {
-  const std::string act = BitOperand(*this, ACT);
-  const std::string en = BitOperand(*this, EN);
+  const std::string act = BitOperand(g, *this, ACT);
+  const std::string en = BitOperand(g, *this, EN);
   EmitBanner(g, "; UDATA -> ", Name);
   const int n = static_cast<int>(VarList.size());
   if (n == 0) return;
   if (!g.TemporarySource) {
-    if (!FindUart(ws(), UartName)) ShowError(ws(), kMsgUnknownInput, kMsgError, Name, UartName);
+    if (!FindUart(ws(), UartName)) g.Error(kMsgUnknownInput, Name, UartName);
     for (const std::string& v : VarList)
-      if (FindRegisterAddress(ws(), v) < 0) ShowError(ws(), kMsgUnknownInput, kMsgError, Name, v);
-    if (n + (UartChecksum ? 1 : 0) > 255) ShowError(ws(), msg::ByteRange, kMsgError, Name, "!");
+      if (g.RegisterAddress(v) < 0) g.Error(kMsgUnknownInput, Name, v);
+    if (n + (UartChecksum ? 1 : 0) > 255) g.Error(msg::ByteRange, Name, "!");
   }
   const bool actInv = ACT.Inverted != 0;
   const bool enInv = EN.Inverted != 0;

@@ -8,6 +8,7 @@
 #include "model/Bauteil.h"
 #include "model/DeviceState.h"
 #include "model/Messages.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -32,7 +33,32 @@ const char* const kPageComment[4] = {"; Page 0", "; Page 1", "; Page 2", "; Page
 
 }  // namespace
 
-Gen::Gen(Workspace& w) : ws(w) {}
+EmitContext EmitContextOf(Workspace& ws) {
+  Document& doc = ws.doc;
+  return {.device = ws.device,
+          .settings = doc.Settings,
+          .resources = doc.Resources,
+          .bitVars = doc.BitVarList,
+          .byteVars = doc.ByteVarList,
+          .regs = ws.regs,
+          .registerIndex = doc.VarIndex,
+          .elements = doc.Bauteile,
+          .optimizeBankSelect = ws.OptimizeBankSelect,
+          .messages = ws.seams.messages,
+          .language = ws.Language};
+}
+
+Gen::Gen(const EmitContext& context) : cx_(context) {}
+
+Gen::Gen(Workspace& ws) : Gen(EmitContextOf(ws)) {}
+
+int Gen::RegisterAddress(const std::string& name) const {
+  return FindRegisterAddress(cx_.regs, cx_.registerIndex, name);
+}
+
+void Gen::Error(int number, const std::string& text1, const std::string& text2) const {
+  ShowError(cx_.messages, cx_.language, number, kMsgError, text1, text2);
+}
 
 bool Gen::FirstReport(const void* element, int message, const std::string& text) {
   return reported_.emplace(element, message, text).second;
@@ -155,7 +181,7 @@ void Gen::Line(const std::string& line) {
 // ---------------------------------------------------------------- banks
 
 void Gen::EmitBankSelect(const std::string& operand) {
-  const DeviceParams& dev = ws.device;
+  const DeviceParams& dev = cx_.device;
   std::string name = cut(operand, kNameMax);
   if (dev.BankCount == 1) return;
   const std::size_t comma = name.find(',');
@@ -163,13 +189,13 @@ void Gen::EmitBankSelect(const std::string& operand) {
   // Unused table entries have empty names; an empty operand must not find one.
   if (name.empty()) return;
 
-  const int address = FindRegisterAddress(ws, name);
+  const int address = RegisterAddress(name);
   if (address < 0) return;
-  const TRegisterEntry* entry = &ws.regs[static_cast<std::size_t>(address)];
+  const TRegisterEntry* entry = &cx_.regs[static_cast<std::size_t>(address)];
   if (!dev.VarsNeedBankSelect && entry->Reserved == 0) return;
 
   const std::uint8_t mask = entry->BankMask;
-  const bool optimize = ws.OptimizeBankSelect;
+  const bool optimize = cx_.optimizeBankSelect;
   if (!optimize) CurrentBank = kUnknown;
   if (CurrentBank == kUnknown) {
     CurrentRP0 = kUnknown;
@@ -258,7 +284,7 @@ std::int32_t pageOf(std::int32_t address, std::int32_t pageSize) {
 }  // namespace
 
 void Gen::EmitPageSelect(std::int32_t address, const std::string& label) {
-  const DeviceParams& dev = ws.device;
+  const DeviceParams& dev = cx_.device;
   if (dev.PageCount == 1) return;
 
   if (!label.empty()) {
@@ -304,7 +330,7 @@ void Gen::EmitPageSelect(std::int32_t address, const std::string& label) {
 }
 
 void Gen::SetPageState(std::int32_t address) {
-  const std::int32_t page = pageOf(address, ws.device.PageSize);
+  const std::int32_t page = pageOf(address, cx_.device.PageSize);
   if (page >= 0 && page <= 3) {
     CurrentPA0 = page & 1;
     CurrentPA1 = (page >> 1) & 1;
@@ -316,16 +342,16 @@ void Gen::SetPageState(std::int32_t address) {
 
 bool Gen::IsWordVariable(const std::string& name) const {
   const std::string hi = cut(name, kNameMax) + "_HI";
-  if (hi.size() <= kNameMax) return FindRegisterAddress(ws, hi) >= 0;
+  if (hi.size() <= kNameMax) return RegisterAddress(hi) >= 0;
   // Longer than any allocated name: only an entry written as such matches.
-  for (const TRegisterEntry& e : ws.regs)
+  for (const TRegisterEntry& e : cx_.regs)
     if (e.Name == hi) return true;
   return false;
 }
 
 bool Gen::PinToOperand(const std::string& name, std::string& operand) const {
   operand = cut(name, kNameMax);
-  const std::uint8_t type = ws.doc.Settings.ProcessorType;
+  const std::uint8_t type = cx_.settings.ProcessorType;
   std::string result;
   if (type >= 30 && type <= 37) {
     if (!startsWith(operand, "GP")) return false;
@@ -341,15 +367,13 @@ bool Gen::PinToOperand(const std::string& name, std::string& operand) const {
   return true;
 }
 
-std::string BitNameOperand(TBauteil& element, const std::string& connectionName,
+std::string BitNameOperand(const Gen& g, TBauteil& element, const std::string& connectionName,
                            const std::string& connector) {
   const BitNameResult r = element.ResolveBitName(element, connectionName);
-  if (!r.resolved && element.hasWorkspace()) {
-    Workspace& ws = element.ws();
+  if (!r.resolved && !g.TemporarySource) {
     std::string where = connector.empty() ? connectionName : connector;
     if (!connector.empty() && !connectionName.empty()) where += " = " + connectionName;
-    if (!(ws.gen && ws.gen->TemporarySource))
-      ShowError(ws, msg::NoBitName, kMsgError, element.Name, where);
+    g.Error(msg::NoBitName, element.Name, where);
   }
   return r.operand;
 }

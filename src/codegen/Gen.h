@@ -10,15 +10,55 @@
 #include <tuple>
 #include <vector>
 
-#include "model/Workspace.h"
+#include "devices/Device.h"
+#include "devices/Registers.h"
+#include "model/Document.h"
 
 namespace vx {
 
+class MessageSink;
+class TBauteil;
+struct VarListIndex;
+struct Workspace;
+
+// What emission reads: the device, the project's settings, the results of
+// the pass's analysis (resource flags, variable lists, register table), the
+// element list, and where messages go. Each piece is the workspace's own,
+// seen as it stands when read.
+struct EmitContext {
+  const DeviceParams& device;
+  const ProjectSettings& settings;
+  const ResourceFlags& resources;
+  const VarList& bitVars;
+  const VarList& byteVars;
+  const RegisterTable& regs;
+  // The register table's index while a translation keeps one, else null.
+  VarListIndex* const& registerIndex;
+  const BauteilList& elements;
+  const bool& optimizeBankSelect;
+  // The sink at the time of a message (a pass holds its messages back).
+  MessageSink* const& messages;
+  const std::uint8_t& language;
+};
+
+EmitContext EmitContextOf(Workspace& ws);
+
 class Gen {
 public:
+  explicit Gen(const EmitContext& context);
   explicit Gen(Workspace& ws);
 
-  Workspace& ws;
+  // ---- what emission reads ----
+  const EmitContext& context() const { return cx_; }
+  const DeviceParams& device() const { return cx_.device; }
+  const ProjectSettings& settings() const { return cx_.settings; }
+  const ResourceFlags& resources() const { return cx_.resources; }
+  const RegisterTable& regs() const { return cx_.regs; }
+  const BauteilList& elements() const { return cx_.elements; }
+  // Address of the register of that name, -1 if none.
+  int RegisterAddress(const std::string& name) const;
+  // Shows error message `number` with its two texts.
+  void Error(int number, const std::string& text1 = "", const std::string& text2 = "") const;
 
   // ---- generation state ----
   std::string AsmIndent = "\t";
@@ -38,6 +78,9 @@ public:
   // True while the source view's temporary source is written: unresolved
   // bit names then give no message.
   bool TemporarySource = false;
+  // The register table is this plan's (a translation pass after its
+  // analysis): bit operands are checked against it.
+  bool CheckOperands = false;
   // What the first element that needs it has written in this pass: the
   // shared internal and external EEPROM routines, a sleep element's wake-up
   // part of the interrupt routine, the EEPROM data block's reservation.
@@ -131,6 +174,7 @@ private:
   // Counts a CALL or a jump back for the stretch (see UnboundedBy).
   void noteCall(const std::string& text);
 
+  const EmitContext cx_;
   std::set<std::string> labels_;
   std::vector<std::string> repeatedLabels_;
   std::map<std::string, std::int32_t> labelAddresses_;
@@ -147,7 +191,7 @@ private:
 // The bit operand of a connection name for emitted code. An unresolved name
 // gives message 1, except while the temporary source is written; it names the
 // element and `connector` (which connector it is) or, without one, the name.
-std::string BitNameOperand(TBauteil& element, const std::string& connectionName,
+std::string BitNameOperand(const Gen& g, TBauteil& element, const std::string& connectionName,
                            const std::string& connector = "");
 
 }  // namespace vx

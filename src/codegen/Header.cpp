@@ -110,7 +110,7 @@ bool ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& inf
 void WriteEquates(Gen& g) {
   const std::string& ind = g.AsmIndent;
   for (int a = 0; a < kRegisterCount; ++a) {
-    const TRegisterEntry& e = g.ws.regs[static_cast<std::size_t>(a)];
+    const TRegisterEntry& e = g.regs()[static_cast<std::size_t>(a)];
     if (e.Reserved != 0 || e.Name.empty() || e.Name == "SYS_") continue;
     std::string line = e.Name + ind + "= " + std::to_string(a);
     line += ind + "; located in Bank " + BankList(e.BankMask);
@@ -121,7 +121,7 @@ void WriteEquates(Gen& g) {
 
 void WriteResetVector(Gen& g, const DeviceInfo& info, bool icd) {
   const int type = info.Type;
-  if (g.ws.device.Core12Bit) {
+  if (g.device().Core12Bit) {
     g.Instr("CLRF FSR");
     // W holds the calibration value from the word at the top of memory.
     if (In(type, 30, 33)) g.Instr("MOVWF OSCCAL");
@@ -138,12 +138,12 @@ void WriteResetVector(Gen& g, const DeviceInfo& info, bool icd) {
     g.EmitPageSelect(0, "SYS_INIT");
     g.Instr("GOTO SYS_INIT");
   }
-  if (g.ws.device.HasInterrupts)
+  if (g.device().HasInterrupts)
     while (g.InstructionCounter < 4) g.Instr("NOP");
 }
 
 void WriteInterruptAndSubroutines(Gen& g) {
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const ResourceFlags& r = g.resources();
   if (r.RBChangeUsed && r.TimeBaseUsed) {
     EmitRBChangeTimerInterrupt(g);
   } else if (r.RBChangeUsed) {
@@ -152,7 +152,7 @@ void WriteInterruptAndSubroutines(Gen& g) {
     EmitInterruptEntry(g);
     EmitTimeBaseTick(g);
     EmitInterruptExit(g);
-  } else if (!g.ws.device.Core12Bit) {
+  } else if (!g.device().Core12Bit) {
     g.Instr("RETURN");
   }
   EmitMathSubroutines(g);
@@ -181,18 +181,18 @@ void WritePortLevels(Gen& g, const DeviceInfo& info) {
 }
 
 void WriteOption(Gen& g) {
-  const bool core12 = g.ws.device.Core12Bit;
+  const bool core12 = g.device().Core12Bit;
   int option = 15;  // prescaler to the watchdog, 1:128
   // The polled 12-bit time base reads its ticks from TMR0: with the
   // prescaler at 1:256 one count is one tick, so however long the main loop
   // runs between two polls (up to 255 ticks) no tick is lost.
-  if (core12 && g.ws.doc.Resources.TimeBaseUsed) {
+  if (core12 && g.resources().TimeBaseUsed) {
     option = 7;
     // Taking the prescaler from a running watchdog: cleared first, so the
     // switch cannot time it out.
-    if (g.ws.doc.Settings.WatchdogOn) g.Instr("CLRWDT");
+    if (g.settings().WatchdogOn) g.Instr("CLRWDT");
   }
-  if (!g.ws.doc.Settings.PullUpsOn) option += core12 ? 64 : 128;
+  if (!g.settings().PullUpsOn) option += core12 ? 64 : 128;
   g.Instr("MOVLW " + std::to_string(option));
   if (core12) {
     g.Instr("OPTION");
@@ -204,7 +204,7 @@ void WriteOption(Gen& g) {
 }
 
 void WriteDirections(Gen& g, const DeviceInfo& info) {
-  const bool core12 = g.ws.device.Core12Bit;
+  const bool core12 = g.device().Core12Bit;
   const int type = info.Type;
   g.Blank();
   g.Comment("; Richtung setzen");
@@ -239,12 +239,11 @@ void WriteDirections(Gen& g, const DeviceInfo& info) {
 // Initial values: every byte variable whose bits carry a set flag in the bit
 // list gets them loaded after the RAM is cleared.
 void WriteInitialValues(Gen& g) {
-  const Document& doc = g.ws.doc;
   // The set bits of every byte, from one walk through the bit list.
   std::unordered_map<std::string, unsigned> setBits;
-  for (const TVarEntry& bit : doc.BitVarList)
+  for (const TVarEntry& bit : g.context().bitVars)
     if (bit.BitNo < 8 && bit.Flag != 0) setBits[bit.Name] |= 1u << bit.BitNo;
-  for (const TVarEntry& byte : doc.ByteVarList) {
+  for (const TVarEntry& byte : g.context().byteVars) {
     const auto found = setBits.find(byte.Name);
     if (found == setBits.end()) continue;
     std::string bits = "00000000";
@@ -258,11 +257,11 @@ void WriteInitialValues(Gen& g) {
 }
 
 void WriteTimeBaseStart(Gen& g) {
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const ResourceFlags& r = g.resources();
   if (r.TimeBaseUsed || r.RBChangeUsed) {
     g.EmitBankSelect("TMR0");
     g.Instr("CLRF TMR0");
-    if (g.ws.device.HasInterrupts) {
+    if (g.device().HasInterrupts) {
       g.Instr("BCF INTCON,T0IF");
       g.Instr("BSF INTCON,GIE", "; Interrupt freigeben");
     }
@@ -312,9 +311,7 @@ bool CheckOscillator(Workspace& ws) {
   return false;
 }
 
-std::string ConfigLine(const Workspace& ws) {
-  const ProjectSettings& s = ws.doc.Settings;
-  const DeviceParams& dev = ws.device;
+std::string ConfigLine(const ProjectSettings& s, const DeviceParams& dev) {
   const int type = s.ProcessorType;
   const DeviceInfo* info = DeviceInfoFor(type);
   std::string line = "__CONFIG ";
@@ -337,21 +334,19 @@ std::string ConfigLine(const Workspace& ws) {
 // ---------------------------------------------------------------- ports
 
 void BuildPortTexts(Gen& g) {
-  Workspace& ws = g.ws;
-  const int type = ws.doc.Settings.ProcessorType;
+  const int type = g.settings().ProcessorType;
   for (std::size_t i = 0; i < 16; ++i) {
     g.PortDirectionBits[i] = i == 4 ? "00000111" : "11111111";
     g.PortOutputBits[i] = "00000000";
   }
   constexpr std::uint8_t kDeclaredByOutput = 2;
-  for (const TVarEntry& e : ws.doc.BitVarList) {
+  for (const TVarEntry& e : g.context().bitVars) {
     int index = -1;
     if (EightPinType(type)) {
       if (e.Name != "GP") continue;
-      if ((e.BitNo == 6 || e.BitNo == 7) && ws.device.EepromSize == 0)
-        ShowError(ws, msg::NoSuchPin, kMsgError);
+      if ((e.BitNo == 6 || e.BitNo == 7) && g.device().EepromSize == 0) g.Error(msg::NoSuchPin);
       if (e.Kind != kDeclaredByOutput) continue;
-      if (e.BitNo == 3) ShowError(ws, msg::Gp3InputOnly, kMsgError);
+      if (e.BitNo == 3) g.Error(msg::Gp3InputOnly);
       index = 0;
     } else {
       if (e.Kind != kDeclaredByOutput || e.Name.size() != 2 || e.Name[0] != 'R') continue;
@@ -418,8 +413,8 @@ bool PassAnalysis::Run(Workspace& ws) {
 // ---------------------------------------------------------------- header
 
 void WriteProgramHeader(Gen& g) {
-  Workspace& ws = g.ws;
-  const ProjectSettings& s = ws.doc.Settings;
+  const ProjectSettings& s = g.settings();
+  const DeviceParams& dev = g.device();
   const int type = s.ProcessorType;
   const std::string& ind = g.AsmIndent;
   const DeviceInfo* found = DeviceInfoFor(type);
@@ -437,13 +432,13 @@ void WriteProgramHeader(Gen& g) {
   g.Blank();
   g.Line(ind + "__IDLOCS H'" + Hex2(s.VersionMajor) + Hex2(s.VersionMinor) + "'");
   g.Blank();
-  g.Line(ind + ConfigLine(ws));
+  g.Line(ind + ConfigLine(s, dev));
   g.Blank();
   g.Comment("; Diverses");
   g.Blank();
   g.Line("ZERO" + ind + "EQU Z" + ind + "; ZERO-Flag");
   g.Line("CARRY" + ind + " EQU C" + ind + "; CARRY-Flag");
-  if (ws.device.Core12Bit) g.Line("#DEFINE RETURN RETLW 0");
+  if (dev.Core12Bit) g.Line("#DEFINE RETURN RETLW 0");
   g.Blank();
   g.Blank();
   g.Comment("; Variable");
@@ -453,7 +448,8 @@ void WriteProgramHeader(Gen& g) {
   WriteEquates(g);
 
   BuildPortTexts(g);
-  if (ws.doc.Resources.AnalogUsed && !ws.device.HasADC) ShowError(ws, msg::NoAdc, kMsgError);
+  const ResourceFlags& r = g.resources();
+  if (r.AnalogUsed && !dev.HasADC) g.Error(msg::NoAdc);
 
   g.InstructionCounter = 0;
   g.EepromNextAddress = 0;
@@ -480,7 +476,6 @@ void WriteProgramHeader(Gen& g) {
   g.Comment(kStars40);
   g.Blank();
   g.Blank();
-  const DeviceParams& dev = ws.device;
   const bool paged = dev.PagingNeeded && dev.PageSize > 0;
   if (g.InitOnNewPage && paged) {
     const std::int32_t next = (g.InstructionCounter / dev.PageSize + 1) * dev.PageSize;
@@ -496,14 +491,14 @@ void WriteProgramHeader(Gen& g) {
   if (In(type, 34, 37)) {
     // The RETLW at the top of memory returns the calibration value.
     g.EmitBankSelect("OSCCAL");
-    g.Instr("CALL " + std::to_string(ws.device.RomSize));
+    g.Instr("CALL " + std::to_string(dev.RomSize));
     g.Instr("MOVWF OSCCAL");
   }
-  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitInitFirst(g);
+  const BauteilList& elements = g.elements();
+  for (std::size_t i = 0; i < elements.size(); ++i) elements.at(i)->EmitInitFirst(g);
   g.CurrentBank = 255;
 
-  const ResourceFlags& r = ws.doc.Resources;
-  if (ws.device.HasInterrupts) {
+  if (dev.HasInterrupts) {
     if (r.RBChangeUsed)
       g.Instr("MOVLW B'00101000'");
     else if (r.TimeBaseUsed)
@@ -527,7 +522,7 @@ void WriteProgramHeader(Gen& g) {
   EmitClearRam(g);
   WriteInitialValues(g);
 
-  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitInitLast(g);
+  for (std::size_t i = 0; i < elements.size(); ++i) elements.at(i)->EmitInitLast(g);
   WriteTimeBaseStart(g);
 
   if (paged && initStart / dev.PageSize != (g.InstructionCounter - 1) / dev.PageSize)
@@ -550,7 +545,7 @@ void WriteProgramHeader(Gen& g) {
   }
   // Without a converter message 38 has been shown; calls to routines that
   // are not written would not assemble.
-  if (ws.device.HasADC) {
+  if (dev.HasADC) {
     for (int n = 0; n < 8; ++n) {
       if (!r.AnalogChannelUsed[static_cast<std::size_t>(n)]) continue;
       g.EmitPageSelect(0, "");
@@ -558,11 +553,11 @@ void WriteProgramHeader(Gen& g) {
       g.SetBankState(2);  // the read routine returns in bank 1
     }
   }
-  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitMainStart(g);
+  for (std::size_t i = 0; i < elements.size(); ++i) elements.at(i)->EmitMainStart(g);
 }
 
 void WriteWakeUpPortSetup(Gen& g) {
-  const DeviceInfo* info = DeviceInfoFor(g.ws.doc.Settings.ProcessorType);
+  const DeviceInfo* info = DeviceInfoFor(g.settings().ProcessorType);
   if (!info) return;
   WriteOption(g);
   WriteDirections(g, *info);

@@ -29,7 +29,7 @@ std::string OscillatorCaption(int oscillator);
 bool CheckOscillator(Workspace& ws);
 
 // "__CONFIG " and its parts for the project's settings and device.
-std::string ConfigLine(const Workspace& ws);
+std::string ConfigLine(const ProjectSettings& s, const DeviceParams& dev);
 
 // Rebuilds g.PortOutputBits and g.PortDirectionBits from the bit list of the
 // last analysis pass (messages 36 and 37 for GP pins that cannot be used).

@@ -21,7 +21,7 @@ bool CountsTicks(const TBauteil* e) { return e->Kind == kKindTimer || e->Kind ==
 
 // The 12-bit routine returns in bank 0 (the caller relies on it).
 void BackToBankZero12(Gen& g, bool commentBoth) {
-  const DeviceParams& dev = g.ws.device;
+  const DeviceParams& dev = g.device();
   if (dev.BankCount >= 2) g.Instr("BCF FSR,5", "; Bank 0");
   if (dev.BankCount >= 4) {
     if (commentBoth)
@@ -43,7 +43,7 @@ void SaveContext(Gen& g, const char* bankComment) {
   g.SetBankState(1);
   g.EmitBankSelect("SYS_SSAV");
   g.Instr("MOVWF SYS_SSAV");
-  if (g.ws.device.PagingNeeded) {
+  if (g.device().PagingNeeded) {
     g.Instr("MOVFW PCLATH");
     g.EmitBankSelect("SYS_PSAV");
     g.Instr("MOVWF SYS_PSAV");
@@ -62,7 +62,7 @@ void BackToBankZero(Gen& g) {
 }
 
 // An interrupt part that loads FSR declares the save byte.
-bool FsrSaved(const Gen& g) { return FindRegisterAddress(g.ws, "SYS_FSAV") >= 0; }
+bool FsrSaved(const Gen& g) { return g.RegisterAddress("SYS_FSAV") >= 0; }
 
 void SaveFsr(Gen& g) {
   if (!FsrSaved(g)) return;
@@ -85,7 +85,7 @@ void RestoreFsr(Gen& g) {
 // is as `from` left it? Answered by a scratch writer, so the rules stay
 // those of EmitBankSelect.
 bool NeedsSelectFrom(const Gen& from, const std::string& name) {
-  Gen probe(from.ws);
+  Gen probe(from.context());
   probe.CurrentBank = from.CurrentBank;
   probe.CurrentRP0 = from.CurrentRP0;
   probe.CurrentRP1 = from.CurrentRP1;
@@ -105,7 +105,7 @@ void RestoreBank(Gen& g, const BankState& b) {
 
 // Words a select for `name` takes from the bank `from` has left.
 int SelectWords(const Gen& from, const std::string& name) {
-  Gen probe(from.ws);
+  Gen probe(from.context());
   probe.CurrentBank = from.CurrentBank;
   probe.CurrentRP0 = from.CurrentRP0;
   probe.CurrentRP1 = from.CurrentRP1;
@@ -127,7 +127,7 @@ const char* const kOverflowCounted = "TMR0_INTERRUPT2";
 // through the RBIF test at the vector reads it the same number of cycles
 // after the change, so two readings differ by the pulse's length exactly.
 void EmitRBChangeHandler(Gen& g) {
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const ResourceFlags& r = g.resources();
   // Reached by jumps from places whose bank is not tracked here.
   g.Label("RBIF_INTERRUPT2");
   g.CurrentBank = kUnknownBank;
@@ -184,7 +184,7 @@ void EmitRBChangeHandler(Gen& g) {
   for (std::size_t i = 0; i < pins.size(); ++i) {
     const std::string n = std::to_string(pins[i]);
     g.Label("TESTRB" + n);
-    if (i > 0 && g.ws.device.VarsNeedBankSelect) g.CurrentBank = kUnknownBank;
+    if (i > 0 && g.device().VarsNeedBankSelect) g.CurrentBank = kUnknownBank;
     g.EmitBankSelect("RBCHANGED");
     g.Instr("BTFSC RBCHANGED," + n, "; RB" + n);
     g.Instr("GOTO CHECKRB" + n);
@@ -280,7 +280,7 @@ void EmitRBChangeExit(Gen& g) {
     RestoreFsr(g);
     BackToBankZero(g);
   }
-  if (g.ws.device.PagingNeeded) {
+  if (g.device().PagingNeeded) {
     g.EmitBankSelect("SYS_PSAV");
     g.Instr("MOVFW SYS_PSAV");
     g.Instr("MOVWF PCLATH");
@@ -307,7 +307,7 @@ void EmitInterruptEntry(Gen& g) {
   g.Comment(";Interrupt-Adress");
   g.Comment(kStars40);
   g.Blank();
-  if (g.ws.device.Core12Bit) {
+  if (g.device().Core12Bit) {
     // Polled after every element. TMR0 counts ticks (prescaler 1:256), so
     // TMR0 minus SYS_OLDTMR0 is the number of ticks since the last call,
     // however long the main loop ran meanwhile; none: back at once.
@@ -330,17 +330,17 @@ void EmitInterruptEntry(Gen& g) {
 }
 
 void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
-  Workspace& ws = g.ws;
-  BauteilList& list = ws.doc.Bauteile;
+  const BauteilList& list = g.elements();
+  const bool optimize = g.context().optimizeBankSelect;
   const int linesBeforeParts = g.lineCount();
   for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitInterrupt(g);
   g.CurrentBank = kUnknownBank;
   if (beforeTick) beforeTick();
-  if (ws.device.HasInterrupts) {
+  if (g.device().HasInterrupts) {
     g.Instr("BCF INTCON,T0IF", "; Interrupt quitieren");
     g.Blank();
   }
-  const bool core12 = ws.device.Core12Bit;
+  const bool core12 = g.device().Core12Bit;
   if (core12) {
     // W holds the ticks since the last call, unless element parts used it.
     if (g.lineCount() != linesBeforeParts) {
@@ -352,7 +352,7 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
     g.EmitBankSelect("SYS_OLDTMR0");
     g.Instr("ADDWF SYS_OLDTMR0,F", "; now TMR0; W stays the ticks");
     g.Blank();
-    if (!ws.OptimizeBankSelect) g.CurrentBank = kUnknownBank;
+    if (!optimize) g.CurrentBank = kUnknownBank;
   }
   int k = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -404,12 +404,12 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
       g.Instr("DECF " + n + ",F");
       g.Blank();
     }
-    if (!ws.OptimizeBankSelect) g.CurrentBank = kUnknownBank;
+    if (!optimize) g.CurrentBank = kUnknownBank;
   }
 }
 
 void EmitInterruptExit(Gen& g) {
-  const DeviceParams& dev = g.ws.device;
+  const DeviceParams& dev = g.device();
   g.Blank();
   g.Label("EXITINT");
   if (dev.Core12Bit) {
@@ -462,7 +462,7 @@ void EmitRBChangeInterrupt(Gen& g) {
   // flags this routine does not know.
   g.SetBankState(1);
   const std::int32_t before = g.InstructionCounter;
-  BauteilList& list = g.ws.doc.Bauteile;
+  const BauteilList& list = g.elements();
   for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitInterrupt(g);
   if (g.InstructionCounter != before) g.CurrentBank = kUnknownBank;
   EmitOverflowCount(g, "; High-Byte from TMR0");
@@ -515,8 +515,8 @@ void Sel(Gen& g, const char* reg) { g.EmitBankSelect(reg); }
 void RoutineEntry(Gen& g, const char* label) {
   g.Label(label);
   g.RoutineAddresses[label] = g.InstructionCounter;
-  if (g.ws.device.Core12Bit && g.InstructionCounter % 512 >= 256 && !g.TemporarySource)
-    ShowError(g.ws, msg::InvalidValue, kMsgError, "CALL", label);
+  if (g.device().Core12Bit && g.InstructionCounter % 512 >= 256 && !g.TemporarySource)
+    g.Error(msg::InvalidValue, "CALL", label);
 }
 
 // Worst-case cycles of a routine for its callers: two a word (a skip or a
@@ -813,7 +813,7 @@ void EmitSysDiv16(Gen& g) {
 }
 
 void EmitMathSubroutines(Gen& g) {
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const ResourceFlags& r = g.resources();
   if (r.SysMul8Used) EmitSysMul8(g);
   if (r.SysMul16Used) EmitSysMul16(g);
   if (r.SysDiv8Used) EmitSysDiv8(g);
@@ -821,16 +821,15 @@ void EmitMathSubroutines(Gen& g) {
 }
 
 void WriteSubroutineSection(Gen& g) {
-  Workspace& ws = g.ws;
   g.Blank();
   g.Comment(kStars40);
   g.Comment("; Subroutines");
   g.Comment(kStars40);
   g.Blank();
-  if (ws.doc.Resources.TableJumpUsed) EmitTableJump(g);
-  EmitAnalogReads(g, g.PortDirectionBits, AnalogDelayCount(ws.doc.Settings.ClockFrequency));
-  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i)
-    ws.doc.Bauteile.at(i)->EmitSubroutines(g);
+  if (g.resources().TableJumpUsed) EmitTableJump(g);
+  EmitAnalogReads(g, g.PortDirectionBits, AnalogDelayCount(g.settings().ClockFrequency));
+  const BauteilList& list = g.elements();
+  for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitSubroutines(g);
 }
 
 }  // namespace vx

@@ -17,20 +17,6 @@ namespace vx {
 
 namespace {
 
-// The workspace's generation context for the time of one pass, whatever way
-// the pass ends.
-class PassScope {
-public:
-  PassScope(Workspace& ws, Gen& g) : ws_(ws), previous_(ws.gen) { ws.gen = &g; }
-  ~PassScope() { ws_.gen = previous_; }
-  PassScope(const PassScope&) = delete;
-  PassScope& operator=(const PassScope&) = delete;
-
-private:
-  Workspace& ws_;
-  Gen* previous_;
-};
-
 // The document's lock against changes while the list is walked.
 class TranslatingFlag {
 public:
@@ -90,8 +76,7 @@ private:
   MessageSink* previous_;
 };
 
-void WriteHeaderComments(Gen& g) {
-  const Workspace& ws = g.ws;
+void WriteHeaderComments(const Workspace& ws, Gen& g) {
   const ProjectSettings& s = ws.doc.Settings;
   g.Comment("; Source created with Vorlix Version 3.x");
   g.Blank();
@@ -190,8 +175,7 @@ private:
     // An element that said itself why the time base loses ticks beside it
     // is not reported again.
     if (!g_.FirstTimeBaseReport(&e)) return;
-    ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name,
-              unbounded ? "TMR0: cycles ?" : "TMR0 > 255 ticks");
+    g_.Error(msg::InvalidValue, e.Name, unbounded ? "TMR0: cycles ?" : "TMR0 > 255 ticks");
   }
 
   // The stretch up to `e` (-1: unbounded, reported already) and the poll
@@ -200,12 +184,12 @@ private:
   // as the shortest (5 V, over temperature), taken here.
   void AddToPass(const TBauteil& e, std::int64_t cycles, bool polled) {
     if (cycles < 0 || e.Kind == kKindInclude) passUnbounded_ = true;
-    if (passUnbounded_ || passReported_ || !g_.ws.doc.Settings.WatchdogOn) return;
+    if (passUnbounded_ || passReported_ || !g_.settings().WatchdogOn) return;
     pass_ += cycles + (polled ? PollCycles() : 0);
-    const double limit = kWatchdogMinSeconds * g_.ws.doc.Settings.ClockFrequency / 4.0;
+    const double limit = kWatchdogMinSeconds * g_.settings().ClockFrequency / 4.0;
     if (static_cast<double>(pass_) <= limit) return;
     passReported_ = true;
-    if (!g_.TemporarySource) ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "WDT > 9 ms");
+    if (!g_.TemporarySource) g_.Error(msg::InvalidValue, e.Name, "WDT > 9 ms");
   }
 
   static constexpr std::int64_t kMaxCyclesBetweenPolls = std::int64_t{255} * 256;
@@ -228,11 +212,11 @@ bool PolledAfter(std::uint8_t kind) {
 // Words at the top of program memory: the calibration value or the jump from
 // the 12-bit reset vector to address 0. Returns the number of words.
 int WriteTopOfMemory(Gen& g) {
-  const int type = g.ws.doc.Settings.ProcessorType;
-  const std::int32_t top = g.ws.device.RomSize;
+  const int type = g.settings().ProcessorType;
+  const std::int32_t top = g.device().RomSize;
   const std::string& ind = g.AsmIndent;
   char cal[8];
-  std::snprintf(cal, sizeof cal, "%02X", g.ws.doc.Settings.OscCalValue);
+  std::snprintf(cal, sizeof cal, "%02X", g.settings().OscCalValue);
   if (type >= 30 && type <= 42) {
     g.Line(ind + "ORG " + std::to_string(top));
     g.Blank();
@@ -263,13 +247,12 @@ struct PassResult {
 // finished.
 PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
                    PassAnalysis& analysis) {
-  PassScope scope(ws, g);
   MessagesTo held(ws, &messages);
   PassResult result;
   if (analysis.Run(ws)) g.Faulty = true;
   std::int32_t nextBoundary = ws.device.PageSize;
 
-  WriteHeaderComments(g);
+  WriteHeaderComments(ws, g);
   WriteProgramHeader(g);
   if (g.InitCrossesPage && !g.InitOnNewPage && mayBreak) {
     result.end = PassEnd::PageBreak;
@@ -420,6 +403,7 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     Gen g(ws);
     g.AsmIndent = options.indent;
     g.TemporarySource = options.temporarySource;
+    g.CheckOperands = true;
     g.InitOnNewPage = initOnNewPage;
     PassMessages messages(ws.seams.messages);
     const PassResult r = RunPass(ws, g, pass < maxPasses, messages, analysis);
