@@ -193,7 +193,11 @@ bool KnownBit(int processorType, const std::string& bit) {
 }  // namespace
 
 std::string BitOperand(Gen& g, TBauteil& element, const TAnschluss& c) {
-  std::string operand = CutName(BitNameOperand(g, element, c.Name, ConnectorCaption(element, c)));
+  // The caption is only for the message of a name that does not resolve.
+  const BitNameResult resolved = element.ResolveBitName(element, c.Name);
+  std::string operand = CutName(
+      resolved.resolved ? resolved.operand
+                        : BitNameOperand(g, element, c.Name, ConnectorCaption(element, c)));
   if (!g.CheckOperands) return operand;
   const std::size_t comma = operand.find(',');
   if (comma == std::string::npos) return operand;  // message 1 was given

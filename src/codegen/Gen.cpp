@@ -19,7 +19,9 @@ constexpr std::size_t kNameMax = 32;
 
 std::string cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
 
 // Index of the lowest bank (0..3) in a bank mask, -1 when the mask holds none.
 int lowestBank(std::uint8_t mask) {
@@ -70,10 +72,16 @@ bool Gen::FirstTimeBaseReport(const void* element) {
 
 // ---------------------------------------------------------------- layout
 
-void Gen::put(const std::string& line) {
-  text_ += line;
+void Gen::put(std::string_view last) {
+  text_ += last;
   text_ += "\r\n";
   ++lineNo_;
+}
+
+void Gen::Reserve(const Room& room) {
+  text_.reserve(2 * room.text);
+  instrLines_.reserve(2 * room.instructions);
+  labels_.reserve(2 * room.labels);
 }
 
 namespace {
@@ -92,50 +100,49 @@ void Gen::ResetStretch() {
 }
 
 void Gen::LoopBack(const std::string& label, int passes) {
-  const auto at = labelAddresses_.find(label);
-  const auto called = calledAtLabel_.find(label);
+  const auto at = labels_.find(label);
   const std::int64_t before = CalledCycles;
   const std::string unbounded = UnboundedBy;
   Instr("GOTO " + label);
   // A label not yet written or before the stretch leaves the stretch
   // unbounded; otherwise a bound known before the jump stays.
-  if (at == labelAddresses_.end() || called == calledAtLabel_.end() || at->second < stretchStart_)
-    return;
+  if (at == labels_.end() || at->second.address < stretchStart_) return;
   UnboundedBy = unbounded;
-  const std::int64_t body = 2 * static_cast<std::int64_t>(InstructionCounter - at->second) +
-                            before - called->second;
+  const std::int64_t body = 2 * static_cast<std::int64_t>(InstructionCounter - at->second.address) +
+                            before - at->second.called;
   CalledCycles = before + std::max(0, passes - 1) * body;
 }
 
 std::int32_t Gen::LabelAddress(const std::string& label) const {
-  const auto at = labelAddresses_.find(label);
-  return at == labelAddresses_.end() ? -1 : at->second;
+  const auto at = labels_.find(label);
+  return at == labels_.end() ? -1 : at->second.address;
 }
 
-void Gen::noteCall(const std::string& text) {
+void Gen::noteCall(std::string_view text) {
   const bool call = startsWith(text, "CALL ");
   if (!call && !startsWith(text, "GOTO ")) return;
-  std::string target = text.substr(5);
-  target.resize(std::min(target.size(), target.find_first_of(" \t;")));
+  std::string_view target = text.substr(5);
+  target = target.substr(0, target.find_first_of(" \t;"));
   if (call) {
-    const auto counted = RoutineCycles.find(target);
+    const auto counted = RoutineCycles.find(std::string(target));
     if (counted != RoutineCycles.end())
       CalledCycles += counted->second;
     else if (UnboundedBy.empty())
       UnboundedBy = target;
     return;
   }
-  const auto at = labelAddresses_.find(target);
+  const auto at = labels_.find(target);
   const bool back = target == "$" || startsWith(target, "$-") ||
-                    (at != labelAddresses_.end() && at->second >= stretchStart_ &&
-                     at->second < InstructionCounter);
+                    (at != labels_.end() && at->second.address >= stretchStart_ &&
+                     at->second.address < InstructionCounter);
   if (back && UnboundedBy.empty()) UnboundedBy = target;
 }
 
 void Gen::Instr(const std::string& text) {
   if (HasUnresolvedOperand(text)) Faulty = true;
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
-  put(AsmIndent + text);
+  text_ += AsmIndent;
+  put(text);
   ++InstructionCounter;
   noteCall(text);
 }
@@ -143,15 +150,19 @@ void Gen::Instr(const std::string& text) {
 void Gen::Instr(const std::string& text, const std::string& comment) {
   if (HasUnresolvedOperand(text)) Faulty = true;
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
-  put(AsmIndent + text + AsmIndent + comment);
+  text_ += AsmIndent;
+  text_ += text;
+  text_ += AsmIndent;
+  put(comment);
   ++InstructionCounter;
   noteCall(text);
 }
 
 void Gen::noteLabel(const std::string& label) {
-  if (!labels_.insert(label).second) repeatedLabels_.push_back(label);
-  labelAddresses_[label] = InstructionCounter;
-  calledAtLabel_[label] = CalledCycles;
+  const auto [at, first] = labels_.try_emplace(label, LabelNote{InstructionCounter, CalledCycles});
+  if (first) return;
+  repeatedLabels_.push_back(label);
+  at->second = {InstructionCounter, CalledCycles};
 }
 
 void Gen::Label(const std::string& label) {
@@ -162,14 +173,16 @@ void Gen::Label(const std::string& label) {
 void Gen::LabelInstr(const std::string& label, const std::string& text) {
   noteLabel(label);
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
-  put(label + AsmIndent + text);
+  text_ += label;
+  text_ += AsmIndent;
+  put(text);
   ++InstructionCounter;
   noteCall(text);
 }
 
 void Gen::Comment(const std::string& comment) { put(comment); }
 
-void Gen::Blank() { put(std::string()); }
+void Gen::Blank() { put({}); }
 
 void Gen::IndentOnly() { put(AsmIndent); }
 

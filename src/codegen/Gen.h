@@ -4,10 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "devices/Device.h"
@@ -155,6 +159,8 @@ public:
 
   // ---- the result ----
   const std::string& text() const { return text_; }
+  // The text and the instruction lines, taken out of a finished pass.
+  std::string TakeText() { return std::move(text_); }
   // For every instruction line written: its line number (from 1) and the
   // InstructionCounter value it was written at.
   struct InstrLine {
@@ -162,24 +168,42 @@ public:
     std::int32_t address;
   };
   const std::vector<InstrLine>& instructionLines() const { return instrLines_; }
+  std::vector<InstrLine> TakeInstructionLines() { return std::move(instrLines_); }
+  // What a pass used, and room for the next pass of a translation: a pass
+  // ends at the page break it finds, the next one goes on about as far
+  // again.
+  struct Room {
+    std::size_t text = 0;
+    std::size_t instructions = 0;
+    std::size_t labels = 0;
+  };
+  Room Used() const { return {text_.size(), instrLines_.size(), labels_.size()}; }
+  void Reserve(const Room& room);
   int lineCount() const { return lineNo_; }
-  // Labels written through Label and LabelInstr, and those written more than
-  // once (the assembler refuses the source then), in order.
-  const std::set<std::string>& labels() const { return labels_; }
+  // Whether a label was written through Label or LabelInstr, and the labels
+  // written more than once (the assembler refuses the source then), in order.
+  bool HasLabel(const std::string& label) const { return labels_.count(label) != 0; }
   const std::vector<std::string>& repeatedLabels() const { return repeatedLabels_; }
 
 private:
-  void put(const std::string& line);
+  // Ends the line begun in text_ with `last`.
+  void put(std::string_view last);
   void noteLabel(const std::string& label);
   // Counts a CALL or a jump back for the stretch (see UnboundedBy).
-  void noteCall(const std::string& text);
+  void noteCall(std::string_view text);
 
+  // Per label written: its address and CalledCycles then (for LoopBack).
+  struct LabelNote {
+    std::int32_t address;
+    std::int64_t called;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   const EmitContext cx_;
-  std::set<std::string> labels_;
+  std::unordered_map<std::string, LabelNote, NameHash, std::equal_to<>> labels_;
   std::vector<std::string> repeatedLabels_;
-  std::map<std::string, std::int32_t> labelAddresses_;
-  // CalledCycles when each label was written (for LoopBack).
-  std::map<std::string, std::int64_t> calledAtLabel_;
   std::int32_t stretchStart_ = 0;
   std::set<std::tuple<const void*, int, std::string>> reported_;
 

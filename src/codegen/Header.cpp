@@ -47,9 +47,11 @@ int LastPortIndex(const DeviceInfo& info) {
   }
 }
 
+using Findings = std::vector<PassAnalysis::Finding>;
+
 // A feature the device cannot provide is left out with a message, so the
 // source still assembles.
-void DropMissingFeatures(Workspace& ws, const DeviceInfo& info) {
+void DropMissingFeatures(Workspace& ws, const DeviceInfo& info, Findings& found) {
   ResourceFlags& r = ws.doc.Resources;
   const int type = ws.doc.Settings.ProcessorType;
   const bool hasPortB = info.Ports != PortSet::Gpio;
@@ -61,20 +63,20 @@ void DropMissingFeatures(Workspace& ws, const DeviceInfo& info) {
       pins += "RB.";
       pins += static_cast<char>('4' + n);
     }
-    ShowError(ws, msg::NoSuchPin, kMsgError, pins.empty() ? "RB" : pins, DeviceName(type));
+    found.push_back({msg::NoSuchPin, pins.empty() ? "RB" : pins, DeviceName(type)});
     r.RBChangeUsed = false;
     r.PulseInUsed = {};
     r.PulseInFalling = {};
   }
   if (r.InterruptUsed && !ws.device.HasInterrupts) {
-    ShowError(ws, msg::InvalidValue, kMsgError, "Interrupt", DeviceName(type));
+    found.push_back({msg::InvalidValue, "Interrupt", DeviceName(type)});
     r.InterruptUsed = false;
   }
 }
 
 // A variable that found no register would leave an undefined symbol that only
 // the assembler reports: name the first one and how many there are.
-void ReportVariablesWithoutRegister(Workspace& ws) {
+void ReportVariablesWithoutRegister(const Workspace& ws, Findings& found) {
   std::string first;
   int missing = 0;
   for (const TVarEntry& v : ws.doc.ByteVarList) {
@@ -82,8 +84,8 @@ void ReportVariablesWithoutRegister(Workspace& ws) {
     if (missing++ == 0) first = v.Name;
   }
   if (missing == 0) return;
-  ShowError(ws, msg::NoFreeRegister, kMsgError, first,
-            missing > 1 ? "(+" + std::to_string(missing - 1) + ")" : std::string());
+  found.push_back({msg::NoFreeRegister, first,
+                   missing > 1 ? "(+" + std::to_string(missing - 1) + ")" : std::string()});
 }
 
 // A variable named like a symbol of the device's include file (W, F, Z, a
@@ -91,7 +93,8 @@ void ReportVariablesWithoutRegister(Workspace& ws) {
 // the assembler (RES, DW, LOW, a mnemonic ...) would not even parse: either
 // way the source would be rejected.
 // True when one was reported.
-bool ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& info) {
+bool ReportVariablesNamedLikeIncludeSymbols(const Workspace& ws, const DeviceInfo& info,
+                                            Findings& found) {
   const std::set<std::string>& symbols = IncludeSymbols(DeviceIncludeName(info.Type));
   std::set<std::string> reported;
   bool any = false;
@@ -101,7 +104,7 @@ bool ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& inf
     if (address < 0 || ws.regs[static_cast<std::size_t>(address)].Reserved != 0) continue;
     const bool word = IsAssemblerWord(v.Name);
     if (!word && symbols.count(v.Name) == 0) continue;
-    ShowError(ws, msg::InvalidName, kMsgError, v.Name, word ? "ASM" : "INCLUDE");
+    found.push_back({msg::InvalidName, v.Name, word ? "ASM" : "INCLUDE"});
     any = true;
   }
   return any;
@@ -392,6 +395,13 @@ bool PassAnalysis::Run(Workspace& ws) {
     // While a simulation runs the lists and the register table stay those
     // of the last pass.
     RecalculateProject(ws, true);
+    findings_.clear();
+    faulty_ = false;
+    if (const DeviceInfo* info = DeviceInfoFor(doc.Settings.ProcessorType)) {
+      DropMissingFeatures(ws, *info, findings_);
+      ReportVariablesWithoutRegister(ws, findings_);
+      faulty_ = ReportVariablesNamedLikeIncludeSymbols(ws, *info, findings_);
+    }
     kept_ = true;
     revision_ = doc.Bauteile.revision();
     type_ = doc.Settings.ProcessorType;
@@ -403,11 +413,8 @@ bool PassAnalysis::Run(Workspace& ws) {
     regs_ = ws.regs;
     resources_ = doc.Resources;
   }
-  const DeviceInfo* info = DeviceInfoFor(doc.Settings.ProcessorType);
-  if (!info) return false;
-  DropMissingFeatures(ws, *info);
-  ReportVariablesWithoutRegister(ws);
-  return ReportVariablesNamedLikeIncludeSymbols(ws, *info);
+  for (const Finding& f : findings_) ShowError(ws, f.number, kMsgError, f.text1, f.text2);
+  return faulty_;
 }
 
 // ---------------------------------------------------------------- header

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "devices/Device.h"
 #include "model/Document.h"
@@ -39,18 +40,25 @@ void BuildPortTexts(Gen& g);
 // analysis pass with bits (the variable lists, the register table and the
 // resource flags that the pass's code is written from), then what the device
 // cannot provide is dropped and what the assembler would not take reported.
-// The analysis pass runs in the first pass and is kept for the passes after
-// it: between passes only the page marks change, which no element declares
-// variables from, so a fresh one would give the same lists, register table
-// and resource flags again. Each pass still drops and reports anew, as only
-// the messages of the last pass reach the user.
+// The analysis runs in the first pass and is kept for the passes after it:
+// between passes only the page marks change, which no element declares
+// variables from, so a fresh one would give the same lists, register table,
+// resource flags and messages again. Each pass shows the messages anew, as
+// only those of the last pass reach the user.
 class PassAnalysis {
 public:
+  // A message of the checks after the analysis pass.
+  struct Finding {
+    int number;
+    std::string text1;
+    std::string text2;
+  };
+
   // keep false: a fresh analysis pass in every pass.
   explicit PassAnalysis(bool keep = true) : keep_(keep) {}
   // Puts the kept analysis back when it still stands (same plan, device and
   // settings, and nothing written since registered a variable or took a
-  // register), else runs a fresh one; then drops and reports. True when a
+  // register), else runs a fresh one; then shows its messages. True when a
   // variable is named like a word of the assembler or a symbol of the
   // include file: the source is not for assembly.
   bool Run(Workspace& ws);
@@ -69,6 +77,8 @@ private:
   DeviceParams device_;
   RegisterTable regs_;
   ResourceFlags resources_;
+  std::vector<Finding> findings_;
+  bool faulty_ = false;
 };
 
 // Writes everything up to the element code of the main loop from the pass's

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/DeviceState.h"
@@ -338,7 +339,7 @@ struct Outcome {
 
 void ReportVariablesNamedLikeLabels(Workspace& ws, const Gen& g, std::set<std::string>& reported) {
   for (const TVarEntry& v : ws.doc.ByteVarList)
-    if (g.labels().count(v.Name) != 0 && reported.insert(v.Name).second)
+    if (g.HasLabel(v.Name) && reported.insert(v.Name).second)
       ShowError(ws, msg::InvalidName, kMsgError, v.Name, "LABEL");
 }
 
@@ -399,8 +400,10 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
   // once, so this bound is never reached by a plan that can be placed.
   const std::size_t maxPasses = ws.doc.Bauteile.size() + 3;
   bool initOnNewPage = false;
+  Gen::Room room;
   for (std::size_t pass = 1;; ++pass) {
     Gen g(ws);
+    g.Reserve(room);
     g.AsmIndent = options.indent;
     g.TemporarySource = options.temporarySource;
     g.CheckOperands = true;
@@ -415,6 +418,7 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     }
     if (r.end == PassEnd::PageBreak) {
       initOnNewPage = initOnNewPage || r.initMoves;
+      room = g.Used();
       continue;
     }
     messages.Deliver();
@@ -426,8 +430,8 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     out.outOfMemory = r.end == PassEnd::TooLong || r.codeEnd > ws.device.RomSize;
     out.faulty = g.Faulty;
     if (!options.temporarySource && ReportNameClashes(ws, g)) out.faulty = true;
-    out.source.text = g.text();
-    out.source.instructionLines = g.instructionLines();
+    out.source.text = g.TakeText();
+    out.source.instructionLines = g.TakeInstructionLines();
     out.source.instructionCounter = g.InstructionCounter;
     out.source.mainAddress = g.MainAddress;
     // Program words used: the code and the words at the top of memory.
@@ -494,7 +498,7 @@ Translation GenerateSource(Workspace& ws, const TranslateOptions& options) {
   }
   if (Completed(out.source.status)) Finish(ws, out.outOfMemory);
   if (out.source.status == TranslateStatus::Interrupted) ReportInterrupted(ws, options);
-  return out.source;
+  return std::move(out.source);
 }
 
 TranslateStatus TranslateProject(Workspace& ws, const TranslateOptions& options) {
