@@ -126,6 +126,7 @@ enum class BuildOutcome {
   AssemblerNotStarted,  // message 2 shown
   CycleLimit,           // still asked for another pass after kMaxBuildCycles
   Cancelled,            // the user stopped the assembler
+  OldOutputKept,        // an output of an earlier run could not be removed
 };
 struct BuildResult {
   BuildOutcome outcome = BuildOutcome::Stopped;
@@ -138,6 +139,8 @@ struct BuildResult {
   // The last cycle's run left a program image: the old one was removed
   // before it, so this is not one of an earlier build.
   bool hexWritten = false;
+  // OldOutputKept: the output still there.
+  std::string keptFile;
   // Finished, the assembler content, no error file to show and a new image.
   bool succeeded() const {
     return outcome == BuildOutcome::Finished && !errorFileShown && exitCode == 0 && hexWritten;
@@ -145,6 +148,8 @@ struct BuildResult {
 };
 // F10: cycles of save, assemble, show the error file and ask every element's
 // CheckBuild, then the build-number increment when the project asks for it.
+// Each cycle removes the source's .HEX, .ERR and .LST right after saving it,
+// whether or not the save succeeded.
 BuildResult Build(Workspace& ws, const BuildEnv& env);
 
 // VersionBuild + 1; from 255 it wraps to 0 and VersionMinor rises.

@@ -157,6 +157,10 @@ QString BuildStatusText(const BuildResult& r, const std::string& asmFileName, in
     case BuildOutcome::CycleLimit:
       return Tr3(lang, QStringLiteral(u"Build gescheitert: zu viele Durchl\u00E4ufe"),
                  "Build failed: too many cycles", "Build fallito: troppi cicli");
+    case BuildOutcome::OldOutputKept:
+      return Tr3(lang, QStringLiteral(u"Build gescheitert: altes %1 nicht gel\u00F6scht"),
+                 "Build failed: old %1 not removed", "Build fallito: %1 vecchio non cancellato")
+          .arg(FromFileName(FileNameOf(r.keptFile)));
     case BuildOutcome::Finished: break;
   }
   if (r.errorFileShown)

@@ -279,11 +279,14 @@ void TableDialog::Store(TableDialogData& data) {
 }
 
 void TableDialog::OkClicked() {
-  // An emptied length box was a length being typed; at OK it is a bad
-  // length, reported like any other, and the last good length stays.
-  if (Edit18->text().trimmed().isEmpty()) {
+  // The length is the one the box holds at OK, never one passed while it
+  // was typed ("2" on the way from "20" to ""). Every number the box takes
+  // is made a valid length at once, so only an empty box holds none: the
+  // form stays open for it.
+  if (Edit18->text().isEmpty()) {
     ShowError(ws_, msg::TableLength, kMsgError);
-    Edit18->setText(QString::number(editor_->Length));
+    Edit18->setFocus();
+    return;
   }
   // Bad rows are reported while the form is still open.
   PullRows();
