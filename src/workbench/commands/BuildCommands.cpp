@@ -67,7 +67,7 @@ void BuildCommands::ApplyLanguage(int lang) {
   if (DateiQuelltextspeichern) {
     DateiQuelltextspeichern->setText(Tr3(lang, "&Quelltext speichern", "Save source", "Salva ASM"));
     DateiQuelltextspeichernunter->setText(
-        Tr3(lang, "Q&uelltext speichern unter...", "Save source as...", "Salve ASM con nome..."));
+        Tr3(lang, "Q&uelltext speichern unter...", "Save source as...", "Salva ASM con nome..."));
     Build1->setText(Tr3(lang, "&Build...", "&Build...", "&Build..."));
   }
   if (Tools1) {

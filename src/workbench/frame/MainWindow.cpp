@@ -71,7 +71,6 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   setDefaultSeams();
   InstallDialogKeys();
   resize(800, 600);
-  setCaption(QStringLiteral("Vorlix - [") + kNoName + "]");
 
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("MdiArea");
@@ -108,6 +107,7 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   // A fault that stops the run raises the buttons too.
   connect(sim_, &SimulationRun::runningChanged, bars_, [this] { bars_->syncSimulationButtons(); });
   FormCreate();
+  showProjectName();
   UpdateMenuItems();
 }
 
@@ -167,8 +167,8 @@ void MainWindow::setDefaultSeams() {
     };
 }
 
-void MainWindow::setCaption(const QString& caption) {
-  caption_ = caption;
+void MainWindow::showProjectName() {
+  caption_ = QStringLiteral("Vorlix - [") + FromFileName(ws_.doc.ProjectFileName) + "]";
   updateTitle();
 }
 
@@ -400,7 +400,6 @@ void MainWindow::ApplyLanguage(int lang) {
   if (bars_) bars_->ApplyLanguage(lang);
   if (panels_) panels_->ApplyLanguage(lang);
   build_->ApplyLanguage(lang);
-  edit_->ApplyLanguage(lang);
   const QString all = Tr3(lang, "Alle Dateien (*.*)", "all files (*.*)", "Tutti i dati (*.*)");
   openFilter_ = "Vorlix (*.pic);;" + all;
   saveFilter_ = "Vorlix (*.pic);;Assembler (*.asm);;" + all;
@@ -577,7 +576,7 @@ bool MainWindow::DateiNeuClick() {
   seams_.clearDocument(ws_);
   ws_.doc.ProjectFileName = kNoName;
   ws_.doc.AsmFileName = "NONAME.ASM";
-  setCaption(QStringLiteral("Vorlix - [") + kNoName + "]");
+  showProjectName();
   ProjectSettings& s = ws_.doc.Settings;
   const DateTime now = Now(ws_);
   s.ProjectCreated = now;
@@ -615,12 +614,12 @@ void MainWindow::DateiOeffnenClick() {
     if (!chosen) return;
     ws_.doc.ProjectFileName = *chosen;
   }
-  setCaption(QStringLiteral("Vorlix - [") + FromFileName(ws_.doc.ProjectFileName) + "]");
+  showProjectName();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   seams_.readProject(ws_, ws_.doc.ProjectFileName);
   QGuiApplication::restoreOverrideCursor();
   // A file that could not be read leaves a new, unnamed document.
-  setCaption(QStringLiteral("Vorlix - [") + FromFileName(ws_.doc.ProjectFileName) + "]");
+  showProjectName();
   RefreshAllPages();
   ws_.seams.sourceViews().refreshSourceView();
 }
@@ -643,7 +642,7 @@ bool MainWindow::DateiSpeichernUnterClick() {
   std::string name = *chosen;
   if (QFileInfo(FromFileName(name)).suffix().isEmpty()) name += ".pic";
   ws_.doc.ProjectFileName = name;
-  setCaption(QStringLiteral("Vorlix [") + FromFileName(name) + "]");
+  showProjectName();
   return seams_.writeProject(ws_);
 }
 

@@ -121,11 +121,13 @@ public:
   void setCommandDialogs(CommandDialogs dialogs);
   const CommandDialogs& commandDialogs() const { return dialogs_; }
 
-  // The frame's own caption; while the window in front is maximised the
-  // frame shows it with that window's caption appended, as MDI frames do.
+  // The frame's own caption, "Vorlix - [" + the project file + "]"; while
+  // the window in front is maximised the frame shows it with that window's
+  // caption appended, as MDI frames do.
   const QString& caption() const { return caption_; }
 
-  void setCaption(const QString& caption);
+  // The caption for the project file the document has now.
+  void showProjectName();
   // The frame's title from the caption and the window in front.
   void updateTitle();
 

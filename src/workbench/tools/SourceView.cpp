@@ -5,9 +5,11 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <algorithm>
 
 #include "codegen/Translate.h"
@@ -37,6 +39,39 @@ private:
   std::vector<std::string>& kept_;
 };
 
+// Shows the numbered lines; copies and drags the selected part of the
+// source lines themselves, without the numbers.
+class SourcePane : public QPlainTextEdit {
+public:
+  SourcePane(const std::vector<std::string>& lines, QWidget* parent)
+      : QPlainTextEdit(parent), lines_(lines) {}
+
+protected:
+  QMimeData* createMimeDataFromSelection() const override {
+    const QTextCursor c = textCursor();
+    QStringList parts;
+    for (QTextBlock b = document()->findBlock(c.selectionStart());
+         b.isValid() && b.position() <= c.selectionEnd(); b = b.next()) {
+      const QString shown = b.text();
+      const int numbers = shown.indexOf(QLatin1String(" : ")) + 3;
+      const auto i = static_cast<std::size_t>(b.blockNumber());
+      // The whole line, also beyond the width the view cuts it to.
+      const QString line = i < lines_.size() ? FromCp1252(lines_[i]) : shown.mid(numbers);
+      const int from = std::max(0, c.selectionStart() - b.position() - numbers);
+      const int to = c.selectionEnd() >= b.position() + shown.size()
+                         ? int(line.size())
+                         : std::max(0, c.selectionEnd() - b.position() - numbers);
+      parts << line.mid(from, std::max(0, to - from));
+    }
+    auto* data = new QMimeData;
+    data->setText(parts.join(QLatin1Char('\n')));
+    return data;
+  }
+
+private:
+  const std::vector<std::string>& lines_;
+};
+
 QFont SourceFont() {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   f.setPixelSize(12);
@@ -60,7 +95,7 @@ SourceView::SourceView(MainWindow& main) : main_(main) {
   // written over or deleted with it.
   if (dir_.isValid())
     tempFile_ = QFile::encodeName(dir_.filePath(kTemporarySourceName)).toStdString();
-  text_ = new QPlainTextEdit(this);
+  text_ = new SourcePane(lines_, this);
   text_->setObjectName("SourcePane");
   text_->setReadOnly(true);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -1,8 +1,9 @@
 // The source view: the assembler source the plan translates into right now,
 // with line numbers, as a read-only text that scrolls both ways and can be
-// selected and copied. Every change of the document writes a fresh copy into a
-// private temporary folder that the view owns (gone with the view), indented
-// with blanks so that the columns line up on the screen.
+// selected and copied (the lines without their numbers). Every change of the
+// document writes a fresh copy into a private temporary folder that the view
+// owns (gone with the view), indented with blanks so that the columns line up
+// on the screen.
 #pragma once
 
 #include <QMdiSubWindow>

@@ -212,7 +212,7 @@ void BuildTest::menusCarryTheCommandsInEveryLanguage() {
   const Row rows[] = {
       {1, "&Quelltext speichern", "Q&uelltext speichern unter...", "T&ools konfigurieren..."},
       {2, "Save source", "Save source as...", "T&ools configuration..."},
-      {3, "Salva ASM", "Salve ASM con nome...", "&Configurare Tools..."},
+      {3, "Salva ASM", "Salva ASM con nome...", "&Configurare Tools..."},
   };
   for (const Row& r : rows) {
     s.main->ApplyLanguage(r.lang);
