@@ -18,7 +18,7 @@
 #include "workbench/frame/AboutBox.h"
 #include "workbench/forms/ConnectionDialog.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/frame/LanguageDialog.h"
 #include "workbench/QtSeams.h"
 

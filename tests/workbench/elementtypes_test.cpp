@@ -13,9 +13,9 @@
 #include "model/Bauteil.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/QtSeams.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Session.h"
 #include "workbench/frame/ToolBars.h"
 
 using namespace vx;

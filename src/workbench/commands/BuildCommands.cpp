@@ -18,7 +18,7 @@
 #include "workbench/frame/StatusPanels.h"
 #include "workbench/Texts.h"
 #include "workbench/WbKit.h"
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
 
 namespace vx::wb {
 

@@ -17,7 +17,7 @@
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/commands/EditCommands.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/frame/MainWindow.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/tools/SourceView.h"

@@ -26,7 +26,7 @@
 #include "workbench/commands/BuildCommands.h"
 #include "workbench/frame/DialogKeys.h"
 #include "workbench/commands/EditCommands.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/frame/LanguageDialog.h"
 #include "workbench/simulation/LcdWindow.h"
 #include "workbench/frame/MenuTexts.h"
@@ -40,7 +40,7 @@
 #include "workbench/Texts.h"
 #include "workbench/tools/VarView.h"
 #include "workbench/WbKit.h"
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
 
 namespace vx::wb {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "model/Seams.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Session.h"
 #include "workbench/settings/Settings.h"
 
 class QAction;

@@ -7,7 +7,7 @@
 #include "workbench/frame/LanguageDialog.h"
 #include "workbench/frame/MainWindow.h"
 #include "workbench/frame/QtLanguage.h"
-#include "workbench/frame/Resources.h"
+#include "workbench/Resources.h"
 #include "workbench/settings/SettingsDialogs.h"
 #include "workbench/commands/SourceDialogs.h"
 

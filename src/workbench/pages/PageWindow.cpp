@@ -14,7 +14,7 @@
 #include "model/Variables.h"
 #include "model/Workspace.h"
 #include "workbench/frame/MainWindow.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Session.h"
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/QtSeams.h"
 #include "workbench/settings/Settings.h"

@@ -17,7 +17,7 @@
 #include "workbench/Cp1252.h"
 #include "workbench/frame/MainWindow.h"
 #include "workbench/pages/QtCanvas.h"
-#include "workbench/frame/StatusPanels.h"
+#include "workbench/settings/ProcessorDialog.h"
 #include "workbench/Texts.h"
 
 namespace vx::wb {

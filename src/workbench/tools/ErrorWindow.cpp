@@ -18,7 +18,7 @@
 #include "workbench/frame/MainWindow.h"
 #include "workbench/WbKit.h"
 #include "util/Files.h"
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
 
 namespace vx::wb {
 

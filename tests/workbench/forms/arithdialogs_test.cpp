@@ -19,7 +19,7 @@
 #include "blocks/SchmittTrigger.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/QtSeams.h"
 #include "workbench/forms/values/LimitDialog.h"
 #include "workbench/forms/values/MatheDialog.h"

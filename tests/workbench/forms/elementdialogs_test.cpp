@@ -21,7 +21,7 @@
 #include "workbench/forms/logic/GatterDialog.h"
 #include "workbench/forms/logic/RSFFDialog.h"
 #include "workbench/forms/logic/TimerDialog.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 
 using namespace vx;
 using namespace vx::wb;

@@ -10,7 +10,7 @@
 #include "WbTestSupport.h"
 #include "model/Workspace.h"
 #include "workbench/forms/ConnectionDialog.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Session.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/QtSeams.h"
