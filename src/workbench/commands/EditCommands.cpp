@@ -11,7 +11,7 @@
 #include "model/Editing.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
-#include "workbench/frame/MainWindow.h"
+#include "workbench/Frame.h"
 #include "workbench/Texts.h"
 #include "workbench/WbKit.h"
 
@@ -19,7 +19,7 @@ namespace vx::wb {
 
 namespace {}  // namespace
 
-EditCommands::EditCommands(MainWindow& main) : QObject(&main), main_(main) {
+EditCommands::EditCommands(Frame& main) : QObject(main.widget()), main_(main) {
   setObjectName("EditCommands");
 }
 

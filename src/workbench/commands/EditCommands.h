@@ -13,12 +13,12 @@ class QMenuBar;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 
 class EditCommands : public QObject {
   Q_OBJECT
 public:
-  explicit EditCommands(MainWindow& main);
+  explicit EditCommands(Frame& main);
 
   QMenu* createMenu(QMenuBar* bar);
   void ApplyLanguage(int language);
@@ -51,7 +51,7 @@ public:
 private:
   bool blocked() const;
 
-  MainWindow& main_;
+  Frame& main_;
   std::function<void()> search_;
   std::function<void()> objectOrder_;
 };

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "codegen/Build.h"
 #include "model/DeviceState.h"
 #include "model/Bauteil.h"
 #include "model/Editing.h"
@@ -26,6 +27,7 @@
 #include "workbench/commands/BuildCommands.h"
 #include "workbench/frame/DialogKeys.h"
 #include "workbench/commands/EditCommands.h"
+#include "workbench/commands/SourceDialogs.h"
 #include "workbench/Help.h"
 #include "workbench/frame/LanguageDialog.h"
 #include "workbench/simulation/LcdWindow.h"
@@ -35,6 +37,7 @@
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/simulation/SimulationRun.h"
 #include "workbench/tools/SourceView.h"
+#include "workbench/tools/TextEditor.h"
 #include "workbench/frame/StatusPanels.h"
 #include "workbench/frame/ToolBars.h"
 #include "workbench/Texts.h"
@@ -170,6 +173,26 @@ void MainWindow::setDefaultSeams() {
 void MainWindow::setCaption(const QString& caption) {
   caption_ = caption;
   updateTitle();
+}
+
+void MainWindow::showHint(const QString& hint) { panels_->ApplicationHint(hint); }
+
+void MainWindow::Build1Click() { build_->Build1Click(); }
+
+bool MainWindow::EditFile(const std::string& path) {
+  if (!wb_.EditorPath.empty()) {
+    std::string error;
+    if (StartDetached({wb_.EditorPath, path}, "", error)) return true;
+    ShowError(ws_, msg::EditorNotFound, kMsgError, wb_.EditorPath);
+    return false;
+  }
+  TextEditor* e = EditorWindowFor(*this);
+  if (!e->StoreChanged()) return false;
+  if (!QFileInfo::exists(FromFileName(path))) {
+    e->StartEmpty(path);
+    return true;
+  }
+  return e->LoadFile(path);
 }
 
 // ----------------------------------------------------------------- creation

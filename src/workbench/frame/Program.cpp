@@ -8,8 +8,8 @@
 #include "workbench/frame/MainWindow.h"
 #include "workbench/frame/QtLanguage.h"
 #include "workbench/Resources.h"
-#include "workbench/settings/SettingsDialogs.h"
-#include "workbench/commands/SourceDialogs.h"
+#include "workbench/frame/SettingsDialogs.h"
+#include "workbench/frame/SourceWindows.h"
 
 namespace vx::wb {
 

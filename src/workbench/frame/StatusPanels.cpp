@@ -10,7 +10,6 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
-#include "devices/Device.h"
 #include "codegen/Translate.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"

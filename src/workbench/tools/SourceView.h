@@ -15,7 +15,7 @@ class QScrollBar;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 
 constexpr const char* kTemporarySourceName = "ZIZ1992_.ASM";
 constexpr int kSourceIndentBlanks = 15;
@@ -26,7 +26,7 @@ std::string NumberedSourceLine(int number, const std::string& line);
 class SourceView : public QMdiSubWindow {
   Q_OBJECT
 public:
-  explicit SourceView(MainWindow& main);
+  explicit SourceView(Frame& main);
   ~SourceView() override;
 
   void ApplyLanguage(int language);
@@ -53,7 +53,7 @@ protected:
 private:
   void showLines();
 
-  MainWindow& main_;
+  Frame& main_;
   QTemporaryDir dir_;
   std::string tempFile_;
   std::vector<std::string> lines_;

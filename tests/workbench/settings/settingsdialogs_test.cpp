@@ -37,7 +37,7 @@
 #include "workbench/settings/ProjectDialog.h"
 #include "workbench/QtSeams.h"
 #include "model/ProjectFile.h"
-#include "workbench/settings/SettingsDialogs.h"
+#include "workbench/frame/SettingsDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
