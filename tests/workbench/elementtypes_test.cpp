@@ -17,6 +17,7 @@
 #include "workbench/QtSeams.h"
 #include "workbench/Session.h"
 #include "workbench/frame/ToolBars.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -74,6 +75,7 @@ void ElementTypesTest::everyTypeHasItsFormButtonAndHelp() {
   ws.seams.messages = &sink;
   RegisterBlockTypes(ws.factory);
   QtDialogHost host(ws);
+  RegisterElementDialogs(host, ws);
   Session session;
   QMainWindow main;
   ToolBars bars(main, ws, session);

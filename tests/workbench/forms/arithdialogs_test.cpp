@@ -24,6 +24,7 @@
 #include "workbench/forms/values/LimitDialog.h"
 #include "workbench/forms/values/MatheDialog.h"
 #include "workbench/forms/logic/RSFFDialog.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -103,6 +104,7 @@ void ArithDialogsTest::limitCaptions() {
 void ArithDialogsTest::formsAreRegistered() {
   Workspace ws;
   QtDialogHost host(ws);
+  RegisterElementDialogs(host, ws);
   QVERIFY(host.hasForm<MatheDialogData>());
   QVERIFY(host.hasForm<LimitDialogData>());
   QVERIFY(host.hasForm<RSFFDialogData>());

@@ -15,6 +15,7 @@
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/QtSeams.h"
 #include "workbench/settings/Settings.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -278,6 +279,7 @@ void PageWindowTest::cursorOverConnectorsAndBodies() {
 void PageWindowTest::rightClickOpensTheConnectorDialog() {
   ViewFixture f;
   QtDialogHost host(f.ws);
+  RegisterElementDialogs(host, f.ws);
   f.ws.seams.dialogs = &host;
   DemoBlock* b = Place(f.ws, 100, 100, 0);
   f.view.renderPage();

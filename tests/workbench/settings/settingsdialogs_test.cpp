@@ -495,6 +495,7 @@ void SettingsDialogsTest::projectStandInStarsNeverBecomeThePassword() {
 void SettingsDialogsTest::protectedProjectOpensWithItsPassword() {
   Bench b;
   QtDialogHost host(b.ws);
+  RegisterPasswordPrompt(host, b.ws);
   b.ws.seams.dialogs = &host;
   b.ws.doc.Settings.ProjectPassword = HashProjectPassword("pic16");
   b.ws.doc.Settings.VersionMinor = 42;
