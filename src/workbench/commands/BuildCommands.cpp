@@ -108,9 +108,8 @@ BuildEnv BuildCommands::env() {
   e.RunAssembler = seams.runAssembler;
   if (!e.RunAssembler)
     e.RunAssembler = [this](const std::vector<std::string>& argv) {
-      main_.showHint(
-          Tr3(main_.ws().Language, QStringLiteral(u"Assembler l\u00E4uft ..."),
-              "Assembler running ...", "Assembler in esecuzione ..."));
+      main_.showHint(Tr3(main_.ws().Language, QStringLiteral(u"Assembler l\u00E4uft ..."),
+                         "Assembler running ...", "Assembler in esecuzione ..."));
       return RunAssemblerResponsive(argv, main_.widget(), main_.ws().Language);
     };
   e.OpenIni = seams.openIni;
@@ -132,8 +131,7 @@ BuildResult BuildCommands::Build1Click() {
   building_ = true;
   const BuildResult r = Build(main_.ws(), env());
   building_ = false;
-  main_.showHint(
-      BuildStatusText(r, main_.ws().doc.AsmFileName, main_.ws().Language));
+  main_.showHint(BuildStatusText(r, main_.ws().doc.AsmFileName, main_.ws().Language));
   return r;
 }
 
