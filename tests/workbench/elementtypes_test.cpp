@@ -13,10 +13,11 @@
 #include "model/Bauteil.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/QtSeams.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Session.h"
 #include "workbench/frame/ToolBars.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -74,6 +75,7 @@ void ElementTypesTest::everyTypeHasItsFormButtonAndHelp() {
   ws.seams.messages = &sink;
   RegisterBlockTypes(ws.factory);
   QtDialogHost host(ws);
+  RegisterElementDialogs(host, ws);
   Session session;
   QMainWindow main;
   ToolBars bars(main, ws, session);

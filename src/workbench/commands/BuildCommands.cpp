@@ -14,11 +14,11 @@
 #include "workbench/commands/AssemblerRun.h"
 #include "workbench/Cp1252.h"
 #include "workbench/tools/ErrorWindow.h"
-#include "workbench/frame/MainWindow.h"
-#include "workbench/frame/StatusPanels.h"
+#include "workbench/Frame.h"
+#include "workbench/settings/Settings.h"
 #include "workbench/Texts.h"
 #include "workbench/WbKit.h"
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
 
 namespace vx::wb {
 
@@ -30,7 +30,7 @@ constexpr int kErrorHeight = 118;
 
 }  // namespace
 
-BuildCommands::BuildCommands(MainWindow& main) : QObject(&main), main_(main) {
+BuildCommands::BuildCommands(Frame& main) : QObject(main.widget()), main_(main) {
   setObjectName("BuildCommands");
 }
 
@@ -88,7 +88,7 @@ BuildEnv BuildCommands::env() {
                              const std::string& folder) -> std::optional<std::string> {
       // The same German filter in every language.
       const QString name = QFileDialog::getSaveFileName(
-          &main_, QString(), FromFileName(folder + fileName),
+          main_.widget(), QString(), FromFileName(folder + fileName),
           QStringLiteral("Assembler (*.asm);;Alle Dateien (*.*)"), nullptr,
           QFileDialog::DontUseNativeDialog);
       if (name.isEmpty()) return std::nullopt;
@@ -108,10 +108,9 @@ BuildEnv BuildCommands::env() {
   e.RunAssembler = seams.runAssembler;
   if (!e.RunAssembler)
     e.RunAssembler = [this](const std::vector<std::string>& argv) {
-      main_.statusPanels()->ApplicationHint(
-          Tr3(main_.ws().Language, QStringLiteral(u"Assembler l\u00E4uft ..."),
-              "Assembler running ...", "Assembler in esecuzione ..."));
-      return RunAssemblerResponsive(argv, &main_, main_.ws().Language);
+      main_.showHint(Tr3(main_.ws().Language, QStringLiteral(u"Assembler l\u00E4uft ..."),
+                         "Assembler running ...", "Assembler in esecuzione ..."));
+      return RunAssemblerResponsive(argv, main_.widget(), main_.ws().Language);
     };
   e.OpenIni = seams.openIni;
   return e;
@@ -132,8 +131,7 @@ BuildResult BuildCommands::Build1Click() {
   building_ = true;
   const BuildResult r = Build(main_.ws(), env());
   building_ = false;
-  main_.statusPanels()->ApplicationHint(
-      BuildStatusText(r, main_.ws().doc.AsmFileName, main_.ws().Language));
+  main_.showHint(BuildStatusText(r, main_.ws().doc.AsmFileName, main_.ws().Language));
   return r;
 }
 

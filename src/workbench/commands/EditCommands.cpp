@@ -11,7 +11,7 @@
 #include "model/Editing.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
-#include "workbench/frame/MainWindow.h"
+#include "workbench/Frame.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/WbKit.h"
 
@@ -20,14 +20,14 @@ namespace vx::wb {
 namespace {
 
 // The text of the window in front, when that is a text window.
-QPlainTextEdit* FrontText(const MainWindow& main) {
+QPlainTextEdit* FrontText(const Frame& main) {
   QMdiSubWindow* front = main.mdiArea()->currentSubWindow();
   return front ? front->findChild<QPlainTextEdit*>() : nullptr;
 }
 
 }  // namespace
 
-EditCommands::EditCommands(MainWindow& main) : QObject(&main), main_(main) {
+EditCommands::EditCommands(Frame& main) : QObject(main.widget()), main_(main) {
   setObjectName("EditCommands");
 }
 

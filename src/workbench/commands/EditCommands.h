@@ -17,12 +17,12 @@ class QMenuBar;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 
 class EditCommands : public QObject {
   Q_OBJECT
 public:
-  explicit EditCommands(MainWindow& main);
+  explicit EditCommands(Frame& main);
 
   QMenu* createMenu(QMenuBar* bar);
 
@@ -57,7 +57,7 @@ private:
   // Neither blocked nor another window than a page in front.
   bool planInFront() const;
 
-  MainWindow& main_;
+  Frame& main_;
   std::function<void()> search_;
   std::function<void()> objectOrder_;
 };

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "codegen/Build.h"
 #include "model/DeviceState.h"
 #include "model/Bauteil.h"
 #include "model/Editing.h"
@@ -26,7 +27,8 @@
 #include "workbench/commands/BuildCommands.h"
 #include "workbench/frame/DialogKeys.h"
 #include "workbench/commands/EditCommands.h"
-#include "workbench/frame/Help.h"
+#include "workbench/commands/SourceDialogs.h"
+#include "workbench/Help.h"
 #include "workbench/frame/LanguageDialog.h"
 #include "workbench/simulation/LcdWindow.h"
 #include "workbench/frame/MenuTexts.h"
@@ -35,12 +37,13 @@
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/simulation/SimulationRun.h"
 #include "workbench/tools/SourceView.h"
+#include "workbench/tools/TextEditor.h"
 #include "workbench/frame/StatusPanels.h"
 #include "workbench/frame/ToolBars.h"
 #include "workbench/Texts.h"
 #include "workbench/tools/VarView.h"
 #include "workbench/WbKit.h"
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
 
 namespace vx::wb {
 
@@ -170,6 +173,26 @@ void MainWindow::setDefaultSeams() {
 void MainWindow::showProjectName() {
   caption_ = QStringLiteral("Vorlix - [") + FromFileName(ws_.doc.ProjectFileName) + "]";
   updateTitle();
+}
+
+void MainWindow::showHint(const QString& hint) { panels_->ApplicationHint(hint); }
+
+void MainWindow::Build1Click() { build_->Build1Click(); }
+
+bool MainWindow::EditFile(const std::string& path) {
+  if (!wb_.EditorPath.empty()) {
+    std::string error;
+    if (StartDetached({wb_.EditorPath, path}, "", error)) return true;
+    ShowError(ws_, msg::EditorNotFound, kMsgError, wb_.EditorPath);
+    return false;
+  }
+  TextEditor* e = EditorWindowFor(*this);
+  if (!e->StoreChanged()) return false;
+  if (!QFileInfo::exists(FromFileName(path))) {
+    e->StartEmpty(path);
+    return true;
+  }
+  return e->LoadFile(path);
 }
 
 // ----------------------------------------------------------------- creation

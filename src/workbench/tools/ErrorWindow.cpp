@@ -15,10 +15,10 @@
 #include "model/Messages.h"
 #include "model/Text.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/MainWindow.h"
+#include "workbench/Frame.h"
 #include "workbench/WbKit.h"
 #include "util/Files.h"
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
 
 namespace vx::wb {
 
@@ -73,7 +73,7 @@ QString DecodeFileText(const std::string& bytes) {
 
 // ------------------------------------------------------------ file view
 
-FileLineView::FileLineView(MainWindow& main) : main_(main) {
+FileLineView::FileLineView(Frame& main) : main_(main) {
   setObjectName("FileLineView");
   setAttribute(Qt::WA_DeleteOnClose);
   text_ = MakeReadOnlyText(this, "Memo1");
@@ -112,7 +112,7 @@ void FileLineView::closeEvent(QCloseEvent* e) {
   main_.SpezialClick();
   // The toolkit then activates the next window, perhaps a maximised page:
   // the error window this view was opened from comes back in front.
-  QTimer::singleShot(0, &main_, [main = &main_] {
+  QTimer::singleShot(0, main_.widget(), [main = &main_] {
     if (auto* errors = qobject_cast<QMdiSubWindow*>(main->errorWindow.data())) {
       main->mdiArea()->setActiveSubWindow(errors);
       errors->raise();
@@ -122,7 +122,7 @@ void FileLineView::closeEvent(QCloseEvent* e) {
 
 // ----------------------------------------------------------- error window
 
-ErrorWindow::ErrorWindow(MainWindow& main) : main_(main) {
+ErrorWindow::ErrorWindow(Frame& main) : main_(main) {
   setObjectName("TEWindow");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Error-Window");

@@ -17,7 +17,7 @@
 #include "model/Workspace.h"
 #include "util/Files.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/MainWindow.h"
+#include "workbench/Frame.h"
 #include "workbench/Texts.h"
 
 namespace vx::wb {
@@ -88,7 +88,7 @@ std::string NumberedSourceLine(int number, const std::string& line) {
   return out;
 }
 
-SourceView::SourceView(MainWindow& main) : main_(main) {
+SourceView::SourceView(Frame& main) : main_(main) {
   setObjectName("TQwindow");
   setAttribute(Qt::WA_DeleteOnClose);
   // The folder is ours alone (mode 0700), so nothing of the user's is ever

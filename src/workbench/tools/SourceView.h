@@ -16,7 +16,7 @@ class QScrollBar;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 
 constexpr const char* kTemporarySourceName = "ZIZ1992_.ASM";
 constexpr int kSourceIndentBlanks = 15;
@@ -27,7 +27,7 @@ std::string NumberedSourceLine(int number, const std::string& line);
 class SourceView : public QMdiSubWindow {
   Q_OBJECT
 public:
-  explicit SourceView(MainWindow& main);
+  explicit SourceView(Frame& main);
   ~SourceView() override;
 
   void ApplyLanguage(int language);
@@ -54,7 +54,7 @@ protected:
 private:
   void showLines();
 
-  MainWindow& main_;
+  Frame& main_;
   QTemporaryDir dir_;
   std::string tempFile_;
   std::vector<std::string> lines_;

@@ -12,12 +12,12 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "codegen/Build.h"
 #include "model/Messages.h"
 #include "model/Workspace.h"
 #include "util/Files.h"
-#include "workbench/commands/BuildCommands.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/MainWindow.h"
+#include "workbench/Frame.h"
 #include "workbench/Texts.h"
 
 namespace vx::wb {
@@ -63,7 +63,7 @@ void EditorText::keyPressEvent(QKeyEvent* e) {
 
 // ------------------------------------------------------------- the window
 
-TextEditor::TextEditor(MainWindow& main) : main_(main) {
+TextEditor::TextEditor(Frame& main) : main_(main) {
   setObjectName("TEditorWindow");
   setAttribute(Qt::WA_DeleteOnClose);
   auto* body = new QWidget(this);
@@ -280,7 +280,7 @@ bool TextEditor::Speichernunter1Click() {
 
 void TextEditor::Build1Click() {
   if (!StoreChanged()) return;
-  main_.buildCommands()->Build1Click();
+  main_.Build1Click();
 }
 
 void TextEditor::Beenden1Click() { close(); }

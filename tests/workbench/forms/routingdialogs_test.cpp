@@ -29,6 +29,7 @@
 #include "workbench/forms/LabelDialog.h"
 #include "workbench/forms/values/MuxDialog.h"
 #include "workbench/forms/values/TableDialog.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -120,6 +121,7 @@ void RoutingDialogsTest::captions() {
 void RoutingDialogsTest::formsAreRegistered() {
   Workspace ws;
   QtDialogHost host(ws);
+  RegisterElementDialogs(host, ws);
   QVERIFY(host.hasForm<LabelDialogData>());
   QVERIFY(host.hasForm<MuxDialogData>());
   QVERIFY(host.hasForm<TableDialogData>());

@@ -16,7 +16,7 @@
 #include "workbench/frame/LanguageDialog.h"
 #include "workbench/frame/MainWindow.h"
 #include "workbench/pages/PageWindow.h"
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
 #include "workbench/frame/Program.h"
 
 using namespace vx;

@@ -37,6 +37,7 @@
 #include "workbench/frame/MainWindow.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/commands/SourceDialogs.h"
+#include "workbench/frame/SourceWindows.h"
 #include "workbench/tools/SourceView.h"
 #include "workbench/tools/TextEditor.h"
 #include "workbench/tools/VarView.h"

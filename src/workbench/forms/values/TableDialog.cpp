@@ -24,7 +24,7 @@
 #include "util/Files.h"
 #include "workbench/Cp1252.h"
 #include "workbench/WbKit.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/Texts.h"
 #include "workbench/forms/FormKit.h"
 
