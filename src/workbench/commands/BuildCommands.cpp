@@ -129,7 +129,7 @@ SaveSourceResult BuildCommands::DateiQuelltextspeichernunterClick() {
 BuildResult BuildCommands::Build1Click() {
   if (blocked()) return {};
   building_ = true;
-  const BuildResult r = Build(main_.ws(), env());
+  BuildResult r = Build(main_.ws(), env());
   building_ = false;
   main_.showHint(BuildStatusText(r, main_.ws().doc.AsmFileName, main_.ws().Language));
   return r;

@@ -53,7 +53,7 @@ protected:
     for (QTextBlock b = document()->findBlock(c.selectionStart());
          b.isValid() && b.position() <= c.selectionEnd(); b = b.next()) {
       const QString shown = b.text();
-      const int numbers = shown.indexOf(QLatin1String(" : ")) + 3;
+      const auto numbers = static_cast<int>(shown.indexOf(QLatin1String(" : ")) + 3);
       const auto i = static_cast<std::size_t>(b.blockNumber());
       // The whole line, also beyond the width the view cuts it to.
       const QString line = i < lines_.size() ? FromCp1252(lines_[i]) : shown.mid(numbers);
