@@ -187,7 +187,10 @@ std::string BitOperand(TBauteil& element, const TAnschluss& c) {
     ReportOnce(*ws.gen, element, message, c.Name);
     return vx::ResolveBitName(".", false).operand;
   }
-  if (c.Kind != kKindOutput &&
+  // An output declares its variable; a port's name declares nothing, and
+  // the device may lack that port.
+  const bool port = PortAliasName(c.Name.substr(0, c.Name.find('.')));
+  if ((c.Kind != kKindOutput || port) &&
       (FindRegisterAddress(ws, byte) < 0 || !KnownBit(ws, operand.substr(comma + 1)))) {
     ReportOnce(*ws.gen, element, message, c.Name);
     ws.gen->Faulty = true;  // the assembler would refuse the name
@@ -330,7 +333,7 @@ bool CheckNetOperand(Gen& g, const TBauteil& element, const std::string& net,
   else if (NumericName(net))
     ok = use == NetUse::Value;
   else
-    ok = use == NetUse::Write || FindRegisterAddress(g.ws, operand) >= 0;
+    ok = (use == NetUse::Write && !PortAliasName(net)) || FindRegisterAddress(g.ws, operand) >= 0;
   if (ok) return true;
   if (message == 0) message = use == NetUse::Write ? kMsgUnknownOutput : kMsgUnknownInput;
   ReportOnce(g, element, message, net.empty() ? "!" : net);

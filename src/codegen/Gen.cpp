@@ -354,4 +354,12 @@ std::string BitNameOperand(TBauteil& element, const std::string& connectionName,
   return r.operand;
 }
 
+bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, bool port) {
+  const int type = g.ws.doc.Settings.ProcessorType;
+  if (port ? IsDevicePort(text, type) : IsDevicePin(text, type)) return true;
+  g.Faulty = true;
+  if (!g.TemporarySource) ShowError(g.ws, msg::NoSuchPin, kMsgError, element.Name, text);
+  return false;
+}
+
 }  // namespace vx
