@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "model/Factory.h"
 #include "model/RecordIO.h"
 #include "model/Seams.h"
 #include "util/Files.h"
@@ -65,7 +66,7 @@ bool WriteProjectFile(Workspace& ws);
 // about 593 MB. A larger file is refused before it is read; the same bound
 // holds for the clipboard and the undo backup.
 constexpr std::uint64_t kMaxRecordBytesPerNumber = 9043;
-constexpr std::uint64_t kMaxProjectFileBytes = 65535 * kMaxRecordBytesPerNumber + 2048;
+constexpr std::uint64_t kMaxProjectFileBytes = kMaxObjectNumbers * kMaxRecordBytesPerNumber + 2048;
 
 // Reads a project, clipboard or backup file whole. Message 8 for a file
 // larger than any plan or than the free memory holds; one that cannot be

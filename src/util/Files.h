@@ -18,7 +18,7 @@ enum class ReadStatus { Ok, CannotRead, TooLarge, NoMemory };
 // is refused without ever blocking on it. A larger file is refused by its
 // size before a byte is read, and one growing past maxBytes while read is
 // refused too, so a huge file costs neither time nor memory; NoMemory when
-// the memory cannot hold the file.
+// the memory cannot hold the file. `bytes` is empty unless the read is Ok.
 ReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t maxBytes);
 // What a failed read adds to its message ("larger than 4 MB"); empty for a
 // file that cannot be read at all.
