@@ -4,6 +4,7 @@
 // "$" macros. The workbench supplies the dialogs and windows through BuildEnv.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,7 +42,13 @@ std::string FileStemOf(const std::string& path);
 // followed by ".ASM" ("/p/A.B.PIC" -> "A.ASM"; a name without "." is kept).
 std::string DerivedAsmFileName(const std::string& projectFileName);
 
-// ---- the assembler's error file ----
+// ---- the assembler's texts ----
+
+// The largest source, include file, listing or error file read. A PIC holds
+// at most 8K words of program; its source takes about 30 bytes a word,
+// gpasm's listing under 150 and a device's header file under 200 KB, so
+// every such text stays below 1.5 MB.
+constexpr std::uint64_t kMaxAssemblerTextBytes = 4 << 20;
 
 // Where a line of the error file points: kind and number fill the first 13
 // characters, then the file, a blank, the line number and " : " text. The

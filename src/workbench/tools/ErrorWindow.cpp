@@ -12,22 +12,16 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include "model/Messages.h"
 #include "model/Text.h"
 #include "workbench/Cp1252.h"
 #include "workbench/Frame.h"
 #include "workbench/WbKit.h"
-#include "util/Files.h"
 #include "workbench/WindowPlaces.h"
+#include "workbench/tools/TextFile.h"
 
 namespace vx::wb {
 
 namespace {
-
-bool ReadBytes(const std::string& path, std::string& bytes) {
-  // Never blocks on a FIFO put where the error file should be.
-  return ReadWholeFile(path, bytes);
-}
 
 // One list line per file line, whatever the text holds, so that a line of
 // the list is the line of the file with the same index.
@@ -86,10 +80,7 @@ bool FileLineView::Open(const std::string& file, int line) {
   setWindowTitle("Vorlix - Editor [" + FromFileName(file) + "]");
   text_->clear();
   std::string bytes;
-  if (!ReadBytes(file, bytes)) {
-    ShowError(main_.ws(), msg::CannotOpen, kMsgError, file);
-    return false;
-  }
+  if (!ReadTextFile(main_.ws(), file, bytes)) return false;
   text_->setPlainText(JoinForShowing(SplitLines(bytes)));
   // The caret stays at the start; only the view moves.
   QTextCursor start(text_->document());
@@ -134,7 +125,7 @@ ErrorWindow::ErrorWindow(Frame& main) : main_(main) {
 void ErrorWindow::ShowErrorFile(const std::string& errorFile) {
   errorFile_ = errorFile;
   std::string bytes;
-  if (!ReadBytes(errorFile, bytes)) bytes.clear();
+  ReadTextFile(main_.ws(), errorFile, bytes);
   lines_ = SplitLines(bytes);
   Memo1->setPlainText(JoinForShowing(lines_));
   setWindowTitle(QFileInfo(FromFileName(errorFile)).fileName());

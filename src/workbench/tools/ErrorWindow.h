@@ -53,8 +53,8 @@ public:
 
   explicit ErrorWindow(Frame& main);
 
-  // Loads the error file (unreadable: an empty list); the caption becomes
-  // its name without the folder.
+  // Loads the error file (unreadable or too large: message 7 and an empty
+  // list); the caption becomes its name without the folder.
   void ShowErrorFile(const std::string& errorFile);
 
   // Where list line `index` (from 0) points; nullopt for a line without a

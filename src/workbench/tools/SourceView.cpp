@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
+#include "codegen/Build.h"
 #include "codegen/Translate.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
@@ -163,7 +164,8 @@ void SourceView::Refresh() {
   if (!alive) return;
   kept_ = std::move(messages);
   std::string bytes;
-  lines_ = ReadWholeFile(tempFile_, bytes) ? SplitLines(bytes) : std::vector<std::string>{};
+  ReadWholeFile(tempFile_, bytes, kMaxAssemblerTextBytes);
+  lines_ = SplitLines(bytes);
   showLines();
 }
 

@@ -197,10 +197,7 @@ QString TextEditor::EditedText() const {
 
 bool TextEditor::LoadFile(const std::string& path) {
   std::string bytes;
-  if (path.empty() || !ReadWholeFile(path, bytes)) {
-    ShowError(main_.ws(), msg::CannotOpen, kMsgError, path);
-    return false;
-  }
+  if (!ReadTextFile(main_.ws(), path, bytes)) return false;
   DecodedText d = DecodeTextFile(bytes);
   RichEdit->setPlainText(d.text);
   format_ = d.format;

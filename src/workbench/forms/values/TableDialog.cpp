@@ -219,9 +219,10 @@ bool TableDialog::LoadFile(const QString& path) {
   // in the dialog would otherwise hang the form. Far more than 256 values
   // with any spacing fit in the limit.
   std::string bytes;
-  switch (ReadWholeFileUpTo(ToFileName(path), bytes, kTableFileLimit)) {
+  switch (ReadWholeFile(ToFileName(path), bytes, kTableFileLimit)) {
     case ReadStatus::Ok: break;
     case ReadStatus::TooLarge:
+    case ReadStatus::NoMemory:
       ShowError(ws_, msg::InvalidValue, kMsgError, ToCp1252(path));
       return false;
     case ReadStatus::CannotRead:
