@@ -1,8 +1,8 @@
 // Writes the fuzz seeds with the program's own writer: for every element
 // type a plan holding one element of it, wired through a node to a gate
 // (project reader and plan round), and the same selection as a clipboard
-// file (paste); hostile plans (support/HostilePlan.h) for the reader and the
-// plan round. Run by hand after a record format changes:
+// file (paste); hostile plans the reader takes (support/HostilePlan.h) for
+// the reader and the plan round. Run by hand after a record format changes:
 //   build-fuzz/tests/fuzz/write_seeds tests/data/fuzz-seeds
 #include <filesystem>
 #include <fstream>
@@ -88,14 +88,19 @@ int main(int argc, char** argv) {
     fs::remove_all(dir);
   }
 
-  // Pins, ports and variables as a file from elsewhere may hold them.
-  for (std::uint64_t seed = 0; seed < 16; ++seed) {
+  // Pins, ports and variables as a file from elsewhere may hold them, of the
+  // plans the reader takes (a plan in the seeds opens): pins of another
+  // device, frame bytes without a register.
+  for (std::uint64_t seed = 0, kept = 0; kept < 16; ++seed) {
     FuzzWorkspace f;
+    FuzzWorkspace back;
     NewDocument(f.ws);
     test::BuildHostilePlan(f.ws, seed);
+    const std::string bytes = SerializeProject(f.ws);
+    if (ParseProject(back.ws, bytes, "HOSTILE.PIC") != OpenResult::Ok) continue;
     char name[32];
-    std::snprintf(name, sizeof name, "hostile-%02d.pic", static_cast<int>(seed));
-    std::ofstream(root / "project" / name, std::ios::binary) << SerializeProject(f.ws);
+    std::snprintf(name, sizeof name, "hostile-%02d.pic", static_cast<int>(kept++));
+    std::ofstream(root / "project" / name, std::ios::binary) << bytes;
   }
 
   // The settings file as the program writes it by default.
