@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev googletest libbenchmark-dev libsodium-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14 clang-tidy-14
   qt6-base-dev libgl-dev qt6-translations-l10n
   gputils gpsim
   xvfb xauth fonts-liberation poppler-utils

@@ -2,7 +2,9 @@
 # Formats the C++ files under src, tests and tools with clang-format (the
 # style in .clang-format).
 #   tools/format.sh            format in place
-#   tools/format.sh --check    list the files that would change; exit 1 if any
+#   tools/format.sh --check    list the files that would change, and the
+#                              sources under src longer than 800 lines;
+#                              exit 1 if any
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cf=${CLANG_FORMAT:-clang-format-14}
@@ -18,9 +20,13 @@ if [ "$check" -eq 0 ]; then
   exit 0
 fi
 changed=0
+# clang-format names each file that would change (and what).
+printf '%s\0' "${files[@]}" |
+  xargs -0 -n 20 -P "$(nproc)" "$cf" --style=file --dry-run -Werror --ferror-limit=1 || changed=1
+# A longer source is split along its sections.
 for f in "${files[@]}"; do
-  if ! "$cf" --style=file "$f" | cmp -s - "$f"; then
-    echo "$f"
+  if [[ $f == src/* ]] && (($(wc -l < "$f") > 800)); then
+    echo "$f: $(wc -l < "$f") lines (at most 800)"
     changed=1
   fi
 done

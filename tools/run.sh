@@ -4,9 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 build=${VORLIX_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_BUILD_TESTS=OFF
-cmake --build "$build" -j"$(nproc)"
-if [ -x "$build/src/workbench/vorlix" ]; then
-  exec "$build/src/workbench/vorlix" "$@"
-fi
-echo "The workbench is not built yet; the core library is in $build."
+# The configuration tools/test.sh uses too, so that neither undoes the other;
+# only the program and its assembler adapter are built here.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_BUILD_GUI=ON \
+  -DVORLIX_BUILD_TESTS=ON
+cmake --build "$build" -j"$(nproc)" --target vorlix vorlix-asm
+exec "$build/src/workbench/vorlix" "$@"

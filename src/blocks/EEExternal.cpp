@@ -69,6 +69,12 @@ Pin ResolvePin(TEE& e, Gen& g, const std::string& name, bool& ok) {
   if (!ok) return p;
   p.bit = p.operand.back() - '0';
   const std::string reg = p.operand.substr(0, comma);
+  // A port or register the device lacks (the device may have changed since
+  // the line was typed) is no line either.
+  if (g.RegisterAddress(reg) < 0) {
+    ok = false;
+    return p;
+  }
   const bool gp = reg == "GPIO";
   if (gp)
     p.port = 0;

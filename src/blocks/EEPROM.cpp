@@ -55,16 +55,12 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
 
   e.sda = Upper32(d.sda);
   e.scl = Upper32(d.scl);
-  // Kept in either kind: names the program's operands take.
-  if (!IsNetText(e.sda)) return {kMsgUnresolvedBit, kEEFieldSda, "SDA", "!"};
-  if (!IsNetText(e.scl)) return {kMsgUnresolvedBit, kEEFieldScl, "SCL", "!"};
-  if (d.external) {
-    // A line is a pin: a 1-bit name with its bit part.
-    if (e.sda.find('.') == std::string::npos || e.sda.back() < '0' || e.sda.back() > '7')
-      return {kMsgUnresolvedBit, kEEFieldSda, "SDA", "!"};
-    if (e.scl.find('.') == std::string::npos || e.scl.back() < '0' || e.scl.back() > '7')
-      return {kMsgUnresolvedBit, kEEFieldScl, "SCL", "!"};
-  }
+  // Kept unused in the internal kind; the external kind drives them.
+  auto line = [&](const std::string& s) {
+    return d.external ? !s.empty() && IsBusLineName(s, d.deviceType) : IsNetText(s);
+  };
+  if (!line(e.sda)) return {kMsgUnresolvedBit, kEEFieldSda, "SDA", "!"};
+  if (!line(e.scl)) return {kMsgUnresolvedBit, kEEFieldScl, "SCL", "!"};
 
   const auto free = EEFreeBytes(d);
   if (free && *free < 0) return {msg::InvalidValue, kEEFieldList, "EEPROM", std::to_string(*free)};
@@ -83,6 +79,13 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
   e.names.erase(std::unique(e.names.begin(), e.names.end()), e.names.end());
   accepted = e;
   return {};
+}
+
+bool IsBusLineName(const std::string& name, int deviceType) {
+  std::string accepted;
+  return name.empty() ||
+         (name != "." && ValidateBitConnectionName(name, accepted, deviceType) == 0 &&
+          accepted == name);
 }
 
 // ----------------------------------------------------------------- element
@@ -171,10 +174,12 @@ void TEE::Draw(Canvas& c, int dx, int dy) {
 
 std::string TEE::NameFault() const {
   if (std::string bad = TElement::NameFault(); !bad.empty()) return bad;
+  // The internal kind keeps the lines unused, as the form took them.
   for (const std::string* s : {&SclName, &SdaName})
-    if (!IsNetText(*s)) return NameFaultUnless(false, "pin", *s);
+    if (External ? !IsBusLineName(*s, kAnyDevice) : !IsNetText(*s))
+      return NameFaultUnless(false, "pin", *s);
   for (const std::string& n : VarNames)
-    if (!IsNetText(n)) return NameFaultUnless(false, "variable", n);
+    if (!IsSymbolName(n)) return NameFaultUnless(false, "variable", n);
   return {};
 }
 
@@ -194,6 +199,7 @@ void TEE::Edit() {
   d.verify = Verify != 0;
   d.external = External != 0;
   d.deviceEepromSize = ws().device.EepromSize;
+  d.deviceType = ws().doc.Settings.ProcessorType;
   d.size = std::to_string(External ? ExtSize : ws().device.EepromSize);
   d.busAddress = std::to_string(BusAddress);
   d.sda = SdaName;

@@ -25,6 +25,7 @@ struct EEDialogData : DialogData {
   std::string sda;                  // ComboBox1
   std::string scl;                  // ComboBox2
   int deviceEepromSize = 0;         // the device's data EEPROM, for the internal kind
+  int deviceType = kAnyDevice;      // whose ports the lines may name
   static constexpr int kHelpContext = 35;
 };
 
@@ -47,11 +48,16 @@ enum EEField : int { kEEFieldSize = 1, kEEFieldBusAddress, kEEFieldSda, kEEField
 // Empty when the size box holds no number.
 std::optional<int> EEFreeBytes(const EEDialogData& d);
 
+// A bus line's name as typed or read: empty, or a 1-bit connection's name
+// (ValidateBitConnectionName: a port pin of the device, a line of a built-in
+// EEPROM such as EEINTF.1).
+bool IsBusLineName(const std::string& name, int deviceType);
+
 // Checks the entries in form order: the size box (12 no number, 21 not 1 to
-// 65535), the bus address (12, 21 above 7), the two pins of the external
-// kind (1 without a bit part), then the free bytes (21 below 0). Nothing is
-// stored here; `order` gives the storage order (the address each name had in
-// the last analysis pass, names without a register last).
+// 65535), the bus address (12, 21 above 7), the two lines of the external
+// kind (1 when empty or not IsBusLineName), then the free bytes (21 below
+// 0). Nothing is stored here; `order` gives the storage order (the address
+// each name had in the last analysis pass, names without a register last).
 EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
                            const std::function<int(const std::string&)>& address);
 

@@ -3,33 +3,12 @@
 #include <algorithm>
 #include <set>
 
-#include "blocks/Comment.h"
-#include "blocks/Counter.h"
-#include "blocks/Data8.h"
-#include "blocks/Distributor.h"
-#include "blocks/Gate.h"
-#include "blocks/Gnd.h"
-#include "blocks/Include.h"
-#include "blocks/Label.h"
-#include "blocks/Limit.h"
-#include "blocks/MonoFlop.h"
-#include "blocks/Mux.h"
-#include "blocks/OneShot.h"
-#include "blocks/PulseInput.h"
-#include "blocks/PulseOutput.h"
-#include "blocks/RSFF.h"
-#include "blocks/SchmittTrigger.h"
-#include "blocks/ShiftRegister.h"
-#include "blocks/Table.h"
-#include "blocks/TableCall.h"
-#include "blocks/Timer.h"
-#include "blocks/Uart.h"
-#include "blocks/UpDownCounter.h"
 #include "codegen/Gen.h"
 #include "codegen/IncludeSymbols.h"
 #include "devices/Device.h"
 #include "model/DeviceState.h"
 #include "model/DrawKit.h"
+#include "model/Factory.h"
 #include "model/Messages.h"
 #include "model/Simulation.h"
 #include "model/Text.h"
@@ -209,8 +188,12 @@ std::string BitOperand(Gen& g, TBauteil& element, const TAnschluss& c) {
     ReportOnce(g, element, message, c.Name);
     return vx::ResolveBitName(".", false).operand;
   }
-  if (c.Kind != kKindOutput && (g.RegisterAddress(byte) < 0 ||
-                                !KnownBit(g.settings().ProcessorType, operand.substr(comma + 1)))) {
+  // An output declares its variable; a port's name declares nothing, and
+  // the device may lack that port.
+  const bool port = PortAliasName(c.Name.substr(0, c.Name.find('.')));
+  if ((c.Kind != kKindOutput || port) &&
+      (g.RegisterAddress(byte) < 0 ||
+       !KnownBit(g.settings().ProcessorType, operand.substr(comma + 1)))) {
     ReportOnce(g, element, message, c.Name);
     g.Faulty = true;  // the assembler would refuse the name
   }
@@ -353,7 +336,7 @@ bool CheckNetOperand(Gen& g, const TBauteil& element, const std::string& net,
   else if (NumericName(net))
     ok = use == NetUse::Value;
   else
-    ok = use == NetUse::Write || g.RegisterAddress(operand) >= 0;
+    ok = (use == NetUse::Write && !PortAliasName(net)) || g.RegisterAddress(operand) >= 0;
   if (ok) return true;
   if (message == 0) message = use == NetUse::Write ? kMsgUnknownOutput : kMsgUnknownInput;
   ReportOnce(g, element, message, net.empty() ? "!" : net);
@@ -385,46 +368,30 @@ int CheckElementName(const std::string& entry, const std::string& defaultName,
   return 0;
 }
 
+namespace {
+
+bool FitsNameRule(ElementType::NameRule rule, const std::string& name) {
+  using Rule = ElementType::NameRule;
+  switch (rule) {
+    case Rule::Variable: return IsVariableName(name);
+    case Rule::Symbol:
+      return !name.empty() && (name[0] == '_' || (name[0] >= 'A' && name[0] <= 'Z')) &&
+             IsNameText(name);
+    case Rule::Value:
+      if (const auto v = ParseNumericName(name)) return *v >= 0 && *v <= 0xFFFF;
+      return IsVariableName(name);
+    case Rule::Free: return true;
+    case Rule::Text:
+    case Rule::Unset: break;
+  }
+  return IsNameText(name);
+}
+
+}  // namespace
+
 std::string TElement::NameFault() const {
   if (std::string bad = TBauteil::NameFault(); !bad.empty()) return bad;
-  bool ok = true;
-  switch (Kind) {
-    case TData8::kKind:
-      // A variable or a number it reads.
-      if (const auto v = ParseNumericName(Name))
-        ok = *v >= 0 && *v <= 0xFFFF;
-      else
-        ok = IsVariableName(Name);
-      break;
-    case TShot::kKind:
-      ok = !Name.empty() && (Name[0] == '_' || (Name[0] >= 'A' && Name[0] <= 'Z')) &&
-           IsNameText(Name);
-      break;
-    case TGatter::kKind:
-    case TTimerBauteil::kKind:
-    case TZaehler::kKind:
-    case TPuls::kKind:
-    case TSTrigg8::kKind:
-    case TSRegist::kKind:
-    case TTabelle::kKind:
-    case TRSFF::kKind:
-    case TMux::kKind:
-    case TPulsIn::kKind:
-    case TPulsOut::kKind:
-    case TVRZaehl::kKind:
-    case TBV::kKind:
-    case TLimit::kKind:
-    case TUart::kKind:
-      // Its labels and variables carry the name.
-      ok = IsVariableName(Name);
-      break;
-    default:
-      // A name that is not the element's own writes nothing under it; the
-      // other types' names reach labels.
-      ok = NameIsBorrowed(Kind) || IsNameText(Name);
-      break;
-  }
-  if (!ok) return NameFaultUnless(false, "name", Name);
+  if (!FitsNameRule(FactsOf(*this).nameRule, Name)) return NameFaultUnless(false, "name", Name);
   for (const TAnschluss* c : connectors_)
     if (std::string bad = c->NameFault(); !bad.empty()) return bad;
   return {};
@@ -434,7 +401,7 @@ bool NameTakenByAnother(const TBauteil& self, const std::string& name) {
   // Two elements of one name would write the same labels.
   for (const TBauteil* other : self.ws().doc.Bauteile) {
     if (other == &self || other->Owner || other->Kind == kKindKnoten) continue;
-    if (NameIsBorrowed(other->Kind)) continue;
+    if (FactsOf(*other).nameBorrowed) continue;
     if (other->Name == name) return true;
   }
   return false;

@@ -44,7 +44,7 @@ public:
   void Record(RecordIO& io) override;
   // Clears the logic state of every connector.
   void SimStop() override;
-  // The element's name by its form's rule, then every connector's.
+  // The element's name by its type's name rule, then every connector's.
   std::string NameFault() const override;
 
   int ConnectorCount() const override { return static_cast<int>(connectors_.size()); }

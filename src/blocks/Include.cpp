@@ -251,9 +251,10 @@ void TInc::EmitSubroutines(Gen& g) { EmitBlock(g, 4); }
 
 std::string TInc::ListingFile() const { return OutputFileFor(ws().doc.AsmFileName, "LST"); }
 
-bool TInc::Measure(const std::string& listing, bool readable) {
-  if (!readable) {
-    ShowError(ws(), msg::CannotOpen, kMsgError, ListingFile());
+bool TInc::Measure(const std::string& listing, ReadStatus read) {
+  if (read != ReadStatus::Ok) {
+    ShowError(ws(), msg::CannotOpen, kMsgError, ListingFile(),
+              ReadProblem(read, kMaxAssemblerTextBytes));
     return true;
   }
   const ListingLabels l = FindIncludeLabels(listing, BeginLabel(), EndLabel());
@@ -274,8 +275,8 @@ bool TInc::CheckBuild() {
   // Nothing written, nothing to measure.
   if (LeftOut()) return true;
   std::string listing;
-  const bool readable = ReadWholeFile(ListingFile(), listing);
-  return Measure(listing, readable);
+  const ReadStatus read = ReadWholeFile(ListingFile(), listing, kMaxAssemblerTextBytes);
+  return Measure(listing, read);
 }
 
 // ------------------------------------------------------------------ record

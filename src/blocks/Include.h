@@ -10,6 +10,7 @@
 #include <string>
 
 #include "blocks/Element.h"
+#include "util/Files.h"
 
 namespace vx {
 
@@ -62,7 +63,7 @@ public:
   // CheckBuild on a listing's text: true when the measured length is the
   // stored one; a listing without both labels reports and answers true,
   // since another pass could not mend it.
-  bool Measure(const std::string& listing, bool readable);
+  bool Measure(const std::string& listing, ReadStatus read);
 
   std::string BeginLabel() const;
   std::string EndLabel() const;

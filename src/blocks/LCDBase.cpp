@@ -92,10 +92,11 @@ void TLCDBase::Draw(Canvas& c, int dx, int dy) {
 
 std::string TLCDBase::NameFault() const {
   if (std::string bad = TElement::NameFault(); !bad.empty()) return bad;
-  if (std::string bad = NameFaultUnless(IsNetText(EnablePin), "enable pin", EnablePin);
+  if (std::string bad = NameFaultUnless(IsDevicePin(EnablePin, kAnyDevice), "enable pin",
+                                        EnablePin);
       !bad.empty())
     return bad;
-  return NameFaultUnless(IsNameText(PortName), "port", PortName);
+  return NameFaultUnless(IsDevicePort(PortName, kAnyDevice), "port", PortName);
 }
 
 // -------------------------------------------------------------------- edit
@@ -110,20 +111,25 @@ void TLCDBase::Edit() {
   d.chars = std::to_string(CharsPerLine);
   d.delay = DelayFactor;
   LCDBaseEntries e;
+  const int type = ws().doc.Settings.ProcessorType;
   // The output elements find the module by its name, and its driver routines
-  // carry it: a name another element has is the one entry refused.
+  // carry it: a name another element has is refused.
   const bool ok = RunEditCycle(
       ws(), d,
       [&] {
         e = AcceptLCDBaseEntries(d);
-        // The name is part of the driver's labels, the pins are operands.
+        // The name is part of the driver's labels, the port and pin operands.
         if (!IsNameText(e.name) || NameTakenByAnother(*this, e.name))
           return EditVerdict::Reject(kMsgInvalidName, 1);
-        if (!IsNetText(e.enable) || !IsNameText(e.port))
-          return EditVerdict::Reject(msg::NoSuchPin, 0);
+        if (!IsDevicePort(e.port, type)) return EditVerdict::Reject(kMsgInvalidName, 2);
+        if (!IsDevicePin(e.enable, type)) return EditVerdict::Reject(kMsgInvalidName, 3);
         return EditVerdict{};
       },
-      [&](int) { d.name = Name; });
+      [&](int field) {
+        if (field == 1) d.name = Name;
+        if (field == 2) d.port = PortName;
+        if (field == 3) d.enable = EnablePin;
+      });
   if (!ok) return;
   Name = e.name;
   EnablePin = e.enable;
@@ -217,6 +223,8 @@ void TLCDBase::UpdateTextElements() {
 
 void TLCDBase::EmitSubroutines(Gen& g) {
   UpdateTextElements();
+  CheckDevicePin(g, *this, PortName, true);
+  CheckDevicePin(g, *this, EnablePin);
   if (!g.TemporarySource && !LcdScratchInOneBank(g.regs(), Rows))
     g.Error(msg::NoFreeRegister, Name, "SYS_TMP1-10");
   // The routines jump and call among themselves without page selects: all

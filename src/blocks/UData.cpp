@@ -91,7 +91,7 @@ std::string TUData::NameFault() const {
   if (std::string bad = NameFaultUnless(IsNameText(UartName), "UART", UartName); !bad.empty())
     return bad;
   for (const std::string& n : VarList)
-    if (!IsNetText(n)) return NameFaultUnless(false, "variable", n);
+    if (!IsSymbolName(n)) return NameFaultUnless(false, "variable", n);
   return {};
 }
 
@@ -168,12 +168,15 @@ void TUData::EmitMain(Gen& g) {
   EmitBanner(g, "; UDATA -> ", Name);
   const int n = static_cast<int>(VarList.size());
   if (n == 0) return;
-  if (!g.TemporarySource) {
-    if (!FindUart(ws(), UartName)) g.Error(kMsgUnknownInput, Name, UartName);
-    for (const std::string& v : VarList)
-      if (g.RegisterAddress(v) < 0) g.Error(kMsgUnknownInput, Name, v);
-    if (n + (UartChecksum ? 1 : 0) > 255) g.Error(msg::ByteRange, Name, "!");
-  }
+  if (!FindUart(ws(), UartName)) TranslationMessage(g, kMsgUnknownInput, Name, UartName);
+  // The frame moves each byte by its name: the assembler refuses one that
+  // names no register.
+  for (const std::string& v : VarList)
+    if (g.RegisterAddress(v) < 0) {
+      TranslationMessage(g, kMsgUnknownInput, Name, v);
+      g.Faulty = true;
+    }
+  if (n + (UartChecksum ? 1 : 0) > 255) TranslationMessage(g, msg::ByteRange, Name, "!");
   const bool actInv = ACT.Inverted != 0;
   const bool enInv = EN.Inverted != 0;
   const std::string fd = Name + "_FD";

@@ -110,9 +110,12 @@ EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e, const TBau
   // A hidden box that holds no number keeps the stored value.
   e.spbrg = spbrg ? *spbrg : -1;
   if (d.rs485 && e.dirPin.empty()) return EditVerdict::Reject(msg::NoSuchPin, kUartFieldDirPin);
-  // The pins are operands of the program.
-  if (!IsNetText(e.dirPin)) return EditVerdict::Reject(msg::NoSuchPin, kUartFieldDirPin);
-  if (!IsNetText(e.txPin) || !IsNetText(e.rxPin)) return EditVerdict::Reject(msg::NoSuchPin, 0);
+  // The pins are operands of the program and set the port directions.
+  const int type = self && self->hasWorkspace() ? self->ws().doc.Settings.ProcessorType
+                                                : kAnyDevice;
+  auto pin = [type](const std::string& p) { return p.empty() || IsDevicePin(p, type); };
+  if (!pin(e.dirPin)) return EditVerdict::Reject(kMsgInvalidName, kUartFieldDirPin);
+  if (!pin(e.txPin) || !pin(e.rxPin)) return EditVerdict::Reject(kMsgInvalidName, 0);
   return {};
 }
 
@@ -156,7 +159,7 @@ bool TUart::RecordValid() const {
 std::string TUart::NameFault() const {
   if (std::string bad = TElement::NameFault(); !bad.empty()) return bad;
   for (const std::string* s : {&TxPin, &RxPin, &DirPin})
-    if (!IsNetText(*s)) return NameFaultUnless(false, "pin", *s);
+    if (!s->empty() && !IsDevicePin(*s, kAnyDevice)) return NameFaultUnless(false, "pin", *s);
   return {};
 }
 
@@ -498,6 +501,7 @@ void TUart::EmitTransmitPart(Gen& g, bool) {
   const std::string& U = Name;
   const std::string out = OutBuf();
   const std::string dir = Rs485 == 1 ? BitNameOperand(g, *this, Cut(DirPin, 32)) : "";
+  if (Rs485 == 1) CheckDevicePin(g, *this, DirPin);
   g.Label(U + "CHKTX");
   ForgetBank(g);
   g.EmitBankSelect("PIR1");

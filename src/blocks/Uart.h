@@ -42,8 +42,9 @@ enum UartField : int { kUartFieldName = 1, kUartFieldSpbrg = 2, kUartFieldDirPin
 
 // Every entry is checked before anything is stored: the name (14), SPBRG a
 // whole number 0 to 255 with the own rate (43), a direction pin with RS485
-// (37).
-// `self`: the element edited, so that a name another element carries is refused.
+// (37), each pin entered a pin of the device (14; IsDevicePin).
+// `self`: the element edited, so that a name another element carries is
+// refused, and whose device the pins must be on (any device without it).
 EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& accepted,
                              const TBauteil* self = nullptr);
 

@@ -133,6 +133,15 @@ std::string CycleLimitText(int language) {
   }
 }
 
+// Said after the path of an old output that could not be removed.
+std::string OldOutputKeptText(int language) {
+  switch (language) {
+    case 1: return "konnte nicht gel\xF6scht werden, Build abgebrochen";
+    case 3: return "non pu\xF2 essere cancellato, Build interrotto";
+    default: return "could not be removed, Build stopped";
+  }
+}
+
 long FileSize(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
@@ -151,41 +160,21 @@ bool DefaultTranslate(Workspace& ws) {
   return status == TranslateStatus::Written || status == TranslateStatus::OutOfMemory;
 }
 
-// The file's identity and time, to tell a file written now from an old one
-// that could not be removed.
-struct FileStamp {
-  bool exists = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  struct timespec mtime {};
-  off_t size = 0;
-  bool operator==(const FileStamp& o) const {
-    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
-           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
-  }
-};
-
-FileStamp StampOf(const std::string& path) {
-  FileStamp f;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return f;
-  f.exists = true;
-  f.dev = st.st_dev;
-  f.ino = st.st_ino;
-  f.mtime = st.st_mtim;
-  f.size = st.st_size;
-  return f;
-}
-
-// The outputs of an earlier run must not pass for this run's: the image,
-// the error file and the listing go before the assembler starts. Returns the
-// image's stamp afterwards (normally: none).
-FileStamp RemoveOldOutputs(const std::string& source) {
-  for (const char* ext : {"ERR", "LST", "HEX"}) {
+// The outputs of an earlier run must not pass for this run's, nor be
+// burnt after a Build that stopped: the image, the error file and the
+// listing go. The first one still there afterwards is reported; false then.
+bool RemoveOldOutputs(Workspace& ws, const std::string& source, std::string& kept) {
+  for (const char* ext : {"HEX", "ERR", "LST"}) {
     const std::string path = OutputFileFor(source, ext);
-    if (path != source) ::unlink(path.c_str());
+    if (path == source) continue;
+    const int error = ::unlink(path.c_str()) == 0 ? 0 : errno;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !kept.empty()) continue;
+    kept = path;
+    ShowError(ws, msg::UnknownError, kMsgError, path,
+              OldOutputKeptText(ws.Language) + " (" + std::strerror(error) + ")");
   }
-  return StampOf(OutputFileFor(source, "HEX"));
+  return kept.empty();
 }
 
 bool WriteSource(Workspace& ws, const BuildEnv& env) {
@@ -349,8 +338,15 @@ BuildResult Build(Workspace& ws, const BuildEnv& env) {
   for (;;) {
     if (env.CloseErrorWindow) env.CloseErrorWindow();
     result.errorFileShown = false;
-    // A cancelled or failed save leaves nothing fit to assemble.
     result.save = SaveSource(ws, env);
+    // Whatever ends this Build, no image of an earlier one is left to be
+    // taken for its result. A source still unnamed has none.
+    if (ws.doc.AsmFileName != kNoNameAsm &&
+        !RemoveOldOutputs(ws, ws.doc.AsmFileName, result.keptFile)) {
+      result.outcome = BuildOutcome::OldOutputKept;
+      return result;
+    }
+    // A cancelled or failed save leaves nothing fit to assemble.
     if (result.save != SaveSourceResult::Saved) return result;
     if (env.StoreEditorChanges && !env.StoreEditorChanges()) {
       result.save = SaveSourceResult::Cancelled;
@@ -364,7 +360,6 @@ BuildResult Build(Workspace& ws, const BuildEnv& env) {
       result.outcome = BuildOutcome::AssemblerNotStarted;
       return result;
     }
-    const FileStamp oldHex = RemoveOldOutputs(ws.doc.AsmFileName);
     const std::vector<std::string> argv = AssemblerCommand(assembler, ws.doc.AsmFileName);
     const ProcessOutcome run = env.RunAssembler ? env.RunAssembler(argv) : RunAndWait(argv);
     if (!run.started) {
@@ -374,8 +369,9 @@ BuildResult Build(Workspace& ws, const BuildEnv& env) {
     }
     ++result.cycles;
     result.exitCode = run.exitCode;
-    const FileStamp hex = StampOf(OutputFileFor(ws.doc.AsmFileName, "HEX"));
-    result.hexWritten = hex.exists && !(hex == oldHex);
+    // The old image is gone (a source named like it is no image).
+    const std::string hex = OutputFileFor(ws.doc.AsmFileName, "HEX");
+    result.hexWritten = hex != ws.doc.AsmFileName && FileSize(hex) >= 0;
     if (run.cancelled) {
       // The user stopped an assembler that did not end: nothing was built.
       result.outcome = BuildOutcome::Cancelled;

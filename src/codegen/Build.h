@@ -4,6 +4,7 @@
 // "$" macros. The workbench supplies the dialogs and windows through BuildEnv.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,7 +42,13 @@ std::string FileStemOf(const std::string& path);
 // followed by ".ASM" ("/p/A.B.PIC" -> "A.ASM"; a name without "." is kept).
 std::string DerivedAsmFileName(const std::string& projectFileName);
 
-// ---- the assembler's error file ----
+// ---- the assembler's texts ----
+
+// The largest source, include file, listing or error file read. A PIC holds
+// at most 8K words of program; its source takes about 30 bytes a word,
+// gpasm's listing under 150 and a device's header file under 200 KB, so
+// every such text stays below 1.5 MB.
+constexpr std::uint64_t kMaxAssemblerTextBytes = 4 << 20;
 
 // Where a line of the error file points: kind and number fill the first 13
 // characters, then the file, a blank, the line number and " : " text. The
@@ -126,6 +133,7 @@ enum class BuildOutcome {
   AssemblerNotStarted,  // message 2 shown
   CycleLimit,           // still asked for another pass after kMaxBuildCycles
   Cancelled,            // the user stopped the assembler
+  OldOutputKept,        // an output of an earlier run could not be removed
 };
 struct BuildResult {
   BuildOutcome outcome = BuildOutcome::Stopped;
@@ -138,6 +146,8 @@ struct BuildResult {
   // The last cycle's run left a program image: the old one was removed
   // before it, so this is not one of an earlier build.
   bool hexWritten = false;
+  // OldOutputKept: the output still there.
+  std::string keptFile;
   // Finished, the assembler content, no error file to show and a new image.
   bool succeeded() const {
     return outcome == BuildOutcome::Finished && !errorFileShown && exitCode == 0 && hexWritten;
@@ -145,6 +155,8 @@ struct BuildResult {
 };
 // F10: cycles of save, assemble, show the error file and ask every element's
 // CheckBuild, then the build-number increment when the project asks for it.
+// Each cycle removes the source's .HEX, .ERR and .LST right after saving it,
+// whether or not the save succeeded.
 BuildResult Build(Workspace& ws, const BuildEnv& env);
 
 // VersionBuild + 1; from 255 it wraps to 0 and VersionMinor rises.

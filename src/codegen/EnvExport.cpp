@@ -26,10 +26,11 @@ bool EndsWith(const std::string& s, const char* tail) {
   return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
-// Only a regular file counts: opening a FIFO to test it would block.
+// Only a regular file counts: opening a FIFO to test it would block. One
+// too large to read as a settings file is written anew.
 bool Readable(const std::string& path) {
   std::string bytes;
-  return ReadWholeFile(path, bytes);
+  return ReadWholeFile(path, bytes, kMaxIniFileBytes) == ReadStatus::Ok;
 }
 
 }  // namespace

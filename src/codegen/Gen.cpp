@@ -391,4 +391,12 @@ std::string BitNameOperand(const Gen& g, TBauteil& element, const std::string& c
   return r.operand;
 }
 
+bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, bool port) {
+  const int type = g.settings().ProcessorType;
+  if (port ? IsDevicePort(text, type) : IsDevicePin(text, type)) return true;
+  g.Faulty = true;
+  if (!g.TemporarySource) g.Error(msg::NoSuchPin, element.Name, text);
+  return false;
+}
+
 }  // namespace vx

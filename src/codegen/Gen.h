@@ -218,4 +218,10 @@ private:
 std::string BitNameOperand(const Gen& g, TBauteil& element, const std::string& connectionName,
                            const std::string& connector = "");
 
+// A pin (or, with `port`, a port) that an element's field names, checked
+// against the device translated for, which may have changed since the field
+// was typed or read: else message 37 with the element's name and the text,
+// and the source is not for assembly. True when the device has it.
+bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, bool port = false);
+
 }  // namespace vx

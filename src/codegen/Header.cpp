@@ -38,15 +38,6 @@ std::string BankList(std::uint8_t mask) {
   return s;
 }
 
-// Ports beyond A and B that the device has (port letters as indices).
-int LastPortIndex(const DeviceInfo& info) {
-  switch (info.Ports) {
-    case PortSet::ABC: return 2;
-    case PortSet::ABCDE: return 4;
-    default: return 1;
-  }
-}
-
 using Findings = std::vector<PassAnalysis::Finding>;
 
 // A feature the device cannot provide is left out with a message, so the

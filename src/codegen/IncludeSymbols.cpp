@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "codegen/Build.h"
 #include "model/Text.h"
 #include "util/Files.h"
 
@@ -28,7 +29,8 @@ std::set<std::string> ReadSymbols(const std::string& includeName) {
   folders.push_back("/usr/local/share/gputils/header");
   for (const std::string& folder : folders) {
     std::string bytes;
-    if (!ReadWholeFile(folder + "/" + Lower(includeName), bytes)) continue;
+    const std::string file = folder + "/" + Lower(includeName);
+    if (ReadWholeFile(file, bytes, kMaxAssemblerTextBytes) != ReadStatus::Ok) continue;
     std::istringstream in(bytes);
     std::string line;
     while (std::getline(in, line)) {

@@ -7,6 +7,7 @@
 #include "codegen/TableJump.h"
 #include "model/Bauteil.h"
 #include "model/DeviceState.h"
+#include "model/Factory.h"
 #include "model/Messages.h"
 
 namespace vx {
@@ -16,8 +17,6 @@ namespace {
 const char* const kStars40 = ";****************************************";
 
 constexpr std::uint8_t kUnknownBank = 255;
-
-bool CountsTicks(const TBauteil* e) { return e->Kind == kKindTimer || e->Kind == kKindMonoFlop; }
 
 // The 12-bit routine returns in bank 0 (the caller relies on it).
 void BackToBankZero12(Gen& g, bool commentBoth) {
@@ -357,7 +356,7 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
   int k = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const TBauteil* e = list.at(i);
-    if (!CountsTicks(e)) continue;
+    if (!FactsOf(*e).countsTicks) continue;
     const std::string& n = e->Name;
     if (core12) {
       // Every counter goes up by the ticks in W (the selects keep W and

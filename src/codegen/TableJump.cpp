@@ -4,6 +4,7 @@
 
 #include "codegen/Gen.h"
 #include "model/Bauteil.h"
+#include "model/Factory.h"
 #include "model/Messages.h"
 
 namespace vx {
@@ -15,7 +16,7 @@ const std::string kStars40 = ";" + std::string(40, '*');
 // the name of the table it reads); none when nothing calls it.
 const TBauteil* FirstLookup(const BauteilList& list) {
   for (const TBauteil* b : list)
-    if (b->Kind == kKindCall) return b;
+    if (FactsOf(*b).callsTableJump) return b;
   return nullptr;
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/DeviceState.h"
 #include "codegen/Header.h"
 #include "model/Bauteil.h"
+#include "model/Factory.h"
 #include "model/Messages.h"
 #include "util/Files.h"
 #include "model/Variables.h"
@@ -171,7 +172,7 @@ private:
   void Check(const TBauteil& e, std::int64_t cycles) const {
     if (g_.TemporarySource) return;
     const auto poll = g_.RoutineCycles.find("SYS_INTERRUPT");
-    const bool unbounded = e.Kind == kKindInclude || cycles < 0 || poll == g_.RoutineCycles.end();
+    const bool unbounded = FactsOf(e).untimed || cycles < 0 || poll == g_.RoutineCycles.end();
     if (!unbounded && cycles + poll->second <= kMaxCyclesBetweenPolls) return;
     // An element that said itself why the time base loses ticks beside it
     // is not reported again.
@@ -184,7 +185,7 @@ private:
   // 18 ms nominal on the PIC12C5xx and PIC16C5x; the data sheets give 9 ms
   // as the shortest (5 V, over temperature), taken here.
   void AddToPass(const TBauteil& e, std::int64_t cycles, bool polled) {
-    if (cycles < 0 || e.Kind == kKindInclude) passUnbounded_ = true;
+    if (cycles < 0 || FactsOf(e).untimed) passUnbounded_ = true;
     if (passUnbounded_ || passReported_ || !g_.settings().WatchdogOn) return;
     pass_ += cycles + (polled ? PollCycles() : 0);
     const double limit = kWatchdogMinSeconds * g_.settings().ClockFrequency / 4.0;
@@ -204,11 +205,6 @@ private:
   bool passUnbounded_ = false;
   bool passReported_ = false;
 };
-
-bool PolledAfter(std::uint8_t kind) {
-  return kind != kKindKnoten && kind != kKindData && kind != kKindComment && kind != kKindLevel &&
-         kind != kKindLabel;
-}
 
 // Words at the top of program memory: the calibration value or the jump from
 // the 12-bit reset vector to address 0. Returns the number of words.
@@ -279,13 +275,13 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
       return result;
     }
     TBauteil* e = list.at(i);
-    if (e->Kind == kKindTable) continue;  // written by its EmitAfterMain
+    if (FactsOf(*e).afterMainOnly) continue;
     if (dev.PagingNeeded && e->Mark) {
       StartNewPage(g, nextBoundary);
       nextBoundary += dev.PageSize;
     }
     e->EmitMain(g);
-    if (polled && PolledAfter(e->Kind)) {
+    if (polled && FactsOf(*e).polledAfter) {
       PollTimeBase(g);
       stretches.Polled(*e);
     }
@@ -371,7 +367,7 @@ bool ReportNameClashes(Workspace& ws, const Gen& g) {
   ReportVariablesNamedLikeLabels(ws, g, reported);
   // The form refuses these; a stored plan may still hold one.
   for (const TBauteil* e : ws.doc.Bauteile)
-    if (!e->Owner && !NameIsBorrowed(e->Kind) && PortAliasName(e->Name) &&
+    if (!e->Owner && !FactsOf(*e).nameBorrowed && PortAliasName(e->Name) &&
         reported.insert(e->Name).second)
       ShowError(ws, msg::InvalidName, kMsgError, e->Name, "PORT");
   return !reported.empty();

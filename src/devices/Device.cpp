@@ -487,6 +487,30 @@ int CodePageOf(const DeviceParams& dev, std::int32_t address) {
   return static_cast<int>(address / dev.PageSize);
 }
 
+int LastPortIndex(const DeviceInfo& info) {
+  switch (info.Ports) {
+    case PortSet::ABC: return 2;
+    case PortSet::ABCDE: return 4;
+    case PortSet::Gpio: return 0;
+    default: return 1;
+  }
+}
+
+bool IsDevicePort(const std::string& port, int type) {
+  const bool any = type == kAnyDevice;
+  const DeviceInfo* d = DeviceInfoFor(type);
+  if (port.size() != 2 || (!any && !d)) return false;
+  const bool gpio = !any && d->Ports == PortSet::Gpio;
+  if (port == "GP") return any || gpio;
+  const char last = any ? 'E' : static_cast<char>('A' + LastPortIndex(*d));
+  return !gpio && port[0] == 'R' && port[1] >= 'A' && port[1] <= last;
+}
+
+bool IsDevicePin(const std::string& pin, int type) {
+  return pin.size() == 4 && pin[2] == '.' && pin[3] >= '0' && pin[3] <= '7' &&
+         IsDevicePort(pin.substr(0, 2), type);
+}
+
 int CcpUnitCount(int type) {
   const DeviceInfo* d = DeviceInfoFor(type);
   return d ? d->CcpUnitCount : 0;

@@ -147,6 +147,19 @@ int CodePageOf(const DeviceParams& dev, std::int32_t address);
 // The eight-pin parts (12C50x, 12CE51x, 12C67x, 12CE67x): GPIO instead of
 // ports, the calibration value, MCLR as a pin.
 inline bool EightPinType(int type) { return type >= 30 && type <= 37; }
+// The index of a device's last port letter (A = 0): 1 for RA and RB, 2 with
+// RC, 4 with RC to RE; 0 on the eight-pin parts (GPIO alone).
+int LastPortIndex(const DeviceInfo& info);
+
+// Pins and ports as every field that names one writes them: a port is "R" and
+// one of the device's port letters, or "GP" on the eight-pin parts; a pin is
+// a port, a point and one bit number 0-7 ("RB.5", "GP.2"). kAnyDevice stands
+// for a port some device has (a plan read from a file may be translated for
+// another device: the translation checks it again).
+constexpr int kAnyDevice = -1;
+bool IsDevicePort(const std::string& port, int type);
+bool IsDevicePin(const std::string& pin, int type);
+
 // Capture/compare units of a type (0, 1 or 2) and the pin of a unit
 // ("RB.3", "RC.2", "RC.1"; empty where the unit does not exist).
 int CcpUnitCount(int type);

@@ -295,7 +295,7 @@ void TAnschluss::Edit() {
   for (;;) {
     if (!ws().seams.dialogs->showDialog(data)) return;
     std::string accepted;
-    if (ValidateBitConnectionName(data.name, accepted) != 0) {
+    if (ValidateBitConnectionName(data.name, accepted, ws().doc.Settings.ProcessorType) != 0) {
       ShowError(ws(), msg::InvalidName, kMsgError);
       data.name = UpperAscii(data.name);  // the rejected text stays in the box
       continue;
@@ -356,7 +356,7 @@ void TAnschluss8::Edit() {
   for (;;) {
     if (!ws().seams.dialogs->showDialog(data)) return;
     std::string accepted;
-    if (ValidateByteConnectionName(data.name, accepted) != 0) {
+    if (ValidateByteConnectionName(data.name, accepted, ws().doc.Settings.ProcessorType) != 0) {
       ShowError(ws(), msg::InvalidName, kMsgError);
       data.name = Name;  // the old name goes back into the box
       continue;
@@ -404,7 +404,16 @@ bool AnschlussHitTest(int x, int y, const TAnschluss& c) {
 // different, often invalid, bit name without a word.
 constexpr std::size_t kMaxConnectionName = 32;
 
-int ValidateBitConnectionName(const std::string& entry, std::string& accepted) {
+namespace {
+
+// A port's name ("RB") only for a port of the device.
+bool ByteNameOfDevice(const std::string& t, int deviceType) {
+  return !PortAliasName(t) || IsDevicePort(t, deviceType);
+}
+
+}  // namespace
+
+int ValidateBitConnectionName(const std::string& entry, std::string& accepted, int deviceType) {
   std::string t = UpperAscii(entry);
   if (t.size() > kMaxConnectionName) return msg::InvalidName;
   if (t.empty()) t = ".";
@@ -419,15 +428,20 @@ int ValidateBitConnectionName(const std::string& entry, std::string& accepted) {
   // The bit part must be one bit number 0-7: later stages index port tables with it.
   const std::string bit = t.substr(dot + 1);
   if (bit.size() != 1 || bit[0] < '0' || bit[0] > '7') return msg::InvalidName;
+  const std::string byte = t.substr(0, dot);
+  if ((!byte.empty() && !IsSymbolName(byte)) || !ByteNameOfDevice(byte, deviceType))
+    return msg::InvalidName;
   accepted = t;
   return 0;
 }
 
-int ValidateByteConnectionName(const std::string& entry, std::string& accepted) {
+int ValidateByteConnectionName(const std::string& entry, std::string& accepted, int deviceType) {
   const std::string t = UpperAscii(entry);
   // Every character, not only the first: "A;B" would reach the source as an
   // operand followed by a comment.
   if (t.size() > kMaxConnectionName || !IsNameText(t)) return msg::InvalidName;
+  if (!t.empty() && !IsSymbolName(t) && !IsNumericName(t)) return msg::InvalidName;
+  if (!ByteNameOfDevice(t, deviceType)) return msg::InvalidName;
   accepted = t;
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/Device.h"
 #include "model/ElementKind.h"
 #include "model/RecordIO.h"
 #include "model/Seams.h"
@@ -240,9 +241,15 @@ std::string PrintableName(const std::string& name);
 std::string NameFaultUnless(bool ok, const char* what, const std::string& text);
 
 // Validation of the connection dialogs' name entry. Returns the message
-// number to show (14) or 0, and the accepted text in `accepted`.
-int ValidateBitConnectionName(const std::string& entry, std::string& accepted);
-int ValidateByteConnectionName(const std::string& entry, std::string& accepted);
+// number to show (14) or 0, and the accepted text in `accepted`. A byte name
+// (and a bit name's byte part) is a symbol the assembler reads: no digit
+// first (a byte name may be a whole number, which a value input reads); a
+// port's name ("RB") must name a port of the device (IsDevicePort; kAnyDevice
+// when a file is read). A bit name ends in one bit number 0-7.
+int ValidateBitConnectionName(const std::string& entry, std::string& accepted,
+                              int deviceType = kAnyDevice);
+int ValidateByteConnectionName(const std::string& entry, std::string& accepted,
+                               int deviceType = kAnyDevice);
 
 // The data of the connection dialogs (also the junction node's dialog).
 struct AnschlussDialogData : DialogData {

@@ -1,6 +1,8 @@
 #include "model/Editing.h"
 
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <unordered_set>
 #include <vector>
 
@@ -180,12 +182,8 @@ bool PasteClipboard(Workspace& ws) {
   const std::string path = ClipboardFilePath(ws);
   std::string bytes;
   if (path.empty()) return false;
-  const ReadStatus status = ReadWholeFileUpTo(path, bytes, kMaxProjectFileBytes);
-  if (status == ReadStatus::TooLarge) {
-    ShowError(ws, msg::NotVorlixFile, kMsgError, path, "larger than any plan");
+  if (ReadPlanFile(ws, path, bytes) != ReadStatus::Ok || bytes.size() <= kEmptyClipboardSize)
     return false;
-  }
-  if (status != ReadStatus::Ok || bytes.size() <= kEmptyClipboardSize) return false;
 
   Document& doc = ws.doc;
   DeselectAll(ws);
@@ -209,6 +207,10 @@ bool PasteClipboard(Workspace& ws) {
     if (problem.empty()) problem = ReadLinkList(ws, f, &read);
   } catch (const FileIoError&) {
     problem = "the file ends too early";
+  } catch (const std::bad_alloc&) {
+    problem = ReadProblem(ReadStatus::NoMemory, 0);
+  } catch (const std::length_error&) {
+    problem = ReadProblem(ReadStatus::NoMemory, 0);
   }
   doc.PasteMode = false;
   if (!problem.empty()) {
@@ -279,16 +281,10 @@ EditOutcome DeleteSelection(Workspace& ws) {
 bool UndoDelete(Workspace& ws) {
   const std::string path = BackupFilePath(ws);
   std::string bytes;
-  const ReadStatus status = path.empty() ? ReadStatus::CannotRead
-                                         : ReadWholeFileUpTo(path, bytes, kMaxProjectFileBytes);
-  if (status == ReadStatus::TooLarge) {
-    ShowError(ws, msg::NotVorlixFile, kMsgError, path, "larger than any plan");
-    return false;
-  }
-  if (status != ReadStatus::Ok) {
+  const ReadStatus status = path.empty() ? ReadStatus::CannotRead : ReadPlanFile(ws, path, bytes);
+  if (status == ReadStatus::CannotRead)
     ShowError(ws, msg::CannotOpen, kMsgError, path.empty() ? kBackupFileName : path);
-    return false;
-  }
+  if (status != ReadStatus::Ok) return false;
 
   // A trial read on the side: reading replaces the document, and a backup
   // that does not read must not cost the user the document they have.

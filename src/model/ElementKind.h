@@ -42,14 +42,6 @@ enum ElementKind : std::uint8_t {
   kKindUartData = 32,       // TUData, blocks/UData.h: UART data frame sent or received
 };
 
-// Types whose name is not theirs: a data element's is the variable or number
-// it reads, a lookup's the table it reads, a label's the net it joins; a
-// comment, an include and a GND/VCC level write nothing under theirs.
-constexpr bool NameIsBorrowed(std::uint8_t kind) {
-  return kind == kKindData || kind == kKindComment || kind == kKindInclude || kind == kKindCall ||
-         kind == kKindLevel || kind == kKindLabel;
-}
-
 // Two letters beginning with R read as a port (RA, RB ...): such a name gets
 // no register of its own.
 inline bool PortAliasName(const std::string& name) { return name.size() == 2 && name[0] == 'R'; }

@@ -23,11 +23,16 @@ bool IsKnoten(const TBauteil* obj) { return obj->Kind == kKindKnoten; }
 // ---------------------------------------------------------- BauteilFactory
 
 BauteilFactory::BauteilFactory() {
-  registerType(kKindKnoten, [](Workspace& ws, int x, int y) -> std::unique_ptr<TBauteil> {
-    auto node = std::make_unique<TKnoten>();
-    node->Init(ws, x, y);
-    return node;
-  });
+  ElementType node;
+  node.facts.polledAfter = false;  // writes no code
+  registerType(
+      kKindKnoten,
+      [](Workspace& ws, int x, int y) -> std::unique_ptr<TBauteil> {
+        auto node = std::make_unique<TKnoten>();
+        node->Init(ws, x, y);
+        return node;
+      },
+      node);
 }
 
 void BauteilFactory::registerType(std::uint8_t code, Creator create, std::string prefix) {
@@ -71,6 +76,12 @@ std::unique_ptr<TBauteil> BauteilFactory::make(Workspace& ws, std::uint8_t kind,
   return entries_[code].create(ws, x, y);
 }
 
+const ElementType::Facts& FactsOf(const TBauteil& obj) {
+  static const ElementType::Facts kUnknown;
+  const ElementType* type = obj.hasWorkspace() ? obj.ws().factory.type(obj.Kind) : nullptr;
+  return type ? type->facts : kUnknown;
+}
+
 // ------------------------------------------------------------ the document
 
 TBauteil* CreateBauteil(Workspace& ws, std::uint8_t kind, int x, int y) {
@@ -112,7 +123,7 @@ void RenumberBauteile(Workspace& ws) {
         obj->SetName(prefix + std::to_string(counter));
       ++counter;
     }
-    if (obj->Kind == kKindLabel && obj->IsLabelSource()) {
+    if (obj->IsLabelSource()) {
       const auto colon = obj->Name.find(':');
       if (colon != std::string::npos && colon + 1 < obj->Name.size() &&
           obj->Name[colon + 1] == 'X') {
@@ -222,7 +233,7 @@ void NameSignals(Workspace& ws) {
   }
 
   for (TBauteil* obj : list) {
-    if (obj->Kind != kKindData || obj->ConnectorCount() < 1) continue;
+    if (!FactsOf(*obj).namesOutputNet || obj->ConnectorCount() < 1) continue;
     // The output's name is fixed for the user, not for its element.
     if (TAnschluss* out = obj->ConnectorAt(0)) out->RenameNet(obj->Name);
   }

@@ -48,9 +48,45 @@ struct ElementType {
   } glyph;
   // The button's hint in German, English and Italian (Windows-1252).
   std::array<const char*, 3> hint{"", "", ""};
+
+  // How a name read from a file is checked (beyond control characters).
+  enum class NameRule : std::uint8_t {
+    Unset,     // none given: the element table's test refuses it
+    Variable,  // its labels and variables carry it: "A" to "Z" first, then name text
+    Text,      // it reaches labels: letters, digits and "_"
+    Symbol,    // a symbol of the source: a letter or "_" first, then name text
+    Value,     // a variable it reads, or a number from 0 to 65535
+    Free,      // borrowed and written nowhere: any text
+  };
+  // What the model and the code generator know of a type without knowing it.
+  struct Facts {
+    NameRule nameRule = NameRule::Unset;
+    // Its name is not its own (a variable or number it reads, a table, a
+    // net) or writes nothing: another element may carry it.
+    bool nameBorrowed = false;
+    // The time base counts its tick counter, and it declares its variables
+    // after every other element.
+    bool countsTicks = false;
+    // On the 12-bit core the time base is polled behind its main-loop code;
+    // false for types that write none.
+    bool polledAfter = true;
+    // Its code takes cycles nobody counts (the user's own include).
+    bool untimed = false;
+    // Written whole by its EmitAfterMain: the main loop leaves it out.
+    bool afterMainOnly = false;
+    // Its code calls the table jump routine.
+    bool callsTableJump = false;
+    // Its output's net carries its name.
+    bool namesOutputNet = false;
+  } facts;
+
   // Set by the registration.
   std::uint8_t kind = 0;
 };
+
+// The facts of an object's type in its workspace's factory; the defaults for
+// a code nobody registered (a connector) and outside a workspace.
+const ElementType::Facts& FactsOf(const TBauteil& obj);
 
 // Element constructors and descriptions by type code. Every workspace's
 // factory knows the junction node (code 4); the function blocks register

@@ -45,7 +45,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) { reload(); }
 void IniFile::reload() {
   // Only a regular file is read: a FIFO here would block the start for ever.
   std::string bytes;
-  if (!ReadWholeFile(path_, bytes)) bytes.clear();
+  if (ReadWholeFile(path_, bytes, kMaxIniFileBytes) != ReadStatus::Ok) bytes.clear();
   setText(bytes);
 }
 

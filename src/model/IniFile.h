@@ -13,13 +13,19 @@
 
 namespace vx {
 
+// The largest settings file read. The program writes at most about 280 KB
+// (most of it a tools list of 255 entries of four 255-character texts); a
+// larger file is taken as a missing one.
+constexpr std::uint64_t kMaxIniFileBytes = 1 << 20;
+
 class IniFile {
 public:
   // A text without the blanks (spaces and tabs) around it: a value written
   // into the file reads back so.
   static std::string trimmed(const std::string& s);
 
-  // Reads the file at `path`; a missing or unreadable file is an empty one.
+  // Reads the file at `path`; a missing, unreadable or too large file is an
+  // empty one.
   explicit IniFile(std::string path);
 
   const std::string& path() const { return path_; }

@@ -120,7 +120,7 @@ void TKnoten::Edit() {
   for (;;) {
     if (!ws().seams.dialogs->showDialog(data)) return;
     std::string accepted;
-    if (ValidateNodeName(data.name, accepted) != 0) {
+    if (ValidateNodeName(data.name, accepted, ws().doc.Settings.ProcessorType) != 0) {
       ShowError(ws(), msg::InvalidName, kMsgError);
       data.name = UpperAscii(data.name);  // shown again as entered
       continue;
@@ -289,17 +289,11 @@ std::string TKnoten::NameFault() const {
   return NameFaultUnless(ValidateNodeName(Name, accepted) == 0 && accepted == Name, "net", Name);
 }
 
-int ValidateNodeName(const std::string& entry, std::string& accepted) {
-  const std::string t = UpperAscii(entry);
-  if (t.size() > 32) return msg::InvalidName;  // names are kept to 32 characters
-  for (char ch : t)
-    if (ch != '.' && !IsNameChar(ch)) return msg::InvalidName;
-  if (t.find('.') != std::string::npos) {
-    // A bit net: the same rule as for a 1-bit connection.
-    return ValidateBitConnectionName(t, accepted);
-  }
-  accepted = t;
-  return 0;
+int ValidateNodeName(const std::string& entry, std::string& accepted, int deviceType) {
+  // A bit net: the rule of a 1-bit connection; else that of a byte one.
+  if (entry.find('.') != std::string::npos)
+    return ValidateBitConnectionName(entry, accepted, deviceType);
+  return ValidateByteConnectionName(entry, accepted, deviceType);
 }
 
 }  // namespace vx

@@ -62,11 +62,10 @@ bool LinkNodes(TKnoten& a, TKnoten& b);
 // link list). Returns the number of links dropped.
 int DropOneSidedNodeLinks(const BauteilList& list);
 
-// The node dialog's check of its name entry: upper-cased, only ".", "0"-"9",
-// "A"-"Z" and "_"; a name with a "." must end in one bit number 0-7 after
-// its first "." (as for 1-bit connections). Returns 14 for a rejected entry,
-// else 0 with the accepted text in `accepted`. An empty entry and "." are
-// accepted (automatic byte and bit names).
-int ValidateNodeName(const std::string& entry, std::string& accepted);
+// The node dialog's check of its name entry: a name with a "." as a 1-bit
+// connection's, any other as a byte connection's (Bauteil.h). Returns 14
+// for a rejected entry, else 0 with the accepted text in `accepted`. An
+// empty entry and "." are accepted (automatic byte and bit names).
+int ValidateNodeName(const std::string& entry, std::string& accepted, int deviceType = kAnyDevice);
 
 }  // namespace vx

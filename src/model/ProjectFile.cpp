@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -298,18 +300,20 @@ bool WriteProjectFile(Workspace& ws) {
   return true;
 }
 
+ReadStatus ReadPlanFile(Workspace& ws, const std::string& path, std::string& bytes) {
+  const ReadStatus status = ReadWholeFile(path, bytes, kMaxProjectFileBytes);
+  if (status == ReadStatus::TooLarge || status == ReadStatus::NoMemory)
+    ShowError(ws, msg::NotVorlixFile, kMsgError, path, ReadProblem(status, kMaxProjectFileBytes));
+  return status;
+}
+
 OpenResult ReadProjectFile(Workspace& ws, const std::string& path) {
   std::string bytes;
-  switch (ReadWholeFileUpTo(path, bytes, kMaxProjectFileBytes)) {
-    case ReadStatus::Ok: break;
-    case ReadStatus::TooLarge:
-      ShowError(ws, msg::NotVorlixFile, kMsgError, path, "larger than any plan");
-      NewDocumentKeeping(ws, ws.doc.Settings);
-      return OpenResult::NotVorlix;
-    case ReadStatus::CannotRead:
-      ShowError(ws, msg::CannotOpen, kMsgError, path);
-      NewDocumentKeeping(ws, ws.doc.Settings);
-      return OpenResult::CannotOpen;
+  const ReadStatus read = ReadPlanFile(ws, path, bytes);
+  if (read == ReadStatus::CannotRead) ShowError(ws, msg::CannotOpen, kMsgError, path);
+  if (read != ReadStatus::Ok) {
+    NewDocumentKeeping(ws, ws.doc.Settings);
+    return read == ReadStatus::CannotRead ? OpenResult::CannotOpen : OpenResult::NotVorlix;
   }
   return ParseProject(ws, bytes, path);
 }
@@ -325,6 +329,12 @@ OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::stri
     ShowError(ws, message, kMsgError, path, detail);
     NewDocumentKeeping(ws, kept);
     return result;
+  };
+  // What was read goes first, so that the message finds memory again.
+  auto outOfMemory = [&] {
+    NewDocumentKeeping(ws, kept);
+    ShowError(ws, msg::NotVorlixFile, kMsgError, path, ReadProblem(ReadStatus::NoMemory, 0));
+    return OpenResult::Damaged;
   };
   try {
     std::string sig;
@@ -384,6 +394,10 @@ OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::stri
     RenumberBauteile(ws);
   } catch (const FileIoError&) {
     return fail(OpenResult::Damaged, msg::NotVorlixFile, "the file ends too early");
+  } catch (const std::bad_alloc&) {
+    return outOfMemory();
+  } catch (const std::length_error&) {
+    return outOfMemory();
   }
   doc.ProjectFileName = path;
   doc.ProjectSaved = true;

@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "model/Factory.h"
 #include "model/RecordIO.h"
 #include "model/Seams.h"
+#include "util/Files.h"
 
 namespace vx {
 
@@ -51,20 +53,30 @@ std::string SerializeProject(Workspace& ws);
 // failed write leaves the previous file intact. Message 5 on failure.
 bool WriteProjectFile(Workspace& ws);
 
-// No plan the object numbers allow comes near this size: every object takes
-// at least one of the 65535 numbers, and no type's record as the writer
-// writes it holds more than kMaxRecordBytesPerNumber bytes per number it
-// takes (an EEPROM element with 512 names of 32 characters comes closest,
-// about 9 KB for each of its two numbers), with up to 16 bytes of links per
-// node and the header's texts besides: about 670 MB. A larger file is
-// refused before it is read, so a huge file costs neither time nor memory;
-// the same bound holds for the clipboard and the undo backup.
-constexpr std::uint64_t kMaxRecordBytesPerNumber = 10240;
-constexpr std::uint64_t kMaxProjectFileBytes = 65535 * (kMaxRecordBytesPerNumber + 16) + 4096;
+// The largest file a plan can make. Its elements and nodes take at most
+// kMaxObjectNumbers (65535) numbers: an element one and one per connector, a
+// node one. No record takes more bytes per number than an EEPROM element
+// holding 512 names (one per register of the largest device) of 32
+// characters: the type byte, 44 bytes of base record, its PRG connector's
+// 46, 9 of flags, counts and bus address, two 33-byte pin names, 512 * 33 of
+// names, the page byte and 1023 reserved: 18085 bytes for its 2 numbers. A
+// node (45 bytes, 16 of links), a comment (two 255-character texts) and
+// every other record take far less, so the records of any plan stay within
+// 65535 * 9043 bytes; the header and the end marks add under 2 KB. In all
+// about 593 MB. A larger file is refused before it is read; the same bound
+// holds for the clipboard and the undo backup.
+constexpr std::uint64_t kMaxRecordBytesPerNumber = 9043;
+constexpr std::uint64_t kMaxProjectFileBytes = kMaxObjectNumbers * kMaxRecordBytesPerNumber + 2048;
+
+// Reads a project, clipboard or backup file whole. Message 8 for a file
+// larger than any plan or than the free memory holds; one that cannot be
+// read at all is left to the caller.
+ReadStatus ReadPlanFile(Workspace& ws, const std::string& path, std::string& bytes);
 
 enum class OpenResult { Ok, CannotOpen, NotVorlix, WrongPassword, Damaged };
 // Reads a project into the (new, empty) document. On any failure the
-// message is shown and the document is a new empty one again.
+// message is shown and the document is a new empty one again; a plan the
+// free memory cannot hold is message 8 too.
 OpenResult ReadProjectFile(Workspace& ws, const std::string& path);
 // The same on bytes already in memory. A stored password equal to
 // `trustedPassword` (the hash of the open document, for its undo backup)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace vx {
 
@@ -27,10 +29,15 @@ private:
   std::string data_;
 };
 
-// Bytes being read; reading past the end throws FileIoError.
+// Bytes being read; reading past the end throws FileIoError. Bytes held
+// elsewhere are read where they are (a whole project is not copied); a
+// temporary text is kept.
 class ByteReader {
 public:
-  explicit ByteReader(std::string data) : data_(std::move(data)) {}
+  explicit ByteReader(const std::string& data) : data_(data) {}
+  explicit ByteReader(std::string&& data) : owned_(std::move(data)), data_(owned_) {}
+  ByteReader(const ByteReader&) = delete;
+  ByteReader& operator=(const ByteReader&) = delete;
   std::uint8_t get() {
     if (pos_ >= data_.size()) throw FileIoError("read past end of file");
     return static_cast<std::uint8_t>(data_[pos_++]);
@@ -39,7 +46,8 @@ public:
   std::size_t position() const { return pos_; }
 
 private:
-  std::string data_;
+  std::string owned_;
+  std::string_view data_;
   std::size_t pos_ = 0;
 };
 

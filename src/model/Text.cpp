@@ -22,6 +22,10 @@ bool IsVariableName(const std::string& s) {
   return !s.empty() && s[0] >= 'A' && s[0] <= 'Z' && IsNameText(s);
 }
 
+bool IsSymbolName(const std::string& s) {
+  return !s.empty() && !(s[0] >= '0' && s[0] <= '9') && IsNameText(s);
+}
+
 bool IsNetText(const std::string& s) {
   if (s.size() > kNameLength) return false;
   for (char ch : s)

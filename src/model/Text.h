@@ -27,6 +27,9 @@ inline bool IsNameChar(char ch) {
 bool IsNameText(const std::string& s);
 // A variable or element name: a letter first, then name characters.
 bool IsVariableName(const std::string& s);
+// A name the assembler reads as a symbol: not empty, name characters, no
+// digit first ("1A" would be read as a number or refused).
+bool IsSymbolName(const std::string& s);
 // Name characters and ".", at most 32: a bit or byte net, a pin.
 bool IsNetText(const std::string& s);
 // A character below the blank, or DEL: never part of a name or a text

@@ -4,6 +4,7 @@
 
 #include "model/DeviceState.h"
 #include "model/Bauteil.h"
+#include "model/Factory.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
 
@@ -144,7 +145,7 @@ void RegisterAll(Workspace& ws, bool bits, VarListIndex& index) {
   for (TBauteil* obj : doc.Bauteile) obj->FinishVariables("");
   // Timers and mono-flops declare their time-base variables after all others.
   for (TBauteil* obj : doc.Bauteile) {
-    if (obj->Kind != kKindTimer && obj->Kind != kKindMonoFlop) continue;
+    if (!FactsOf(*obj).countsTicks) continue;
     obj->RegisterBytes("");
     if (bits) obj->RegisterBits("", 0, 0);
   }

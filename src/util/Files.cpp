@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <utility>
 #include <dirent.h>
 #include <fcntl.h>
@@ -159,43 +161,48 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  return ReadWholeFileUpTo(path, bytes, UINT64_MAX) == ReadStatus::Ok;
-}
-
-ReadStatus ReadWholeFileUpTo(const std::string& path, std::string& bytes, std::uint64_t maxBytes) {
+ReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t maxBytes) {
+  bytes.clear();
   // Non-blocking open: a FIFO would otherwise wait for a writer for ever.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return ReadStatus::CannotRead;
+  auto end = [fd, &bytes](ReadStatus status) {
+    close(fd);
+    if (status != ReadStatus::Ok) std::string().swap(bytes);
+    return status;
+  };
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return ReadStatus::CannotRead;
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-    close(fd);
-    return ReadStatus::TooLarge;
-  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return end(ReadStatus::CannotRead);
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size > maxBytes) return end(ReadStatus::TooLarge);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  bytes.clear();
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      return ReadStatus::CannotRead;
+  try {
+    // One allocation of the size the file has; it grows only if the file does.
+    bytes.reserve(static_cast<std::size_t>(size));
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return end(ReadStatus::CannotRead);
+      }
+      if (n == 0) return end(ReadStatus::Ok);
+      if (static_cast<std::uint64_t>(n) > maxBytes - bytes.size()) return end(ReadStatus::TooLarge);
+      bytes.append(buf, static_cast<std::size_t>(n));
     }
-    if (n == 0) break;
-    if (static_cast<std::uint64_t>(n) > maxBytes - bytes.size()) {
-      close(fd);
-      bytes.clear();
-      return ReadStatus::TooLarge;
-    }
-    bytes.append(buf, static_cast<std::size_t>(n));
+  } catch (const std::bad_alloc&) {
+    return end(ReadStatus::NoMemory);
+  } catch (const std::length_error&) {
+    return end(ReadStatus::NoMemory);
   }
-  close(fd);
-  return ReadStatus::Ok;
+}
+
+std::string ReadProblem(ReadStatus status, std::uint64_t maxBytes) {
+  if (status == ReadStatus::NoMemory) return "too large for the free memory";
+  if (status != ReadStatus::TooLarge) return {};
+  constexpr std::uint64_t kMB = 1 << 20;
+  if (maxBytes < kMB) return "larger than " + std::to_string(maxBytes) + " bytes";
+  return "larger than " + std::to_string(maxBytes / kMB) + " MB";
 }
 
 }  // namespace vx

@@ -13,15 +13,16 @@ namespace vx {
 // killed are removed.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
 
-// Reads a whole regular file. A FIFO, device or folder is refused without
-// ever blocking on it.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-
-enum class ReadStatus { Ok, CannotRead, TooLarge };
-// The same for a file that may hold at most maxBytes: a larger one is
-// refused by its size before a byte is read (and a file growing past it
-// while read is refused too), so a huge file costs no memory.
-ReadStatus ReadWholeFileUpTo(const std::string& path, std::string& bytes, std::uint64_t maxBytes);
+enum class ReadStatus { Ok, CannotRead, TooLarge, NoMemory };
+// Reads a whole regular file of at most maxBytes. A FIFO, device or folder
+// is refused without ever blocking on it. A larger file is refused by its
+// size before a byte is read, and one growing past maxBytes while read is
+// refused too, so a huge file costs neither time nor memory; NoMemory when
+// the memory cannot hold the file. `bytes` is empty unless the read is Ok.
+ReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t maxBytes);
+// What a failed read adds to its message ("larger than 4 MB"); empty for a
+// file that cannot be read at all.
+std::string ReadProblem(ReadStatus status, std::uint64_t maxBytes);
 
 // True for an existing regular file (after following links); never opens it.
 bool IsRegularFile(const std::string& path);

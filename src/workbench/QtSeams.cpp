@@ -9,11 +9,8 @@
 
 #include "model/Bauteil.h"
 #include "model/Workspace.h"
-#include "workbench/forms/ConnectionDialog.h"
 #include "workbench/Cp1252.h"
-#include "workbench/settings/ProjectDialog.h"
 #include "workbench/Texts.h"
-#include "workbench/forms/ElementDialogs.h"
 
 namespace vx::wb {
 
@@ -55,12 +52,6 @@ int QtMessageSink::showMessage(const std::string& caption, const std::string& te
   box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.exec();
   return 0;
-}
-
-QtDialogHost::QtDialogHost(Workspace& ws) : ws_(ws) {
-  registerForm(ShowConnectionDialog);
-  RegisterElementDialogs(*this, ws_);
-  RegisterPasswordPrompt(*this, ws_);
 }
 
 int QtDialogHost::language() const { return ws_.Language; }

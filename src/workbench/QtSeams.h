@@ -34,9 +34,9 @@ private:
 // without one counts as Cancel.
 class QtDialogHost : public DialogHost {
 public:
-  // Registers the forms of the connection and node dialogs and the
-  // element property forms.
-  explicit QtDialogHost(Workspace& ws);
+  // Knows no form until one is registered (RegisterElementDialogs,
+  // RegisterPasswordPrompt).
+  explicit QtDialogHost(Workspace& ws) : ws_(ws) {}
   // The form that shows a Data; a later registration replaces it.
   template <class Data>
   void registerForm(std::function<bool(Data& data, QWidget* parent)> form) {

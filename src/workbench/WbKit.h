@@ -1,6 +1,7 @@
 // Small helpers the workbench windows share.
 #pragma once
 
+#include <QColor>
 #include <QCursor>
 #include <QFile>
 #include <QFontMetrics>
@@ -8,7 +9,20 @@
 #include <QString>
 #include <string>
 
+#include "model/Seams.h"
+
 namespace vx::wb {
+
+// Colours are 0x00BBGGRR in the core, as the settings file and the project
+// store them.
+inline QColor ToQColor(Color c) {
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+inline Color FromQColor(const QColor& c) {
+  return static_cast<Color>(c.red()) | (static_cast<Color>(c.green()) << 8) |
+         (static_cast<Color>(c.blue()) << 16);
+}
 
 // File names are bytes in the core and QStrings in Qt, converted the way
 // the file system encodes them.

@@ -15,7 +15,7 @@
 #include "model/Simulation.h"
 #include "support/Fakes.h"
 #include "support/StressPlan.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Session.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/pages/SimPaint.h"

@@ -5,6 +5,7 @@
 #include "blocks/Element.h"
 #include "blocks/Gate.h"
 #include "model/DeviceState.h"
+#include "model/Factory.h"
 #include "codegen/Gen.h"
 #include "model/Variables.h"
 #include "blocks/BlockKit.h"
@@ -193,6 +194,47 @@ TEST(ElementEdit, ANameAnotherElementCarriesIsRefused) {
   EXPECT_EQ(CheckElementName("PUMP", "LG", accepted, gate), 0) << "a connector's net";
   other->SetName("LG");
   EXPECT_EQ(CheckElementName("", "LG", accepted, gate), 14) << "the default is taken too";
+}
+
+// A borrowed name (a data element's value, a lookup's table, a label's net)
+// is not the element's own: another element may still take it.
+TEST(ElementEdit, ABorrowedNameIsNotTaken) {
+  BlockWorkspace t;
+  auto* gate = Place<TGatter>(t.ws, 100, 100);
+  for (std::uint8_t kind : {kKindData, kKindCall, kKindLabel, kKindComment})
+    CreateBauteil(t.ws, kind, 300, 100)->Name = "LAMP";
+  std::string accepted;
+  EXPECT_EQ(CheckElementName("LAMP", "LG", accepted, gate), 0);
+  CreateBauteil(t.ws, kKindTable, 300, 300)->Name = "LAMP";
+  EXPECT_EQ(CheckElementName("LAMP", "LG", accepted, gate), 14) << "a table's name is its own";
+}
+
+// A name read from a file passes its type's rule: a variable name where
+// labels and variables carry it, name text where labels do, a symbol for the
+// one-shot, a variable or a number up to 65535 for a data element, any text
+// for a name written nowhere.
+TEST(ElementNames, EachTypeChecksByItsNameRule) {
+  struct Case {
+    std::uint8_t kind;
+    const char* name;
+    bool ok;
+  };
+  const Case cases[] = {
+      {kKindGate, "MOTOR_1", true},     {kKindGate, "1MOTOR", false},
+      {kKindGate, "_M", false},         {kKindComparator, "1IF", true},
+      {kKindComparator, "IF.1", false}, {kKindOneShot, "_SHOT", true},
+      {kKindOneShot, "1SHOT", false},   {kKindData, "SPEED", true},
+      {kKindData, "$FFFF", true},       {kKindData, "65536", false},
+      {kKindData, "-1", false},         {kKindData, "_S", false},
+      {kKindLabel, "P1:X1", true},      {kKindCall, "?????", true},
+  };
+  BlockWorkspace t;
+  for (const Case& c : cases) {
+    TBauteil* e = CreateBauteil(t.ws, c.kind, 100, 100);
+    ASSERT_NE(e, nullptr);
+    e->Name = c.name;
+    EXPECT_EQ(e->NameFault().empty(), c.ok) << int{c.kind} << " " << c.name;
+  }
 }
 
 // A two-letter name beginning with R reads as a port and gets no register:

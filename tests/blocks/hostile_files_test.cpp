@@ -1,14 +1,9 @@
 // Files from elsewhere: a project is something users share, so every name
 // it holds is checked with its form's rule when it is read (a name goes into
-// the source as it stands), and a file larger than any plan is refused by
-// its size before it is read.
+// the source as it stands). Their sizes: file_bounds_test.cpp.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "BlockKit.h"
@@ -39,91 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::BlockWorkspace;
 using test::Place;
-
-// ------------------------------------------------------------ the size bound
-
-// The longest record each type's writer can write, with every text at its
-// longest: no type takes more bytes per object number than the bound on the
-// file size assumes.
-TEST(ProjectFileSize, NoRecordHoldsMoreBytesPerNumberThanTheBoundAssumes) {
-  const std::string name(kNameLength, 'N');
-  const std::string text(255, 'T');
-  int types = 0;
-  for (int kind = 3; kind < 128; ++kind) {
-    if (kind == kKindKnoten) continue;
-    BlockWorkspace t;
-    TBauteil* obj = CreateBauteil(t.ws, static_cast<std::uint8_t>(kind), 100, 100);
-    if (!obj) continue;
-    ++types;
-    obj->Name = name;
-    for (int i = 0; i < obj->ConnectorCount(); ++i) obj->ConnectorAt(i)->Name = name;
-    if (auto* e = dynamic_cast<TEE*>(obj)) {
-      e->VarNames.assign(512, name);
-      e->SclName = e->SdaName = name;
-    }
-    if (auto* u = dynamic_cast<TUData*>(obj)) {
-      u->UartName = name;
-      for (int i = 0; i < TUData::kMaxVars; ++i) u->AddVarName(name);
-    }
-    if (auto* tab = dynamic_cast<TTabelle*>(obj)) tab->Resolution = 1;
-    if (auto* l = dynamic_cast<TLCDText*>(obj)) {
-      l->LcdText = text;
-      l->ModuleName = l->XVariable = l->YVariable = name;
-    }
-    if (auto* c = dynamic_cast<TText*>(obj)) c->CommentText = c->CommentFont.name = text;
-    if (auto* tr = dynamic_cast<TTimerBauteil*>(obj)) tr->VarName = text;
-    if (auto* mf = dynamic_cast<TPuls*>(obj)) mf->VarName = name;
-    if (auto* lm = dynamic_cast<TLimit*>(obj)) lm->UpperLimit = lm->LowerLimit = name;
-    if (auto* ua = dynamic_cast<TUart*>(obj)) ua->TxPin = ua->RxPin = ua->DirPin = name;
-    if (auto* lb = dynamic_cast<TLCDBase*>(obj)) lb->EnablePin = lb->PortName = name;
-    if (auto* inc = dynamic_cast<TInc*>(obj)) inc->FileName = text;
-    ByteWriter f;
-    f.put(obj->Kind);
-    obj->SaveToFile(f);
-    const auto numbers = static_cast<std::uint64_t>(NumbersOf(*obj));
-    EXPECT_LE(f.data().size(), kMaxRecordBytesPerNumber * numbers) << "type " << kind;
-  }
-  EXPECT_GE(types, 29);
-}
-
-struct FileTest : ::testing::Test {
-  FileTest() {
-    dir = fs::temp_directory_path() /
-          ("vorlix-hostile-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  ~FileTest() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
-};
-
-TEST_F(FileTest, AFileLargerThanAnyPlanIsRefusedWithoutBeingRead) {
-  // Sparse: it costs no disk, and reading it would cost gigabytes.
-  const fs::path big = dir / "BIG.PIC";
-  { std::ofstream(big, std::ios::binary) << ProjectSignature(); }
-  fs::resize_file(big, 4ull << 30);
-  test::PlanWorkspace t;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ReadProjectFile(t.ws, big.string()), OpenResult::NotVorlix);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  ASSERT_EQ(t.sink.shown.size(), 1u);
-  EXPECT_EQ(t.sink.shown[0].text.rfind("Error 8 :", 0), 0u) << t.sink.shown[0].text;
-  EXPECT_TRUE(t.ws.doc.Bauteile.empty());
-  EXPECT_EQ(t.ws.doc.ProjectFileName, "NONAME.PIC");
-
-  // The clipboard and the undo backup alike.
-  t.ws.WindowsDir = dir.string() + "/";
-  fs::rename(big, dir / kClipboardFileName);
-  EXPECT_FALSE(PasteClipboard(t.ws));
-  EXPECT_EQ(t.sink.shown.size(), 2u);
-  fs::rename(dir / kClipboardFileName, dir / kBackupFileName);
-  EXPECT_FALSE(UndoDelete(t.ws));
-  EXPECT_EQ(t.sink.shown.size(), 3u);
-  EXPECT_EQ(t.sink.shown[2].text.rfind("Error 8 :", 0), 0u);
-}
 
 // ------------------------------------------------------ names read from files
 

@@ -269,15 +269,15 @@ TEST(IncludeTest, MeasureStoresTheLengthAndReportsWhatNoPassCanMend) {
   auto* inc = Place<TInc>(t.ws, 100, 100);
   inc->Number = 3;
   const std::string good = "0005        00010 BEGININC3\n0011        00020 ENDINC3\n";
-  EXPECT_FALSE(inc->Measure(good, true));
+  EXPECT_FALSE(inc->Measure(good, ReadStatus::Ok));
   EXPECT_EQ(inc->CodeLength, 12);
-  EXPECT_TRUE(inc->Measure(good, true));
+  EXPECT_TRUE(inc->Measure(good, ReadStatus::Ok));
   EXPECT_TRUE(t.sink.shown.empty());
   // No end label (the file ended the assembly): a message, no more passes.
-  EXPECT_TRUE(inc->Measure("0005        00010 BEGININC3\n", true));
+  EXPECT_TRUE(inc->Measure("0005        00010 BEGININC3\n", ReadStatus::Ok));
   EXPECT_EQ(inc->CodeLength, 12);
   EXPECT_EQ(t.sink.shown.size(), 1u);
-  EXPECT_TRUE(inc->Measure("", false));
+  EXPECT_TRUE(inc->Measure("", ReadStatus::CannotRead));
   EXPECT_EQ(t.sink.shown.size(), 2u);
   // The listing beside the source, named after the source's own file.
   t.ws.doc.AsmFileName = "/home/j.doe/proj.v2/MOTOR.ASM";

@@ -17,6 +17,7 @@
 #include "model/Variables.h"
 #include "support/Differential.h"
 #include "support/Filler.h"
+#include "support/Vars.h"
 
 namespace vx {
 namespace {
@@ -262,6 +263,8 @@ TEST_F(UartTest, ABufferWithoutARunOfFreeRegistersRefusesTheTranslation) {
 
 TEST_F(UartTest, ReceiverOnlyEnablesRcieAndTheInterruptSavesFsr) {
   Data(1, {"V1", "V2"});
+  // V2 has a register too: a frame byte without one is not for assembly.
+  t.ws.doc.Bauteile.append(std::make_unique<test::Vars>(t.ws, std::vector<std::string>{"V2"}));
   const std::string src = Source();
   EXPECT_NE(src.find("BSF PIE1,RCIE"), std::string::npos);
   EXPECT_EQ(src.find("TXIE"), std::string::npos);
@@ -271,6 +274,15 @@ TEST_F(UartTest, ReceiverOnlyEnablesRcieAndTheInterruptSavesFsr) {
   EXPECT_NE(src.find("MOVFW SYS_FSAV"), std::string::npos);
   EXPECT_NE(src.find("MOVLW LOW UA1INBUF+3"), std::string::npos);
   EXPECT_NE(src.find("SUBWF UA1INBUF+5,W"), std::string::npos);
+}
+
+// The frame moves its bytes by name: one without a register would leave the
+// assembler an undefined symbol.
+TEST_F(UartTest, AFrameByteWithoutARegisterIsReportedAndNotForAssembly) {
+  Data(0, {"V1", "NOREG"});
+  EXPECT_EQ(GenerateSource(t.ws).status, TranslateStatus::Faulty);
+  ASSERT_EQ(t.sink.shown.size(), 1u);
+  EXPECT_EQ(t.sink.shown[0].text, "Error 18 : unknown variable at input UD1 NOREG");
 }
 
 TEST_F(UartTest, NoDataElementMeansNoInitialisationAndNoFsrSave) {

@@ -308,6 +308,62 @@ TEST_F(BuildTest, OnlyAnImageWrittenByThisRunCountsAsSuccess) {
   EXPECT_NE(t.sink.shown[0].text.find("MOTOR.HEX"), std::string::npos) << t.sink.shown[0].text;
 }
 
+// The image, error file and listing of an earlier run go in every Build,
+// also when it stops before the assembler; one that cannot be removed stops
+// the Build before the assembler, with a word.
+TEST_F(BuildTest, NoOutputOfAnEarlierRunOutlivesABuild) {
+  struct Row {
+    const char* what;
+    std::function<void()> arrange;
+    BuildOutcome outcome;
+  };
+  const Row rows[] = {
+      {"source named in the first Build's dialog, translation failed",
+       [&] {
+         t.ws.doc.AsmFileName = kNoNameAsm;
+         answer = Source();
+         translateOk = false;
+       },
+       BuildOutcome::Stopped},
+      {"the editor's Cancel", [&] { env.StoreEditorChanges = [] { return false; }; },
+       BuildOutcome::Stopped},
+      {"assembler not started", [&] { assemblerStarts = false; },
+       BuildOutcome::AssemblerNotStarted},
+      {"an old image that cannot be removed",
+       [&] {
+         fs::remove(dir / "MOTOR.HEX");
+         fs::create_directories(dir / "MOTOR.HEX" / "inside");
+       },
+       BuildOutcome::OldOutputKept},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    t.ws.doc.AsmFileName = Source();
+    translateOk = assemblerStarts = true;
+    env.StoreEditorChanges = nullptr;
+    runs.clear();
+    t.sink.shown.clear();
+    fs::remove_all(dir / "MOTOR.HEX");
+    for (const char* ext : {"HEX", "ERR", "LST"})
+      std::ofstream(dir / ("MOTOR." + std::string(ext))) << "old\n";
+    row.arrange();
+    const BuildResult r = Build(t.ws, env);
+    EXPECT_EQ(r.outcome, row.outcome);
+    EXPECT_FALSE(fs::exists(dir / "MOTOR.ERR"));
+    EXPECT_FALSE(fs::exists(dir / "MOTOR.LST"));
+    if (row.outcome != BuildOutcome::OldOutputKept) {
+      EXPECT_FALSE(fs::exists(dir / "MOTOR.HEX"));
+      continue;
+    }
+    EXPECT_TRUE(runs.empty()) << "the assembler would leave the old image standing";
+    EXPECT_EQ(r.keptFile, (dir / "MOTOR.HEX").string());
+    ASSERT_EQ(t.sink.shown.size(), 1u);
+    EXPECT_NE(t.sink.shown[0].text.find((dir / "MOTOR.HEX").string() + " could not be removed"),
+              std::string::npos)
+        << t.sink.shown[0].text;
+  }
+}
+
 TEST_F(BuildTest, APlainGpasmEntryRunsThroughTheAdapterOrIsRefused) {
   t.ws.doc.AsmFileName = Source();
   env.AssemblerPath = "/usr/bin/gpasm";

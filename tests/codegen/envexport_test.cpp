@@ -245,7 +245,7 @@ TEST_F(EnvExportTest, WithoutAnOpenerTheProgramsOwnIniClassWritesTheWatchFile) {
   EXPECT_TRUE(fs::exists(dir / "MOTOR.PJT"));
   ASSERT_TRUE(fs::exists(dir / "MOTOR.WAT"));
   std::string text;
-  ASSERT_TRUE(ReadWholeFile((dir / "MOTOR.WAT").string(), text));
+  ASSERT_EQ(ReadWholeFile((dir / "MOTOR.WAT").string(), text, 1 << 20), ReadStatus::Ok);
   EXPECT_NE(text.find('['), std::string::npos);
 }
 

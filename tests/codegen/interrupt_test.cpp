@@ -99,7 +99,8 @@ struct Fixture {
   TTimerBauteil* AddTimer(const std::string& name) {
     auto* t = static_cast<TTimerBauteil*>(CreateBauteil(ws, TTimerBauteil::kKind, 0, 0));
     t->SetName(name);
-    t->Output.Name = "RB.0";
+    // A pin the device has: GPIO on the eight-pin parts.
+    t->Output.Name = EightPinType(ws.doc.Settings.ProcessorType) ? "GP.0" : "RB.0";
     return t;
   }
   // A pulse input's declarations (the context save and the measurement).

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/Blocks.h"
 #include "codegen/ClearRam.h"
 #include "model/DeviceState.h"
 #include "codegen/Gen.h"
@@ -127,6 +128,9 @@ Probe* AddProbe(Workspace& ws, std::uint8_t kind = 3) {
 
 struct Fixture {
   explicit Fixture(int type) {
+    // A probe of a block's type code has that type's facts (11 writes no
+    // code, 12 is untimed, 13 is written after the loop only).
+    RegisterBlockTypes(ws.factory);
     ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(type);
     ws.seams.views = &views;
     views.onStatusPanels = [this] { ++analysisPasses; };

@@ -2,13 +2,15 @@
 // canvas that draws nothing, translate, simulate a few ticks, write, read
 // back. Nothing may crash, and the translated source holds no control
 // character but tab and line end: a name from the file never splits a line
-// or cuts one short.
+// or cuts one short. A source the translation calls clean names no bit
+// above 7. The seeds hold hostile plans too (support/HostilePlan.h).
 #include "FuzzKit.h"
 #include "codegen/Translate.h"
 #include "model/Bauteil.h"
 #include "model/Invariants.h"
 #include "model/ProjectFile.h"
 #include "model/Simulation.h"
+#include "support/HostilePlan.h"
 
 using namespace vx;
 using namespace vx::fuzz;
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Translation t = GenerateSource(ws);
   CheckSourceText(t.text);
+  if (t.status == TranslateStatus::Written) FUZZ_CHECK(test::BitAboveSeven(t.text).empty());
   FUZZ_CHECK(checkInvariants(ws).empty());
 
   std::vector<SimPage> pages;

@@ -1,7 +1,8 @@
 // Writes the fuzz seeds with the program's own writer: for every element
 // type a plan holding one element of it, wired through a node to a gate
 // (project reader and plan round), and the same selection as a clipboard
-// file (paste). Run by hand after a record format changes:
+// file (paste); hostile plans the reader takes (support/HostilePlan.h) for
+// the reader and the plan round. Run by hand after a record format changes:
 //   build-fuzz/tests/fuzz/write_seeds tests/data/fuzz-seeds
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "model/Knoten.h"
 #include "model/IniFile.h"
 #include "model/ProjectFile.h"
+#include "support/HostilePlan.h"
 #include "workbench/settings/Settings.h"
 
 using namespace vx;
@@ -84,6 +86,21 @@ int main(int argc, char** argv) {
       fs::copy_file(dir / kClipboardFileName, root / "clipboard" / "two-nodes.bic",
                     fs::copy_options::overwrite_existing);
     fs::remove_all(dir);
+  }
+
+  // Pins, ports and variables as a file from elsewhere may hold them, of the
+  // plans the reader takes (a plan in the seeds opens): pins of another
+  // device, frame bytes without a register.
+  for (std::uint64_t seed = 0, kept = 0; kept < 16; ++seed) {
+    FuzzWorkspace f;
+    FuzzWorkspace back;
+    NewDocument(f.ws);
+    test::BuildHostilePlan(f.ws, seed);
+    const std::string bytes = SerializeProject(f.ws);
+    if (ParseProject(back.ws, bytes, "HOSTILE.PIC") != OpenResult::Ok) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "hostile-%02d.pic", static_cast<int>(kept++));
+    std::ofstream(root / "project" / name, std::ios::binary) << bytes;
   }
 
   // The settings file as the program writes it by default.

@@ -162,6 +162,11 @@ TEST(ConnectionNameValidation, BitNames) {
       {"RB.8", 14, ""},
       {"X.12", 14, ""},
       {"A.B.3", 14, ""},
+      // the byte part is a symbol, and a port's name one of a port
+      {"1A.3", 14, ""},
+      {"5.3", 14, ""},
+      {"RZ.1", 14, ""},
+      {"RE.7", 0, "RE.7"},
       // longer than 32: cutting it would change the bit
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123.4", 14, ""},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_012.4", 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ_012.4"},
@@ -183,6 +188,10 @@ TEST(ConnectionNameValidation, ByteNames) {
       {"_X", 0, "_X"},
       {".X", 14, ""},
       {"$10", 14, ""},
+      // a digit first only for a whole number
+      {"0X1F", 0, "0X1F"},
+      {"1A", 14, ""},
+      {"RZ", 14, ""},
       {"-1", 14, ""},
       // every character counts, not only the first: each of these would
       // reach the source as something else than one operand

@@ -2,7 +2,9 @@
 
 #include "model/DeviceState.h"
 #include "model/Bauteil.h"
+#include "model/Factory.h"
 #include "model/Variables.h"
+#include "model/Workspace.h"
 #include "support/Fakes.h"
 #include "support/Stubs.h"
 
@@ -143,6 +145,12 @@ private:
 TEST(RecalculateProject, RunsThePhasesInOrderAndTimersTwice) {
   test::RecordingViews views;
   TestWorkspace t;
+  // Timers and mono-flops count ticks.
+  ElementType ticking;
+  ticking.facts.countsTicks = true;
+  for (std::uint8_t kind : {kKindTimer, kKindMonoFlop})
+    t.ws.factory.registerType(
+        kind, [](Workspace&, int, int) { return std::unique_ptr<TBauteil>(); }, ticking);
   std::vector<std::string> log;
   t.ws.doc.Bauteile.append(std::make_unique<CountingElement>(t.ws, 5, "T1", log));
   t.ws.doc.Bauteile.append(std::make_unique<CountingElement>(t.ws, 3, "G", log));

@@ -24,15 +24,23 @@ void RegisterStandInTypes(Workspace& ws) {
       3,
       [](Workspace& w, int x, int y) { return std::make_unique<StubElement>(w, x, y, 3, 16, 1); },
       "LG");
+  ElementType timer;
+  timer.prefix = "TR";
+  timer.facts.countsTicks = true;
   ws.factory.registerType(
       5,
       [](Workspace& w, int x, int y) {
         return std::make_unique<StubElement>(w, x, y, 5, 0, 1, 1, "TR");
       },
-      "TR");
-  ws.factory.registerType(8, [](Workspace& w, int x, int y) {
-    return std::make_unique<StubElement>(w, x, y, 8, 0, 1, 8, "100");
-  });
+      timer);
+  ElementType data;
+  data.facts = {.nameBorrowed = true, .polledAfter = false, .namesOutputNet = true};
+  ws.factory.registerType(
+      8,
+      [](Workspace& w, int x, int y) {
+        return std::make_unique<StubElement>(w, x, y, 8, 0, 1, 8, "100");
+      },
+      data);
 }
 
 }  // namespace vx::test

@@ -18,9 +18,10 @@ StubElement* AddStub(Workspace& ws, int x, int y, std::uint8_t kind, int inputs,
 // factory (so the document is renumbered unless in paste mode).
 TKnoten* AddNode(Workspace& ws, int x, int y);
 
-// Registers stand-ins with the connector counts of the real types: gate (3,
-// sixteen inputs and an output, "LG"), timer (5, one output, "TR") and data
-// value (8, one 8-bit output, named "100", no prefix).
+// Registers stand-ins with the connector counts and facts of the real types:
+// gate (3, sixteen inputs and an output, "LG"), timer (5, one output, "TR",
+// counts ticks) and data value (8, one 8-bit output, named "100", no prefix,
+// names its output's net).
 void RegisterStandInTypes(Workspace& ws);
 
 }  // namespace vx::test

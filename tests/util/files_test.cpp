@@ -11,6 +11,8 @@
 #include <fstream>
 #include <future>
 
+#include "support/MemoryLimit.h"
+
 namespace fs = std::filesystem;
 
 namespace vx {
@@ -32,7 +34,7 @@ protected:
   }
   std::string Read(const fs::path& p) {
     std::string s;
-    EXPECT_TRUE(ReadWholeFile(p.string(), s)) << p;
+    EXPECT_EQ(ReadWholeFile(p.string(), s, 1 << 20), ReadStatus::Ok) << p;
     return s;
   }
   void Put(const fs::path& p, const std::string& text) {
@@ -57,11 +59,12 @@ TEST_F(FilesTest, ReadingAFifoOrFolderFailsAtOnce) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::string bytes;
   // Without a writer a blocking open would never return.
-  auto read = std::async(std::launch::async, [&] { return ReadWholeFile(fifo.string(), bytes); });
+  auto read = std::async(std::launch::async,
+                         [&] { return ReadWholeFile(fifo.string(), bytes, 5); });
   ASSERT_EQ(read.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "blocked";
-  EXPECT_FALSE(read.get());
-  EXPECT_FALSE(ReadWholeFile(dir.string(), bytes));
-  EXPECT_FALSE(ReadWholeFile((dir / "missing").string(), bytes));
+  EXPECT_EQ(read.get(), ReadStatus::CannotRead);
+  EXPECT_EQ(ReadWholeFile(dir.string(), bytes, 5), ReadStatus::CannotRead);
+  EXPECT_EQ(ReadWholeFile((dir / "missing").string(), bytes, 5), ReadStatus::CannotRead);
   EXPECT_FALSE(IsRegularFile(fifo.string()));
   EXPECT_FALSE(IsRegularFile(dir.string()));
   Put(dir / "A.PIC", "x");
@@ -71,19 +74,46 @@ TEST_F(FilesTest, ReadingAFifoOrFolderFailsAtOnce) {
 TEST_F(FilesTest, AFileBeyondTheLimitIsRefusedByItsSizeBeforeReading) {
   Put(dir / "A.PIC", "12345");
   std::string bytes = "old";
-  EXPECT_EQ(ReadWholeFileUpTo((dir / "A.PIC").string(), bytes, 5), ReadStatus::Ok);
+  EXPECT_EQ(ReadWholeFile((dir / "A.PIC").string(), bytes, 5), ReadStatus::Ok);
   EXPECT_EQ(bytes, "12345");
-  EXPECT_EQ(ReadWholeFileUpTo((dir / "A.PIC").string(), bytes, 4), ReadStatus::TooLarge);
+  EXPECT_EQ(ReadWholeFile((dir / "A.PIC").string(), bytes, 4), ReadStatus::TooLarge);
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(ReadProblem(ReadStatus::TooLarge, 4), "larger than 4 bytes");
+  EXPECT_EQ(ReadProblem(ReadStatus::TooLarge, 4 << 20), "larger than 4 MB");
+  EXPECT_EQ(ReadProblem(ReadStatus::CannotRead, 4), "");
   // Sparse, far larger than memory: refused at once, nothing read.
   Put(dir / "HUGE.PIC", "x");
   fs::resize_file(dir / "HUGE.PIC", 64ull << 30);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ReadWholeFileUpTo((dir / "HUGE.PIC").string(), bytes, 1 << 20), ReadStatus::TooLarge);
+  EXPECT_EQ(ReadWholeFile((dir / "HUGE.PIC").string(), bytes, 1 << 20), ReadStatus::TooLarge);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_EQ(ReadWholeFileUpTo((dir / "missing").string(), bytes, 5), ReadStatus::CannotRead);
+  EXPECT_EQ(ReadWholeFile((dir / "missing").string(), bytes, 5), ReadStatus::CannotRead);
   const fs::path fifo = dir / "FIFO";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(ReadWholeFileUpTo(fifo.string(), bytes, 5), ReadStatus::CannotRead);
+  EXPECT_EQ(ReadWholeFile(fifo.string(), bytes, 5), ReadStatus::CannotRead);
+}
+
+TEST_F(FilesTest, AFileGrowingPastTheLimitWhileReadIsRefused) {
+  // A file of the proc file system gives its size as 0 and then its bytes,
+  // as a file written while it is read grows after its size was taken.
+  const std::string maps = "/proc/self/maps";
+  std::string bytes;
+  ASSERT_EQ(ReadWholeFile(maps, bytes, 1 << 20), ReadStatus::Ok);
+  ASSERT_GT(bytes.size(), 10u);
+  EXPECT_EQ(ReadWholeFile(maps, bytes, 10), ReadStatus::TooLarge);
+  EXPECT_EQ(bytes, "");
+}
+
+TEST_F(FilesTest, AFileTheFreeMemoryCannotHoldIsRefusedWithoutAnAbort) {
+  const std::string big = (dir / "BIG.PIC").string();
+  test::WriteSparseFile(big, "x", 1ull << 30);
+  std::string bytes = "old";
+  {
+    const test::MemoryLimit limit(64ull << 20);
+    EXPECT_EQ(ReadWholeFile(big, bytes, 2ull << 30), ReadStatus::NoMemory);
+  }
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(ReadProblem(ReadStatus::NoMemory, 0), "too large for the free memory");
 }
 
 TEST_F(FilesTest, SaveKeepsTheFilesPermissions) {

@@ -12,10 +12,12 @@
 #include "model/Bauteil.h"
 #include "workbench/Cp1252.h"
 #include "workbench/frame/ToolBars.h"
+#include "workbench/forms/ElementDialogs.h"
 
 namespace vx::wbtest {
 
 FormRig::FormRig() : host(ws) {
+  RegisterElementDialogs(host, ws);
   RegisterBlockTypes(ws.factory);
   ws.seams.dialogs = &host;
   ws.seams.messages = &sink;

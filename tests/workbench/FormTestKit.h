@@ -18,7 +18,7 @@
 #include "WbTestSupport.h"
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Session.h"
 
 class QAction;
 class QListWidget;

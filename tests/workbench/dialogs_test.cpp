@@ -18,9 +18,10 @@
 #include "workbench/frame/AboutBox.h"
 #include "workbench/forms/ConnectionDialog.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/frame/LanguageDialog.h"
 #include "workbench/QtSeams.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -65,6 +66,7 @@ ModalScript::Step Acknowledge(QString* text) {
 // A workspace with the Qt seams, as the program wires it.
 struct QtWorkspace {
   QtWorkspace() : messages(ws), dialogs(ws) {
+    RegisterElementDialogs(dialogs, ws);
     ws.seams.messages = &messages;
     ws.seams.dialogs = &dialogs;
     ws.Language = 2;
@@ -339,6 +341,7 @@ void DialogsTest::messageBoxAnswers() {
 void DialogsTest::unknownDialogCountsAsCancel() {
   Workspace ws;
   QtDialogHost host(ws);
+  RegisterElementDialogs(host, ws);
   struct Other : DialogData {
     int mark = 7;
   } other;

@@ -1,10 +1,11 @@
 // The element table: every type the blocks register has a form for the data
-// its Edit shows, a tool button with a hint in each language, and its help
-// topic in each language's help page.
+// its Edit shows, a tool button with a hint in each language, its help topic
+// in each language's help page, and the facts the layers below read.
 #include <QFile>
 #include <QMainWindow>
 #include <QTest>
 #include <set>
+#include <string>
 #include <typeindex>
 #include <vector>
 
@@ -13,10 +14,11 @@
 #include "model/Bauteil.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/QtSeams.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Session.h"
 #include "workbench/frame/ToolBars.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -52,6 +54,7 @@ private slots:
   void everyTypeHasItsFormButtonAndHelp();
   void buttonsAndPrefixesAreDistinct();
   void aNewElementIsNamedByItsPrefix();
+  void everyTypeHasItsFacts();
 
 private:
   std::unique_ptr<TempHome> home_;
@@ -74,6 +77,7 @@ void ElementTypesTest::everyTypeHasItsFormButtonAndHelp() {
   ws.seams.messages = &sink;
   RegisterBlockTypes(ws.factory);
   QtDialogHost host(ws);
+  RegisterElementDialogs(host, ws);
   Session session;
   QMainWindow main;
   ToolBars bars(main, ws, session);
@@ -147,6 +151,76 @@ void ElementTypesTest::aNewElementIsNamedByItsPrefix() {
     QVERIFY(obj);
     QCOMPARE(obj->Name, std::string(t->prefix) + "1");
   }
+}
+
+// The facts the model and the code generator read instead of testing type
+// codes: a name rule for every type, and the flags as letters (B name
+// borrowed, T counts ticks, P no poll behind it, U untimed code, A written
+// after the main loop only, J calls the table jump, N names its output's net).
+void ElementTypesTest::everyTypeHasItsFacts() {
+  using Rule = ElementType::NameRule;
+  struct Expected {
+    int kind;
+    Rule rule;
+    const char* flags;
+  };
+  const Expected table[] = {
+      {kKindGate, Rule::Variable, ""},
+      {kKindTimer, Rule::Variable, "T"},
+      {kKindCounter, Rule::Variable, ""},
+      {kKindMonoFlop, Rule::Variable, "T"},
+      {kKindData, Rule::Value, "BPN"},
+      {kKindSchmittTrigger, Rule::Variable, ""},
+      {kKindShiftRegister, Rule::Variable, ""},
+      {kKindComment, Rule::Free, "BP"},
+      {kKindInclude, Rule::Free, "BU"},
+      {kKindTable, Rule::Variable, "A"},
+      {kKindRSFF, Rule::Variable, ""},
+      {kKindCall, Rule::Free, "BJ"},
+      {kKindMux, Rule::Variable, ""},
+      {kKindPulseIn, Rule::Variable, ""},
+      {kKindPulseOut, Rule::Variable, ""},
+      {kKindComparator, Rule::Text, ""},
+      {kKindArithmetic, Rule::Text, ""},
+      {kKindUpDownCounter, Rule::Variable, ""},
+      {kKindLevel, Rule::Free, "BP"},
+      {kKindDistributor, Rule::Variable, ""},
+      {kKindEEPROM, Rule::Text, ""},
+      {kKindLabel, Rule::Free, "BP"},
+      {kKindLimit, Rule::Variable, ""},
+      {kKindLCDBase, Rule::Text, ""},
+      {kKindLCDText, Rule::Text, ""},
+      {kKindSleep, Rule::Text, ""},
+      {kKindOneShot, Rule::Symbol, ""},
+      {kKindUart, Rule::Variable, ""},
+      {kKindUartData, Rule::Text, ""},
+  };
+  const auto flags = [](const ElementType::Facts& f) {
+    std::string s;
+    if (f.nameBorrowed) s += 'B';
+    if (f.countsTicks) s += 'T';
+    if (!f.polledAfter) s += 'P';
+    if (f.untimed) s += 'U';
+    if (f.afterMainOnly) s += 'A';
+    if (f.callsTableJump) s += 'J';
+    if (f.namesOutputNet) s += 'N';
+    return s;
+  };
+  BauteilFactory f;
+  RegisterBlockTypes(f);
+  const std::vector<const ElementType*> types = f.types();
+  QCOMPARE(types.size(), std::size(table));
+  for (const Expected& want : table) {
+    const QByteArray at = "kind " + QByteArray::number(want.kind);
+    const ElementType* t = f.type(static_cast<std::uint8_t>(want.kind));
+    QVERIFY2(t, at.constData());
+    QVERIFY2(t->facts.nameRule != Rule::Unset, at.constData());
+    QVERIFY2(t->facts.nameRule == want.rule, at.constData());
+    const std::string got = flags(t->facts);
+    QVERIFY2(got == want.flags, (at + " has " + QByteArray::fromStdString(got)).constData());
+  }
+  // The junction node writes no code.
+  QCOMPARE(flags(f.type(kKindKnoten)->facts), std::string("P"));
 }
 
 QTEST_MAIN(ElementTypesTest)

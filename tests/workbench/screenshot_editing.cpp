@@ -22,7 +22,7 @@
 #include "workbench/frame/MainWindow.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/frame/Program.h"
-#include "workbench/frame/Resources.h"
+#include "workbench/Resources.h"
 #include "workbench/forms/logic/GatterDialog.h"
 
 using namespace vx;

@@ -17,7 +17,7 @@
 #include "workbench/frame/MainWindow.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/frame/Program.h"
-#include "workbench/frame/Resources.h"
+#include "workbench/Resources.h"
 
 using namespace vx;
 using namespace vx::wb;

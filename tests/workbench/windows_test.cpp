@@ -22,7 +22,7 @@
 #include "workbench/frame/AboutBox.h"
 #include "workbench/settings/ColourDialogs.h"
 #include "workbench/frame/DialogKeys.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/simulation/LcdWindow.h"
 #include "workbench/frame/MainWindow.h"
 #include "workbench/pages/PageWindow.h"
@@ -31,7 +31,7 @@
 #include "workbench/frame/StatusPanels.h"
 #include "workbench/frame/ToolBars.h"
 #include "workbench/WbKit.h"
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
 #include "workbench/forms/values/CallDialog.h"
 #include "workbench/forms/CommentDialog.h"
 #include "workbench/forms/logic/CounterDialog.h"
@@ -160,15 +160,15 @@ void WindowsTest::maximisedPagesStayMaximisedAndNameTheFront() {
   QTRY_COMPARE(s.main->windowTitle(), "Vorlix - [NONAME.PIC] - [" + PageTitle(0) + "]");
 
   QVERIFY(s.main->DateiSpeichernUnterClick());
-  QTRY_COMPARE(s.main->windowTitle(), "Vorlix [/tmp/G.pic] - [" + PageTitle(0) + "]");
+  QTRY_COMPARE(s.main->windowTitle(), "Vorlix - [/tmp/G.pic] - [" + PageTitle(0) + "]");
   s.main->ShowPage(2);
-  QTRY_COMPARE(s.main->windowTitle(), "Vorlix [/tmp/G.pic] - [" + PageTitle(2) + "]");
+  QTRY_COMPARE(s.main->windowTitle(), "Vorlix - [/tmp/G.pic] - [" + PageTitle(2) + "]");
   // Back to normal: the caption alone.
   three->showNormal();
   s.main->mdiArea()->setActiveSubWindow(three);
-  QTRY_COMPARE(s.main->windowTitle(), QString("Vorlix [/tmp/G.pic]"));
+  QTRY_COMPARE(s.main->windowTitle(), QString("Vorlix - [/tmp/G.pic]"));
   QTest::qWait(20);
-  QCOMPARE(s.main->windowTitle(), QString("Vorlix [/tmp/G.pic]"));
+  QCOMPARE(s.main->windowTitle(), QString("Vorlix - [/tmp/G.pic]"));
 }
 
 // The zoom buttons act on the window in front, whichever page was clicked

@@ -14,11 +14,11 @@
 #include "workbench/commands/AssemblerRun.h"
 #include "workbench/Cp1252.h"
 #include "workbench/tools/ErrorWindow.h"
-#include "workbench/frame/MainWindow.h"
-#include "workbench/frame/StatusPanels.h"
+#include "workbench/Frame.h"
+#include "workbench/settings/Settings.h"
 #include "workbench/Texts.h"
 #include "workbench/WbKit.h"
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
 
 namespace vx::wb {
 
@@ -30,7 +30,7 @@ constexpr int kErrorHeight = 118;
 
 }  // namespace
 
-BuildCommands::BuildCommands(MainWindow& main) : QObject(&main), main_(main) {
+BuildCommands::BuildCommands(Frame& main) : QObject(main.widget()), main_(main) {
   setObjectName("BuildCommands");
 }
 
@@ -67,7 +67,7 @@ void BuildCommands::ApplyLanguage(int lang) {
   if (DateiQuelltextspeichern) {
     DateiQuelltextspeichern->setText(Tr3(lang, "&Quelltext speichern", "Save source", "Salva ASM"));
     DateiQuelltextspeichernunter->setText(
-        Tr3(lang, "Q&uelltext speichern unter...", "Save source as...", "Salve ASM con nome..."));
+        Tr3(lang, "Q&uelltext speichern unter...", "Save source as...", "Salva ASM con nome..."));
     Build1->setText(Tr3(lang, "&Build...", "&Build...", "&Build..."));
   }
   if (Tools1) {
@@ -88,7 +88,7 @@ BuildEnv BuildCommands::env() {
                              const std::string& folder) -> std::optional<std::string> {
       // The same German filter in every language.
       const QString name = QFileDialog::getSaveFileName(
-          &main_, QString(), FromFileName(folder + fileName),
+          main_.widget(), QString(), FromFileName(folder + fileName),
           QStringLiteral("Assembler (*.asm);;Alle Dateien (*.*)"), nullptr,
           QFileDialog::DontUseNativeDialog);
       if (name.isEmpty()) return std::nullopt;
@@ -108,10 +108,9 @@ BuildEnv BuildCommands::env() {
   e.RunAssembler = seams.runAssembler;
   if (!e.RunAssembler)
     e.RunAssembler = [this](const std::vector<std::string>& argv) {
-      main_.statusPanels()->ApplicationHint(
-          Tr3(main_.ws().Language, QStringLiteral(u"Assembler l\u00E4uft ..."),
-              "Assembler running ...", "Assembler in esecuzione ..."));
-      return RunAssemblerResponsive(argv, &main_, main_.ws().Language);
+      main_.showHint(Tr3(main_.ws().Language, QStringLiteral(u"Assembler l\u00E4uft ..."),
+                         "Assembler running ...", "Assembler in esecuzione ..."));
+      return RunAssemblerResponsive(argv, main_.widget(), main_.ws().Language);
     };
   e.OpenIni = seams.openIni;
   return e;
@@ -130,10 +129,9 @@ SaveSourceResult BuildCommands::DateiQuelltextspeichernunterClick() {
 BuildResult BuildCommands::Build1Click() {
   if (blocked()) return {};
   building_ = true;
-  const BuildResult r = Build(main_.ws(), env());
+  BuildResult r = Build(main_.ws(), env());
   building_ = false;
-  main_.statusPanels()->ApplicationHint(
-      BuildStatusText(r, main_.ws().doc.AsmFileName, main_.ws().Language));
+  main_.showHint(BuildStatusText(r, main_.ws().doc.AsmFileName, main_.ws().Language));
   return r;
 }
 
@@ -157,6 +155,10 @@ QString BuildStatusText(const BuildResult& r, const std::string& asmFileName, in
     case BuildOutcome::CycleLimit:
       return Tr3(lang, QStringLiteral(u"Build gescheitert: zu viele Durchl\u00E4ufe"),
                  "Build failed: too many cycles", "Build fallito: troppi cicli");
+    case BuildOutcome::OldOutputKept:
+      return Tr3(lang, QStringLiteral(u"Build gescheitert: altes %1 nicht gel\u00F6scht"),
+                 "Build failed: old %1 not removed", "Build fallito: %1 vecchio non cancellato")
+          .arg(FromFileName(FileNameOf(r.keptFile)));
     case BuildOutcome::Finished: break;
   }
   if (r.errorFileShown)

@@ -19,7 +19,7 @@ class QMenuBar;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 class ErrorWindow;
 
 // The status line after Build: success names the new image, anything else
@@ -50,7 +50,7 @@ public:
     std::function<void(const std::string& file, int line)> openFileAt;
   };
 
-  explicit BuildCommands(MainWindow& main);
+  explicit BuildCommands(Frame& main);
 
   // Save source, Save source as, Build and the separator after Build, added
   // to the File menu at its end.
@@ -98,7 +98,7 @@ public:
 private:
   bool blocked() const;
 
-  MainWindow& main_;
+  Frame& main_;
   // Set while Build waits for the assembler.
   bool building_ = false;
 };

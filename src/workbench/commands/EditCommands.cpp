@@ -1,25 +1,33 @@
 #include "workbench/commands/EditCommands.h"
 
 #include <QAction>
-#include <QFile>
-#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 
-#include "codegen/Build.h"
 #include "model/Bauteil.h"
 #include "model/Editing.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
-#include "workbench/frame/MainWindow.h"
-#include "workbench/Texts.h"
+#include "workbench/Frame.h"
+#include "workbench/pages/PageWindow.h"
 #include "workbench/WbKit.h"
 
 namespace vx::wb {
 
-namespace {}  // namespace
+namespace {
 
-EditCommands::EditCommands(MainWindow& main) : QObject(&main), main_(main) {
+// The text of the window in front, when that is a text window.
+QPlainTextEdit* FrontText(const Frame& main) {
+  QMdiSubWindow* front = main.mdiArea()->currentSubWindow();
+  return front ? front->findChild<QPlainTextEdit*>() : nullptr;
+}
+
+}  // namespace
+
+EditCommands::EditCommands(Frame& main) : QObject(main.widget()), main_(main) {
   setObjectName("EditCommands");
 }
 
@@ -67,23 +75,11 @@ QMenu* EditCommands::createMenu(QMenuBar* bar) {
   return Bearbeiten1;
 }
 
-void EditCommands::ApplyLanguage(int lang) {
-  if (!KnownLanguage(lang) || !Bearbeiten1) return;
-  Bearbeiten1->setTitle(Tr3(lang, "&Bearbeiten", "&Edit", "&Edita"));
-  Wiederherstellen1->setText(Tr3(lang, QStringLiteral(u"&R\u00FCckg\u00E4ngig l\u00F6schen"),
-                                 "Undo delete", "Annulla delete"));
-  MarkAll->setText(
-      Tr3(lang, QStringLiteral(u"&Alles ausw\u00E4hlen"), "Select all", "Seleziona Tutto"));
-  Kopieren1->setText(Tr3(lang, "&Kopieren", "Copy", "Copia"));
-  Einfgen1->setText(Tr3(lang, QStringLiteral(u"&Einf\u00FCgen"), "Insert", "Inserisci"));
-  Ausschneiden->setText(Tr3(lang, "A&usschneiden", "&Cut", "&Taglia"));
-  Lschen1->setText(Tr3(lang, QStringLiteral(u"&L\u00F6schen"), "Delete", "Cancella"));
-  Suchen1->setText(Tr3(lang, "&Suchen...", "Search...", "&Cerca...."));
-  Objektreihenfolge1->setText(
-      Tr3(lang, "&Objektreihenfolge", "Object order...", "Cambia l'ordine degli oggetti"));
-}
-
 bool EditCommands::blocked() const { return DocumentLocked(main_.ws()); }
+
+bool EditCommands::planInFront() const {
+  return !blocked() && qobject_cast<PageWindow*>(main_.mdiArea()->currentSubWindow());
+}
 
 void EditCommands::setUndoEnabled(bool enabled) {
   if (Wiederherstellen1) Wiederherstellen1->setEnabled(enabled);
@@ -102,7 +98,8 @@ void EditCommands::setObjectOrderDialog(std::function<void()> dialog) {
 // --------------------------------------------------------------- commands
 
 bool EditCommands::MarkAllClick() {
-  if (blocked()) return false;
+  if (QPlainTextEdit* text = FrontText(main_)) text->selectAll();
+  if (!planInFront()) return false;
   Workspace& ws = main_.ws();
   for (TBauteil* obj : ws.doc.Bauteile)
     if (obj->Page == ws.doc.CurrentPage) obj->Selected = 1;
@@ -111,20 +108,21 @@ bool EditCommands::MarkAllClick() {
 }
 
 bool EditCommands::Kopieren1Click() {
-  if (blocked()) return false;
+  if (QPlainTextEdit* text = FrontText(main_)) text->copy();
+  if (!planInFront()) return false;
   BusyCursor busy;
   // A clipboard that cannot be written ends the copy without a word.
   return CopySelection(main_.ws());
 }
 
 bool EditCommands::Einfgen1Click() {
-  if (blocked()) return false;
+  if (!planInFront()) return false;
   BusyCursor busy;
   return PasteClipboard(main_.ws());
 }
 
 bool EditCommands::AusschneidenClick() {
-  if (blocked()) return false;
+  if (!planInFront()) return false;
   BusyCursor busy;
   const EditOutcome r = CutSelection(main_.ws());
   // Undo delete needs the backup of the state just before.
@@ -133,7 +131,7 @@ bool EditCommands::AusschneidenClick() {
 }
 
 bool EditCommands::Lschen1Click() {
-  if (blocked()) return false;
+  if (!planInFront()) return false;
   BusyCursor busy;
   const EditOutcome r = DeleteSelection(main_.ws());
   if (r.done) setUndoEnabled(r.backupWritten);
@@ -141,7 +139,7 @@ bool EditCommands::Lschen1Click() {
 }
 
 bool EditCommands::Wiederherstellen1Click() {
-  if (blocked()) return false;
+  if (!planInFront()) return false;
   Workspace& ws = main_.ws();
   bool replaced = false;
   {
@@ -151,7 +149,7 @@ bool EditCommands::Wiederherstellen1Click() {
   // A backup that could not be read left the document as it was; the item
   // stays for another try.
   if (!replaced) return false;
-  main_.setCaption("Vorlix - [" + FromFileName(FileNameOf(ws.doc.ProjectFileName)) + "]");
+  main_.showProjectName();
   main_.RefreshAllPages();
   setUndoEnabled(false);
   return true;

@@ -2,6 +2,10 @@
 // the core's editing operations (model/Editing.h), which rename the nets, run
 // the analysis pass, repaint and mark the document modified; this side adds
 // the menu, the Undo delete item's state and the caption after an undo.
+// These commands act on the plan only while a page window is in front; with
+// a text window in front (source, error list, editor) Select all and Copy
+// take its text and the others do nothing. Menu item and shortcut take the
+// same way, so a key never reaches the plan past the text that has it.
 #pragma once
 
 #include <QObject>
@@ -13,19 +17,19 @@ class QMenuBar;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 
 class EditCommands : public QObject {
   Q_OBJECT
 public:
-  explicit EditCommands(MainWindow& main);
+  explicit EditCommands(Frame& main);
 
   QMenu* createMenu(QMenuBar* bar);
-  void ApplyLanguage(int language);
 
   // The commands. None of them touches the document while a simulation runs
-  // or a translation is under way; each returns true when the document
-  // changed (Copy: when the clipboard was written).
+  // or a translation is under way, or while no page window is in front; each
+  // returns true when the document changed (Copy: when the plan's clipboard
+  // was written).
   bool Wiederherstellen1Click();  // Undo delete
   bool MarkAllClick();            // Select all (the current page)
   bool Kopieren1Click();          // Copy
@@ -50,8 +54,10 @@ public:
 
 private:
   bool blocked() const;
+  // Neither blocked nor another window than a page in front.
+  bool planInFront() const;
 
-  MainWindow& main_;
+  Frame& main_;
   std::function<void()> search_;
   std::function<void()> objectOrder_;
 };

@@ -1,5 +1,5 @@
-// Edit > Search and Edit > Object order, and the installation of the source
-// view, the used-variables view and the text editor behind their commands.
+// Edit > Search and Edit > Object order, and the editor window of the
+// commands that open a file.
 #pragma once
 
 #include <QDialog>
@@ -18,7 +18,7 @@ struct Workspace;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 
 // ---- search ----
 
@@ -30,7 +30,7 @@ std::vector<TBauteil*> SelectByName(Workspace& ws, const std::string& text);
 class SearchDialog : public QDialog {
   Q_OBJECT
 public:
-  SearchDialog(MainWindow& main, QWidget* parent = nullptr);
+  SearchDialog(Frame& main, QWidget* parent = nullptr);
   void ApplyLanguage(int language);
   // Search: select the matches, bring each one's page forward with it in the
   // middle. The dialog stays open.
@@ -42,7 +42,7 @@ public:
   QPushButton* BitBtn2 = nullptr;
 
 private:
-  MainWindow& main_;
+  Frame& main_;
 };
 
 // ---- element order ----
@@ -86,10 +86,6 @@ private:
 class TextEditor;
 // The editor window, made (normal state, in the main window) when none is
 // open, and brought to the front.
-TextEditor* EditorWindowFor(MainWindow& main);
-
-// Puts the source view, the used-variables view, the search and element
-// order dialogs and the text editor behind the main window's commands.
-void InstallSourceWindows(MainWindow& main);
+TextEditor* EditorWindowFor(Frame& main);
 
 }  // namespace vx::wb

@@ -12,7 +12,7 @@
 
 #include "blocks/Comment.h"
 #include "workbench/Cp1252.h"
-#include "workbench/pages/QtCanvas.h"
+#include "workbench/WbKit.h"
 #include "workbench/Texts.h"
 #include "workbench/forms/FormKit.h"
 

@@ -30,6 +30,7 @@
 #include "workbench/QtSeams.h"
 #include "workbench/forms/values/CallDialog.h"
 #include "workbench/forms/CommentDialog.h"
+#include "workbench/forms/ConnectionDialog.h"
 #include "workbench/forms/logic/CounterDialog.h"
 #include "workbench/forms/values/Data8Dialog.h"
 #include "workbench/forms/values/DistributorDialog.h"
@@ -58,6 +59,7 @@
 namespace vx::wb {
 
 void RegisterElementDialogs(QtDialogHost& host, Workspace& ws) {
+  host.registerForm(ShowConnectionDialog);
   host.registerForm(ShowGatterDialog);
   host.registerForm(ShowRSFFDialog);  // also the Schmitt trigger's
   host.registerForm(ShowTimerDialog);

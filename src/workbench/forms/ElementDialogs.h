@@ -1,5 +1,5 @@
-// The element property forms, registered with the dialog host by the type
-// of their data.
+// The element property forms and those of connectors and junction nodes,
+// registered with the dialog host by the type of their data.
 #pragma once
 
 namespace vx {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,23 +15,20 @@
 
 #include "blocks/Include.h"
 #include "codegen/Build.h"
-#include "model/Messages.h"
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/Help.h"
-#include "workbench/frame/MainWindow.h"
+#include "workbench/Help.h"
+#include "workbench/Frame.h"
 #include "workbench/QtSeams.h"
-#include "workbench/commands/SourceDialogs.h"
-#include "workbench/tools/TextEditor.h"
 #include "workbench/Texts.h"
 
 namespace vx::wb {
 
 namespace {
 
-MainWindow* FindMainWindow() {
+Frame* FindFrame() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<MainWindow*>(w)) return m;
+    if (auto* f = dynamic_cast<Frame*>(w)) return f;
   return nullptr;
 }
 }  // namespace
@@ -153,27 +149,13 @@ void IncludeDialog::closeEvent(QCloseEvent* e) {
 }
 
 bool EditIncludeFile(Workspace& ws, const std::string& file) {
-  MainWindow* main = FindMainWindow();
-  if (!main) return false;
+  Frame* frame = FindFrame();
+  if (!frame) return false;
   // A name without folder lies beside the project, where the assembler
   // finds it next to the source.
   std::string path = file;
   if (!path.empty() && path[0] != '/') path = FolderOf(ws.doc.ProjectFileName) + path;
-  const std::string& external = main->settings().EditorPath;
-  if (!external.empty()) {
-    std::string error;
-    if (StartDetached({external, path}, "", error)) return true;
-    ShowError(ws, msg::EditorNotFound, kMsgError, external);
-    return false;
-  }
-  TextEditor* e = EditorWindowFor(*main);
-  if (!e->StoreChanged()) return false;
-  if (QFileInfo::exists(QFile::decodeName(path.c_str()))) {
-    if (!e->LoadFile(path)) return false;
-  } else {
-    e->StartEmpty(path);
-  }
-  return true;
+  return frame->EditFile(path);
 }
 
 void RegisterIncludeDialog(QtDialogHost& host, Workspace& ws) {

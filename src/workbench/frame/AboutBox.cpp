@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "model/Workspace.h"
-#include "workbench/frame/Resources.h"
+#include "workbench/Resources.h"
 
 namespace vx::wb {
 

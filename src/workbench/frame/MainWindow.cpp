@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "codegen/Build.h"
 #include "model/DeviceState.h"
 #include "model/Bauteil.h"
 #include "model/Editing.h"
@@ -26,7 +27,8 @@
 #include "workbench/commands/BuildCommands.h"
 #include "workbench/frame/DialogKeys.h"
 #include "workbench/commands/EditCommands.h"
-#include "workbench/frame/Help.h"
+#include "workbench/commands/SourceDialogs.h"
+#include "workbench/Help.h"
 #include "workbench/frame/LanguageDialog.h"
 #include "workbench/simulation/LcdWindow.h"
 #include "workbench/frame/MenuTexts.h"
@@ -35,12 +37,13 @@
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/simulation/SimulationRun.h"
 #include "workbench/tools/SourceView.h"
+#include "workbench/tools/TextEditor.h"
 #include "workbench/frame/StatusPanels.h"
 #include "workbench/frame/ToolBars.h"
 #include "workbench/Texts.h"
 #include "workbench/tools/VarView.h"
 #include "workbench/WbKit.h"
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
 
 namespace vx::wb {
 
@@ -71,7 +74,6 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   setDefaultSeams();
   InstallDialogKeys();
   resize(800, 600);
-  setCaption(QStringLiteral("Vorlix - [") + kNoName + "]");
 
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("MdiArea");
@@ -108,6 +110,7 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
   // A fault that stops the run raises the buttons too.
   connect(sim_, &SimulationRun::runningChanged, bars_, [this] { bars_->syncSimulationButtons(); });
   FormCreate();
+  showProjectName();
   UpdateMenuItems();
 }
 
@@ -167,9 +170,29 @@ void MainWindow::setDefaultSeams() {
     };
 }
 
-void MainWindow::setCaption(const QString& caption) {
-  caption_ = caption;
+void MainWindow::showProjectName() {
+  caption_ = QStringLiteral("Vorlix - [") + FromFileName(ws_.doc.ProjectFileName) + "]";
   updateTitle();
+}
+
+void MainWindow::showHint(const QString& hint) { panels_->ApplicationHint(hint); }
+
+void MainWindow::Build1Click() { build_->Build1Click(); }
+
+bool MainWindow::EditFile(const std::string& path) {
+  if (!wb_.EditorPath.empty()) {
+    std::string error;
+    if (StartDetached({wb_.EditorPath, path}, "", error)) return true;
+    ShowError(ws_, msg::EditorNotFound, kMsgError, wb_.EditorPath);
+    return false;
+  }
+  TextEditor* e = EditorWindowFor(*this);
+  if (!e->StoreChanged()) return false;
+  if (!QFileInfo::exists(FromFileName(path))) {
+    e->StartEmpty(path);
+    return true;
+  }
+  return e->LoadFile(path);
 }
 
 // ----------------------------------------------------------------- creation
@@ -400,7 +423,6 @@ void MainWindow::ApplyLanguage(int lang) {
   if (bars_) bars_->ApplyLanguage(lang);
   if (panels_) panels_->ApplyLanguage(lang);
   build_->ApplyLanguage(lang);
-  edit_->ApplyLanguage(lang);
   const QString all = Tr3(lang, "Alle Dateien (*.*)", "all files (*.*)", "Tutti i dati (*.*)");
   openFilter_ = "Vorlix (*.pic);;" + all;
   saveFilter_ = "Vorlix (*.pic);;Assembler (*.asm);;" + all;
@@ -577,7 +599,7 @@ bool MainWindow::DateiNeuClick() {
   seams_.clearDocument(ws_);
   ws_.doc.ProjectFileName = kNoName;
   ws_.doc.AsmFileName = "NONAME.ASM";
-  setCaption(QStringLiteral("Vorlix - [") + kNoName + "]");
+  showProjectName();
   ProjectSettings& s = ws_.doc.Settings;
   const DateTime now = Now(ws_);
   s.ProjectCreated = now;
@@ -615,12 +637,12 @@ void MainWindow::DateiOeffnenClick() {
     if (!chosen) return;
     ws_.doc.ProjectFileName = *chosen;
   }
-  setCaption(QStringLiteral("Vorlix - [") + FromFileName(ws_.doc.ProjectFileName) + "]");
+  showProjectName();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   seams_.readProject(ws_, ws_.doc.ProjectFileName);
   QGuiApplication::restoreOverrideCursor();
   // A file that could not be read leaves a new, unnamed document.
-  setCaption(QStringLiteral("Vorlix - [") + FromFileName(ws_.doc.ProjectFileName) + "]");
+  showProjectName();
   RefreshAllPages();
   ws_.seams.sourceViews().refreshSourceView();
 }
@@ -643,7 +665,7 @@ bool MainWindow::DateiSpeichernUnterClick() {
   std::string name = *chosen;
   if (QFileInfo(FromFileName(name)).suffix().isEmpty()) name += ".pic";
   ws_.doc.ProjectFileName = name;
-  setCaption(QStringLiteral("Vorlix [") + FromFileName(name) + "]");
+  showProjectName();
   return seams_.writeProject(ws_);
 }
 

@@ -12,7 +12,8 @@
 #include <string>
 
 #include "model/Seams.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Frame.h"
+#include "workbench/Session.h"
 #include "workbench/settings/Settings.h"
 
 class QAction;
@@ -71,7 +72,7 @@ struct CommandDialogs {
   std::function<void()> openSourceView;
 };
 
-class MainWindow : public QMainWindow, private DocumentViews {
+class MainWindow : public QMainWindow, public Frame, private DocumentViews {
   Q_OBJECT
 public:
   // `params`: the command-line parameters after the program name.
@@ -79,17 +80,18 @@ public:
              DocumentSeams seams = {});
   ~MainWindow() override;
 
-  Workspace& ws() const { return ws_; }
-  WorkbenchSettings& settings() const { return wb_; }
-  Session& session() { return session_; }
-  QMdiArea* mdiArea() const { return mdi_; }
+  Workspace& ws() const override { return ws_; }
+  WorkbenchSettings& settings() const override { return wb_; }
+  Session& session() override { return session_; }
+  QMainWindow* widget() override { return this; }
+  QMdiArea* mdiArea() const override { return mdi_; }
   DocumentSeams& seams() { return seams_; }
 
   void ApplyLanguage(int language);
   // Brings page `page` (0 to 9) to the front, opening its window if needed.
-  PageWindow* ShowPage(int page);
-  PageWindow* pageWindow(int page) const;
-  void RefreshAllPages();
+  PageWindow* ShowPage(int page) override;
+  PageWindow* pageWindow(int page) const override;
+  void RefreshAllPages() override;
   void ProcessPendingMessages();
 
   // Menu commands.
@@ -103,10 +105,10 @@ public:
   bool DateiSpeichernUnterClick();
   void DateiBeendenClick();
   void Signale1Click();
-  void SpezialClick();
+  void SpezialClick() override;
   void InhaltClick();
   void HilfeUeberClick();
-  void UpdateMenuItems();
+  void UpdateMenuItems() override;
   // Commands that open a dialog of CommandDialogs; each does nothing while
   // its dialog is missing.
   void DruckenClick();
@@ -121,13 +123,20 @@ public:
   void setCommandDialogs(CommandDialogs dialogs);
   const CommandDialogs& commandDialogs() const { return dialogs_; }
 
-  // The frame's own caption; while the window in front is maximised the
-  // frame shows it with that window's caption appended, as MDI frames do.
+  // The frame's own caption, "Vorlix - [" + the project file + "]"; while
+  // the window in front is maximised the frame shows it with that window's
+  // caption appended, as MDI frames do.
   const QString& caption() const { return caption_; }
 
-  void setCaption(const QString& caption);
+  // The caption for the project file the document has now.
+  void showProjectName() override;
   // The frame's title from the caption and the window in front.
   void updateTitle();
+
+  // For the rooms below: the status line, File > Build, the user's editor.
+  void showHint(const QString& hint) override;
+  void Build1Click() override;
+  bool EditFile(const std::string& path) override;
 
   // Save source, Build, the error window and the Tools menu; the Edit menu.
   BuildCommands* buildCommands() const { return build_; }
@@ -140,13 +149,6 @@ public:
 
   // Set once the first showing has run.
   bool shown() const { return shown_; }
-
-  // The source view, the used-variables view, the assembler error window
-  // and the editor take part in the automatic layout.
-  QPointer<QMdiSubWindow> sourceView;
-  QPointer<QMdiSubWindow> varView;
-  QPointer<QWidget> errorWindow;
-  QPointer<QWidget> editorWindow;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* e) override;

@@ -26,7 +26,7 @@ constexpr MenuText kMenu[] = {
   {"DateiQuelltextspeichern", "Datei", u"&Quelltext speichern", u"Save source", u"Salva ASM", "",
    nullptr, true},
   {"DateiQuelltextspeichernunter", "Datei", u"Q&uelltext speichern unter...",
-   u"Save source as...", u"Salve ASM con nome...", "", nullptr, false},
+   u"Save source as...", u"Salva ASM con nome...", "", nullptr, false},
   {"Build1", "Datei", u"&Build...", u"&Build...", u"&Build...", "F10", nullptr, false},
   {"Drucken", "Datei", u"&Drucken", u"&Print", u"Stam&pa", "", nullptr, true},
   {"DruckerEinrichten", "Datei", u"D&rucker einrichten...", u"Printer Set&up...",

@@ -3,13 +3,15 @@
 #include <QApplication>
 
 #include "blocks/Blocks.h"
+#include "workbench/forms/ElementDialogs.h"
 #include "workbench/frame/AboutBox.h"
 #include "workbench/frame/LanguageDialog.h"
 #include "workbench/frame/MainWindow.h"
 #include "workbench/frame/QtLanguage.h"
-#include "workbench/frame/Resources.h"
-#include "workbench/settings/SettingsDialogs.h"
-#include "workbench/commands/SourceDialogs.h"
+#include "workbench/Resources.h"
+#include "workbench/frame/SettingsDialogs.h"
+#include "workbench/settings/ProjectDialog.h"
+#include "workbench/frame/SourceWindows.h"
 
 namespace vx::wb {
 
@@ -17,6 +19,8 @@ ProgramContext::ProgramContext() : messages(ws), dialogs(ws) {
   ws.seams.messages = &messages;
   ws.seams.dialogs = &dialogs;
   ws.seams.clock = &clock;
+  RegisterElementDialogs(dialogs, ws);
+  RegisterPasswordPrompt(dialogs, ws);
   RegisterBlockTypes(ws.factory);
   EnsureResources();
 }

@@ -10,10 +10,10 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
-#include "devices/Device.h"
 #include "codegen/Translate.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
+#include "workbench/settings/ProcessorDialog.h"
 #include "workbench/Texts.h"
 #include "workbench/WbKit.h"
 
@@ -98,17 +98,6 @@ void ClickPanel::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 // ----------------------------------------------------------- StatusPanels
-
-std::string ProcessorPanelText(const Workspace& ws) {
-  const ProjectSettings& s = ws.doc.Settings;
-  std::string text = " " + DeviceName(s.ProcessorType);
-  if (s.WatchdogOn) text += "-WDT";
-  if (s.PowerUpTimerOn) text += "-POT";
-  if (s.PullUpsOn) text += "-PBPU";
-  if (s.BrownOutOn) text += "-BOD";
-  if (s.CodeProtectOn) text += "-CP";
-  return text;
-}
 
 StatusPanels::StatusPanels(QMainWindow& main, Workspace& ws) : QWidget(&main), ws_(ws) {
   setObjectName("StatusPanels");

@@ -55,10 +55,6 @@ protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
-// The processor text: a blank, the device name, then "-WDT", "-POT",
-// "-PBPU", "-BOD" and "-CP" for the switches that are on.
-std::string ProcessorPanelText(const Workspace& ws);
-
 class StatusPanels : public QWidget {
   Q_OBJECT
 public:

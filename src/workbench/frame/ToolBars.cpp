@@ -13,7 +13,7 @@
 #include "model/Factory.h"
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Session.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/Texts.h"
 

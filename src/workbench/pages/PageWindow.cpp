@@ -13,8 +13,8 @@
 #include "model/Factory.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
-#include "workbench/frame/MainWindow.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Frame.h"
+#include "workbench/Session.h"
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/QtSeams.h"
 #include "workbench/settings/Settings.h"
@@ -80,7 +80,7 @@ public:
     v_.verticalScrollBar()->setValue(v);
   }
   void ShowPage(int page) override {
-    if (auto* main = qobject_cast<MainWindow*>(v_.window())) main->ShowPage(page);
+    if (auto* frame = dynamic_cast<Frame*>(v_.window())) frame->ShowPage(page);
   }
   int CurrentTool() const override { return v_.session_.CurrentTool; }
   void ClearTool() override {

@@ -15,9 +15,9 @@
 #include "model/Bauteil.h"
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/MainWindow.h"
+#include "workbench/Frame.h"
 #include "workbench/pages/QtCanvas.h"
-#include "workbench/frame/StatusPanels.h"
+#include "workbench/settings/ProcessorDialog.h"
 #include "workbench/Texts.h"
 
 namespace vx::wb {
@@ -264,7 +264,7 @@ bool QPrinterTarget::finish() {
 
 // ------------------------------------------------------------ commands
 
-PrintCommands::PrintCommands(MainWindow& main) : QObject(&main), main_(main) {}
+PrintCommands::PrintCommands(Frame& main) : QObject(main.widget()), main_(main) {}
 
 PrintCommands::~PrintCommands() = default;
 
@@ -284,7 +284,7 @@ void PrintCommands::DruckenClick() {
   const int lang = ws.Language;
   const QString title = QStringLiteral("Vorlix");
   if (ws.doc.Bauteile.empty()) {
-    QMessageBox::information(&main_, title,
+    QMessageBox::information(main_.widget(), title,
                              Tr3(lang,
                                  QStringLiteral(u"Nichts zu drucken: der Plan enth\u00E4lt "
                                                 u"keine Elemente."),
@@ -294,7 +294,7 @@ void PrintCommands::DruckenClick() {
   }
   QPrinter& p = printer();
   p.setFullPage(true);
-  QPrintDialog dlg(&p, &main_);
+  QPrintDialog dlg(&p, main_.widget());
   dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                  QAbstractPrintDialog::PrintSelection | QAbstractPrintDialog::PrintCurrentPage |
                  QAbstractPrintDialog::PrintShowPageSize);
@@ -326,7 +326,7 @@ void PrintCommands::DruckenClick() {
   target.finish();
   main_.RefreshAllPages();
   if (jobs == 0)
-    QMessageBox::information(&main_, title,
+    QMessageBox::information(main_.widget(), title,
                              Tr3(lang,
                                  QStringLiteral(u"Nichts gedruckt: die gew\u00E4hlten Seiten "
                                                 u"enthalten keine Elemente."),
@@ -335,7 +335,7 @@ void PrintCommands::DruckenClick() {
 }
 
 void PrintCommands::DruckerEinrichtenClick() {
-  QPageSetupDialog dlg(&printer(), &main_);
+  QPageSetupDialog dlg(&printer(), main_.widget());
   dlg.exec();
 }
 

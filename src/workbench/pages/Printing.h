@@ -21,7 +21,7 @@ struct DisplaySettings;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 class QtCanvas;
 
 // The unit of the page layout: 1/300 inch.
@@ -130,14 +130,14 @@ private:
 class PrintCommands : public QObject {
   Q_OBJECT
 public:
-  explicit PrintCommands(MainWindow& main);
+  explicit PrintCommands(Frame& main);
   ~PrintCommands() override;
   void DruckenClick();
   void DruckerEinrichtenClick();
   QPrinter& printer();
 
 private:
-  MainWindow& main_;
+  Frame& main_;
   std::unique_ptr<QPrinter> printer_;
 };
 

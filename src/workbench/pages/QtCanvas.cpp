@@ -22,16 +22,6 @@
 
 namespace vx::wb {
 
-QColor ToQColor(Color c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                static_cast<int>((c >> 16) & 0xFF));
-}
-
-Color FromQColor(const QColor& c) {
-  return static_cast<Color>(c.red()) | (static_cast<Color>(c.green()) << 8) |
-         (static_cast<Color>(c.blue()) << 16);
-}
-
 QTransform ZoomMapping(int extent) {
   const double f = 3000.0 / static_cast<double>(extent > 0 ? extent : 3000);
   return QTransform::fromScale(f, f);

@@ -21,11 +21,10 @@
 #include <vector>
 
 #include "model/Seams.h"
+#include "workbench/WbKit.h"
 
 namespace vx::wb {
 
-QColor ToQColor(Color c);
-Color FromQColor(const QColor& c);
 // Forgets the texts laid out and drawn so far (their layouts and pictures
 // are kept for the page windows while any is open).
 void DropTextCaches();

@@ -8,8 +8,7 @@
 #include <QVBoxLayout>
 
 #include "model/Workspace.h"
-#include "workbench/frame/Help.h"
-#include "workbench/pages/QtCanvas.h"
+#include "workbench/Help.h"
 #include "workbench/settings/SettingsRules.h"
 #include "workbench/Texts.h"
 #include "workbench/WbKit.h"

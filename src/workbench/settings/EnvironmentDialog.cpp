@@ -13,7 +13,7 @@
 
 #include "model/Messages.h"
 #include "model/Workspace.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/settings/SettingsRules.h"
 #include "workbench/Texts.h"
 #include "workbench/forms/FormKit.h"

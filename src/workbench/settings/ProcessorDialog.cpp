@@ -17,7 +17,7 @@
 #include "devices/Device.h"
 #include "model/Messages.h"
 #include "model/Workspace.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/settings/SettingsRules.h"
 #include "workbench/Texts.h"
 #include "workbench/forms/FormKit.h"
@@ -307,6 +307,17 @@ void ProcessorDialog::accept() {
 bool ShowProcessorDialog(Workspace& ws, QWidget* parent) {
   ProcessorDialog dlg(ws, parent);
   return dlg.exec() == QDialog::Accepted;
+}
+
+std::string ProcessorPanelText(const Workspace& ws) {
+  const ProjectSettings& s = ws.doc.Settings;
+  std::string text = " " + DeviceName(s.ProcessorType);
+  if (s.WatchdogOn) text += "-WDT";
+  if (s.PowerUpTimerOn) text += "-POT";
+  if (s.PullUpsOn) text += "-PBPU";
+  if (s.BrownOutOn) text += "-BOD";
+  if (s.CodeProtectOn) text += "-CP";
+  return text;
 }
 
 }  // namespace vx::wb

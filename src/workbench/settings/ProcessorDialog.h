@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <array>
+#include <string>
 
 class QButtonGroup;
 class QCheckBox;
@@ -84,5 +85,10 @@ private:
 
 // Shows the dialog modally; true for OK.
 bool ShowProcessorDialog(Workspace& ws, QWidget* parent);
+
+// The processor text of the status bar and the printout: a blank, the device
+// name as the dialog lists it, then "-WDT", "-POT", "-PBPU", "-BOD" and "-CP"
+// for the switches that are on.
+std::string ProcessorPanelText(const Workspace& ws);
 
 }  // namespace vx::wb

@@ -15,7 +15,7 @@
 #include "model/Messages.h"
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/settings/SettingsRules.h"
 #include "workbench/Texts.h"
 #include "workbench/WbKit.h"

@@ -19,7 +19,7 @@
 #include "model/ProjectFile.h"
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/QtSeams.h"
 #include "workbench/settings/SettingsRules.h"
 #include "workbench/Texts.h"

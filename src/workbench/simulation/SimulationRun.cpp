@@ -12,10 +12,11 @@
 #include "model/Bauteil.h"
 #include "model/Simulation.h"
 #include "model/Workspace.h"
-#include "workbench/frame/MainWindow.h"
+#include "workbench/Frame.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/simulation/SerialLineWindow.h"
 #include "workbench/simulation/SimulationValueWindow.h"
+#include "workbench/Session.h"
 #include "workbench/WbKit.h"
 
 namespace vx::wb {
@@ -54,10 +55,10 @@ SimTickResult TickPageViews(Workspace& ws, const std::vector<PageView*>& views,
   return r;
 }
 
-SimulationRun::SimulationRun(MainWindow& main, Workspace& ws)
-    : QObject(&main), main_(main), ws_(ws) {
+SimulationRun::SimulationRun(Frame& main, Workspace& ws)
+    : QObject(main.widget()), main_(main), ws_(ws) {
   setObjectName("SimulationRun");
-  value_ = new SimulationValueWindow(ws.Language, &main);
+  value_ = new SimulationValueWindow(ws.Language, main.widget());
   value_->hide();
 }
 
@@ -125,7 +126,7 @@ void SimulationRun::afterSwitchOff() {
 
 void SimulationRun::enableMenus(bool enabled) {
   for (const char* name : kBlockedMenus)
-    if (QMenu* m = main_.findChild<QMenu*>(QString::fromLatin1(name)))
+    if (QMenu* m = main_.widget()->findChild<QMenu*>(QString::fromLatin1(name)))
       m->menuAction()->setEnabled(enabled);
 }
 
@@ -171,7 +172,7 @@ void SimulationRun::MouseDown(PageView& view, Qt::MouseButton button, int x, int
         w->raise();
         return;
       }
-    auto* w = new SerialLineWindow(ws_, *static_cast<TUart*>(obj), &main_);
+    auto* w = new SerialLineWindow(ws_, *static_cast<TUart*>(obj), main_.widget());
     int px = obj->AbsX, py = obj->AbsY + obj->Height;
     view.LogicalToDevice(px, py);
     w->move(view.viewport()->mapToGlobal(QPoint(px, py)));

@@ -17,7 +17,7 @@ struct Workspace;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 class PageView;
 class PageWindow;
 class SerialLineWindow;
@@ -36,7 +36,7 @@ void RepaintChangedLevels(Workspace& ws, const std::vector<PageView*>& views,
 class SimulationRun : public QObject {
   Q_OBJECT
 public:
-  SimulationRun(MainWindow& main, Workspace& ws);
+  SimulationRun(Frame& main, Workspace& ws);
   ~SimulationRun() override;
 
   // The simulation button (SpeedButton21Click): on when down, off when up.
@@ -76,7 +76,7 @@ private:
   void enableMenus(bool enabled);
   std::vector<PageView*> pageViews() const;
 
-  MainWindow& main_;
+  Frame& main_;
   Workspace& ws_;
   SimulationValueWindow* value_ = nullptr;
   std::vector<QPointer<SerialLineWindow>> lines_;

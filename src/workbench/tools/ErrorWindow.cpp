@@ -12,22 +12,16 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include "model/Messages.h"
 #include "model/Text.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/MainWindow.h"
+#include "workbench/Frame.h"
 #include "workbench/WbKit.h"
-#include "util/Files.h"
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
+#include "workbench/tools/TextFile.h"
 
 namespace vx::wb {
 
 namespace {
-
-bool ReadBytes(const std::string& path, std::string& bytes) {
-  // Never blocks on a FIFO put where the error file should be.
-  return ReadWholeFile(path, bytes);
-}
 
 // One list line per file line, whatever the text holds, so that a line of
 // the list is the line of the file with the same index.
@@ -73,7 +67,7 @@ QString DecodeFileText(const std::string& bytes) {
 
 // ------------------------------------------------------------ file view
 
-FileLineView::FileLineView(MainWindow& main) : main_(main) {
+FileLineView::FileLineView(Frame& main) : main_(main) {
   setObjectName("FileLineView");
   setAttribute(Qt::WA_DeleteOnClose);
   text_ = MakeReadOnlyText(this, "Memo1");
@@ -86,10 +80,7 @@ bool FileLineView::Open(const std::string& file, int line) {
   setWindowTitle("Vorlix - Editor [" + FromFileName(file) + "]");
   text_->clear();
   std::string bytes;
-  if (!ReadBytes(file, bytes)) {
-    ShowError(main_.ws(), msg::CannotOpen, kMsgError, file);
-    return false;
-  }
+  if (!ReadTextFile(main_.ws(), file, bytes)) return false;
   text_->setPlainText(JoinForShowing(SplitLines(bytes)));
   // The caret stays at the start; only the view moves.
   QTextCursor start(text_->document());
@@ -112,7 +103,7 @@ void FileLineView::closeEvent(QCloseEvent* e) {
   main_.SpezialClick();
   // The toolkit then activates the next window, perhaps a maximised page:
   // the error window this view was opened from comes back in front.
-  QTimer::singleShot(0, &main_, [main = &main_] {
+  QTimer::singleShot(0, main_.widget(), [main = &main_] {
     if (auto* errors = qobject_cast<QMdiSubWindow*>(main->errorWindow.data())) {
       main->mdiArea()->setActiveSubWindow(errors);
       errors->raise();
@@ -122,7 +113,7 @@ void FileLineView::closeEvent(QCloseEvent* e) {
 
 // ----------------------------------------------------------- error window
 
-ErrorWindow::ErrorWindow(MainWindow& main) : main_(main) {
+ErrorWindow::ErrorWindow(Frame& main) : main_(main) {
   setObjectName("TEWindow");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Error-Window");
@@ -134,7 +125,7 @@ ErrorWindow::ErrorWindow(MainWindow& main) : main_(main) {
 void ErrorWindow::ShowErrorFile(const std::string& errorFile) {
   errorFile_ = errorFile;
   std::string bytes;
-  if (!ReadBytes(errorFile, bytes)) bytes.clear();
+  ReadTextFile(main_.ws(), errorFile, bytes);
   lines_ = SplitLines(bytes);
   Memo1->setPlainText(JoinForShowing(lines_));
   setWindowTitle(QFileInfo(FromFileName(errorFile)).fileName());

@@ -15,7 +15,7 @@ class QPlainTextEdit;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 
 // The file a double-clicked error line names, shown read-only in an MDI
 // child with the editor's caption. It stands in for the text editor (and is
@@ -23,7 +23,7 @@ class MainWindow;
 class FileLineView : public QMdiSubWindow {
   Q_OBJECT
 public:
-  explicit FileLineView(MainWindow& main);
+  explicit FileLineView(Frame& main);
 
   // Loads `file` and scrolls so that `line` (from 1) is the first visible
   // line; the caret stays at the start. False, after message 7, when the
@@ -39,7 +39,7 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
-  MainWindow& main_;
+  Frame& main_;
   QPlainTextEdit* text_;
   std::string fileName_;
 };
@@ -51,10 +51,10 @@ public:
   // FileLineView, making one when needed.
   using OpenAt = std::function<void(const std::string& file, int line)>;
 
-  explicit ErrorWindow(MainWindow& main);
+  explicit ErrorWindow(Frame& main);
 
-  // Loads the error file (unreadable: an empty list); the caption becomes
-  // its name without the folder.
+  // Loads the error file (unreadable or too large: message 7 and an empty
+  // list); the caption becomes its name without the folder.
   void ShowErrorFile(const std::string& errorFile);
 
   // Where list line `index` (from 0) points; nullopt for a line without a
@@ -80,7 +80,7 @@ protected:
 private:
   void openInView(const std::string& file, int line);
 
-  MainWindow& main_;
+  Frame& main_;
   std::vector<std::string> lines_;
   std::string errorFile_;
 };

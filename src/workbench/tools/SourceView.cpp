@@ -5,17 +5,20 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <algorithm>
 
+#include "codegen/Build.h"
 #include "codegen/Translate.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
 #include "util/Files.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/MainWindow.h"
+#include "workbench/Frame.h"
 #include "workbench/Texts.h"
 
 namespace vx::wb {
@@ -37,6 +40,39 @@ private:
   std::vector<std::string>& kept_;
 };
 
+// Shows the numbered lines; copies and drags the selected part of the
+// source lines themselves, without the numbers.
+class SourcePane : public QPlainTextEdit {
+public:
+  SourcePane(const std::vector<std::string>& lines, QWidget* parent)
+      : QPlainTextEdit(parent), lines_(lines) {}
+
+protected:
+  QMimeData* createMimeDataFromSelection() const override {
+    const QTextCursor c = textCursor();
+    QStringList parts;
+    for (QTextBlock b = document()->findBlock(c.selectionStart());
+         b.isValid() && b.position() <= c.selectionEnd(); b = b.next()) {
+      const QString shown = b.text();
+      const auto numbers = static_cast<int>(shown.indexOf(QLatin1String(" : ")) + 3);
+      const auto i = static_cast<std::size_t>(b.blockNumber());
+      // The whole line, also beyond the width the view cuts it to.
+      const QString line = i < lines_.size() ? FromCp1252(lines_[i]) : shown.mid(numbers);
+      const int from = std::max(0, c.selectionStart() - b.position() - numbers);
+      const int to = c.selectionEnd() >= b.position() + shown.size()
+                         ? int(line.size())
+                         : std::max(0, c.selectionEnd() - b.position() - numbers);
+      parts << line.mid(from, std::max(0, to - from));
+    }
+    auto* data = new QMimeData;
+    data->setText(parts.join(QLatin1Char('\n')));
+    return data;
+  }
+
+private:
+  const std::vector<std::string>& lines_;
+};
+
 QFont SourceFont() {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   f.setPixelSize(12);
@@ -53,14 +89,14 @@ std::string NumberedSourceLine(int number, const std::string& line) {
   return out;
 }
 
-SourceView::SourceView(MainWindow& main) : main_(main) {
+SourceView::SourceView(Frame& main) : main_(main) {
   setObjectName("TQwindow");
   setAttribute(Qt::WA_DeleteOnClose);
   // The folder is ours alone (mode 0700), so nothing of the user's is ever
   // written over or deleted with it.
   if (dir_.isValid())
     tempFile_ = QFile::encodeName(dir_.filePath(kTemporarySourceName)).toStdString();
-  text_ = new QPlainTextEdit(this);
+  text_ = new SourcePane(lines_, this);
   text_->setObjectName("SourcePane");
   text_->setReadOnly(true);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -128,7 +164,8 @@ void SourceView::Refresh() {
   if (!alive) return;
   kept_ = std::move(messages);
   std::string bytes;
-  lines_ = ReadWholeFile(tempFile_, bytes) ? SplitLines(bytes) : std::vector<std::string>{};
+  ReadWholeFile(tempFile_, bytes, kMaxAssemblerTextBytes);
+  lines_ = SplitLines(bytes);
   showLines();
 }
 

@@ -1,8 +1,9 @@
 // The source view: the assembler source the plan translates into right now,
 // with line numbers, as a read-only text that scrolls both ways and can be
-// selected and copied. Every change of the document writes a fresh copy into a
-// private temporary folder that the view owns (gone with the view), indented
-// with blanks so that the columns line up on the screen.
+// selected and copied (the lines without their numbers). Every change of the
+// document writes a fresh copy into a private temporary folder that the view
+// owns (gone with the view), indented with blanks so that the columns line up
+// on the screen.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -15,7 +16,7 @@ class QScrollBar;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 
 constexpr const char* kTemporarySourceName = "ZIZ1992_.ASM";
 constexpr int kSourceIndentBlanks = 15;
@@ -26,7 +27,7 @@ std::string NumberedSourceLine(int number, const std::string& line);
 class SourceView : public QMdiSubWindow {
   Q_OBJECT
 public:
-  explicit SourceView(MainWindow& main);
+  explicit SourceView(Frame& main);
   ~SourceView() override;
 
   void ApplyLanguage(int language);
@@ -53,7 +54,7 @@ protected:
 private:
   void showLines();
 
-  MainWindow& main_;
+  Frame& main_;
   QTemporaryDir dir_;
   std::string tempFile_;
   std::vector<std::string> lines_;

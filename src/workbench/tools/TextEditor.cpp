@@ -12,12 +12,12 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "codegen/Build.h"
 #include "model/Messages.h"
 #include "model/Workspace.h"
 #include "util/Files.h"
-#include "workbench/commands/BuildCommands.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/MainWindow.h"
+#include "workbench/Frame.h"
 #include "workbench/Texts.h"
 
 namespace vx::wb {
@@ -63,7 +63,7 @@ void EditorText::keyPressEvent(QKeyEvent* e) {
 
 // ------------------------------------------------------------- the window
 
-TextEditor::TextEditor(MainWindow& main) : main_(main) {
+TextEditor::TextEditor(Frame& main) : main_(main) {
   setObjectName("TEditorWindow");
   setAttribute(Qt::WA_DeleteOnClose);
   auto* body = new QWidget(this);
@@ -197,10 +197,7 @@ QString TextEditor::EditedText() const {
 
 bool TextEditor::LoadFile(const std::string& path) {
   std::string bytes;
-  if (path.empty() || !ReadWholeFile(path, bytes)) {
-    ShowError(main_.ws(), msg::CannotOpen, kMsgError, path);
-    return false;
-  }
+  if (!ReadTextFile(main_.ws(), path, bytes)) return false;
   DecodedText d = DecodeTextFile(bytes);
   RichEdit->setPlainText(d.text);
   format_ = d.format;
@@ -280,7 +277,7 @@ bool TextEditor::Speichernunter1Click() {
 
 void TextEditor::Build1Click() {
   if (!StoreChanged()) return;
-  main_.buildCommands()->Build1Click();
+  main_.Build1Click();
 }
 
 void TextEditor::Beenden1Click() { close(); }

@@ -18,7 +18,7 @@ class QMenuBar;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 
 // The editing control: keeps the editor's own shortcuts (and the clipboard
 // keys) away from the main window's commands while it has the focus.
@@ -46,7 +46,7 @@ public:
     std::function<std::optional<std::string>(const std::string& current)> askSaveName;
   };
 
-  explicit TextEditor(MainWindow& main);
+  explicit TextEditor(Frame& main);
 
   void ApplyLanguage(int language);
 
@@ -102,7 +102,7 @@ private:
   // The text as the file would be written from it.
   QString EditedText() const;
 
-  MainWindow& main_;
+  Frame& main_;
   std::string fileName_;
   TextFileFormat format_;
   // The file last opened; none for a new text.

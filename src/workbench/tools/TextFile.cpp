@@ -2,6 +2,9 @@
 
 #include <QStringDecoder>
 
+#include "codegen/Build.h"
+#include "model/Messages.h"
+#include "util/Files.h"
 #include "workbench/Cp1252.h"
 
 namespace vx::wb {
@@ -11,6 +14,15 @@ namespace {
 const char kBom[] = "\xEF\xBB\xBF";
 
 }  // namespace
+
+bool ReadTextFile(Workspace& ws, const std::string& path, std::string& bytes) {
+  // Never blocks on a FIFO put where a text file should be.
+  const ReadStatus read = path.empty() ? ReadStatus::CannotRead
+                                       : ReadWholeFile(path, bytes, kMaxAssemblerTextBytes);
+  if (read == ReadStatus::Ok) return true;
+  ShowError(ws, msg::CannotOpen, kMsgError, path, ReadProblem(read, kMaxAssemblerTextBytes));
+  return false;
+}
 
 DecodedText DecodeTextFile(const std::string& bytes) {
   DecodedText d;

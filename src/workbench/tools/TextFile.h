@@ -1,12 +1,22 @@
-// The text editor's files as bytes: how they are decoded for the control and
-// written back. Qt Core only (no widgets), so a fuzz target can drive it.
+// The text editor's files as bytes: how they are read, decoded for the
+// control and written back. Qt Core only (no widgets), so a fuzz target can
+// drive it.
 #pragma once
 
 #include <QString>
 #include <optional>
 #include <string>
 
+namespace vx {
+struct Workspace;
+}
+
 namespace vx::wb {
+
+// Reads a file the editor or the error window shows, refusing one larger
+// than any assembler text before reading it: message 7, with the reason,
+// when it cannot be read.
+bool ReadTextFile(Workspace& ws, const std::string& path, std::string& bytes);
 
 // How a text file was written, so that saving writes it the same way.
 struct TextFileFormat {

@@ -7,7 +7,7 @@
 
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/MainWindow.h"
+#include "workbench/Frame.h"
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/Texts.h"
 
@@ -88,7 +88,7 @@ std::array<Color, 8> VarBitColours(const Workspace& ws, const std::string& name)
   return c;
 }
 
-VarView::VarView(MainWindow& main) : main_(main) {
+VarView::VarView(Frame& main) : main_(main) {
   setObjectName("TVarWindow");
   setAttribute(Qt::WA_DeleteOnClose);
   area_ = new VarArea(main.ws(), this);

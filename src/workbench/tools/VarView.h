@@ -17,7 +17,7 @@ struct Workspace;
 
 namespace vx::wb {
 
-class MainWindow;
+class Frame;
 
 constexpr Color kVarBitUsed = 0x0000FF;    // red
 constexpr Color kVarBitUnused = 0x008000;  // green
@@ -28,7 +28,7 @@ std::array<Color, 8> VarBitColours(const Workspace& ws, const std::string& name)
 class VarView : public QMdiSubWindow {
   Q_OBJECT
 public:
-  explicit VarView(MainWindow& main);
+  explicit VarView(Frame& main);
 
   void ApplyLanguage(int language);
   // After an analysis pass: the scroll range (three rows per byte
@@ -41,7 +41,7 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
-  MainWindow& main_;
+  Frame& main_;
   QAbstractScrollArea* area_ = nullptr;
 };
 

@@ -175,6 +175,7 @@ private slots:
   void onlyAFreshImageIsSuccessAndEveryFailureIsSaid();
   void aPlainGpasmEntryBuildsThroughTheAdapter();
   void aFaultySourceIsNotAssembled();
+  void everyEndOfABuildLeavesNoOldOutputAndIsSaid();
 
 private:
   QString path(const QString& name) const { return dir_->path() + "/" + name; }
@@ -211,7 +212,7 @@ void BuildTest::menusCarryTheCommandsInEveryLanguage() {
   const Row rows[] = {
       {1, "&Quelltext speichern", "Q&uelltext speichern unter...", "T&ools konfigurieren..."},
       {2, "Save source", "Save source as...", "T&ools configuration..."},
-      {3, "Salva ASM", "Salve ASM con nome...", "&Configurare Tools..."},
+      {3, "Salva ASM", "Salva ASM con nome...", "&Configurare Tools..."},
   };
   for (const Row& r : rows) {
     s.main->ApplyLanguage(r.lang);
@@ -873,6 +874,83 @@ void BuildTest::aFaultySourceIsNotAssembled() {
   s.sink.shown.clear();
   s.build->Build1Click();
   QCOMPARE(runs, 1);
+}
+
+// The .HEX, .ERR and .LST of an earlier run beside the source: whatever ends
+// the Build, none of them is left to be burnt or read as this run's, and the
+// status line says how it ended.
+void BuildTest::everyEndOfABuildLeavesNoOldOutputAndIsSaid() {
+  const QString fake = path("assembler");
+  struct Row {
+    const char* what;
+    std::function<void(Shell&)> arrange;
+    int message;     // the number shown, 0 for none
+    QString status;  // the status line afterwards
+  };
+  const Row rows[] = {
+      {"source not written", [&](Shell&) { QVERIFY(QDir(dir_->path()).mkdir("G.ASM")); }, 5,
+       "Build failed: source has errors or was not written"},
+      {"translation refused", [&](Shell& s) { s.ws.doc.Settings.ProcessorType = 200; }, 21,
+       "Build failed: source has errors or was not written"},
+      {"unnamed connector",
+       [&](Shell& s) {
+         Gate(s.ws, 100, 100, {"RB.0", ""}, "RB.5");
+         RecalculateProject(s.ws, false);
+       },
+       1, "Build failed: source has errors or was not written"},
+      {"two elements of one name",
+       [&](Shell& s) {
+         TGatter* a = Gate(s.ws, 100, 100, {"RB.0", "RB.1"}, "RB.5");
+         Gate(s.ws, 100, 300, {"RB.2", "RB.3"}, "RB.6")->Name = a->Name;
+         RecalculateProject(s.ws, false);
+       },
+       14, "Build failed: source has errors or was not written"},
+      {"assembler missing",
+       [&](Shell& s) { s.main->settings().AssemblerPath = Local(path("no-such-assembler")); }, 2,
+       "Build failed: assembler not started"},
+      {"assembler failure", [&](Shell&) { WriteAll(fake, "#!/bin/sh\nexit 3\n"); }, 3,
+       "Build failed: assembler exit code 3"},
+      {"old image that cannot be removed",
+       [&](Shell&) {
+         QVERIFY(QFile::remove(path("G.HEX")));
+         QVERIFY(QDir(dir_->path()).mkpath("G.HEX/inside"));
+       },
+       3, "Build failed: old G.HEX not removed"},
+      {"success", [&](Shell&) {}, 0, "Build succeeded: G.HEX"},
+  };
+  for (const Row& row : rows) {
+    QDir(dir_->path()).removeRecursively();
+    QVERIFY(QDir().mkpath(dir_->path()));
+    // Writes a fresh image, as the assembler does.
+    WriteAll(fake, "#!/bin/sh\necho ':00000001FF' > \"${3%.*}.HEX\"\n");
+    QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    for (const char* ext : {"HEX", "ERR", "LST"}) WriteAll(path(QString("G.") + ext), "old\n");
+    Shell s;
+    s.ws.doc.Settings.ProcessorType = 3;
+    s.ws.doc.AsmFileName = Local(path("G.ASM"));
+    s.main->settings().AssemblerPath = Local(fake);
+    row.arrange(s);
+    s.sink.shown.clear();
+    const BuildResult r = s.build->Build1Click();
+
+    const bool success = row.message == 0;
+    QVERIFY2(r.succeeded() == success, row.what);
+    QVERIFY2(s.sink.shown.size() == (success ? 0u : 1u), row.what);
+    if (success) {
+      QVERIFY2(ReadAll(path("G.HEX")) == ":00000001FF\n", row.what);
+    } else if (QFileInfo(path("G.HEX")).isDir()) {
+      QVERIFY2(s.sink.shown.front().find(Local(path("G.HEX"))) != std::string::npos, row.what);
+    } else {
+      QVERIFY2(!QFileInfo::exists(path("G.HEX")), row.what);
+    }
+    QVERIFY2(!QFileInfo::exists(path("G.ERR")), row.what);
+    QVERIFY2(!QFileInfo::exists(path("G.LST")), row.what);
+    if (!success)
+      QVERIFY2(IsMessage(s.sink.shown.front(), row.message),
+               (std::string(row.what) + ": " + s.sink.shown.front()).c_str());
+    QVERIFY2(s.main->statusPanels()->StatusLine->text() == row.status,
+             qPrintable(QString(row.what) + ": " + s.main->statusPanels()->StatusLine->text()));
+  }
 }
 
 QTEST_MAIN(BuildTest)

@@ -1,11 +1,18 @@
 // The Edit menu over a wired plan: copy, insert, cut, delete and undo delete
 // through the menu's items, with the document's invariants holding after
-// each; and New and Open keeping work the user did not give up.
+// each; the text windows keeping the Edit keys for their text; and New and
+// Open keeping work the user did not give up.
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
@@ -17,14 +24,25 @@
 #include "model/Knoten.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
+#include "workbench/Cp1252.h"
+#include "workbench/commands/BuildCommands.h"
 #include "workbench/commands/EditCommands.h"
+#include "workbench/commands/SourceDialogs.h"
+#include "workbench/Help.h"
 #include "workbench/frame/MainWindow.h"
+#include "workbench/frame/SourceWindows.h"
 #include "workbench/pages/PageWindow.h"
+#include "workbench/tools/ErrorWindow.h"
+#include "workbench/tools/SourceView.h"
+#include "workbench/tools/TextEditor.h"
+#include "workbench/tools/VarView.h"
 
 using namespace vx;
 using namespace vx::wb;
+using vx::wbtest::ReadAll;
 using vx::wbtest::ScriptedSink;
 using vx::wbtest::TempHome;
+using vx::wbtest::WriteAll;
 
 namespace {
 
@@ -125,6 +143,7 @@ private slots:
   void aDamagedBackupKeepsTheDocument();
   void selectAllTakesTheCurrentPageOnly();
   void theShortcutsReachTheCommands();
+  void textWindowsKeepTheEditKeys();
   void nothingChangesWhileSimulatingOrTranslating();
   void newAndOpenKeepWorkTheUserDidNotGiveUp();
 
@@ -263,7 +282,7 @@ void EditCommandsTest::deleteCutAndUndoDelete() {
   // Mended: the restored plan is not what was saved.
   QVERIFY(!s.ws.doc.ProjectSaved);
   QCOMPARE(s.ws.doc.ProjectFileName, std::string("/p/MOTOR.pic"));
-  QCOMPARE(s.main->caption(), QString("Vorlix - [MOTOR.pic]"));
+  QCOMPARE(s.main->caption(), QString("Vorlix - [/p/MOTOR.pic]"));
   QVERIFY(!s.edit->Wiederherstellen1->isEnabled());
 
   // Cut takes the gate away but leaves the node (still linked to the
@@ -371,6 +390,141 @@ void EditCommandsTest::theShortcutsReachTheCommands() {
   QTest::keyClick(page, Qt::Key_X, Qt::ControlModifier);
   CHECK_DOCUMENT(s.ws);
   QCOMPARE(s.ws.doc.Bauteile.size(), std::size_t(4));
+}
+
+void EditCommandsTest::textWindowsKeepTheEditKeys() {
+  Shell s;
+  InstallSourceWindows(*s.main);
+  ActivateMain(*s.main);
+  // With the page in front: a delete to undo, and the gate on the plan's
+  // clipboard; the inverter is selected, so any copy would change it.
+  s.select({s.ff});
+  QVERIFY(s.edit->Lschen1Click());
+  s.select({s.gate});
+  QVERIFY(s.edit->Kopieren1Click());
+  s.select({s.inverter});
+  const QString cutFile = QString::fromStdString(ClipboardFilePath(s.ws));
+  const std::string clipboard = ReadAll(cutFile);
+  QVERIFY(!clipboard.empty());
+  s.ws.doc.ProjectSaved = true;
+  const std::vector<TBauteil*> plan = s.onPage(0);
+  QCOMPARE(plan.size(), s.ws.doc.Bauteile.size());
+  auto planUnchanged = [&] {
+    const std::vector<TBauteil*> now = s.onPage(0);
+    if (now != plan || now.size() != s.ws.doc.Bauteile.size() || !s.ws.doc.ProjectSaved)
+      return false;
+    for (TBauteil* o : now)
+      if (bool(o->Selected) != (o == s.inverter)) return false;
+    return ReadAll(cutFile) == clipboard && s.edit->Wiederherstellen1->isEnabled();
+  };
+
+  QTemporaryDir dir;
+  const QString errorFile = dir.filePath("MOTOR.ERR");
+  WriteAll(errorFile, "Error[113]   /p/MOTOR.ASM 12 : Symbol not previously defined (X)\n");
+
+  // Each text window: how to open it, and the widget with the text.
+  struct TextWindow {
+    const char* name;
+    std::function<QWidget*()> open;
+    bool inFrame;  // an MDI child, reached by the Edit menu too
+  };
+  const TextWindow windows[] = {
+      {"source view",
+       [&]() -> QWidget* {
+         s.main->FensterQuelltextClick();
+         return qobject_cast<SourceView*>(s.main->sourceView.data())->text();
+       },
+       true},
+      {"used-variables view",
+       [&]() -> QWidget* {
+         s.main->FensterVariableClick();
+         return qobject_cast<VarView*>(s.main->varView.data())->area();
+       },
+       true},
+      {"error window",
+       [&]() -> QWidget* {
+         return s.main->buildCommands()->ShowErrorFile(errorFile.toStdString())->Memo1;
+       },
+       true},
+      {"editor",
+       [&]() -> QWidget* {
+         TextEditor* e = EditorWindowFor(*s.main);
+         e->RichEdit->setPlainText("\tNOP\n\tRETURN");
+         e->SetModified(false);
+         return e->RichEdit;
+       },
+       true},
+      {"help",
+       [&]() -> QWidget* {
+         if (!ShowHelp(2, 0, s.main.get())) return nullptr;
+         return s.main->findChild<QTextBrowser*>("VorlixHelp");
+       },
+       false},
+  };
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QAction* item;
+  };
+  const Key keys[] = {{Qt::Key_A, Qt::ControlModifier, s.edit->MarkAll},
+                      {Qt::Key_C, Qt::ControlModifier, s.edit->Kopieren1},
+                      {Qt::Key_Delete, Qt::NoModifier, s.edit->Lschen1},
+                      {Qt::Key_X, Qt::ControlModifier, s.edit->Ausschneiden},
+                      {Qt::Key_V, Qt::ControlModifier, s.edit->Einfgen1},
+                      {Qt::Key_Backspace, Qt::AltModifier, s.edit->Wiederherstellen1}};
+
+  for (const TextWindow& tw : windows) {
+    QWidget* text = tw.open();
+    QVERIFY2(text, tw.name);
+    QWidget* window = text->window();
+    window->activateWindow();
+    QTRY_VERIFY2(window->isActiveWindow(), tw.name);
+    QWidget* sub = text;
+    while (sub && !qobject_cast<QMdiSubWindow*>(sub)) sub = sub->parentWidget();
+    if (tw.inFrame) s.main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(sub));
+    text->setFocus();
+    QTRY_VERIFY2(text->hasFocus(), tw.name);
+    // What Select all and Copy should give: the whole text (the source
+    // without its line numbers); nothing for the painted variable list.
+    QString expected = "untouched";
+    if (auto* view = qobject_cast<SourceView*>(s.main->mdiArea()->currentSubWindow());
+        view && view->text() == text) {
+      QStringList lines;
+      for (const std::string& l : view->Lines()) lines << FromCp1252(l);
+      expected = lines.join('\n');
+      QVERIFY(expected.contains("GOTO") && !expected.startsWith("    1 : "));
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(text)) {
+      expected = plain->toPlainText();
+    } else if (auto* browser = qobject_cast<QTextBrowser*>(text)) {
+      QTextCursor all(browser->document());
+      all.select(QTextCursor::Document);
+      expected = all.selection().toPlainText();
+    }
+    // The menu first: the keys may edit the editor's text.
+    for (const bool menu : {true, false}) {
+      if (menu && !tw.inFrame) continue;
+      const QByteArray where = QByteArray(tw.name) + (menu ? ", menu" : ", keys");
+      QApplication::clipboard()->setText("untouched");
+      for (const Key& k : keys) {
+        if (menu)
+          k.item->trigger();
+        else
+          QTest::keyClick(text, k.key, k.mods);
+        QVERIFY2(planUnchanged(), (where + " " + k.item->objectName().toLatin1()).constData());
+        if (k.item == s.edit->Kopieren1)
+          QVERIFY2(QApplication::clipboard()->text() == expected, where.constData());
+      }
+    }
+    if (auto* e = qobject_cast<TextEditor*>(s.main->editorWindow.data())) e->SetModified(false);
+    if (tw.inFrame) {
+      QPointer<QWidget> gone(sub);
+      sub->close();
+      QTRY_VERIFY(!gone);
+    } else {
+      CloseHelp();
+    }
+  }
+  QVERIFY(s.sink.shown.empty());
 }
 
 void EditCommandsTest::nothingChangesWhileSimulatingOrTranslating() {

@@ -19,11 +19,12 @@
 #include "blocks/SchmittTrigger.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/QtSeams.h"
 #include "workbench/forms/values/LimitDialog.h"
 #include "workbench/forms/values/MatheDialog.h"
 #include "workbench/forms/logic/RSFFDialog.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -103,6 +104,7 @@ void ArithDialogsTest::limitCaptions() {
 void ArithDialogsTest::formsAreRegistered() {
   Workspace ws;
   QtDialogHost host(ws);
+  RegisterElementDialogs(host, ws);
   QVERIFY(host.hasForm<MatheDialogData>());
   QVERIFY(host.hasForm<LimitDialogData>());
   QVERIFY(host.hasForm<RSFFDialogData>());

@@ -25,6 +25,7 @@
 #include "workbench/forms/values/Data8Dialog.h"
 #include "workbench/forms/values/DistributorDialog.h"
 #include "workbench/forms/logic/GndDialog.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -90,6 +91,7 @@ void ByteDialogsTest::captions() {
 void ByteDialogsTest::formsAreRegistered() {
   Workspace ws;
   QtDialogHost host(ws);
+  RegisterElementDialogs(host, ws);
   QVERIFY(host.hasForm<Data8DialogData>());
   QVERIFY(host.hasForm<DistributorDialogData>());
   QVERIFY(host.hasForm<GndDialogData>());

@@ -21,7 +21,8 @@
 #include "workbench/forms/logic/GatterDialog.h"
 #include "workbench/forms/logic/RSFFDialog.h"
 #include "workbench/forms/logic/TimerDialog.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -106,6 +107,7 @@ void ElementDialogsTest::rsffCaptions() {
 void ElementDialogsTest::formsAreRegistered() {
   Workspace ws;
   QtDialogHost host(ws);
+  RegisterElementDialogs(host, ws);
   QVERIFY(host.hasForm<GatterDialogData>());
   QVERIFY(host.hasForm<RSFFDialogData>());
   QVERIFY(host.hasForm<AnschlussDialogData>());

@@ -20,6 +20,7 @@
 #include "workbench/forms/peripherals/PulsInDialog.h"
 #include "workbench/forms/peripherals/PulsOutDialog.h"
 #include "workbench/forms/logic/SleepDialog.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -34,6 +35,7 @@ private slots:
   void formsAreRegistered() {
     Workspace ws;
     QtDialogHost host(ws);
+    RegisterElementDialogs(host, ws);
     QVERIFY(host.hasForm<PulsInDialogData>());
     QVERIFY(host.hasForm<PulsOutDialogData>());
     QVERIFY(host.hasForm<SleepDialogData>());
@@ -42,6 +44,7 @@ private slots:
   void pulsInFormReturnsItsEntries() {
     Workspace ws;
     QtDialogHost host(ws);
+    RegisterElementDialogs(host, ws);
     PulsInDialogData d;
     d.name = "PI3";
     d.input = 1;
@@ -86,6 +89,7 @@ private slots:
     Workspace ws;
     ws.Language = 2;
     QtDialogHost host(ws);
+    RegisterElementDialogs(host, ws);
     PulsOutDialogData d;
     d.name = "PO1";
     d.kind = units > 0 ? 1 : 0;
@@ -122,6 +126,7 @@ private slots:
   void sleepFormFixesTheEightPinSources() {
     Workspace ws;
     QtDialogHost host(ws);
+    RegisterElementDialogs(host, ws);
     for (bool eight : {false, true}) {
       SleepDialogData d;
       d.rb0 = !eight;

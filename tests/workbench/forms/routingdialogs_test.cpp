@@ -29,6 +29,7 @@
 #include "workbench/forms/LabelDialog.h"
 #include "workbench/forms/values/MuxDialog.h"
 #include "workbench/forms/values/TableDialog.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -49,7 +50,7 @@ private slots:
   void tableEditorDisplayModesAndTypeChange();
   void tableEditorLoadsAndSavesTextFiles();
   void tableEditCycleStoresOnOkOnly();
-  void tableFormReportsAnEmptiedLengthAtOk();
+  void tableLengthIsStoredOnlyAtAValidOk();
 
 private:
   std::unique_ptr<TempHome> home_;
@@ -120,6 +121,7 @@ void RoutingDialogsTest::captions() {
 void RoutingDialogsTest::formsAreRegistered() {
   Workspace ws;
   QtDialogHost host(ws);
+  RegisterElementDialogs(host, ws);
   QVERIFY(host.hasForm<LabelDialogData>());
   QVERIFY(host.hasForm<MuxDialogData>());
   QVERIFY(host.hasForm<TableDialogData>());
@@ -321,19 +323,82 @@ void RoutingDialogsTest::tableEditorLoadsAndSavesTextFiles() {
   QCOMPARE(sink.shown.size(), std::size_t(5));
 }
 
-void RoutingDialogsTest::tableFormReportsAnEmptiedLengthAtOk() {
-  FormRig r;
-  ScriptedSink& sink = r.sink;
-  auto* table = static_cast<TTabelle*>(CreateBauteil(r.ws, TTabelle::kKind, 100, 100));
-  ModalScript ok({OnForm<TableDialog>([&](TableDialog* f) {
-    SetText(f->Edit18, "2");
-    SetText(f->Edit18, "");
-    f->BitBtn1->click();
-  })});
-  table->Edit();
-  QVERIFY(ok.done());
-  QVERIFY(Mentions(sink, 0, "44"));
-  QCOMPARE(table->Length, 2);
+void RoutingDialogsTest::tableLengthIsStoredOnlyAtAValidOk() {
+  // Keys into the length box, as the user presses them.
+  const auto press = [](TableDialog* f, std::initializer_list<Qt::Key> keys) {
+    f->Edit18->setFocus();
+    for (const Qt::Key k : keys) QTest::keyClick(f->Edit18, k);
+  };
+  struct Row {
+    const char* what;
+    std::function<void(TableDialog*)> edit;  // ends with OK or Cancel
+    int length;                              // the table's afterwards
+    std::size_t lengthMessages;              // message 44 shown
+  };
+  const Row rows[] = {
+      {"emptied by End and three BackSpaces, OK refused, then Cancel",
+       [&](TableDialog* f) {
+         press(f, {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace});
+         QCOMPARE(f->Edit18->text(), QString());
+         f->BitBtn1->click();
+         QVERIFY2(f->isVisible(), "an empty length keeps the form open");
+         QVERIFY(f->Edit18->hasFocus());
+         f->BitBtn2->click();
+       },
+       20, 1},
+      {"emptied, OK refused, 20 typed again, OK",
+       [&](TableDialog* f) {
+         press(f, {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace});
+         f->BitBtn1->click();
+         QVERIFY(f->isVisible());
+         QTest::keyClicks(f->Edit18, "20");
+         f->BitBtn1->click();
+       },
+       20, 1},
+      {"20 -> 2 -> 20 while typing, OK",
+       [&](TableDialog* f) {
+         press(f, {Qt::Key_End, Qt::Key_Backspace, Qt::Key_0});
+         f->BitBtn1->click();
+       },
+       20, 0},
+      {"a shorter length, Cancel",
+       [&](TableDialog* f) {
+         SetText(f->Edit18, "5");
+         f->BitBtn2->click();
+       },
+       20, 0},
+      {"a shorter length, OK",
+       [&](TableDialog* f) {
+         SetText(f->Edit18, "5");
+         f->BitBtn1->click();
+       },
+       5, 0},
+  };
+  for (const Row& row : rows) {
+    FormRig r;
+    auto* table = static_cast<TTabelle*>(CreateBauteil(r.ws, TTabelle::kKind, 100, 100));
+    table->Length = 20;
+    for (int i = 0; i < kTableEntries; ++i)
+      table->Entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(200 - i);
+    const TableValues entries = table->Entries;
+    // The table as every keystroke leaves it.
+    std::vector<int> lengths;
+    ModalScript script({OnForm<TableDialog>([&](TableDialog* f) {
+      QCOMPARE(f->Edit18->text(), QString("20"));
+      connect(f->Edit18, &QLineEdit::textChanged, f, [&] { lengths.push_back(table->Length); });
+      row.edit(f);
+    })});
+    table->Edit();
+    QVERIFY2(script.done(), row.what);
+    QVERIFY2(!lengths.empty(), row.what);
+    for (const int l : lengths) QVERIFY2(l == 20, row.what);
+    QVERIFY2(table->Length == row.length, row.what);
+    // Values beyond a shorter length are kept, typed away or stored.
+    QVERIFY2(table->Entries == entries, row.what);
+    QVERIFY2(r.sink.shown.size() == row.lengthMessages, row.what);
+    for (std::size_t i = 0; i < row.lengthMessages; ++i)
+      QVERIFY2(Mentions(r.sink, i, "44"), row.what);
+  }
 }
 
 void RoutingDialogsTest::tableEditCycleStoresOnOkOnly() {

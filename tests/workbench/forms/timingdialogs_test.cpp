@@ -25,6 +25,7 @@
 #include "workbench/forms/logic/MonoFlopDialog.h"
 #include "workbench/forms/logic/OneShotDialog.h"
 #include "workbench/forms/logic/UpDownDialog.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -162,6 +163,7 @@ void TimingDialogsTest::captions() {
 void TimingDialogsTest::formsAreRegistered() {
   Workspace ws;
   QtDialogHost host(ws);
+  RegisterElementDialogs(host, ws);
   QVERIFY(host.hasForm<CounterDialogData>());
   QVERIFY(host.hasForm<UpDownDialogData>());
   QVERIFY(host.hasForm<OneShotDialogData>());

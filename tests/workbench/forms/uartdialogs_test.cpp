@@ -25,7 +25,7 @@
 #include "model/Workspace.h"
 #include "workbench/QtSeams.h"
 #include "workbench/simulation/SerialLineWindow.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Session.h"
 #include "workbench/frame/ToolBars.h"
 #include "workbench/forms/peripherals/UDataDialog.h"
 #include "workbench/forms/peripherals/UartDialog.h"

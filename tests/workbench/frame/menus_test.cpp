@@ -111,7 +111,7 @@ const Caption kCaptions[] = {
     {"DateiSpeichernUnter", u"Sp&eichern unter...", u"Save as...", u"Salva schema con nome...", ""},
     {"DateiQuelltextspeichern", u"&Quelltext speichern", u"Save source", u"Salva ASM", ""},
     {"DateiQuelltextspeichernunter", u"Q&uelltext speichern unter...", u"Save source as...",
-     u"Salve ASM con nome...", ""},
+     u"Salva ASM con nome...", ""},
     {"Build1", u"&Build...", u"&Build...", u"&Build...", "F10"},
     {"Drucken", u"&Drucken", u"&Print", u"Stam&pa", ""},
     {"DruckerEinrichten", u"D&rucker einrichten...", u"Printer Set&up...", u"Imposta Stampa", ""},
@@ -315,7 +315,8 @@ void MenusTest::shortcutKeysReachTheirCommands() {
   QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
   CreateBauteil(s.ws, 3, 100, 100);
   CreateBauteil(s.ws, 3, 300, 100);
-  // Ctrl+A: Select all.
+  // Ctrl+A: Select all, with the page in front.
+  s.main->ShowPage(0);
   QTest::keyClick(s.main.get(), Qt::Key_A, Qt::ControlModifier);
   for (TBauteil* obj : s.ws.doc.Bauteile) QCOMPARE(int(obj->Selected), 1);
   // Ctrl+N: New (the document is unmodified, so nothing is asked).

@@ -16,7 +16,7 @@
 #include "workbench/frame/LanguageDialog.h"
 #include "workbench/frame/MainWindow.h"
 #include "workbench/pages/PageWindow.h"
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
 #include "workbench/frame/Program.h"
 
 using namespace vx;
@@ -102,6 +102,7 @@ private slots:
   void exitWritesTheSettings();
   void newClearsAndOpensPageOne();
   void saveAsNamesTheProject();
+  void everyProjectCommandNamesTheFileAlike();
   void programMainRunsTheWholeLife();
 
 private:
@@ -523,7 +524,7 @@ void StartupTest::saveAsNamesTheProject() {
   QCOMPARE(s.saveDialogs, 1);
   QCOMPARE(s.ws.doc.ProjectFileName, std::string("/tmp/ampel.pic"));
   QCOMPARE(s.ws.doc.AsmFileName, std::string("NONAME.ASM"));
-  QCOMPARE(s.main->caption(), QString("Vorlix [/tmp/ampel.pic]"));
+  QCOMPARE(s.main->caption(), QString("Vorlix - [/tmp/ampel.pic]"));
   s.ws.doc.AsmFileName = "/tmp/ampel.asm";
   QVERIFY(s.main->DateiSpeichernClick());  // named: written directly
   QCOMPARE(s.saveDialogs, 1);
@@ -531,6 +532,40 @@ void StartupTest::saveAsNamesTheProject() {
   QVERIFY(s.main->DateiSpeichernUnterClick());
   QCOMPARE(s.ws.doc.AsmFileName, std::string("/tmp/ampel.asm"));  // same name keeps it
   QCOMPARE(s.written.size(), std::size_t(3));
+}
+
+void StartupTest::everyProjectCommandNamesTheFileAlike() {
+  Shell s;
+  s.writeSucceeds = true;
+  s.showAndSettle();
+  s.main->seams().askOpenName = [](const std::string&) -> std::optional<std::string> {
+    return "/p/plan.pic";
+  };
+  struct Step {
+    const char* command;
+    std::function<void()> run;
+    const char* caption;
+  };
+  const Step steps[] = {
+      {"open", [&] { s.main->DateiOeffnenClick(); }, "Vorlix - [/p/plan.pic]"},
+      {"save as",
+       [&] {
+         s.saveAs = "/tmp/ampel";
+         s.main->DateiSpeichernUnterClick();
+       },
+       "Vorlix - [/tmp/ampel.pic]"},
+      {"close", [&] { s.main->DateiSchliessenClick(); }, "Vorlix - [/tmp/ampel.pic]"},
+      {"new", [&] { s.main->DateiNeuClick(); }, "Vorlix - [NONAME.PIC]"},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    QVERIFY2(s.main->caption() == step.caption, step.command);
+    // The frame shows it, with the caption of a maximised window in front.
+    QVERIFY2(s.main->windowTitle().startsWith(step.caption), step.command);
+  }
+  QVERIFY(s.main->mdiArea()->subWindowList().size() == 1);
+  s.main->DateiSchliessenClick();
+  QTRY_COMPARE(s.main->windowTitle(), QString("Vorlix - [NONAME.PIC]"));
 }
 
 void StartupTest::programMainRunsTheWholeLife() {

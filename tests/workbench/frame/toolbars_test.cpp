@@ -19,7 +19,8 @@
 #include "model/Workspace.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/frame/StatusPanels.h"
-#include "workbench/frame/Session.h"
+#include "workbench/settings/ProcessorDialog.h"
+#include "workbench/Session.h"
 #include "workbench/frame/ToolBars.h"
 
 using namespace vx;

@@ -21,6 +21,7 @@
 #include "workbench/frame/MainWindow.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/QtSeams.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -247,6 +248,7 @@ void PageEditingWidgetTest::escAndRightClickDropTheTool() {
 void PageEditingWidgetTest::rightClickEditsTheGateInItsForm() {
   ViewRig r;
   QtDialogHost host(r.ws);
+  RegisterElementDialogs(host, r.ws);
   r.ws.seams.dialogs = &host;
   r.ws.Language = 1;
   auto* g = static_cast<TGatter*>(CreateBauteil(r.ws, TGatter::kKind, 100, 100));

@@ -10,11 +10,12 @@
 #include "WbTestSupport.h"
 #include "model/Workspace.h"
 #include "workbench/forms/ConnectionDialog.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Session.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/QtSeams.h"
 #include "workbench/settings/Settings.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -278,6 +279,7 @@ void PageWindowTest::cursorOverConnectorsAndBodies() {
 void PageWindowTest::rightClickOpensTheConnectorDialog() {
   ViewFixture f;
   QtDialogHost host(f.ws);
+  RegisterElementDialogs(host, f.ws);
   f.ws.seams.dialogs = &host;
   DemoBlock* b = Place(f.ws, 100, 100, 0);
   f.view.renderPage();

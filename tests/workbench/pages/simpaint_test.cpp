@@ -15,7 +15,7 @@
 #include "model/Simulation.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
-#include "workbench/frame/Session.h"
+#include "workbench/Session.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/pages/SimPaint.h"

@@ -37,7 +37,7 @@
 #include "workbench/settings/ProjectDialog.h"
 #include "workbench/QtSeams.h"
 #include "model/ProjectFile.h"
-#include "workbench/settings/SettingsDialogs.h"
+#include "workbench/frame/SettingsDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -495,6 +495,7 @@ void SettingsDialogsTest::projectStandInStarsNeverBecomeThePassword() {
 void SettingsDialogsTest::protectedProjectOpensWithItsPassword() {
   Bench b;
   QtDialogHost host(b.ws);
+  RegisterPasswordPrompt(host, b.ws);
   b.ws.seams.dialogs = &host;
   b.ws.doc.Settings.ProjectPassword = HashProjectPassword("pic16");
   b.ws.doc.Settings.VersionMinor = 42;

@@ -29,6 +29,7 @@
 #include "workbench/simulation/SerialLineWindow.h"
 #include "workbench/simulation/SimulationValueWindow.h"
 #include "workbench/forms/logic/TimerDialog.h"
+#include "workbench/forms/ElementDialogs.h"
 
 using namespace vx;
 using namespace vx::wb;
@@ -509,6 +510,7 @@ void SimulationTest::timerEditThroughTheForm() {
   Workspace ws;
   RegisterBlockTypes(ws.factory);
   QtDialogHost host(ws);
+  RegisterElementDialogs(host, ws);
   ScriptedSink sink;
   ws.seams.dialogs = &host;
   ws.seams.messages = &sink;

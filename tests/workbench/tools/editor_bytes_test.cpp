@@ -10,6 +10,7 @@
 #include "model/Workspace.h"
 #include "workbench/frame/MainWindow.h"
 #include "workbench/commands/SourceDialogs.h"
+#include "workbench/frame/SourceWindows.h"
 #include "workbench/tools/TextEditor.h"
 
 using namespace vx;

@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QWheelEvent>
 #include <QTest>
+#include <algorithm>
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
@@ -30,11 +31,13 @@
 #include "model/ProjectFile.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
+#include "workbench/Cp1252.h"
 #include "workbench/commands/BuildCommands.h"
 #include "workbench/commands/EditCommands.h"
 #include "workbench/frame/MainWindow.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/commands/SourceDialogs.h"
+#include "workbench/frame/SourceWindows.h"
 #include "workbench/tools/SourceView.h"
 #include "workbench/tools/TextEditor.h"
 #include "workbench/tools/VarView.h"
@@ -138,14 +141,26 @@ private slots:
     view->resize(200, 300);
     QTRY_VERIFY(text->horizontalScrollBar()->maximum() > 0);
 
-    // Select all and copy.
+    // Select all and copy: the source lines without their numbers, also
+    // those wider than the view shows; a part of a selection from inside
+    // the numbers starts at the line.
+    s.gate(100, 700, "LG" + std::string(300, 'X'));
+    s.ws.seams.sourceViews().refreshSourceView();
+    QStringList lines;
+    for (const std::string& l : view->Lines()) lines << FromCp1252(l);
+    QVERIFY(
+        std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.size() > 255; }));
     QApplication::clipboard()->clear();
     text->selectAll();
     text->copy();
-    const QString copied = QApplication::clipboard()->text();
-    QVERIFY(
-        copied.startsWith(QString::fromStdString(NumberedSourceLine(1, view->Lines().front()))));
-    QCOMPARE(copied.count(QLatin1Char('\n')) + 1, int(view->Lines().size()));
+    QCOMPARE(QApplication::clipboard()->text(), lines.join('\n'));
+    QTextCursor part(text->document()->findBlockByNumber(1));
+    part.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
+    part.setPosition(text->document()->findBlockByNumber(2).position() + 8 + 3,
+                     QTextCursor::KeepAnchor);
+    text->setTextCursor(part);
+    text->copy();
+    QCOMPARE(QApplication::clipboard()->text(), lines[1] + '\n' + lines[2].left(3));
 
     // A refresh keeps the place.
     view->ScrollBar1->setValue(5);

@@ -6,7 +6,7 @@
 
 #include "blocks/Counter.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/QtSeams.h"
 #include "workbench/Texts.h"
 #include "workbench/forms/FormKit.h"

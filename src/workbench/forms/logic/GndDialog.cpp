@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "blocks/Gnd.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/Texts.h"
 #include "workbench/forms/FormKit.h"
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "blocks/Sleep.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/Texts.h"
 #include "workbench/forms/FormKit.h"
 

@@ -17,7 +17,7 @@
 #include "blocks/LCDBase.h"
 #include "blocks/LCDText.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/Texts.h"
 #include "workbench/forms/FormKit.h"
 

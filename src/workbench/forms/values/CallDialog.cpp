@@ -13,7 +13,7 @@
 
 #include "blocks/TableCall.h"
 #include "workbench/Cp1252.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/Texts.h"
 #include "workbench/forms/FormKit.h"
 

@@ -24,7 +24,7 @@
 #include "util/Files.h"
 #include "workbench/Cp1252.h"
 #include "workbench/WbKit.h"
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 #include "workbench/Texts.h"
 #include "workbench/forms/FormKit.h"
 
@@ -219,9 +219,10 @@ bool TableDialog::LoadFile(const QString& path) {
   // in the dialog would otherwise hang the form. Far more than 256 values
   // with any spacing fit in the limit.
   std::string bytes;
-  switch (ReadWholeFileUpTo(ToFileName(path), bytes, kTableFileLimit)) {
+  switch (ReadWholeFile(ToFileName(path), bytes, kTableFileLimit)) {
     case ReadStatus::Ok: break;
     case ReadStatus::TooLarge:
+    case ReadStatus::NoMemory:
       ShowError(ws_, msg::InvalidValue, kMsgError, ToCp1252(path));
       return false;
     case ReadStatus::CannotRead:
@@ -279,11 +280,14 @@ void TableDialog::Store(TableDialogData& data) {
 }
 
 void TableDialog::OkClicked() {
-  // An emptied length box was a length being typed; at OK it is a bad
-  // length, reported like any other, and the last good length stays.
-  if (Edit18->text().trimmed().isEmpty()) {
+  // The length is the one the box holds at OK, never one passed while it
+  // was typed ("2" on the way from "20" to ""). Every number the box takes
+  // is made a valid length at once, so only an empty box holds none: the
+  // form stays open for it.
+  if (Edit18->text().isEmpty()) {
     ShowError(ws_, msg::TableLength, kMsgError);
-    Edit18->setText(QString::number(editor_->Length));
+    Edit18->setFocus();
+    return;
   }
   // Bad rows are reported while the form is still open.
   PullRows();

@@ -1,4 +1,4 @@
-#include "workbench/settings/SettingsDialogs.h"
+#include "workbench/frame/SettingsDialogs.h"
 
 #include "workbench/frame/MainWindow.h"
 #include "workbench/commands/BuildCommands.h"

@@ -1,4 +1,4 @@
-#include "workbench/frame/WindowPlaces.h"
+#include "workbench/WindowPlaces.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "workbench/frame/Resources.h"
+#include "workbench/Resources.h"
 
 #include <QtGlobal>
 

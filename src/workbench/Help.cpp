@@ -1,4 +1,4 @@
-#include "workbench/frame/Help.h"
+#include "workbench/Help.h"
 
 #include <QApplication>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <QTextBrowser>
 #include <algorithm>
 
-#include "workbench/frame/Resources.h"
+#include "workbench/Resources.h"
 
 namespace vx::wb {
 

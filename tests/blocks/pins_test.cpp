@@ -1,0 +1,374 @@
+// Pins and ports wherever a field names one: the gate's connections, the
+// nets, the LCD module's port and enable pin, the UART's pins and the
+// EEPROM's bus lines. A pin is a bit 0-7 of a port the device has, a port one
+// of its ports: refused where typed (message 14, the EEPROM's lines message
+// 1), where read (message 8 naming the element; any device's port passes,
+// the plan may be translated for another) and, for the device translated
+// for, reported when translating, so that no source the assembler would
+// refuse, or that names a bit above 7, is offered for assembly.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "BlockKit.h"
+#include "blocks/EEPROM.h"
+#include "blocks/Gate.h"
+#include "blocks/LCDBase.h"
+#include "blocks/UData.h"
+#include "blocks/Uart.h"
+#include "codegen/Translate.h"
+#include "model/DeviceState.h"
+#include "model/Knoten.h"
+#include "model/ProjectFile.h"
+#include "support/HostilePlan.h"
+#include "support/PlanBuilder.h"
+#include "support/Wiring.h"
+
+namespace vx {
+namespace {
+
+using test::BlockWorkspace;
+using test::Place;
+
+constexpr int k16F84 = 3;
+constexpr int k16F628 = 19;  // USART on port B
+constexpr int k16F877 = 23;  // ports A to E
+constexpr int k12C671 = 34;  // GPIO
+
+std::string Join(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& s : texts) out += s + "\n";
+  return out;
+}
+
+// The number of the first message shown, 0 when none was.
+int FirstMessage(const test::RecordingMessageSink& sink) {
+  if (sink.shown.empty()) return 0;
+  return std::atoi(sink.shown[0].text.c_str() + std::string("Error ").size());
+}
+
+void SetDevice(Workspace& ws, int type) {
+  ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(type);
+  ResetDevice(ws);
+}
+
+enum class Field { LcdPort, LcdEnable, UartDir, UartTx, EeSda, GateOutput, Net };
+
+const char* FieldName(Field f) {
+  switch (f) {
+    case Field::LcdPort: return "LCD port";
+    case Field::LcdEnable: return "LCD enable pin";
+    case Field::UartDir: return "UART direction pin";
+    case Field::UartTx: return "UART transmit pin";
+    case Field::EeSda: return "EEPROM SDA";
+    case Field::GateOutput: return "gate output";
+    case Field::Net: return "net";
+  }
+  return "";
+}
+
+// A line the device has beside the one tested.
+std::string OtherLine(int type) { return EightPinType(type) ? "GP.1" : "RA.1"; }
+
+// Puts the element whose field holds `text`, as a file could hold it; the
+// UART sends a frame, so that its direction pin is written.
+TBauteil* Plant(Workspace& ws, Field f, const std::string& text) {
+  switch (f) {
+    case Field::LcdPort: {
+      auto* lcd = Place<TLCDBase>(ws, 100, 100);
+      lcd->PortName = text;
+      lcd->EnablePin = EightPinType(ws.doc.Settings.ProcessorType) ? "GP.5" : "RA.2";
+      return lcd;
+    }
+    case Field::LcdEnable: {
+      auto* lcd = Place<TLCDBase>(ws, 100, 100);
+      lcd->PortName = EightPinType(ws.doc.Settings.ProcessorType) ? "GP" : "RB";
+      lcd->EnablePin = text;
+      return lcd;
+    }
+    case Field::UartDir:
+    case Field::UartTx: {
+      auto* uart = Place<TUart>(ws, 100, 100);
+      uart->Rs485 = 1;
+      uart->DirPin = f == Field::UartDir ? text : "RA.2";
+      if (f == Field::UartTx) uart->TxPin = text;
+      auto* frame = Place<TUData>(ws, 300, 100);
+      frame->UartName = uart->Name;
+      frame->AddVarName("SPEED");
+      frame->EN.Name = "RA.0";
+      frame->ACT.Name = "DONE.0";
+      auto* value = Place<TData8>(ws, 300, 300);
+      value->Name = value->ConnectorAt(0)->Name = "SPEED";
+      return uart;
+    }
+    case Field::EeSda: {
+      auto* ee = Place<TEE>(ws, 100, 100);
+      ee->External = 1;
+      ee->ExtSize = 256;
+      ee->SdaName = text;
+      ee->SclName = OtherLine(ws.doc.Settings.ProcessorType);
+      ee->VarNames = {"SPEED"};
+      ee->PRG.Name = EightPinType(ws.doc.Settings.ProcessorType) ? "GP.3" : "RA.3";
+      auto* value = Place<TData8>(ws, 300, 300);
+      value->Name = value->ConnectorAt(0)->Name = "SPEED";
+      return ee;
+    }
+    case Field::GateOutput: {
+      auto* gate = Place<TGatter>(ws, 100, 100);
+      gate->Inputs[0].Name = "RA.0";
+      gate->Inputs[1].Name = "RA.1";
+      gate->Output.Name = text;
+      return gate;
+    }
+    case Field::Net: return test::AddNode(ws, 100, 100);
+  }
+  return nullptr;
+}
+
+// The message the field's form shows for `text` on the device, 0 when it
+// takes the text.
+int FormMessage(Field f, int type, const std::string& text) {
+  BlockWorkspace t;
+  SetDevice(t.ws, type);
+  TBauteil* e = Plant(t.ws, f, OtherLine(type));
+  auto type1 = [&](auto set) {
+    t.dialogs.script.push_back([set](DialogData& data) {
+      set(data);
+      return true;
+    });
+  };
+  switch (f) {
+    case Field::LcdPort:
+    case Field::LcdEnable:
+      type1([&](DialogData& data) {
+        auto& d = static_cast<LCDBaseDialogData&>(data);
+        (f == Field::LcdPort ? d.port : d.enable) = text;
+      });
+      e->Edit();
+      return FirstMessage(t.sink);
+    case Field::UartDir:
+    case Field::UartTx: {
+      UartDialogData d;
+      d.name = e->Name;
+      d.rs485 = true;
+      d.dirPin = f == Field::UartDir ? text : "RA.2";
+      d.txPin = f == Field::UartTx ? text : "";
+      UartEntries accepted;
+      return CheckUartEntries(d, accepted, e).message;
+    }
+    case Field::EeSda: {
+      EEDialogData d;
+      d.external = true;
+      d.size = "256";
+      d.busAddress = "0";
+      d.sda = text;
+      d.scl = OtherLine(type);
+      d.deviceType = type;
+      EEEntries accepted;
+      return CheckEEEntries(d, accepted, [](const std::string&) { return -1; }).message;
+    }
+    case Field::GateOutput:
+    case Field::Net:
+      type1([&](DialogData& data) { static_cast<AnschlussDialogData&>(data).name = text; });
+      (f == Field::Net ? e : &static_cast<TGatter*>(e)->Output)->Edit();
+      return FirstMessage(t.sink);
+  }
+  return -1;
+}
+
+struct NameCase {
+  Field field;
+  int device;
+  const char* text;
+  bool typed;  // the form takes it on that device
+  bool read;   // a file holding it loads
+};
+
+const std::string k33 = "RB.5ABCDEFGHIJKLMNOPQRSTUVWXYZ_01";
+
+// Accepted and refused texts per field and device.
+const NameCase kCases[] = {
+    // The pins of the device, bit 0 and bit 7, its first and last port.
+    {Field::LcdEnable, k16F84, "RA.0", true, true},
+    {Field::LcdEnable, k16F84, "RB.7", true, true},
+    {Field::LcdEnable, k16F877, "RE.7", true, true},
+    {Field::LcdEnable, k12C671, "GP.5", true, true},
+    {Field::UartDir, k16F628, "RB.0", true, true},
+    {Field::UartDir, k16F877, "RD.7", true, true},
+    {Field::UartTx, k16F877, "RC.6", true, true},
+    {Field::UartTx, k16F877, "", true, true},
+    {Field::EeSda, k16F84, "RB.7", true, true},
+    {Field::EeSda, k12C671, "GP.0", true, true},
+    {Field::GateOutput, k16F877, "RE.0", true, true},
+    // A pin another device has: refused where typed, read (the plan may be
+    // meant for that device) and reported when translating (below).
+    {Field::LcdEnable, k16F84, "RC.1", false, true},
+    {Field::LcdEnable, k16F84, "GP.2", false, true},
+    {Field::LcdEnable, k12C671, "RB.5", false, true},
+    {Field::UartDir, k16F628, "RD.1", false, true},
+    {Field::EeSda, k16F84, "RC.1", false, true},
+    {Field::GateOutput, k16F84, "RC.1", false, true},
+    // No pin at all.
+    {Field::LcdEnable, k16F84, "RB.8", false, false},
+    {Field::LcdEnable, k16F84, "RA.8", false, false},
+    {Field::LcdEnable, k12C671, "GP.9", false, false},
+    {Field::LcdEnable, k16F84, "END", false, false},
+    {Field::LcdEnable, k16F84, "A.B", false, false},
+    {Field::LcdEnable, k16F84, "RB.7X", false, false},
+    {Field::LcdEnable, k16F84, "RZ.1", false, false},
+    {Field::LcdEnable, k16F84, "FLAG.1", false, false},
+    {Field::LcdEnable, k16F84, "", false, false},
+    {Field::LcdEnable, k16F84, k33.c_str(), false, false},
+    {Field::UartDir, k16F628, "RB.8", false, false},
+    {Field::UartDir, k16F628, "STATUS.2", false, false},
+    {Field::UartTx, k16F877, "RC.9", false, false},
+    {Field::EeSda, k16F84, "RB.0.1", false, false},
+    {Field::EeSda, k16F84, "RB.8", false, false},
+    {Field::EeSda, k16F84, "RZ.1", false, false},
+    {Field::GateOutput, k16F84, "RZ.1", false, false},
+    {Field::GateOutput, k16F84, "RB.8", false, false},
+    {Field::GateOutput, k16F84, "1A.3", false, false},
+    // Bits of registers and variables: a gate's connection and the EEPROM's
+    // lines take them (EEINTF.1 is the 16CE62x's built-in EEPROM line), a
+    // field naming a pin does not.
+    {Field::GateOutput, k16F84, "FLAG.7", true, true},
+    {Field::GateOutput, k16F84, "GP.2", true, true},
+    {Field::EeSda, k16F84, "EEINTF.1", true, true},
+    // The port.
+    {Field::LcdPort, k16F84, "RA", true, true},
+    {Field::LcdPort, k16F84, "RB", true, true},
+    {Field::LcdPort, k16F877, "RE", true, true},
+    {Field::LcdPort, k12C671, "GP", true, true},
+    {Field::LcdPort, k16F84, "RC", false, true},
+    {Field::LcdPort, k16F84, "GP", false, true},
+    {Field::LcdPort, k12C671, "RB", false, true},
+    {Field::LcdPort, k16F84, "STATUS", false, false},
+    {Field::LcdPort, k16F84, "PCL", false, false},
+    {Field::LcdPort, k16F84, "W", false, false},
+    {Field::LcdPort, k16F84, "5", false, false},
+    {Field::LcdPort, k16F84, "MAIN", false, false},
+    {Field::LcdPort, k16F84, "PORTB", false, false},
+    {Field::LcdPort, k16F84, "RZ", false, false},
+    {Field::LcdPort, k16F84, "RB.1", false, false},
+    {Field::LcdPort, k16F84, "", false, false},
+    // Byte nets: a symbol or a whole number; a port's name only for a port.
+    {Field::Net, k16F84, "SPEED", true, true},
+    {Field::Net, k16F84, "_X", true, true},
+    {Field::Net, k16F84, "10", true, true},
+    {Field::Net, k16F84, "0X1F", true, true},
+    {Field::Net, k16F84, "RB", true, true},
+    {Field::Net, k16F84, "RC", false, true},
+    {Field::Net, k16F84, "1A", false, false},
+    {Field::Net, k16F84, "10A", false, false},
+    {Field::Net, k16F84, "RZ", false, false},
+};
+
+std::string Describe(const NameCase& c) {
+  return std::string(FieldName(c.field)) + " \"" + c.text + "\" on " + DeviceName(c.device);
+}
+
+TEST(PinNames, TheFormsTakeOnlyPinsAndPortsOfTheDevice) {
+  for (const NameCase& c : kCases) {
+    SCOPED_TRACE(Describe(c));
+    const int expected = !c.typed ? (c.field == Field::EeSda ? 1 : 14) : 0;
+    EXPECT_EQ(FormMessage(c.field, c.device, c.text), expected);
+  }
+}
+
+TEST(PinNames, AFileHoldingNoPinOfAnyDeviceIsRefusedNamingTheElement) {
+  for (const NameCase& c : kCases) {
+    SCOPED_TRACE(Describe(c));
+    BlockWorkspace t;
+    NewDocument(t.ws);
+    SetDevice(t.ws, c.device);
+    TBauteil* e = Plant(t.ws, c.field, c.text);
+    if (c.field == Field::Net) {
+      // A node's name is its net's; the writer keeps what it holds.
+      e->Name = c.text;
+    }
+    const std::string bytes = SerializeProject(t.ws);
+    test::PlanWorkspace back;
+    const OpenResult r = ParseProject(back.ws, bytes, "SHARED.PIC");
+    if (c.read) {
+      EXPECT_EQ(r, OpenResult::Ok) << Join(back.sink.Texts());
+      continue;
+    }
+    ASSERT_EQ(back.sink.shown.size(), 1u);
+    const std::string& shown = back.sink.shown[0].text;
+    EXPECT_EQ(FirstMessage(back.sink), 8) << shown;
+    if (c.field != Field::Net) {
+      EXPECT_NE(shown.find(e->Name), std::string::npos) << shown;
+    }
+    EXPECT_TRUE(back.ws.doc.Bauteile.empty());
+  }
+}
+
+// A plan read for one device and translated for another that lacks the pin
+// or port: reported naming the element, and no source offered for assembly.
+TEST(PinNames, APinTheDeviceLacksIsReportedWhenTranslating) {
+  struct Case {
+    Field field;
+    int from, to;
+    const char* text;
+    int message;
+    TranslateStatus status;
+  };
+  const Case cases[] = {
+      {Field::LcdPort, k16F877, k16F84, "RD", 37, TranslateStatus::Faulty},
+      {Field::LcdPort, k12C671, k16F84, "GP", 37, TranslateStatus::Faulty},
+      {Field::LcdEnable, k16F877, k16F84, "RC.1", 37, TranslateStatus::Faulty},
+      {Field::LcdEnable, k16F84, k12C671, "RB.5", 37, TranslateStatus::Faulty},
+      {Field::UartDir, k16F877, k16F628, "RD.1", 37, TranslateStatus::Faulty},
+      {Field::GateOutput, k16F877, k16F84, "RC.1", 17, TranslateStatus::Faulty},
+      // Set past the reader: the output is reported as an input would be.
+      {Field::GateOutput, k16F84, k16F84, "RZ.1", 17, TranslateStatus::Faulty},
+      // The bus routines are left empty: the source stays one to assemble.
+      {Field::EeSda, k16F877, k16F84, "RC.1", 1, TranslateStatus::Written},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(FieldName(c.field)) + " " + c.text + " on " + DeviceName(c.to));
+    BlockWorkspace t;
+    NewDocument(t.ws);
+    SetDevice(t.ws, c.from);
+    TBauteil* e = Plant(t.ws, c.field, c.text);
+    SetDevice(t.ws, c.to);
+    const Translation tr = GenerateSource(t.ws);
+    EXPECT_EQ(tr.status, c.status);
+    EXPECT_EQ(FirstMessage(t.sink), c.message) << Join(t.sink.Texts());
+    ASSERT_FALSE(t.sink.shown.empty());
+    EXPECT_NE(t.sink.shown[0].text.find(e->Name), std::string::npos) << t.sink.shown[0].text;
+  }
+}
+
+// Hostile plans through a whole round: whatever the reader lets through
+// and the translation calls clean names no bit above 7.
+TEST(PinNames, HostilePlansGiveNoCleanSourceNamingABitAboveSeven) {
+  int read = 0, written = 0;
+  for (std::uint64_t seed = 0; seed < 300; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    BlockWorkspace t;
+    test::PlanWorkspace back;
+    const auto tr = test::HostileRound(t.ws, back.ws, seed);
+    if (!tr) continue;
+    ++read;
+    if (tr->status != TranslateStatus::Written) continue;
+    ++written;
+    EXPECT_EQ(test::BitAboveSeven(tr->text), "");
+  }
+  // The generator draws all three outcomes.
+  EXPECT_GT(read, 60);
+  EXPECT_LT(read, 270);
+  EXPECT_GT(written, 30);
+  EXPECT_LT(written, read);
+}
+
+TEST(PinNames, BitAboveSevenFindsTheOperand) {
+  EXPECT_EQ(test::BitAboveSeven("\tBSF PORTB,7\r\n\tBTFSC STATUS,ZERO\r\n"), "");
+  EXPECT_EQ(test::BitAboveSeven("; BSF PORTB,8\r\n\tBCF FLAG,0\t; x,9\r\n"), "");
+  EXPECT_EQ(test::BitAboveSeven("\tMOVLW 1\r\n\tBSF PORTB,8\t; write\r\n"),
+            "\tBSF PORTB,8\t; write\r");
+  EXPECT_EQ(test::BitAboveSeven("\tBTFSS PORTB,0.1\r\n"), "\tBTFSS PORTB,0.1\r");
+}
+
+}  // namespace
+}  // namespace vx
