@@ -5,6 +5,7 @@
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 
 namespace vx {
 

@@ -31,6 +31,7 @@
 #include "model/DeviceState.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Simulation.h"
 #include "model/Text.h"
 

@@ -2,6 +2,7 @@
 
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
+#include "model/Seams.h"
 
 namespace vx {
 

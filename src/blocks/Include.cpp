@@ -10,6 +10,7 @@
 #include "model/Factory.h"
 #include "model/Messages.h"
 #include "model/RecordIO.h"
+#include "model/Seams.h"
 #include "model/Workspace.h"
 #include "util/Files.h"
 

@@ -9,6 +9,7 @@
 #include "codegen/SystemRoutines.h"
 #include "model/DeviceState.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Text.h"
 
 namespace vx {

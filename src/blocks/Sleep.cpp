@@ -3,6 +3,7 @@
 #include "codegen/Gen.h"
 #include "codegen/Header.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 
 namespace vx {
 

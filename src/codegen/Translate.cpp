@@ -10,6 +10,7 @@
 #include "model/Bauteil.h"
 #include "model/Messages.h"
 #include "util/Files.h"
+#include "model/Seams.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
 

@@ -6,6 +6,7 @@
 #include "model/DrawKit.h"
 #include "model/Knoten.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Simulation.h"
 #include "model/Text.h"
 #include "model/Workspace.h"

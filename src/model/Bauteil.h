@@ -9,7 +9,8 @@
 
 #include "model/ElementKind.h"
 #include "model/RecordIO.h"
-#include "model/Seams.h"
+#include "model/Canvas.h"
+#include "model/DialogData.h"
 
 namespace vx {
 

@@ -11,6 +11,7 @@
 #include "model/ProjectFile.h"
 #include "util/Files.h"
 #include "model/RecordIO.h"
+#include "model/Seams.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
 

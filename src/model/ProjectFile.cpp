@@ -18,6 +18,7 @@
 #include "model/Factory.h"
 #include "model/Knoten.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Text.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"

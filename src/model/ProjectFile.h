@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/RecordIO.h"
-#include "model/Seams.h"
+#include "model/DialogData.h"
 
 namespace vx {
 

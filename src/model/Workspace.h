@@ -12,13 +12,21 @@
 #include "devices/Device.h"
 #include "model/Document.h"
 #include "model/Factory.h"
-#include "model/Seams.h"
+#include "model/Values.h"
 
 namespace vx {
 
 class TBauteil;
 class Gen;
 struct ByteVarCellIndex;
+class Canvas;
+class MessageSink;
+class DialogHost;
+class Clock;
+class DocumentViews;
+class SourceViews;
+class LcdWindowHost;
+class TextMeasure;
 
 // Sheet colours and drawing switches, loaded from the settings file.
 struct DisplaySettings {
@@ -83,6 +91,24 @@ struct SimulationState {
     int dy = 0;
   };
   std::array<PageCanvas, 10> PageCanvases{};
+};
+
+// Every way out of the core (model/Seams.h) in one place: a window or a test
+// sets and swaps them together, and code that only talks to the user needs
+// nothing else.
+struct CoreSeams {
+  MessageSink* messages = nullptr;
+  DialogHost* dialogs = nullptr;
+  const Clock* clock = nullptr;
+  DocumentViews* views = nullptr;
+  SourceViews* sources = nullptr;
+  LcdWindowHost* lcd = nullptr;
+  const TextMeasure* measure = nullptr;  // fixed metrics when null
+
+  // The installed ones, or ones that do nothing.
+  DocumentViews& documentViews() const;
+  SourceViews& sourceViews() const;
+  LcdWindowHost& lcdWindows() const;
 };
 
 struct Workspace {

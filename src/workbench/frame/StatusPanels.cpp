@@ -12,6 +12,7 @@
 
 #include "devices/Device.h"
 #include "codegen/Translate.h"
+#include "model/Seams.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
 #include "workbench/Texts.h"

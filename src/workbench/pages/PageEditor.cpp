@@ -9,6 +9,7 @@
 #include "model/Factory.h"
 #include "model/Knoten.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "model/Seams.h"
+#include "model/Canvas.h"
 
 namespace vx {
 struct Workspace;

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/Seams.h"
+#include "model/Canvas.h"
 #include "workbench/pages/PageEditor.h"
 
 class QTimer;

@@ -20,7 +20,11 @@
 #include <QTransform>
 #include <vector>
 
-#include "model/Seams.h"
+#include "model/Canvas.h"
+
+namespace vx {
+class TextMeasure;
+}
 
 namespace vx::wb {
 
