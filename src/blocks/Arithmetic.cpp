@@ -390,7 +390,7 @@ void TMathe::RegisterBytes(const std::string& name) {
   const std::vector<std::string> scratch = ScratchBytes();
   if (scratch.empty()) return;
   for (const std::string& s : scratch) TBauteil::RegisterBytes(s);
-  ResourceFlags& r = ws().doc.Resources;
+  ResourceFlags& r = ws().analysis.Resources;
   const bool wide = Resolution == 1;
   if (Operation == kMul) (wide ? r.SysMul16Used : r.SysMul8Used) = true;
   if (Operation == kDiv) (wide ? r.SysDiv16Used : r.SysDiv8Used) = true;

@@ -484,7 +484,7 @@ std::int32_t* FindLastByteVar(Workspace& ws, const std::string& name) {
     return it == index->cells.end() ? nullptr : it->second;
   }
   std::int32_t* found = nullptr;
-  for (TVarEntry& e : ws.doc.ByteVarList)
+  for (TVarEntry& e : ws.analysis.ByteVarList)
     if (e.Name == name) found = &e.Value;
   return found;
 }

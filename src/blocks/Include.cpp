@@ -216,7 +216,7 @@ bool TInc::NeedsInterruptRoutine() const {
 }
 
 void TInc::PrepareVariables(const std::string&) {
-  if (NeedsInterruptRoutine()) ws().doc.Resources.InterruptUsed = true;
+  if (NeedsInterruptRoutine()) ws().analysis.Resources.InterruptUsed = true;
 }
 
 void TInc::RegisterBytes(const std::string& name) {
@@ -231,7 +231,8 @@ void TInc::RegisterBytes(const std::string& name) {
 // without one there is no place for the file.
 bool TInc::LeftOut() const {
   const Workspace& w = ws();
-  return Position == kInterruptPlace && !w.device.HasInterrupts && !w.doc.Resources.TimeBaseUsed;
+  return Position == kInterruptPlace && !w.device.HasInterrupts &&
+         !w.analysis.Resources.TimeBaseUsed;
 }
 
 void TInc::EmitInitFirst(Gen& g) {
@@ -241,7 +242,7 @@ void TInc::EmitInitFirst(Gen& g) {
         std::string(kPlaces[kInterruptPlace]) + " " + DeviceName(ws().doc.Settings.ProcessorType));
   // The time base's interrupt comes every 256 cycles: code of unknown length
   // in it may outlast a tick, and the time would run slow.
-  if (NeedsInterruptRoutine() && ws().doc.Resources.TimeBaseUsed && !g.TemporarySource)
+  if (NeedsInterruptRoutine() && ws().analysis.Resources.TimeBaseUsed && !g.TemporarySource)
     ShowError(ws(), msg::InvalidValue, kMsgError, Name, "TMR0: cycles ?");
   EmitBlock(g, 0);
 }

@@ -195,7 +195,7 @@ void TPulsOut::EmitPulse(Gen& g) {
   const std::string out = BitOperand(*this, Output);
   const std::string& n = Name;
   const bool core12 = g.ws.device.Core12Bit;
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const ResourceFlags& r = g.ws.analysis.Resources;
   // The pulse holds interrupts off and rewrites TMR0: time base and
   // measurements lose time meanwhile.
   if ((r.TimeBaseUsed || r.RBChangeUsed || r.InterruptUsed) && g.FirstTimeBaseReport(this))

@@ -212,7 +212,7 @@ void EmitAnalogReads(Gen& g, const std::array<std::string, 16>& directions, int 
   const DeviceInfo* info = DeviceInfoFor(ws.doc.Settings.ProcessorType);
   const AdcFamilyText* f = info ? FamilyText(info->AdcFamily) : nullptr;
   if (!f) return;
-  const ResourceFlags& r = ws.doc.Resources;
+  const ResourceFlags& r = ws.analysis.Resources;
   int k = 0;
   for (int n = 0; n < 8; ++n) {
     if (!r.AnalogChannelUsed[static_cast<std::size_t>(n)]) continue;

@@ -50,7 +50,7 @@ int LastPortIndex(const DeviceInfo& info) {
 // A feature the device cannot provide is left out with a message, so the
 // source still assembles.
 void DropMissingFeatures(Workspace& ws, const DeviceInfo& info) {
-  ResourceFlags& r = ws.doc.Resources;
+  ResourceFlags& r = ws.analysis.Resources;
   const int type = ws.doc.Settings.ProcessorType;
   const bool hasPortB = info.Ports != PortSet::Gpio;
   if (r.RBChangeUsed && (!ws.device.HasInterrupts || !hasPortB)) {
@@ -77,7 +77,7 @@ void DropMissingFeatures(Workspace& ws, const DeviceInfo& info) {
 void ReportVariablesWithoutRegister(Workspace& ws) {
   std::string first;
   int missing = 0;
-  for (const TVarEntry& v : ws.doc.ByteVarList) {
+  for (const TVarEntry& v : ws.analysis.ByteVarList) {
     if (FindRegisterAddress(ws, v.Name) >= 0) continue;
     if (missing++ == 0) first = v.Name;
   }
@@ -93,7 +93,7 @@ void ReportVariablesWithoutRegister(Workspace& ws) {
 void ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& info) {
   const std::set<std::string>& symbols = IncludeSymbols(DeviceIncludeName(info.Type));
   std::set<std::string> reported;
-  for (const TVarEntry& v : ws.doc.ByteVarList) {
+  for (const TVarEntry& v : ws.analysis.ByteVarList) {
     if (!reported.insert(v.Name).second) continue;
     const int address = FindRegisterAddress(ws, v.Name);
     if (address < 0 || ws.regs[static_cast<std::size_t>(address)].Reserved != 0) continue;
@@ -140,7 +140,7 @@ void WriteResetVector(Gen& g, const DeviceInfo& info, bool icd) {
 }
 
 void WriteInterruptAndSubroutines(Gen& g) {
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const ResourceFlags& r = g.ws.analysis.Resources;
   if (r.RBChangeUsed && r.TimeBaseUsed) {
     EmitRBChangeTimerInterrupt(g);
   } else if (r.RBChangeUsed) {
@@ -183,7 +183,7 @@ void WriteOption(Gen& g) {
   // The polled 12-bit time base reads its ticks from TMR0: with the
   // prescaler at 1:256 one count is one tick, so however long the main loop
   // runs between two polls (up to 255 ticks) no tick is lost.
-  if (core12 && g.ws.doc.Resources.TimeBaseUsed) {
+  if (core12 && g.ws.analysis.Resources.TimeBaseUsed) {
     option = 7;
     // Taking the prescaler from a running watchdog: cleared first, so the
     // switch cannot time it out.
@@ -236,12 +236,12 @@ void WriteDirections(Gen& g, const DeviceInfo& info) {
 // Initial values: every byte variable whose bits carry a set flag in the bit
 // list gets them loaded after the RAM is cleared.
 void WriteInitialValues(Gen& g) {
-  const Document& doc = g.ws.doc;
+  const AnalysisResults& found = g.ws.analysis;
   // The set bits of every byte, from one walk through the bit list.
   std::unordered_map<std::string, unsigned> setBits;
-  for (const TVarEntry& bit : doc.BitVarList)
+  for (const TVarEntry& bit : found.BitVarList)
     if (bit.BitNo < 8 && bit.Flag != 0) setBits[bit.Name] |= 1u << bit.BitNo;
-  for (const TVarEntry& byte : doc.ByteVarList) {
+  for (const TVarEntry& byte : found.ByteVarList) {
     const auto found = setBits.find(byte.Name);
     if (found == setBits.end()) continue;
     std::string bits = "00000000";
@@ -255,7 +255,7 @@ void WriteInitialValues(Gen& g) {
 }
 
 void WriteTimeBaseStart(Gen& g) {
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const ResourceFlags& r = g.ws.analysis.Resources;
   if (r.TimeBaseUsed || r.RBChangeUsed) {
     g.EmitBankSelect("TMR0");
     g.Instr("CLRF TMR0");
@@ -341,7 +341,7 @@ void BuildPortTexts(Gen& g) {
     g.PortOutputBits[i] = "00000000";
   }
   constexpr std::uint8_t kDeclaredByOutput = 2;
-  for (const TVarEntry& e : ws.doc.BitVarList) {
+  for (const TVarEntry& e : ws.analysis.BitVarList) {
     int index = -1;
     if (EightPinType(type)) {
       if (e.Name != "GP") continue;
@@ -380,7 +380,7 @@ bool PassAnalysis::Stands(const Workspace& ws) const {
   const Document& doc = ws.doc;
   return keep_ && kept_ && doc.Bauteile.revision() == revision_ &&
          doc.Settings.ProcessorType == type_ && doc.Settings.IcdMode == icd_ &&
-         doc.ByteVarList.size() == bytes_ && doc.BitVarList.size() == bits_ &&
+         ws.analysis.ByteVarList.size() == bytes_ && ws.analysis.BitVarList.size() == bits_ &&
          SameRegisters(ws.regs, regs_);
 }
 
@@ -399,8 +399,8 @@ void PassAnalysis::BeginPass(Workspace& ws) {
 void PassAnalysis::Run(Workspace& ws) {
   Document& doc = ws.doc;
   if (reuse_) {
-    doc.Resources = resources_;
-    doc.ByteVarCount = byteVarCount_;
+    ws.analysis.Resources = resources_;
+    ws.analysis.ByteVarCount = byteVarCount_;
     return;
   }
   RecalculateProject(ws, true);
@@ -408,12 +408,12 @@ void PassAnalysis::Run(Workspace& ws) {
   revision_ = doc.Bauteile.revision();
   type_ = doc.Settings.ProcessorType;
   icd_ = doc.Settings.IcdMode;
-  bytes_ = doc.ByteVarList.size();
-  bits_ = doc.BitVarList.size();
-  byteVarCount_ = doc.ByteVarCount;
+  bytes_ = ws.analysis.ByteVarList.size();
+  bits_ = ws.analysis.BitVarList.size();
+  byteVarCount_ = ws.analysis.ByteVarCount;
   device_ = ws.device;
   regs_ = ws.regs;
-  resources_ = doc.Resources;
+  resources_ = ws.analysis.Resources;
 }
 
 // ---------------------------------------------------------------- header
@@ -461,7 +461,7 @@ void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
   WriteEquates(g);
 
   BuildPortTexts(g);
-  if (ws.doc.Resources.AnalogUsed && !ws.device.HasADC) ShowError(ws, msg::NoAdc, kMsgError);
+  if (ws.analysis.Resources.AnalogUsed && !ws.device.HasADC) ShowError(ws, msg::NoAdc, kMsgError);
 
   g.InstructionCounter = 0;
   g.EepromNextAddress = 0;
@@ -510,7 +510,7 @@ void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
   for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitInitFirst(g);
   g.CurrentBank = 255;
 
-  const ResourceFlags& r = ws.doc.Resources;
+  const ResourceFlags& r = ws.analysis.Resources;
   if (ws.device.HasInterrupts) {
     if (r.RBChangeUsed)
       g.Instr("MOVLW B'00101000'");

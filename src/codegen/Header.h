@@ -8,7 +8,7 @@
 #include <string>
 
 #include "devices/Device.h"
-#include "model/Document.h"
+#include "model/Analysis.h"
 
 namespace vx {
 

@@ -127,7 +127,7 @@ const char* const kOverflowCounted = "TMR0_INTERRUPT2";
 // through the RBIF test at the vector reads it the same number of cycles
 // after the change, so two readings differ by the pulse's length exactly.
 void EmitRBChangeHandler(Gen& g) {
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const ResourceFlags& r = g.ws.analysis.Resources;
   // Reached by jumps from places whose bank is not tracked here.
   g.Label("RBIF_INTERRUPT2");
   g.CurrentBank = kUnknownBank;
@@ -813,7 +813,7 @@ void EmitSysDiv16(Gen& g) {
 }
 
 void EmitMathSubroutines(Gen& g) {
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const ResourceFlags& r = g.ws.analysis.Resources;
   if (r.SysMul8Used) EmitSysMul8(g);
   if (r.SysMul16Used) EmitSysMul16(g);
   if (r.SysDiv8Used) EmitSysDiv8(g);
@@ -827,7 +827,7 @@ void WriteSubroutineSection(Gen& g) {
   g.Comment("; Subroutines");
   g.Comment(kStars40);
   g.Blank();
-  if (ws.doc.Resources.TableJumpUsed) EmitTableJump(g);
+  if (ws.analysis.Resources.TableJumpUsed) EmitTableJump(g);
   EmitAnalogReads(g, g.PortDirectionBits, AnalogDelayCount(ws.doc.Settings.ClockFrequency));
   for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i)
     ws.doc.Bauteile.at(i)->EmitSubroutines(g);

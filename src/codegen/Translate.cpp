@@ -279,7 +279,7 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
 
   const DeviceParams& dev = ws.device;
   BauteilList& list = ws.doc.Bauteile;
-  const bool polled = dev.Core12Bit && ws.doc.Resources.TimeBaseUsed;
+  const bool polled = dev.Core12Bit && ws.analysis.Resources.TimeBaseUsed;
   PollStretches stretches(g);
   // Indexed: the message pump must not invalidate the walk. A plan that
   // changed under it would give a source of half the old plan.
@@ -354,7 +354,7 @@ struct Outcome {
 };
 
 void ReportVariablesNamedLikeLabels(Workspace& ws, const Gen& g, std::set<std::string>& reported) {
-  for (const TVarEntry& v : ws.doc.ByteVarList)
+  for (const TVarEntry& v : ws.analysis.ByteVarList)
     if (g.labels().count(v.Name) != 0 && reported.insert(v.Name).second)
       ShowError(ws, msg::InvalidName, kMsgError, v.Name, "LABEL");
 }
@@ -447,7 +447,7 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     out.source.instructionCounter = g.InstructionCounter;
     out.source.mainAddress = g.MainAddress;
     // Program words used: the code and the words at the top of memory.
-    ws.doc.LastInstructionCount = r.codeEnd + r.topWords;
+    ws.analysis.LastInstructionCount = r.codeEnd + r.topWords;
     break;
   }
   out.source.status = out.faulty        ? TranslateStatus::Faulty

@@ -126,9 +126,9 @@ void DeleteLooseKnoten(Workspace& ws) {
 
 void ClearDocument(Workspace& ws) {
   ws.doc.Bauteile.clear();
-  ws.doc.ByteVarList.clear();
-  ws.doc.BitVarList.clear();
-  ws.doc.ByteVarCount = 0;
+  ws.analysis.ByteVarList.clear();
+  ws.analysis.BitVarList.clear();
+  ws.analysis.ByteVarCount = 0;
 }
 
 void RefreshAllPages(Workspace& ws) { ws.seams.documentViews().refreshAllPages(); }

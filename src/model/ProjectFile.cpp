@@ -152,10 +152,10 @@ bool VerifyProjectPassword(const std::string& stored, const std::string& typed) 
 void NewDocument(Workspace& ws) {
   Document& doc = ws.doc;
   doc.Bauteile.clear();
-  doc.BitVarList.clear();
-  doc.ByteVarList.clear();
-  doc.ByteVarCount = 0;
-  doc.Resources = ResourceFlags{};
+  ws.analysis.BitVarList.clear();
+  ws.analysis.ByteVarList.clear();
+  ws.analysis.ByteVarCount = 0;
+  ws.analysis.Resources = ResourceFlags{};
   doc.Settings = ProjectSettings{};
   doc.Settings.ProjectCreated = Now(ws);
   doc.Settings.ProjectChanged = doc.Settings.ProjectCreated;

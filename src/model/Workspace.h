@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devices/Device.h"
+#include "model/Analysis.h"
 #include "model/Document.h"
 #include "model/Factory.h"
 #include "model/Values.h"
@@ -118,6 +119,8 @@ struct Workspace {
   Workspace& operator=(const Workspace&) = delete;
 
   Document doc;
+  // What the last analysis pass and translation found in doc.
+  AnalysisResults analysis;
   DisplaySettings display;
   SimulationState sim;
   DeviceParams device;

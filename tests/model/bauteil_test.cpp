@@ -380,13 +380,13 @@ TEST(ConnectorVariables, SixteenBitOutputDeclaresItsHighByteOnlyForWideOwners) {
     e.RegisterBytes("");
     e.RegisterBits("", 0, 0);
     std::vector<std::string> bytes;
-    for (const auto& v : t.ws.doc.ByteVarList) bytes.push_back(v.Name);
+    for (const auto& v : t.ws.analysis.ByteVarList) bytes.push_back(v.Name);
     const std::vector<std::string> expected = wide ? std::vector<std::string>{"SUM", "SUM_HI"}
                                                    : std::vector<std::string>{"SUM"};
     EXPECT_EQ(bytes, expected);
-    EXPECT_EQ(t.ws.doc.BitVarList.size(), 16u);
-    EXPECT_EQ(t.ws.doc.BitVarList.back().Name, "SUM_HI");
-    EXPECT_EQ(t.ws.doc.BitVarList.back().BitNo, 7);
+    EXPECT_EQ(t.ws.analysis.BitVarList.size(), 16u);
+    EXPECT_EQ(t.ws.analysis.BitVarList.back().Name, "SUM_HI");
+    EXPECT_EQ(t.ws.analysis.BitVarList.back().BitNo, 7);
     EXPECT_EQ(t.ws.regs[20].Name, "SUM");
   }
 }
@@ -400,10 +400,10 @@ TEST(ConnectorVariables, InputsDeclareNothingAndOutputsTheirNet) {
   e.out(0).Inverted = 1;
   e.RegisterBytes("");
   e.RegisterBits("", 0, 0);
-  ASSERT_EQ(t.ws.doc.ByteVarList.size(), 1u);
-  EXPECT_EQ(t.ws.doc.ByteVarList.front().Name, "FLAG");
-  ASSERT_EQ(t.ws.doc.BitVarList.size(), 1u);
-  const TVarEntry& bit = t.ws.doc.BitVarList.front();
+  ASSERT_EQ(t.ws.analysis.ByteVarList.size(), 1u);
+  EXPECT_EQ(t.ws.analysis.ByteVarList.front().Name, "FLAG");
+  ASSERT_EQ(t.ws.analysis.BitVarList.size(), 1u);
+  const TVarEntry& bit = t.ws.analysis.BitVarList.front();
   EXPECT_EQ(bit.Name, "FLAG");
   EXPECT_EQ(bit.BitNo, 3);
   EXPECT_EQ(bit.Kind, 2);

@@ -345,12 +345,12 @@ TEST_F(EditingTest, DeleteLooseKnotenRemovesEveryUnwiredNode) {
 
 TEST_F(EditingTest, ClearDocumentEmptiesListAndVariables) {
   BuildPlan();
-  t.ws.doc.ByteVarList.push_back(TVarEntry{"X"});
-  t.ws.doc.BitVarList.push_back(TVarEntry{"X", 1});
+  t.ws.analysis.ByteVarList.push_back(TVarEntry{"X"});
+  t.ws.analysis.BitVarList.push_back(TVarEntry{"X", 1});
   ClearDocument(t.ws);
   EXPECT_TRUE(t.ws.doc.Bauteile.empty());
-  EXPECT_TRUE(t.ws.doc.ByteVarList.empty());
-  EXPECT_TRUE(t.ws.doc.BitVarList.empty());
+  EXPECT_TRUE(t.ws.analysis.ByteVarList.empty());
+  EXPECT_TRUE(t.ws.analysis.BitVarList.empty());
 }
 
 // ---------------------------------------------------------- undo delete

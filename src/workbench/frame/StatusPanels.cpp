@@ -189,8 +189,8 @@ void StatusPanels::UpdateStatusPanels() {
   Panel5->setFixedWidth(std::max(kProcessorPanelWidth, needed));
   const int ram = ws_.device.RamSize;
   const int rom = ws_.device.RomSize;
-  const int vars = ws_.doc.ByteVarCount;
-  const int words = ws_.doc.LastInstructionCount;
+  const int vars = ws_.analysis.ByteVarCount;
+  const int words = ws_.analysis.LastInstructionCount;
   ShowUse(RAMbar, vars, ram);
   SetHint(RAMbar, QStringLiteral("RAM: %1 (%2)").arg(vars).arg(ram));
   ShowUse(rombar, words, rom);

@@ -467,8 +467,8 @@ void MenusTest::toolButtonsPlaceElementsOnThePage() {
   QCOMPARE(s.main->session().CurrentTool, 3);
   QVERIFY(gate->isChecked());
   // The analysis pass after placing refreshed the RAM gauge.
-  QCOMPARE(s.panels->RAMbar->progress(), int(s.ws.doc.ByteVarCount));
-  QCOMPARE(s.panels->RAMbar->toolTip(), QString("RAM: %1 (68)").arg(s.ws.doc.ByteVarCount));
+  QCOMPARE(s.panels->RAMbar->progress(), int(s.ws.analysis.ByteVarCount));
+  QCOMPARE(s.panels->RAMbar->toolTip(), QString("RAM: %1 (68)").arg(s.ws.analysis.ByteVarCount));
 }
 
 void MenusTest::pageDroppingTheToolRaisesTheButtons() {
@@ -572,7 +572,7 @@ void MenusTest::statusPanelsOn16F84And16F877() {
     }
     QVERIFY(s.countOnPage(0) >= 3);
     QCOMPARE(s.panels->Panel5->text(), QString(row.text));
-    const int vars = s.ws.doc.ByteVarCount;
+    const int vars = s.ws.analysis.ByteVarCount;
     QVERIFY(vars > 0);
     QCOMPARE(s.panels->RAMbar->maxValue(), row.ram);
     QCOMPARE(s.panels->RAMbar->progress(), vars);
@@ -584,7 +584,7 @@ void MenusTest::statusPanelsOn16F84And16F877() {
     QDir::setCurrent(dir.path());
     QTest::mouseClick(s.panels->Panel6, Qt::LeftButton);
     QDir::setCurrent(kept);
-    const int words = s.ws.doc.LastInstructionCount;
+    const int words = s.ws.analysis.LastInstructionCount;
     QVERIFY(words > 0 && words < row.rom);
     QCOMPARE(s.panels->rombar->progress(), words);
     QCOMPARE(s.panels->rombar->toolTip(), QString("ROM: %1 (%2)").arg(words).arg(row.rom));
@@ -634,7 +634,7 @@ void MenusTest::laterDialogsEnableTheirCommands() {
   // program-memory figure is counted afresh.
   QCOMPARE(int(s.ws.device.RamSize), 368);
   QCOMPARE(s.panels->Panel5->text(), QString(" PIC16F877-WDT-POT-PBPU"));
-  QVERIFY(s.ws.doc.LastInstructionCount > 0);
+  QVERIFY(s.ws.analysis.LastInstructionCount > 0);
   QCOMPARE(s.panels->rombar->maxValue(), 8192);
   // The device panel opens the same dialog, but not while simulating.
   QTest::mouseClick(s.panels->Panel5, Qt::LeftButton);

@@ -667,7 +667,7 @@ void PageEditorTest::dropAtTheSheetEdgeKeepsThePlace() {
 void PageEditorTest::toolPlacesElementsUntilDropped() {
   Rig r;
   r.host.tool = TRSFF::kKind;
-  r.ws.doc.ByteVarList.push_back(TVarEntry{"STALE"});
+  r.ws.analysis.ByteVarList.push_back(TVarEntry{"STALE"});
   const std::size_t before = r.ws.doc.Bauteile.size();
   r.click(MouseButton::Left, 503, 407);
   r.click(MouseButton::Left, 703, 407);
@@ -679,7 +679,7 @@ void PageEditorTest::toolPlacesElementsUntilDropped() {
   QCOMPARE(r.ws.doc.Bauteile.at(before + 1)->Name, std::string("RS2"));
   QCOMPARE(r.host.tool, int(TRSFF::kKind));
   // The analysis pass ran after each (it rebuilds the lists from scratch).
-  QVERIFY(std::none_of(r.ws.doc.ByteVarList.begin(), r.ws.doc.ByteVarList.end(),
+  QVERIFY(std::none_of(r.ws.analysis.ByteVarList.begin(), r.ws.analysis.ByteVarList.end(),
                        [](const TVarEntry& e) { return e.Name == "STALE"; }));
   // A right click puts the tool away and opens nothing.
   r.click(MouseButton::Right, 900, 900);
