@@ -99,11 +99,6 @@ struct Document {
   std::string AsmFileName = "NONAME.ASM";
   std::uint16_t LoadedFormatVersion = 0;
 
-  // Editing state. The core places new and pasted elements on CurrentPage
-  // and numbers and places a paste by PasteMode.
-  int CurrentPage = 0;
-  bool PasteMode = false;
-
   // Set while a translation walks the list: commands that change the
   // document must wait (the translation lets window messages through).
   bool Translating = false;

@@ -149,9 +149,7 @@ bool CopySelection(Workspace& ws) {
   const std::string path = ClipboardFilePath(ws);
   if (path.empty()) return false;
   Document& doc = ws.doc;
-  doc.PasteMode = true;
-  RenumberBauteile(ws);
-  doc.PasteMode = false;
+  RenumberBauteile(ws, /*pasteMode=*/true);
 
   ByteWriter f;
   WriteBauteilList(ws, f, [](const TBauteil& obj) { return obj.Selected != 0; });
@@ -177,7 +175,7 @@ bool CopySelection(Workspace& ws) {
   return WriteFileAtomic(path, f.data(), error);
 }
 
-bool PasteClipboard(Workspace& ws) {
+bool PasteClipboard(Workspace& ws, int page) {
   const std::string path = ClipboardFilePath(ws);
   std::string bytes;
   if (path.empty()) return false;
@@ -203,15 +201,13 @@ bool PasteClipboard(Workspace& ws) {
   // The clipboard's links name the clipboard's own numbers, which may equal
   // numbers of the document: they resolve among the objects read here only.
   AnschlussIndex read;
-  doc.PasteMode = true;
   try {
     ByteReader f(bytes);
-    problem = ReadBauteilList(ws, f, &read);
+    problem = ReadBauteilList(ws, f, &read, page);
     if (problem.empty()) problem = ReadLinkList(ws, f, &read);
   } catch (const FileIoError&) {
     problem = "the file ends too early";
   }
-  doc.PasteMode = false;
   if (!problem.empty()) {
     dropPasted();
     RenumberBauteile(ws);

@@ -159,7 +159,6 @@ void NewDocument(Workspace& ws) {
   doc.Settings = ProjectSettings{};
   doc.Settings.ProjectCreated = Now(ws);
   doc.Settings.ProjectChanged = doc.Settings.ProjectCreated;
-  doc.PasteMode = false;
   doc.NextBauteilNumber = 1;
   doc.ProjectSaved = true;
   doc.ProjectFileName = "NONAME.PIC";
@@ -194,7 +193,8 @@ void WriteLinkList(Workspace& ws, ByteWriter& f, const BauteilFilter& include) {
   io.u16(end);
 }
 
-std::string ReadBauteilList(Workspace& ws, ByteReader& f, AnschlussIndex* read) {
+std::string ReadBauteilList(Workspace& ws, ByteReader& f, AnschlussIndex* read,
+                            std::optional<int> pasteOnPage) {
   Document& doc = ws.doc;
   long numbers = 0;
   for (;;) {
@@ -208,11 +208,12 @@ std::string ReadBauteilList(Workspace& ws, ByteReader& f, AnschlussIndex* read) 
     TBauteil* obj = made.get();
     doc.Bauteile.append(std::move(made));
     obj->LoadFromFile(f);
+    if (pasteOnPage) obj->PasteAdjust();
     if ((obj->Kind & 0x7F) != kind)
       return "element record of type " + std::to_string(obj->Kind) + " after type byte " +
              std::to_string(type);
     obj->Kind = kind;
-    if (doc.PasteMode) obj->Page = static_cast<std::uint8_t>(doc.CurrentPage);
+    if (pasteOnPage) obj->PutOnPage(*pasteOnPage);
     if (obj->Page >= kPages) return "element on page " + std::to_string(obj->Page + 1);
     if (!obj->RecordValid())
       return "element " + PrintableName(obj->Name) + " holds invalid settings";

@@ -117,7 +117,7 @@ TEST_F(FileTest, AFileLargerThanAnyPlanIsRefusedWithoutBeingRead) {
   // The clipboard and the undo backup alike.
   t.ws.WindowsDir = dir.string() + "/";
   fs::rename(big, dir / kClipboardFileName);
-  EXPECT_FALSE(PasteClipboard(t.ws));
+  EXPECT_FALSE(PasteClipboard(t.ws, 0));
   EXPECT_EQ(t.sink.shown.size(), 2u);
   fs::rename(dir / kClipboardFileName, dir / kBackupFileName);
   EXPECT_FALSE(UndoDelete(t.ws));

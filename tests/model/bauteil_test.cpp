@@ -21,13 +21,12 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-TEST(TBauteilInit, RoundsTowardZeroOntoTheGridAndTakesTheCurrentPage) {
+TEST(TBauteilInit, RoundsTowardZeroOntoTheGridOnPageOne) {
   TestWorkspace t;
-  t.ws.doc.CurrentPage = 4;
   StubElement a(t.ws, 37, 44, 3, 2, 1);
   EXPECT_EQ(a.X, 30);
   EXPECT_EQ(a.Y, 40);
-  EXPECT_EQ(a.Page, 4);
+  EXPECT_EQ(a.Page, 0);
   EXPECT_EQ(a.Number, 0);
   EXPECT_EQ(a.Mark, 0);
   StubElement b(t.ws, -7, 5, 3, 2, 1);
@@ -286,10 +285,11 @@ TEST(PasteAdjustment, MovesPastedElementsBesideTheOriginal) {
     StubElement e(t.ws, c.x, c.y, 3, 1, 1);
     ByteWriter w;
     e.SaveToFile(w);
-    t.ws.doc.PasteMode = true;
     StubElement f(t.ws, 0, 0, 3, 1, 1);
     ByteReader r(w.data());
     f.LoadFromFile(r);
+    EXPECT_EQ(f.X, c.x) << "loading alone keeps the place";
+    f.PasteAdjust();
     EXPECT_EQ(f.X, c.px) << c.x;
     EXPECT_EQ(f.Y, c.py) << c.y;
     EXPECT_EQ(f.Selected, 1);

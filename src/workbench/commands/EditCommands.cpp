@@ -105,7 +105,7 @@ bool EditCommands::MarkAllClick() {
   if (blocked()) return false;
   Workspace& ws = main_.ws();
   for (TBauteil* obj : ws.doc.Bauteile)
-    if (obj->Page == ws.doc.CurrentPage) obj->Selected = 1;
+    if (obj->Page == main_.session().CurrentPage) obj->Selected = 1;
   main_.RefreshAllPages();
   return true;
 }
@@ -120,7 +120,7 @@ bool EditCommands::Kopieren1Click() {
 bool EditCommands::Einfgen1Click() {
   if (blocked()) return false;
   BusyCursor busy;
-  return PasteClipboard(main_.ws());
+  return PasteClipboard(main_.ws(), main_.session().CurrentPage);
 }
 
 bool EditCommands::AusschneidenClick() {

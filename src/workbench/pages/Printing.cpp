@@ -320,7 +320,7 @@ void PrintCommands::DruckenClick() {
     from = fromBox->value();
     to = toBox->value();
   }
-  const std::vector<int> order = PrintOrder(range, from, to, copies, ws.doc.CurrentPage);
+  const std::vector<int> order = PrintOrder(range, from, to, copies, main_.session().CurrentPage);
   QPrinterTarget target(p);
   const int jobs = PrintPages(ws, target, order);
   target.finish();

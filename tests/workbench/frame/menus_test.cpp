@@ -380,7 +380,7 @@ void MenusTest::newClearsASmallPlan() {
   QVERIFY(!s.item("Wiederherstellen1")->isEnabled());
   QVERIFY(s.main->pageWindow(0));
   QVERIFY(!s.main->pageWindow(2));
-  QCOMPARE(s.ws.doc.CurrentPage, 0);
+  QCOMPARE(s.main->session().CurrentPage, 0);
   // Device and clock stay.
   QCOMPARE(int(s.ws.doc.Settings.ProcessorType), 23);
   QCOMPARE(s.ws.doc.Settings.ClockFrequency, 20000000.0);
@@ -392,7 +392,7 @@ void MenusTest::pageItemsShowThePages() {
   s.show();
   for (int page : {2, 9, 0}) {
     s.item(qPrintable(QString("Seite%1").arg(page + 1)))->trigger();
-    QCOMPARE(s.ws.doc.CurrentPage, page);
+    QCOMPARE(s.main->session().CurrentPage, page);
     PageWindow* w = s.main->pageWindow(page);
     QVERIFY(w);
     QCOMPARE(w->Page(), page);
@@ -404,16 +404,16 @@ void MenusTest::pageItemsShowThePages() {
   s.item("Seite3")->trigger();
   QVERIFY(!third->isMinimized());
   QCOMPARE(s.main->pageWindow(2), third);
-  QCOMPARE(s.ws.doc.CurrentPage, 2);
+  QCOMPARE(s.main->session().CurrentPage, 2);
 }
 
 void MenusTest::selectAllTakesTheCurrentPage() {
   Shell s;
   s.show();
   s.main->ShowPage(1);
-  TBauteil* onTwo = CreateBauteil(s.ws, 3, 100, 100);
+  TBauteil* onTwo = CreateBauteil(s.ws, 3, 100, 100, s.main->session().CurrentPage);
   s.main->ShowPage(0);
-  TBauteil* onOne = CreateBauteil(s.ws, 3, 100, 100);
+  TBauteil* onOne = CreateBauteil(s.ws, 3, 100, 100, s.main->session().CurrentPage);
   QCOMPARE(int(onTwo->Page), 1);
   s.item("MarkAll")->trigger();
   QCOMPARE(int(onOne->Selected), 1);
@@ -731,7 +731,7 @@ void MenusTest::zoomButtonsActOnTheCurrentPageWindow() {
   // No window for the current page: nothing.
   two->close();
   QTRY_VERIFY(!s.main->pageWindow(1));
-  s.ws.doc.CurrentPage = 1;
+  s.main->session().CurrentPage = 1;
   s.bars->zoomOneButton(0)->trigger();
   QCOMPARE(one->view()->Zoom(), 3750);
 }

@@ -70,10 +70,8 @@ struct Shell {
     main->ShowPage(0);
   }
   TGatter* gate(int x, int y, const std::string& name, int page = 0) {
-    ws.doc.CurrentPage = page;
-    auto* g = static_cast<TGatter*>(CreateBauteil(ws, TGatter::kKind, x, y));
+    auto* g = static_cast<TGatter*>(CreateBauteil(ws, TGatter::kKind, x, y, page));
     g->Name = name;
-    ws.doc.CurrentPage = 0;
     return g;
   }
 
@@ -284,7 +282,7 @@ private slots:
     SearchDialog dlg(*s.main);
     dlg.Edit1->setText("TR*");
     QCOMPARE(dlg.BitBtn1Click().size(), std::size_t(2));
-    QCOMPARE(s.ws.doc.CurrentPage, 2);
+    QCOMPARE(s.main->session().CurrentPage, 2);
     QVERIFY(s.main->pageWindow(2));
     QVERIFY(s.main->findChild<QAction*>("Suchen1")->isEnabled());
   }
