@@ -4,6 +4,7 @@
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
 
@@ -390,7 +391,7 @@ void TMathe::RegisterBytes(const std::string& name) {
   const std::vector<std::string> scratch = ScratchBytes();
   if (scratch.empty()) return;
   for (const std::string& s : scratch) TBauteil::RegisterBytes(s);
-  ResourceFlags& r = ws().doc.Resources;
+  ResourceFlags& r = ws().analysis.Resources;
   const bool wide = Resolution == 1;
   if (Operation == kMul) (wide ? r.SysMul16Used : r.SysMul8Used) = true;
   if (Operation == kDiv) (wide ? r.SysDiv16Used : r.SysDiv8Used) = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/Seams.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
 

@@ -4,6 +4,7 @@
 #include "model/DeviceState.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
 

@@ -6,6 +6,7 @@
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Workspace.h"
+#include "model/Seams.h"
 
 namespace vx {
 

@@ -105,12 +105,12 @@ void TData8::Edit() {
 void TData8::RegisterBytes(const std::string& name) {
   if (!IsConstant()) Output.RegisterBytes(name);
   // The A/D read routines count their acquisition delay in SYS_TMP1.
-  if (ws().doc.Resources.AnalogUsed) TBauteil::RegisterBytes("SYS_TMP1");
+  if (ws().analysis.Resources.AnalogUsed) TBauteil::RegisterBytes("SYS_TMP1");
 }
 
 void TData8::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
   if (!IsConstant()) Output.RegisterBits(name, kind, flag);
-  if (!ws().doc.Resources.AnalogUsed) return;
+  if (!ws().analysis.Resources.AnalogUsed) return;
   for (int b = 0; b < 8; ++b) TBauteil::RegisterBits("SYS_TMP1." + std::to_string(b), kKind, 0);
 }
 

@@ -188,7 +188,7 @@ std::string TEE::NameFault() const {
 void TEE::Edit() {
   if (!ws().seams.dialogs) return;
   EEDialogData d;
-  for (const TVarEntry& v : ws().doc.ByteVarList)
+  for (const TVarEntry& v : ws().analysis.ByteVarList)
     if (v.Name.compare(0, 4, "SYS_") != 0 &&
         std::find(VarNames.begin(), VarNames.end(), v.Name) == VarNames.end() &&
         std::find(d.ram.begin(), d.ram.end(), v.Name) == d.ram.end())

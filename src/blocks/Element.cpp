@@ -10,6 +10,7 @@
 #include "model/DrawKit.h"
 #include "model/Factory.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Simulation.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
@@ -452,7 +453,7 @@ std::int32_t* FindLastByteVar(Workspace& ws, const std::string& name) {
     return it == index->cells.end() ? nullptr : it->second;
   }
   std::int32_t* found = nullptr;
-  for (TVarEntry& e : ws.doc.ByteVarList)
+  for (TVarEntry& e : ws.analysis.ByteVarList)
     if (e.Name == name) found = &e.Value;
   return found;
 }

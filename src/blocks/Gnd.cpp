@@ -3,6 +3,7 @@
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
 #include "model/Workspace.h"
+#include "model/Seams.h"
 
 namespace vx {
 

@@ -10,6 +10,7 @@
 #include "model/Factory.h"
 #include "model/Messages.h"
 #include "model/RecordIO.h"
+#include "model/Seams.h"
 #include "model/Workspace.h"
 #include "util/Files.h"
 
@@ -215,7 +216,7 @@ bool TInc::NeedsInterruptRoutine() const {
 }
 
 void TInc::PrepareVariables(const std::string&) {
-  if (NeedsInterruptRoutine()) ws().doc.Resources.InterruptUsed = true;
+  if (NeedsInterruptRoutine()) ws().analysis.Resources.InterruptUsed = true;
 }
 
 void TInc::RegisterBytes(const std::string& name) {
@@ -230,7 +231,8 @@ void TInc::RegisterBytes(const std::string& name) {
 // without one there is no place for the file.
 bool TInc::LeftOut() const {
   const Workspace& w = ws();
-  return Position == kInterruptPlace && !w.device.HasInterrupts && !w.doc.Resources.TimeBaseUsed;
+  return Position == kInterruptPlace && !w.device.HasInterrupts &&
+         !w.analysis.Resources.TimeBaseUsed;
 }
 
 void TInc::EmitInitFirst(Gen& g) {

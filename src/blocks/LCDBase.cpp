@@ -10,6 +10,7 @@
 #include "devices/Registers.h"
 #include "model/DeviceState.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/Colors.h"
+#include "model/Seams.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
 

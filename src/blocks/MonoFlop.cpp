@@ -9,6 +9,7 @@
 #include "codegen/SystemRoutines.h"
 #include "model/DeviceState.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
 
@@ -429,8 +430,8 @@ void TPuls::RegisterBytes(const std::string& name) {
   for (const std::string& b : OwnBytes()) TBauteil::RegisterBytes(b);
   if (Function == 0) TBauteil::RegisterBytes(Name + "_FD");
   Output.RegisterBytes(name);
-  if (ws().doc.Resources.AnalogUsed) TBauteil::RegisterBytes("SYS_TMP1");
-  ws().doc.Resources.TimeBaseUsed = true;
+  if (ws().analysis.Resources.AnalogUsed) TBauteil::RegisterBytes("SYS_TMP1");
+  ws().analysis.Resources.TimeBaseUsed = true;
 }
 
 void TPuls::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
@@ -447,7 +448,7 @@ void TPuls::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_
   for (std::size_t i = counters; i < own.size(); ++i) bits(own[i]);
   for (std::size_t i = 0; i < counters; ++i) bits(own[i]);
   Output.RegisterBits(name, kind, flag);
-  if (ws().doc.Resources.AnalogUsed) bits("SYS_TMP1");
+  if (ws().analysis.Resources.AnalogUsed) bits("SYS_TMP1");
 }
 
 // -------------------------------------------------------------- simulation

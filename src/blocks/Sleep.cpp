@@ -4,6 +4,7 @@
 #include "codegen/Header.h"
 #include "model/Messages.h"
 #include "model/Workspace.h"
+#include "model/Seams.h"
 
 namespace vx {
 

@@ -271,7 +271,7 @@ bool TTabelle::RecordValid() const {
 // SYSTABJMP works on SYS_TMP1 and SYS_TMP2; a table without lookups still
 // gets the routine.
 void TTabelle::RegisterBytes(const std::string&) {
-  ws().doc.Resources.TableJumpUsed = true;
+  ws().analysis.Resources.TableJumpUsed = true;
   TBauteil::RegisterBytes("SYS_TMP1");
   TBauteil::RegisterBytes("SYS_TMP2");
 }

@@ -8,6 +8,7 @@
 #include "codegen/SystemRoutines.h"
 #include "model/DeviceState.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
 
@@ -339,8 +340,8 @@ void TTimerBauteil::RegisterBytes(const std::string& name) {
   if (FromVariable) VarIs16 = VarIsWord() ? 1 : 0;
   for (const std::string& b : OwnBytes()) TBauteil::RegisterBytes(b);
   Output.RegisterBytes(name);
-  if (ws().doc.Resources.AnalogUsed) TBauteil::RegisterBytes("SYS_TMP1");
-  ws().doc.Resources.TimeBaseUsed = true;
+  if (ws().analysis.Resources.AnalogUsed) TBauteil::RegisterBytes("SYS_TMP1");
+  ws().analysis.Resources.TimeBaseUsed = true;
 }
 
 void TTimerBauteil::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
@@ -349,7 +350,7 @@ void TTimerBauteil::RegisterBits(const std::string& name, std::uint8_t kind, std
   };
   for (const std::string& b : OwnBytes()) bits(b);
   Output.RegisterBits(name, kind, flag);
-  if (ws().doc.Resources.AnalogUsed) bits("SYS_TMP1");
+  if (ws().analysis.Resources.AnalogUsed) bits("SYS_TMP1");
 }
 
 // -------------------------------------------------------------- simulation

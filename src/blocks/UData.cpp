@@ -32,7 +32,7 @@ EditVerdict CheckUDataEntries(const UDataDialogData& d) {
 std::vector<std::string> UDataCandidates(const Workspace& ws,
                                          const std::vector<std::string>& frame) {
   std::vector<std::string> out;
-  for (const TVarEntry& v : ws.doc.ByteVarList) {
+  for (const TVarEntry& v : ws.analysis.ByteVarList) {
     if (v.Name.compare(0, 4, "SYS_") == 0 || EndsWith(v.Name, "_FD")) continue;
     if (std::find(frame.begin(), frame.end(), v.Name) != frame.end()) continue;
     if (std::find(out.begin(), out.end(), v.Name) != out.end()) continue;

@@ -231,7 +231,7 @@ BaudSetting TUart::Setting() const {
 // --------------------------------------------------------------- variables
 
 void TUart::PrepareVariables(const std::string&) {
-  ws().doc.Resources.InterruptUsed = true;
+  ws().analysis.Resources.InterruptUsed = true;
   ReceiveSize = 0;
   TransmitSize = 0;
   Directions = 0;

@@ -6,6 +6,7 @@
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
 

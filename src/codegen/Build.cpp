@@ -14,6 +14,7 @@
 #include "codegen/Translate.h"
 #include "model/Bauteil.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
 

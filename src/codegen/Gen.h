@@ -16,6 +16,7 @@
 
 #include "devices/Device.h"
 #include "devices/Registers.h"
+#include "model/Analysis.h"
 #include "model/Document.h"
 
 namespace vx {

@@ -43,7 +43,7 @@ using Findings = std::vector<PassAnalysis::Finding>;
 // A feature the device cannot provide is left out with a message, so the
 // source still assembles.
 void DropMissingFeatures(Workspace& ws, const DeviceInfo& info, Findings& found) {
-  ResourceFlags& r = ws.doc.Resources;
+  ResourceFlags& r = ws.analysis.Resources;
   const int type = ws.doc.Settings.ProcessorType;
   const bool hasPortB = info.Ports != PortSet::Gpio;
   if (r.RBChangeUsed && (!ws.device.HasInterrupts || !hasPortB)) {
@@ -70,7 +70,7 @@ void DropMissingFeatures(Workspace& ws, const DeviceInfo& info, Findings& found)
 void ReportVariablesWithoutRegister(const Workspace& ws, Findings& found) {
   std::string first;
   int missing = 0;
-  for (const TVarEntry& v : ws.doc.ByteVarList) {
+  for (const TVarEntry& v : ws.analysis.ByteVarList) {
     if (FindRegisterAddress(ws, v.Name) >= 0) continue;
     if (missing++ == 0) first = v.Name;
   }
@@ -89,7 +89,7 @@ bool ReportVariablesNamedLikeIncludeSymbols(const Workspace& ws, const DeviceInf
   const std::set<std::string>& symbols = IncludeSymbols(DeviceIncludeName(info.Type));
   std::set<std::string> reported;
   bool any = false;
-  for (const TVarEntry& v : ws.doc.ByteVarList) {
+  for (const TVarEntry& v : ws.analysis.ByteVarList) {
     if (!reported.insert(v.Name).second) continue;
     const int address = FindRegisterAddress(ws, v.Name);
     if (address < 0 || ws.regs[static_cast<std::size_t>(address)].Reserved != 0) continue;
@@ -372,7 +372,7 @@ bool PassAnalysis::Stands(const Workspace& ws) const {
   const Document& doc = ws.doc;
   return keep_ && kept_ && doc.Bauteile.revision() == revision_ &&
          doc.Settings.ProcessorType == type_ && doc.Settings.IcdMode == icd_ &&
-         doc.ByteVarList.size() == bytes_ && doc.BitVarList.size() == bits_ &&
+         ws.analysis.ByteVarList.size() == bytes_ && ws.analysis.BitVarList.size() == bits_ &&
          SameRegisters(ws.regs, regs_);
 }
 
@@ -380,8 +380,8 @@ bool PassAnalysis::Run(Workspace& ws) {
   Document& doc = ws.doc;
   if (Stands(ws)) {
     ws.device = device_;
-    doc.Resources = resources_;
-    doc.ByteVarCount = byteVarCount_;
+    ws.analysis.Resources = resources_;
+    ws.analysis.ByteVarCount = byteVarCount_;
   } else {
     // While a simulation runs the lists and the register table stay those
     // of the last pass.
@@ -397,12 +397,12 @@ bool PassAnalysis::Run(Workspace& ws) {
     revision_ = doc.Bauteile.revision();
     type_ = doc.Settings.ProcessorType;
     icd_ = doc.Settings.IcdMode;
-    bytes_ = doc.ByteVarList.size();
-    bits_ = doc.BitVarList.size();
-    byteVarCount_ = doc.ByteVarCount;
+    bytes_ = ws.analysis.ByteVarList.size();
+    bits_ = ws.analysis.BitVarList.size();
+    byteVarCount_ = ws.analysis.ByteVarCount;
     device_ = ws.device;
     regs_ = ws.regs;
-    resources_ = doc.Resources;
+    resources_ = ws.analysis.Resources;
   }
   for (const Finding& f : findings_) ShowError(ws, f.number, kMsgError, f.text1, f.text2);
   return faulty_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devices/Device.h"
+#include "model/Analysis.h"
 #include "model/Document.h"
 
 namespace vx {

@@ -12,6 +12,7 @@
 #include "model/Factory.h"
 #include "model/Messages.h"
 #include "util/Files.h"
+#include "model/Seams.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
 
@@ -259,7 +260,7 @@ PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
 
   const DeviceParams& dev = ws.device;
   BauteilList& list = ws.doc.Bauteile;
-  const bool polled = dev.Core12Bit && ws.doc.Resources.TimeBaseUsed;
+  const bool polled = dev.Core12Bit && ws.analysis.Resources.TimeBaseUsed;
   PollStretches stretches(g);
   // Indexed: the message pump must not invalidate the walk. A plan that
   // changed under it would give a source of half the old plan.
@@ -334,7 +335,7 @@ struct Outcome {
 };
 
 void ReportVariablesNamedLikeLabels(Workspace& ws, const Gen& g, std::set<std::string>& reported) {
-  for (const TVarEntry& v : ws.doc.ByteVarList)
+  for (const TVarEntry& v : ws.analysis.ByteVarList)
     if (g.HasLabel(v.Name) && reported.insert(v.Name).second)
       ShowError(ws, msg::InvalidName, kMsgError, v.Name, "LABEL");
 }
@@ -431,7 +432,7 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     out.source.instructionCounter = g.InstructionCounter;
     out.source.mainAddress = g.MainAddress;
     // Program words used: the code and the words at the top of memory.
-    ws.doc.LastInstructionCount = r.codeEnd + r.topWords;
+    ws.analysis.LastInstructionCount = r.codeEnd + r.topWords;
     break;
   }
   out.source.status = out.faulty        ? TranslateStatus::Faulty

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "codegen/Gen.h"
-#include "model/Seams.h"
+#include "model/Values.h"
 
 namespace vx {
 

@@ -6,6 +6,7 @@
 #include "model/DrawKit.h"
 #include "model/Knoten.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Simulation.h"
 #include "model/Text.h"
 #include "model/Workspace.h"
@@ -77,7 +78,7 @@ void TBauteil::Init(Workspace& ws, int x, int y) {
   Owner = nullptr;
   Selected = 0;
   Mark = 0;
-  Page = static_cast<std::uint8_t>(ws.doc.CurrentPage);
+  Page = 0;
 }
 
 void TBauteil::AbsolutePosition(int& x, int& y) const {
@@ -168,7 +169,12 @@ void TBauteil::SaveToFile(ByteWriter& f) {
 void TBauteil::LoadFromFile(ByteReader& f) {
   RecordIO io(f);
   Record(io);
-  if (ws_ && ws_->doc.PasteMode && !Owner) PasteAdjust();
+}
+
+void TBauteil::PutOnPage(int page) {
+  Page = static_cast<std::uint8_t>(page);
+  for (int i = 0; i < ConnectorCount(); ++i)
+    if (TAnschluss* c = ConnectorAt(i)) c->Page = Page;
 }
 
 void TBauteil::PasteAdjust() {

@@ -10,7 +10,8 @@
 #include "devices/Device.h"
 #include "model/ElementKind.h"
 #include "model/RecordIO.h"
-#include "model/Seams.h"
+#include "model/Canvas.h"
+#include "model/DialogData.h"
 
 namespace vx {
 
@@ -42,7 +43,7 @@ public:
   TBauteil& operator=(const TBauteil&) = delete;
 
   // Base constructor: grid-rounded place (toward zero), 50 x 50, name "U",
-  // page of the active page window.
+  // page 0 (CreateBauteil puts it on the page it is placed on).
   void Init(Workspace& ws, int x, int y);
 
   // Adds the positions of the owner chain (outermost first) and of the object.
@@ -145,11 +146,14 @@ public:
   std::uint8_t Mark = 0;
   std::uint8_t Page = 0;
 
+  // Puts a top-level object and its connectors on a page.
+  void PutOnPage(int page);
+  // Selects a pasted top-level object and moves it beside its original.
+  void PasteAdjust();
+
 protected:
   // The base record alone, without any type's fields.
   void BaseRecord(RecordIO& io);
-  // Moves a pasted top-level object beside its original.
-  void PasteAdjust();
   // The variable-list entry itself, what RegisterBits and RegisterBytes do by
   // default: an override reaches it past its parents' overrides.
   void RegisterBitName(const std::string& name, std::uint8_t kind, std::uint8_t flag);

@@ -1,7 +1,7 @@
 // The fixed colours of the drawing (0x00BBGGRR), named as the toolkit names them.
 #pragma once
 
-#include "model/Seams.h"
+#include "model/Values.h"
 
 namespace vx {
 

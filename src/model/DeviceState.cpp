@@ -10,23 +10,24 @@ namespace vx {
 
 void ResetDevice(Workspace& ws) {
   ResetDevice(ws.device, ws.regs, ws.doc.Settings.ProcessorType, ws.doc.Settings.IcdMode);
-  if (VarListIndex* index = ws.doc.VarIndex) index->registers = RegisterIndex(ws.regs);
+  if (VarListIndex* index = ws.analysis.VarIndex) index->registers = RegisterIndex(ws.regs);
 }
 
 void AllocateRegister(Workspace& ws, const std::string& name) {
-  if (VarListIndex* index = ws.doc.VarIndex)
+  if (VarListIndex* index = ws.analysis.VarIndex)
     index->registers.Allocate(ws.regs, name);
   else
     AllocateRegister(ws.regs, name);
 }
 
 bool AllocateRegisters(Workspace& ws, const std::string& name, std::uint16_t count) {
-  if (VarListIndex* index = ws.doc.VarIndex) return index->registers.Allocate(ws.regs, name, count);
+  if (VarListIndex* index = ws.analysis.VarIndex)
+    return index->registers.Allocate(ws.regs, name, count);
   return AllocateRegisters(ws.regs, name, count);
 }
 
 std::uint8_t FindRegisterBanks(const Workspace& ws, const std::string& name) {
-  if (const VarListIndex* index = ws.doc.VarIndex) {
+  if (const VarListIndex* index = ws.analysis.VarIndex) {
     const int a = index->registers.Find(name);
     return a >= 0 ? ws.regs[static_cast<std::size_t>(a)].BankMask : 0;
   }
@@ -34,7 +35,7 @@ std::uint8_t FindRegisterBanks(const Workspace& ws, const std::string& name) {
 }
 
 int FindRegisterAddress(const Workspace& ws, const std::string& name) {
-  return FindRegisterAddress(ws.regs, ws.doc.VarIndex, name);
+  return FindRegisterAddress(ws.regs, ws.analysis.VarIndex, name);
 }
 
 int FindRegisterAddress(const RegisterTable& regs, const VarListIndex* index,

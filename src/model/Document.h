@@ -2,20 +2,17 @@
 // rest of the workspace: code that works on the plan alone includes this.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "model/Seams.h"
+#include "model/Values.h"
 
 namespace vx {
 
 class TBauteil;
-struct VarListIndex;
 
 // Owner of every top-level object (elements and junction nodes) in list
 // order: numbering, saving, analysis, translation, simulation and painting.
@@ -70,36 +67,6 @@ private:
   std::uint64_t revision_ = 0;
 };
 
-// Cell of BitVarList and ByteVarList. Values live in std::list nodes, so the
-// references that elements keep to Value during a simulation stay valid.
-struct TVarEntry {
-  std::string Name;
-  std::uint8_t BitNo = 0;
-  std::uint8_t Kind = 0;
-  std::uint8_t Flag = 0;
-  std::int32_t Value = 0;
-};
-using VarList = std::list<TVarEntry>;
-
-// What the analysis pass found the plan to use; the translation reads it.
-// Worked out again by every pass, never saved.
-struct ResourceFlags {
-  bool TimeBaseUsed = false;
-  bool AnalogUsed = false;
-  bool RBChangeUsed = false;
-  bool TMR0HighUsed = false;
-  bool InterruptUsed = false;
-  bool SysMul8Used = false;
-  bool SysMul16Used = false;
-  bool SysDiv8Used = false;
-  bool SysDiv16Used = false;
-  bool TableJumpUsed = false;
-  std::array<bool, 4> PulseInUsed{};
-  std::array<bool, 4> PulseInFalling{};
-  std::array<bool, 8> AnalogChannelUsed{};
-  std::array<bool, 8> AnalogChannelWide{};
-};
-
 struct ProjectSettings {
   std::uint8_t ProcessorType = 3;  // PIC16F84
   std::uint8_t OscillatorType = 2;
@@ -122,7 +89,7 @@ struct ProjectSettings {
 };
 
 // The function plan being edited and everything saved with it, followed by
-// what is kept beside it and never saved.
+// the bookkeeping that lives as long as the plan and is never saved.
 struct Document {
   BauteilList Bauteile;  // BauteilList
   ProjectSettings Settings;
@@ -132,23 +99,9 @@ struct Document {
   std::string AsmFileName = "NONAME.ASM";
   std::uint16_t LoadedFormatVersion = 0;
 
-  // Editing state. The core places new and pasted elements on CurrentPage
-  // and numbers and places a paste by PasteMode.
-  int CurrentPage = 0;
-  bool PasteMode = false;
-
-  // What the last analysis pass found.
-  std::uint16_t ByteVarCount = 0;
-  VarList BitVarList;
-  VarList ByteVarList;
-  // The names in both lists while an analysis pass fills them, else null.
-  VarListIndex* VarIndex = nullptr;
-  ResourceFlags Resources;
   // Set while a translation walks the list: commands that change the
   // document must wait (the translation lets window messages through).
   bool Translating = false;
-  // InstructionCounter as the last translation left it (status bar).
-  std::int32_t LastInstructionCount = 0;
   // Changes with every renaming of an object (SetName), so that what is
   // looked up by name can tell that it is out of date.
   std::uint64_t NamesRevision = 0;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "model/Seams.h"
+#include "model/Canvas.h"
 
 namespace vx {
 

@@ -13,6 +13,7 @@
 #include "model/ProjectFile.h"
 #include "util/Files.h"
 #include "model/RecordIO.h"
+#include "model/Seams.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
 
@@ -127,9 +128,9 @@ void DeleteLooseKnoten(Workspace& ws) {
 
 void ClearDocument(Workspace& ws) {
   ws.doc.Bauteile.clear();
-  ws.doc.ByteVarList.clear();
-  ws.doc.BitVarList.clear();
-  ws.doc.ByteVarCount = 0;
+  ws.analysis.ByteVarList.clear();
+  ws.analysis.BitVarList.clear();
+  ws.analysis.ByteVarCount = 0;
 }
 
 void RefreshAllPages(Workspace& ws) { ws.seams.documentViews().refreshAllPages(); }
@@ -150,9 +151,7 @@ bool CopySelection(Workspace& ws) {
   const std::string path = ClipboardFilePath(ws);
   if (path.empty()) return false;
   Document& doc = ws.doc;
-  doc.PasteMode = true;
-  RenumberBauteile(ws);
-  doc.PasteMode = false;
+  RenumberBauteile(ws, /*pasteMode=*/true);
 
   ByteWriter f;
   WriteBauteilList(ws, f, [](const TBauteil& obj) { return obj.Selected != 0; });
@@ -178,7 +177,7 @@ bool CopySelection(Workspace& ws) {
   return WriteFileAtomic(path, f.data(), error);
 }
 
-bool PasteClipboard(Workspace& ws) {
+bool PasteClipboard(Workspace& ws, int page) {
   const std::string path = ClipboardFilePath(ws);
   std::string bytes;
   if (path.empty()) return false;
@@ -200,10 +199,9 @@ bool PasteClipboard(Workspace& ws) {
   // The clipboard's links name the clipboard's own numbers, which may equal
   // numbers of the document: they resolve among the objects read here only.
   AnschlussIndex read;
-  doc.PasteMode = true;
   try {
     ByteReader f(bytes);
-    problem = ReadBauteilList(ws, f, &read);
+    problem = ReadBauteilList(ws, f, &read, page);
     if (problem.empty()) problem = ReadLinkList(ws, f, &read);
   } catch (const FileIoError&) {
     problem = "the file ends too early";
@@ -212,7 +210,6 @@ bool PasteClipboard(Workspace& ws) {
   } catch (const std::length_error&) {
     problem = ReadProblem(ReadStatus::NoMemory, 0);
   }
-  doc.PasteMode = false;
   if (!problem.empty()) {
     dropPasted();
     RenumberBauteile(ws);

@@ -44,11 +44,11 @@ void SetDrawFont(Workspace& ws, const std::string& name, int height);
 // objects to CUT.BIC. False, showing nothing, when the file cannot be
 // written. The document keeps its own numbering.
 bool CopySelection(Workspace& ws);
-// Appends the clipboard's objects on the current page, selected and moved
-// beside the originals, with everything else deselected, and empties the
-// clipboard so it is pasted once. False when there was nothing to paste;
-// a damaged clipboard leaves the document as it was (message 8).
-bool PasteClipboard(Workspace& ws);
+// Appends the clipboard's objects on `page` (the current page), selected
+// and moved beside the originals, with everything else deselected, and
+// empties the clipboard so it is pasted once. False when there was nothing
+// to paste; a damaged clipboard leaves the document as it was (message 8).
+bool PasteClipboard(Workspace& ws, int page);
 
 struct EditOutcome {
   bool done = false;           // the document was changed

@@ -84,22 +84,22 @@ const ElementType::Facts& FactsOf(const TBauteil& obj) {
 
 // ------------------------------------------------------------ the document
 
-TBauteil* CreateBauteil(Workspace& ws, std::uint8_t kind, int x, int y) {
+TBauteil* CreateBauteil(Workspace& ws, std::uint8_t kind, int x, int y, int page, bool pasteMode) {
   std::unique_ptr<TBauteil> obj = ws.factory.make(ws, kind, x, y);
   if (!obj) return nullptr;
+  obj->PutOnPage(page);
   // A document the file cannot number would save but never read back. In
   // paste mode objects come in bulk and their reader checks the total.
-  if (!ws.doc.PasteMode && !RoomForNumbers(ws, NumbersOf(*obj))) return nullptr;
+  if (!pasteMode && !RoomForNumbers(ws, NumbersOf(*obj))) return nullptr;
   TBauteil* raw = obj.get();
   ws.doc.Bauteile.append(std::move(obj));
-  if (!ws.doc.PasteMode) RenumberBauteile(ws);
+  if (!pasteMode) RenumberBauteile(ws);
   return raw;
 }
 
-void RenumberBauteile(Workspace& ws) {
+void RenumberBauteile(Workspace& ws, bool pasteMode) {
   Document& doc = ws.doc;
-  const bool paste = doc.PasteMode;
-  doc.NextBauteilNumber = paste ? static_cast<std::uint16_t>(kPasteFirstNumber) : 1;
+  doc.NextBauteilNumber = pasteMode ? static_cast<std::uint16_t>(kPasteFirstNumber) : 1;
   auto next = [&doc]() {
     const auto n = static_cast<std::int16_t>(doc.NextBauteilNumber);
     // 0 ends the link list: the clipboard's numbering goes on at 1.
@@ -110,7 +110,7 @@ void RenumberBauteile(Workspace& ws) {
   int labelCounter = 1;
 
   for (TBauteil* obj : doc.Bauteile) {
-    if (paste && !obj->Selected) continue;
+    if (pasteMode && !obj->Selected) continue;
     if (!IsElementKind(obj->Kind)) continue;
     obj->Number = next();
 

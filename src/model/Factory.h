@@ -123,12 +123,14 @@ private:
   std::array<Entry, kLastElementKind + 1> entries_;
 };
 
-// Makes an object of type kind & 0x7F at (x, y), appends it to the document's
-// list and, outside paste mode, renumbers the document. Returns the object
-// (owned by the list), or null for an unknown code, or, with message 40, when
-// the document has no object numbers left for it (not checked in paste mode,
-// where the caller checks the whole batch); then the list is unchanged.
-TBauteil* CreateBauteil(Workspace& ws, std::uint8_t kind, int x, int y);
+// Makes an object of type kind & 0x7F at (x, y) on `page`, appends it to the
+// document's list and, outside paste mode, renumbers the document. Returns
+// the object (owned by the list), or null for an unknown code, or, with
+// message 40, when the document has no object numbers left for it (not
+// checked in paste mode, where the caller numbers and checks the whole
+// batch); then the list is unchanged.
+TBauteil* CreateBauteil(Workspace& ws, std::uint8_t kind, int x, int y, int page = 0,
+                        bool pasteMode = false);
 
 // The numbers an object takes: an element its own and one per connector, a
 // node one; connectors and other codes none of their own.
@@ -160,11 +162,11 @@ private:
 };
 
 // Numbers every element and, after it, its connectors in the type's order,
-// from 1 in list order; in paste mode only the selected objects, from 30000
-// (after 65535 going on at 1, so a large selection never meets 0 or itself).
-// Renumbers the default names (LG1, LG2, ...) and the labels' automatic
-// names in the same pass.
-void RenumberBauteile(Workspace& ws);
+// from 1 in list order; in paste mode (writing the clipboard) only the
+// selected objects, from 30000 (after 65535 going on at 1, so a large
+// selection never meets 0 or itself). Renumbers the default names (LG1,
+// LG2, ...) and the labels' automatic names in the same pass.
+void RenumberBauteile(Workspace& ws, bool pasteMode = false);
 
 // The node with that number, or the connector of an element with that number;
 // null when none carries it. Element numbers themselves never match.

@@ -20,6 +20,7 @@
 #include "model/Factory.h"
 #include "model/Knoten.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Text.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
@@ -153,14 +154,13 @@ bool VerifyProjectPassword(const std::string& stored, const std::string& typed) 
 void NewDocument(Workspace& ws) {
   Document& doc = ws.doc;
   doc.Bauteile.clear();
-  doc.BitVarList.clear();
-  doc.ByteVarList.clear();
-  doc.ByteVarCount = 0;
-  doc.Resources = ResourceFlags{};
+  ws.analysis.BitVarList.clear();
+  ws.analysis.ByteVarList.clear();
+  ws.analysis.ByteVarCount = 0;
+  ws.analysis.Resources = ResourceFlags{};
   doc.Settings = ProjectSettings{};
   doc.Settings.ProjectCreated = Now(ws);
   doc.Settings.ProjectChanged = doc.Settings.ProjectCreated;
-  doc.PasteMode = false;
   doc.NextBauteilNumber = 1;
   doc.ProjectSaved = true;
   doc.ProjectFileName = "NONAME.PIC";
@@ -195,7 +195,8 @@ void WriteLinkList(Workspace& ws, ByteWriter& f, const BauteilFilter& include) {
   io.u16(end);
 }
 
-std::string ReadBauteilList(Workspace& ws, ByteReader& f, AnschlussIndex* read) {
+std::string ReadBauteilList(Workspace& ws, ByteReader& f, AnschlussIndex* read,
+                            std::optional<int> pasteOnPage) {
   Document& doc = ws.doc;
   long numbers = 0;
   for (;;) {
@@ -209,11 +210,12 @@ std::string ReadBauteilList(Workspace& ws, ByteReader& f, AnschlussIndex* read) 
     TBauteil* obj = made.get();
     doc.Bauteile.append(std::move(made));
     obj->LoadFromFile(f);
+    if (pasteOnPage) obj->PasteAdjust();
     if ((obj->Kind & 0x7F) != kind)
       return "element record of type " + std::to_string(obj->Kind) + " after type byte " +
              std::to_string(type);
     obj->Kind = kind;
-    if (doc.PasteMode) obj->Page = static_cast<std::uint8_t>(doc.CurrentPage);
+    if (pasteOnPage) obj->PutOnPage(*pasteOnPage);
     if (obj->Page >= kPages) return "element on page " + std::to_string(obj->Page + 1);
     if (!obj->RecordValid())
       return "element " + PrintableName(obj->Name) + " holds invalid settings";

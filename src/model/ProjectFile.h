@@ -3,12 +3,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "model/Factory.h"
 #include "model/RecordIO.h"
-#include "model/Seams.h"
 #include "util/Files.h"
+#include "model/DialogData.h"
 
 namespace vx {
 
@@ -43,8 +44,11 @@ void WriteLinkList(Workspace& ws, ByteWriter& f, const BauteilFilter& include = 
 // `read`, and the links resolve among them: the clipboard's numbers never
 // meet the document's. Without an index the links resolve among the whole
 // document's objects. Reading never renumbers: the records carry the numbers.
+// Pasting (a page given): each element read is selected, moved beside its
+// original and put on that page.
 class AnschlussIndex;
-std::string ReadBauteilList(Workspace& ws, ByteReader& f, AnschlussIndex* read = nullptr);
+std::string ReadBauteilList(Workspace& ws, ByteReader& f, AnschlussIndex* read = nullptr,
+                            std::optional<int> pasteOnPage = std::nullopt);
 std::string ReadLinkList(Workspace& ws, ByteReader& f, const AnschlussIndex* read = nullptr);
 
 // The whole file's bytes; sets ProjectChanged to the clock's time first.

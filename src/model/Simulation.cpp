@@ -71,7 +71,8 @@ bool BitNameReadersCurrent(const Workspace& ws) {
 class ByteVarCellScope {
 public:
   explicit ByteVarCellScope(Workspace& ws) : ws_(ws), previous_(ws.sim.ByteVarCells) {
-    for (TVarEntry& e : ws.doc.ByteVarList) index_.cells[e.Name] = &e.Value;  // the last one stays
+    for (TVarEntry& e : ws.analysis.ByteVarList)
+      index_.cells[e.Name] = &e.Value;  // the last one stays
     ws.sim.ByteVarCells = &index_;
   }
   ~ByteVarCellScope() { ws_.sim.ByteVarCells = previous_; }

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/Seams.h"
+#include "model/Canvas.h"
 
 namespace vx {
 
@@ -78,10 +78,10 @@ enum class SimTickResult {
 
 // One clock tick. Pages are stepped in page order: first every page with
 // the tick's SimRate, then every page again with an elapsed time of 0.
-// SimRate comes back afterwards (also when a step throws); CurrentPage is
-// left alone, as no step places anything. On a fault flagged by an earlier
-// step the simulation is switched off, `beforeMessage` (the workbench's
-// part: clock, buttons, menus) runs, and message 41 is shown.
+// SimRate comes back afterwards (also when a step throws). On a fault
+// flagged by an earlier step the simulation is switched off, `beforeMessage`
+// (the workbench's part: clock, buttons, menus) runs, and message 41 is
+// shown.
 SimTickResult SimulationTick(Workspace& ws, const std::vector<SimPage>& pages,
                              const std::function<void()>& beforeMessage = {});
 

@@ -6,6 +6,7 @@
 #include "model/Bauteil.h"
 #include "model/Factory.h"
 #include "model/Text.h"
+#include "model/Seams.h"
 #include "model/Workspace.h"
 
 namespace vx {
@@ -37,8 +38,8 @@ void TBauteil::RegisterBitName(const std::string& rawName, std::uint8_t kind, st
     bitNo = static_cast<std::uint8_t>(name.back() - '0');
   }
   if (NumberNamed(byteName)) return;
-  VarList& list = ws().doc.BitVarList;
-  if (VarListIndex* index = ws().doc.VarIndex) {
+  VarList& list = ws().analysis.BitVarList;
+  if (VarListIndex* index = ws().analysis.VarIndex) {
     std::bitset<256>& listed = index->bits[byteName];
     if (listed.test(bitNo)) return;
     listed.set(bitNo);
@@ -66,17 +67,17 @@ void TBauteil::RegisterByteName(const std::string& rawName) {
   const int type = w.doc.Settings.ProcessorType;
   if (name == "GP" && EightPinType(type)) return;
   if (name.size() == 4 && name.compare(0, 3, "ADC") == 0 && name[3] >= '0' && name[3] <= '7') {
-    w.doc.Resources.AnalogUsed = true;
-    w.doc.Resources.AnalogChannelUsed[name[3] - '0'] = true;
+    w.analysis.Resources.AnalogUsed = true;
+    w.analysis.Resources.AnalogChannelUsed[name[3] - '0'] = true;
   }
   if (name.size() == 7 && name.compare(0, 3, "ADC") == 0 && name[3] >= '0' && name[3] <= '7' &&
       name.compare(4, 3, "_HI") == 0) {
-    w.doc.Resources.AnalogUsed = true;
-    w.doc.Resources.AnalogChannelUsed[name[3] - '0'] = true;
-    w.doc.Resources.AnalogChannelWide[name[3] - '0'] = true;
+    w.analysis.Resources.AnalogUsed = true;
+    w.analysis.Resources.AnalogChannelUsed[name[3] - '0'] = true;
+    w.analysis.Resources.AnalogChannelWide[name[3] - '0'] = true;
   }
-  VarList& list = w.doc.ByteVarList;
-  if (VarListIndex* index = w.doc.VarIndex) {
+  VarList& list = w.analysis.ByteVarList;
+  if (VarListIndex* index = w.analysis.VarIndex) {
     if (!index->bytes.insert(name).second) return;
   } else {
     for (const TVarEntry& e : list)
@@ -93,43 +94,46 @@ void TBauteil::RegisterByteName(const std::string& rawName) {
 namespace vx {
 
 namespace {
-// The document's index for the time of one pass, whatever way it ends.
+// The lists' index for the time of one pass, whatever way it ends.
 class IndexScope {
 public:
-  IndexScope(Document& doc, VarListIndex& index) : doc_(doc), previous_(doc.VarIndex) {
-    doc.VarIndex = &index;
+  IndexScope(AnalysisResults& lists, VarListIndex& index)
+      : lists_(lists), previous_(lists.VarIndex) {
+    lists.VarIndex = &index;
   }
-  ~IndexScope() { doc_.VarIndex = previous_; }
+  ~IndexScope() { lists_.VarIndex = previous_; }
   IndexScope(const IndexScope&) = delete;
   IndexScope& operator=(const IndexScope&) = delete;
 
 private:
-  Document& doc_;
+  AnalysisResults& lists_;
   VarListIndex* previous_;
 };
 
 }  // namespace
 
-VarListIndex::VarListIndex(const Document& doc, const RegisterTable& table) : registers(table) {
-  for (const TVarEntry& e : doc.ByteVarList) bytes.insert(e.Name);
-  for (const TVarEntry& e : doc.BitVarList) bits[e.Name].set(e.BitNo);
+VarListIndex::VarListIndex(const AnalysisResults& lists, const RegisterTable& table)
+    : registers(table) {
+  for (const TVarEntry& e : lists.ByteVarList) bytes.insert(e.Name);
+  for (const TVarEntry& e : lists.BitVarList) bits[e.Name].set(e.BitNo);
 }
 
 VarIndexScope::VarIndexScope(Workspace& ws, bool withLists)
     : ws_(ws),
-      index_(withLists ? VarListIndex(ws.doc, ws.regs) : VarListIndex(ws.regs)),
-      previous_(ws.doc.VarIndex) {
-  ws.doc.VarIndex = &index_;
+      index_(withLists ? VarListIndex(ws.analysis, ws.regs) : VarListIndex(ws.regs)),
+      previous_(ws.analysis.VarIndex) {
+  ws.analysis.VarIndex = &index_;
 }
 
-VarIndexScope::~VarIndexScope() { ws_.doc.VarIndex = previous_; }
+VarIndexScope::~VarIndexScope() { ws_.analysis.VarIndex = previous_; }
 
 namespace {
 
 // Every element declares its variables, the index of the lists at hand.
 void RegisterAll(Workspace& ws, bool bits, VarListIndex& index) {
   Document& doc = ws.doc;
-  IndexScope scope(doc, index);
+  ResourceFlags& used = ws.analysis.Resources;
+  IndexScope scope(ws.analysis, index);
   for (TBauteil* obj : doc.Bauteile) obj->PrepareVariables("");
   for (TBauteil* obj : doc.Bauteile) {
     obj->RegisterBytes("");
@@ -137,9 +141,9 @@ void RegisterAll(Workspace& ws, bool bits, VarListIndex& index) {
     int pin = 0;
     bool falling = false;
     if (obj->PulseInputInfo(pin, falling) && pin >= 0 && pin < 4) {
-      doc.Resources.RBChangeUsed = true;
-      doc.Resources.PulseInUsed[static_cast<std::size_t>(pin)] = true;
-      doc.Resources.PulseInFalling[static_cast<std::size_t>(pin)] = falling;
+      used.RBChangeUsed = true;
+      used.PulseInUsed[static_cast<std::size_t>(pin)] = true;
+      used.PulseInFalling[static_cast<std::size_t>(pin)] = falling;
     }
   }
   for (TBauteil* obj : doc.Bauteile) obj->FinishVariables("");
@@ -155,24 +159,24 @@ void RegisterAll(Workspace& ws, bool bits, VarListIndex& index) {
 
 void RecalculateProject(Workspace& ws, bool withBits) {
   if (ws.sim.SimulationRunning) return;
-  Document& doc = ws.doc;
+  AnalysisResults& found = ws.analysis;
   // A caller's index is replaced by this pass's at the end.
-  VarListIndex* const kept = doc.VarIndex;
-  doc.VarIndex = nullptr;
-  doc.ByteVarList.clear();
-  doc.BitVarList.clear();
+  VarListIndex* const kept = found.VarIndex;
+  found.VarIndex = nullptr;
+  found.ByteVarList.clear();
+  found.BitVarList.clear();
   ResetDevice(ws);
-  doc.ByteVarCount = 0;
-  doc.Resources = ResourceFlags{};
+  found.ByteVarCount = 0;
+  found.Resources = ResourceFlags{};
 
   const bool varViewOpen = ws.seams.sourceViews().varViewOpen();
   VarListIndex index(ws.regs);
   RegisterAll(ws, withBits || varViewOpen, index);
   if (kept) {
     *kept = std::move(index);
-    doc.VarIndex = kept;
+    found.VarIndex = kept;
   }
-  doc.ByteVarCount = static_cast<std::uint16_t>(doc.ByteVarList.size());
+  found.ByteVarCount = static_cast<std::uint16_t>(found.ByteVarList.size());
   AllocateRegister(ws, "RAM");
   if (varViewOpen) ws.seams.sourceViews().refreshVarView();
   ws.seams.documentViews().updateStatusPanels();

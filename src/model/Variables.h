@@ -11,8 +11,7 @@
 namespace vx {
 
 struct Workspace;
-
-struct Document;
+struct AnalysisResults;
 
 // The names in the variable lists and the register table, so that each
 // registration or register lookup is one lookup instead of a walk. The
@@ -21,7 +20,7 @@ struct Document;
 struct VarListIndex {
   explicit VarListIndex(const RegisterTable& table) : registers(table) {}
   // Over the lists and the table as they stand.
-  VarListIndex(const Document& doc, const RegisterTable& table);
+  VarListIndex(const AnalysisResults& lists, const RegisterTable& table);
   std::unordered_set<std::string> bytes;
   // Per byte name, the bit numbers listed (8 stands for the whole byte).
   std::unordered_map<std::string, std::bitset<256>> bits;
@@ -34,11 +33,11 @@ struct VarListIndex {
 // keeps (VarIndexScope) is brought up to date.
 void RecalculateProject(Workspace& ws, bool withBits);
 
-// Keeps an index of the lists and the register table in ws.doc.VarIndex for
-// as long as it lives. Every change to them must go through the registration
-// and allocation calls meanwhile. withLists false: the lists are not indexed
-// yet, for a caller whose next step is an analysis pass (which fills them and
-// the index anew).
+// Keeps an index of the lists and the register table in ws.analysis.VarIndex
+// for as long as it lives. Every change to them must go through the
+// registration and allocation calls meanwhile. withLists false: the lists are
+// not indexed yet, for a caller whose next step is an analysis pass (which
+// fills them and the index anew).
 class VarIndexScope {
 public:
   explicit VarIndexScope(Workspace& ws, bool withLists = true);

@@ -10,14 +10,23 @@
 #include <vector>
 
 #include "devices/Device.h"
+#include "model/Analysis.h"
 #include "model/Document.h"
 #include "model/Factory.h"
-#include "model/Seams.h"
+#include "model/Values.h"
 
 namespace vx {
 
 class TBauteil;
 struct ByteVarCellIndex;
+class Canvas;
+class MessageSink;
+class DialogHost;
+class Clock;
+class DocumentViews;
+class SourceViews;
+class LcdWindowHost;
+class TextMeasure;
 
 // Sheet colours and drawing switches, loaded from the settings file.
 struct DisplaySettings {
@@ -84,6 +93,24 @@ struct SimulationState {
   std::array<PageCanvas, 10> PageCanvases{};
 };
 
+// Every way out of the core (model/Seams.h) in one place: a window or a test
+// sets and swaps them together, and code that only talks to the user needs
+// nothing else.
+struct CoreSeams {
+  MessageSink* messages = nullptr;
+  DialogHost* dialogs = nullptr;
+  const Clock* clock = nullptr;
+  DocumentViews* views = nullptr;
+  SourceViews* sources = nullptr;
+  LcdWindowHost* lcd = nullptr;
+  const TextMeasure* measure = nullptr;  // fixed metrics when null
+
+  // The installed ones, or ones that do nothing.
+  DocumentViews& documentViews() const;
+  SourceViews& sourceViews() const;
+  LcdWindowHost& lcdWindows() const;
+};
+
 struct Workspace {
   Workspace();
   ~Workspace();
@@ -91,6 +118,8 @@ struct Workspace {
   Workspace& operator=(const Workspace&) = delete;
 
   Document doc;
+  // What the last analysis pass and translation found in doc.
+  AnalysisResults analysis;
   DisplaySettings display;
   SimulationState sim;
   DeviceParams device;

@@ -52,10 +52,10 @@ void BM_AnalysisPass(benchmark::State& state) {
   vx::Workspace& ws = plan.tw.ws;
   for (auto _ : state) {
     vx::RecalculateProject(ws, false);
-    benchmark::DoNotOptimize(ws.doc.ByteVarList.size());
+    benchmark::DoNotOptimize(ws.analysis.ByteVarList.size());
   }
   Describe(state, plan);
-  state.counters["bytes"] = static_cast<double>(ws.doc.ByteVarList.size());
+  state.counters["bytes"] = static_cast<double>(ws.analysis.ByteVarList.size());
 }
 
 // The pass of every translation pass and of the open variable view.
@@ -64,10 +64,10 @@ void BM_AnalysisWithBits(benchmark::State& state) {
   vx::Workspace& ws = plan.tw.ws;
   for (auto _ : state) {
     vx::RecalculateProject(ws, true);
-    benchmark::DoNotOptimize(ws.doc.BitVarList.size());
+    benchmark::DoNotOptimize(ws.analysis.BitVarList.size());
   }
   Describe(state, plan);
-  state.counters["bits"] = static_cast<double>(ws.doc.BitVarList.size());
+  state.counters["bits"] = static_cast<double>(ws.analysis.BitVarList.size());
 }
 
 void BM_Translation(benchmark::State& state) {

@@ -19,10 +19,11 @@ struct BlockWorkspace : TestWorkspace {
   BlockWorkspace() { RegisterBlockTypes(ws.factory); }
 };
 
-// A new element of type T made by the factory (appended and renumbered).
+// A new element of type T made by the factory on `page` (appended and
+// renumbered).
 template <class T>
-T* Place(Workspace& ws, int x, int y) {
-  return static_cast<T*>(CreateBauteil(ws, T::kKind, x, y));
+T* Place(Workspace& ws, int x, int y, int page = 0) {
+  return static_cast<T*>(CreateBauteil(ws, T::kKind, x, y, page));
 }
 
 // One clock tick over the given elements: a pass with the tick's time, then

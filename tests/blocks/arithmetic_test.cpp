@@ -203,9 +203,9 @@ TEST_F(MatheTest, MultiplyAndDivideDeclareScratchBytesAndAskForTheirRoutine) {
     m->Output.Name = "Q";
     RecalculateProject(t.ws, true);
     int scratch = 0;
-    for (const TVarEntry& v : t.ws.doc.ByteVarList) scratch += v.Name.rfind("SYS_TMP", 0) == 0;
+    for (const TVarEntry& v : t.ws.analysis.ByteVarList) scratch += v.Name.rfind("SYS_TMP", 0) == 0;
     EXPECT_EQ(scratch, c.scratch) << c.op << "/" << c.width;
-    const ResourceFlags& r = t.ws.doc.Resources;
+    const ResourceFlags& r = t.ws.analysis.Resources;
     EXPECT_EQ(r.SysMul8Used, c.mul8);
     EXPECT_EQ(r.SysMul16Used, c.mul16);
     EXPECT_EQ(r.SysDiv8Used, c.div8);
@@ -213,7 +213,7 @@ TEST_F(MatheTest, MultiplyAndDivideDeclareScratchBytesAndAskForTheirRoutine) {
     EXPECT_NE(FindLastByteVar(t.ws, "Q"), nullptr);
     EXPECT_EQ(FindLastByteVar(t.ws, "Q_HI") != nullptr, c.width == 1);
     int tmpBits = 0;
-    for (const TVarEntry& v : t.ws.doc.BitVarList) tmpBits += v.Name.rfind("SYS_TMP", 0) == 0;
+    for (const TVarEntry& v : t.ws.analysis.BitVarList) tmpBits += v.Name.rfind("SYS_TMP", 0) == 0;
     EXPECT_EQ(tmpBits, 8 * c.scratch);
   }
 }

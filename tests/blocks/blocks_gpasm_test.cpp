@@ -88,7 +88,7 @@ public:
     g.Line(g.AsmIndent + "RADIX DEC");
     g.Line(g.AsmIndent + "__CONFIG " + dev.config);
     g.Line("ZERO" + g.AsmIndent + "EQU Z");
-    for (const TVarEntry& v : ws.doc.ByteVarList) {
+    for (const TVarEntry& v : ws.analysis.ByteVarList) {
       const int address = FindRegisterAddress(ws, v.Name);
       EXPECT_GE(address, 0) << v.Name;
       g.Line(v.Name + g.AsmIndent + "EQU " + std::to_string(address));
@@ -107,7 +107,7 @@ public:
       }
       EmitOnRegister(g, "CLRF ", p.port);
     }
-    for (const TVarEntry& v : ws.doc.ByteVarList) EmitOnRegister(g, "CLRF ", v.Name);
+    for (const TVarEntry& v : ws.analysis.ByteVarList) EmitOnRegister(g, "CLRF ", v.Name);
     g.Label("MAIN");
     ForgetBank(g);
     mainAddress = g.InstructionCounter;

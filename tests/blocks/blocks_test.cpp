@@ -27,8 +27,7 @@ TEST(BlockTypes, FactoryMakesGatesAndFlipFlopsWithTheirPrefixes) {
   EXPECT_NE(dynamic_cast<TGatter*>(gate), nullptr);
   EXPECT_EQ(gate->X, 30);
   EXPECT_EQ(gate->Y, 40);
-  t.ws.doc.CurrentPage = 6;
-  TBauteil* ff = CreateBauteil(t.ws, 14, 0, 0);
+  TBauteil* ff = CreateBauteil(t.ws, 14, 0, 0, 6);
   EXPECT_NE(dynamic_cast<TRSFF*>(ff), nullptr);
   EXPECT_EQ(ff->Page, 6);
   EXPECT_EQ(static_cast<TRSFF*>(ff)->Y.Page, 6);

@@ -492,7 +492,7 @@ TEST_F(VerglCode, DeclaresOnlyItsOutput) {
   cmp->B.Name = "X2";
   RecalculateProject(t.ws, true);
   Strings bytes;
-  for (const TVarEntry& e : t.ws.doc.ByteVarList) bytes.push_back(e.Name);
+  for (const TVarEntry& e : t.ws.analysis.ByteVarList) bytes.push_back(e.Name);
   EXPECT_EQ(bytes, (Strings{"FLAGS"}));
 }
 

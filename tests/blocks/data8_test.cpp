@@ -35,7 +35,7 @@ protected:
   }
   Strings Messages() const { return t.sink.Texts(); }
   bool HasByte(const std::string& name) const {
-    for (const TVarEntry& e : t.ws.doc.ByteVarList)
+    for (const TVarEntry& e : t.ws.analysis.ByteVarList)
       if (e.Name == name) return true;
     return false;
   }
@@ -255,16 +255,16 @@ TEST_F(Data8Test, VariablesDependOnTheName) {
     data->Apply({c.name, c.resolution});
     RecalculateProject(t.ws, true);
     Strings bytes;
-    for (const TVarEntry& e : t.ws.doc.ByteVarList) bytes.push_back(e.Name);
+    for (const TVarEntry& e : t.ws.analysis.ByteVarList) bytes.push_back(e.Name);
     EXPECT_EQ(bytes, c.bytes) << c.name;
-    const ResourceFlags& r = t.ws.doc.Resources;
+    const ResourceFlags& r = t.ws.analysis.Resources;
     EXPECT_EQ(r.AnalogUsed, c.analog) << c.name;
     if (c.analog) {
       const int n = c.name[3] - '0';
       EXPECT_TRUE(r.AnalogChannelUsed[n]);
       EXPECT_EQ(r.AnalogChannelWide[n], c.resolution == 1);
       int tmpBits = 0;
-      for (const TVarEntry& e : t.ws.doc.BitVarList)
+      for (const TVarEntry& e : t.ws.analysis.BitVarList)
         if (e.Name == "SYS_TMP1" && e.Kind == 8) ++tmpBits;
       EXPECT_EQ(tmpBits, 8);
     }
@@ -277,12 +277,12 @@ TEST_F(Data8Test, SimulationWritesTheValueClampsEightBitsAndKeepsTheLastValue) {
   data->Apply({"SPEED", 0});
   data->Value = 42;
   RecalculateProject(t.ws, false);
-  t.ws.doc.ByteVarList.push_back({"SPEED", 8, 0, 0, 0});  // the later one binds
+  t.ws.analysis.ByteVarList.push_back({"SPEED", 8, 0, 0, 0});  // the later one binds
   data->SimStart();
   ASSERT_NE(data->SimValue, nullptr);
-  EXPECT_EQ(t.ws.doc.ByteVarList.back().Value, 42);
+  EXPECT_EQ(t.ws.analysis.ByteVarList.back().Value, 42);
   bool wide = true;
-  EXPECT_EQ(data->SimValueCell(wide), &t.ws.doc.ByteVarList.back().Value);
+  EXPECT_EQ(data->SimValueCell(wide), &t.ws.analysis.ByteVarList.back().Value);
   EXPECT_FALSE(wide);
   *data->SimValue = 300;
   RecordingCanvas c;

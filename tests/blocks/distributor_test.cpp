@@ -323,12 +323,12 @@ TEST_F(BVCode, OnlyTheOutputSideDeclaresVariables) {
   Setup(TBV::kBitToByte, 12, {"RB.0"}, 0, "VAL");
   RecalculateProject(t.ws, false);
   Strings bytes;
-  for (const TVarEntry& e : t.ws.doc.ByteVarList) bytes.push_back(e.Name);
+  for (const TVarEntry& e : t.ws.analysis.ByteVarList) bytes.push_back(e.Name);
   EXPECT_EQ(bytes, (Strings{"VAL", "VAL_HI"}));
   Setup(TBV::kByteToBit, 2, {"FLAG.0", "FLAG.1"}, 0, "VAL");
   RecalculateProject(t.ws, false);
   bytes.clear();
-  for (const TVarEntry& e : t.ws.doc.ByteVarList) bytes.push_back(e.Name);
+  for (const TVarEntry& e : t.ws.analysis.ByteVarList) bytes.push_back(e.Name);
   EXPECT_EQ(bytes, Strings{"FLAG"});
 }
 
@@ -337,20 +337,20 @@ TEST_F(BVCode, OnlyTheOutputSideDeclaresVariables) {
 TEST_F(BVTest, SimulationPacksAndSpreadsTheBits) {
   RecordingCanvas c;
   Setup(TBV::kBitToByte, 4, {"A.0", ".", "A.2", "A.3"}, 0x2 | 0x8, "VAL");
-  t.ws.doc.ByteVarList.push_back({"VAL", 8, 0, 0, 99});
+  t.ws.analysis.ByteVarList.push_back({"VAL", 8, 0, 0, 99});
   bv->SimStart();
-  EXPECT_EQ(t.ws.doc.ByteVarList.back().Value, 0);
+  EXPECT_EQ(t.ws.analysis.ByteVarList.back().Value, 0);
   bv->Bits[0].Selected = 1;
   bv->Bits[2].Selected = 0;
   bv->Bits[3].Selected = 1;  // inverted: reads 0
   bv->SimStep(c, 0, 0);
   // The unconnected inverted input counts 0, as in the code.
-  EXPECT_EQ(t.ws.doc.ByteVarList.back().Value, 1);
+  EXPECT_EQ(t.ws.analysis.ByteVarList.back().Value, 1);
   bv->SimStop();
 
   Setup(TBV::kByteToBit, 10, {"B.0", "B.1", ".", ".", ".", ".", ".", ".", ".", "B.9"}, 0x2, "VAL");
   bv->SimStart();
-  t.ws.doc.ByteVarList.back().Value = 0x201;
+  t.ws.analysis.ByteVarList.back().Value = 0x201;
   bv->SimStep(c, 0, 0);
   EXPECT_EQ(bv->Bits[0].Selected, 1);
   EXPECT_EQ(bv->Bits[1].Selected, 1);  // bit 1 is 0, inverted

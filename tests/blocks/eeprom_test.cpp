@@ -338,7 +338,7 @@ TEST_F(EETest, StoredNamesTakeTheirRegistersFirstInStorageOrder) {
   for (const char* n : {"EE1_FD", "SYS_TMP1", "SYS_TMP2", "SYS_TMP3"})
     EXPECT_GE(FindRegisterAddress(t.ws, n), 0) << n;
   auto bit = [&](const std::string& n, int b) {
-    for (const TVarEntry& e : t.ws.doc.BitVarList)
+    for (const TVarEntry& e : t.ws.analysis.BitVarList)
       if (e.Name == n && e.BitNo == b) return true;
     return false;
   };

@@ -325,16 +325,16 @@ TEST(ElementEdit, CancelEndsTheCycleAndWithoutAHostNothingShows) {
 TEST(ElementSim, BindingTakesTheLastEntryOfTheName) {
   BlockWorkspace t;
   auto* gate = test::Place<TGatter>(t.ws, 0, 0);
-  t.ws.doc.ByteVarList.push_back({"SPEED", 8, 0, 0, 1});
-  t.ws.doc.ByteVarList.push_back({"SPEEDX", 8, 0, 0, 2});
-  t.ws.doc.ByteVarList.push_back({"SPEED", 8, 0, 0, 3});
+  t.ws.analysis.ByteVarList.push_back({"SPEED", 8, 0, 0, 1});
+  t.ws.analysis.ByteVarList.push_back({"SPEEDX", 8, 0, 0, 2});
+  t.ws.analysis.ByteVarList.push_back({"SPEED", 8, 0, 0, 3});
   SimBinding b;
   ASSERT_TRUE(b.Bind(*gate, "SPEED", kMsgUnknownInput));
   EXPECT_FALSE(b.ownCell());
   EXPECT_EQ(b.get(), 3);
   b.set(44);
-  EXPECT_EQ(t.ws.doc.ByteVarList.back().Value, 44);
-  EXPECT_EQ(t.ws.doc.ByteVarList.front().Value, 1);
+  EXPECT_EQ(t.ws.analysis.ByteVarList.back().Value, 44);
+  EXPECT_EQ(t.ws.analysis.ByteVarList.front().Value, 1);
   EXPECT_FALSE(b.Bind(*gate, "SPEE", kMsgUnknownInput));
   EXPECT_FALSE(b.bound());
 }
@@ -354,7 +354,7 @@ TEST(ElementSim, NumericNamesGetOwnCellsAndOthersAMessage) {
   EXPECT_TRUE(t.sink.shown.empty());
 
   // A variable of a numeric-looking name wins over the number.
-  t.ws.doc.ByteVarList.push_back({"10", 8, 0, 0, 77});
+  t.ws.analysis.ByteVarList.push_back({"10", 8, 0, 0, 77});
   SimBinding v;
   ASSERT_TRUE(v.Bind(*gate, "10", kMsgUnknownInput));
   EXPECT_FALSE(v.ownCell());

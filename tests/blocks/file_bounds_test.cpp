@@ -138,7 +138,7 @@ std::vector<ReaderCase> Readers() {
        kClipboardFileName,
        kMaxProjectFileBytes,
        "",
-       [](test::PlanWorkspace& t, const fs::path&) { return PasteClipboard(t.ws); },
+       [](test::PlanWorkspace& t, const fs::path&) { return PasteClipboard(t.ws, 0); },
        noMemory,
        larger8,
        {0, ""}},

@@ -628,10 +628,10 @@ TEST_F(GatterTest, OutputNetAndTheExclusiveOrScratchByteAreDeclared) {
   gate->Output.Inverted = 1;
   gate->Inputs[0].Name = "INS.0";  // inputs declare nothing
   RecalculateProject(t.ws, true);
-  ASSERT_EQ(t.ws.doc.ByteVarList.size(), 1u);
-  EXPECT_EQ(t.ws.doc.ByteVarList.front().Name, "FLAG");
-  ASSERT_EQ(t.ws.doc.BitVarList.size(), 1u);
-  const TVarEntry& bit = t.ws.doc.BitVarList.front();
+  ASSERT_EQ(t.ws.analysis.ByteVarList.size(), 1u);
+  EXPECT_EQ(t.ws.analysis.ByteVarList.front().Name, "FLAG");
+  ASSERT_EQ(t.ws.analysis.BitVarList.size(), 1u);
+  const TVarEntry& bit = t.ws.analysis.BitVarList.front();
   EXPECT_EQ(bit.Name, "FLAG");
   EXPECT_EQ(bit.BitNo, 3);
   EXPECT_EQ(bit.Kind, 2);
@@ -640,11 +640,12 @@ TEST_F(GatterTest, OutputNetAndTheExclusiveOrScratchByteAreDeclared) {
   gate->GateKind = TGatter::kXor;
   RecalculateProject(t.ws, true);
   Strings bytes;
-  for (const auto& v : t.ws.doc.ByteVarList) bytes.push_back(v.Name);
+  for (const auto& v : t.ws.analysis.ByteVarList) bytes.push_back(v.Name);
   EXPECT_EQ(bytes, (Strings{"FLAG", "SYS_TMP1"}));
-  ASSERT_EQ(t.ws.doc.BitVarList.size(), 9u);
+  ASSERT_EQ(t.ws.analysis.BitVarList.size(), 9u);
   int b = 0;
-  for (auto it = std::next(t.ws.doc.BitVarList.begin()); it != t.ws.doc.BitVarList.end(); ++it) {
+  for (auto it = std::next(t.ws.analysis.BitVarList.begin()); it != t.ws.analysis.BitVarList.end();
+       ++it) {
     EXPECT_EQ(it->Name, "SYS_TMP1");
     EXPECT_EQ(it->BitNo, b++);
     EXPECT_EQ(it->Kind, 1);
@@ -655,9 +656,9 @@ TEST_F(GatterTest, OutputNetAndTheExclusiveOrScratchByteAreDeclared) {
 TEST_F(GatterTest, APortOutputDeclaresNoByte) {
   gate->Output.Name = "RB.3";
   RecalculateProject(t.ws, true);
-  EXPECT_TRUE(t.ws.doc.ByteVarList.empty());
-  ASSERT_EQ(t.ws.doc.BitVarList.size(), 1u);
-  EXPECT_EQ(t.ws.doc.BitVarList.front().Name, "RB");
+  EXPECT_TRUE(t.ws.analysis.ByteVarList.empty());
+  ASSERT_EQ(t.ws.analysis.BitVarList.size(), 1u);
+  EXPECT_EQ(t.ws.analysis.BitVarList.front().Name, "RB");
 }
 
 // ---------------------------------------------------------------- simulation

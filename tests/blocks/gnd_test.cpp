@@ -129,7 +129,7 @@ TEST_F(GndTest, WritesOneBitInstructionAndGivesTheNetItsStartValue) {
                  ";***************************************************", "", line, ""}));
     EXPECT_EQ(g.InstructionCounter, 1);
     const TVarEntry* bit = nullptr;
-    for (const TVarEntry& e : t.ws.doc.BitVarList)
+    for (const TVarEntry& e : t.ws.analysis.BitVarList)
       if (e.Name == "RB" && e.BitNo == 0) bit = &e;
     ASSERT_NE(bit, nullptr);
     EXPECT_EQ(bit->Kind, 2);

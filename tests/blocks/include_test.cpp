@@ -21,8 +21,7 @@ using test::Place;
 
 TEST(IncludeTest, NewElementAndRecordRoundTrip) {
   BlockWorkspace t;
-  t.ws.doc.CurrentPage = 3;
-  auto* inc = Place<TInc>(t.ws, 105, 207);
+  auto* inc = Place<TInc>(t.ws, 105, 207, 3);
   EXPECT_EQ(inc->Kind, 12);
   EXPECT_EQ(inc->Name, "U");
   EXPECT_EQ(inc->FileName, "INCLUDE.INC");

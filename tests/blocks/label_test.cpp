@@ -23,10 +23,7 @@ using test::RecordingCanvas;
 class LabelTest : public ::testing::Test {
 protected:
   TSpl* Label(int page = 0) {
-    t.ws.doc.CurrentPage = page;
-    auto* l = Place<TSpl>(t.ws, 100 + 100 * static_cast<int>(t.ws.doc.Bauteile.size()), 100);
-    t.ws.doc.CurrentPage = 0;
-    return l;
+    return Place<TSpl>(t.ws, 100 + 100 * static_cast<int>(t.ws.doc.Bauteile.size()), 100, page);
   }
   // A destination joined to `source` through the dialog's OK.
   TSpl* Destination(const std::string& joined, int page = 0) {
@@ -48,8 +45,7 @@ protected:
 };
 
 TEST_F(LabelTest, NewLabelIsANumberedSourceWithItsConnectorInside) {
-  t.ws.doc.CurrentPage = 2;
-  auto* l = Place<TSpl>(t.ws, 105, 207);
+  auto* l = Place<TSpl>(t.ws, 105, 207, 2);
   EXPECT_EQ(l->Kind, 25);
   EXPECT_EQ(l->IsSource, 1);
   EXPECT_EQ(l->Spare, 0);
@@ -63,7 +59,7 @@ TEST_F(LabelTest, NewLabelIsANumberedSourceWithItsConnectorInside) {
   EXPECT_EQ(l->Pin.Name, "");
   EXPECT_EQ(l->Pin.Bits(), 16);
   EXPECT_EQ(l->Pin.Number, l->Number + 1);
-  auto* second = Place<TSpl>(t.ws, 300, 200);
+  auto* second = Place<TSpl>(t.ws, 300, 200, 2);
   EXPECT_EQ(second->Name, "P3:X2");
   second->SetName("MOTOR");
   RenumberBauteile(t.ws);
@@ -251,8 +247,7 @@ TEST_F(LabelTest, EditFillsTheSourceListOnceSortedAndCancelChangesNothing) {
 }
 
 TEST_F(LabelTest, RecordRoundTripsAndALoadedDestinationKeepsItsConnection) {
-  t.ws.doc.CurrentPage = 4;
-  auto* l = Place<TSpl>(t.ws, 100, 200);
+  auto* l = Place<TSpl>(t.ws, 100, 200, 4);
   l->SetName("MOTOR");
   l->IsSource = 0;
   l->Spare = 7;

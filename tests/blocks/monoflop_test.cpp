@@ -229,12 +229,12 @@ TEST_F(MonoFlopCode, VariablesInTheirOrderAndTheTickCounterWidth) {
   m->Length = 0;
   RecalculateProject(t.ws, true);
   Strings bytes;
-  for (const TVarEntry& e : t.ws.doc.ByteVarList) bytes.push_back(e.Name);
+  for (const TVarEntry& e : t.ws.analysis.ByteVarList) bytes.push_back(e.Name);
   ASSERT_GE(bytes.size(), 5u);
   EXPECT_EQ(Strings(bytes.begin(), bytes.begin() + 5),
             (Strings{"MF1", "LEN", "SYS_WSAV", "SYS_SSAV", "MF1_FD"}));
   EXPECT_EQ(m->VarIs16, 0);
-  EXPECT_TRUE(t.ws.doc.Resources.TimeBaseUsed);
+  EXPECT_TRUE(t.ws.analysis.Resources.TimeBaseUsed);
   const Strings s = Emit();
   EXPECT_TRUE(Has(s, "\tCLRF MF1"));
   EXPECT_FALSE(Has(s, "\tCLRF MF1_HI"));

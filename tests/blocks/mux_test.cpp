@@ -289,7 +289,7 @@ TEST_F(MuxCode, DeclaresItsScratchByteThenTheOutputs) {
   mux->W[3].Name = "UNUSED";
   RecalculateProject(t.ws, true);
   std::vector<std::string> bytes;
-  for (const TVarEntry& e : t.ws.doc.ByteVarList) bytes.push_back(e.Name);
+  for (const TVarEntry& e : t.ws.analysis.ByteVarList) bytes.push_back(e.Name);
   EXPECT_EQ(bytes,
             (std::vector<std::string>{"SYS_TMP1", "O0", "O0_HI", "O1", "O1_HI", "O2", "O2_HI"}));
 }
@@ -297,7 +297,7 @@ TEST_F(MuxCode, DeclaresItsScratchByteThenTheOutputs) {
 class MuxSim : public MuxTest {
 protected:
   void Declare(const std::vector<std::string>& names) {
-    for (const std::string& n : names) t.ws.doc.ByteVarList.push_back({n, 8, 0, 0, 0});
+    for (const std::string& n : names) t.ws.analysis.ByteVarList.push_back({n, 8, 0, 0, 0});
   }
   std::int32_t& Var(const std::string& n) { return *FindLastByteVar(t.ws, n); }
   RecordingCanvas c;

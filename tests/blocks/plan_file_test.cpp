@@ -55,16 +55,16 @@ struct PlanFileTest : ::testing::Test {
   // Many objects made at once, numbered once (as a paste makes them).
   template <class Fill>
   void Bulk(Fill fill) {
-    ws().doc.PasteMode = true;
+    bulk_ = true;
     fill();
-    ws().doc.PasteMode = false;
+    bulk_ = false;
     RenumberBauteile(ws());
   }
   TGatter* Gate(int x = 100, int y = 100) {
-    return static_cast<TGatter*>(CreateBauteil(ws(), TGatter::kKind, x, y));
+    return static_cast<TGatter*>(CreateBauteil(ws(), TGatter::kKind, x, y, 0, bulk_));
   }
   TKnoten* Node(int x = 200, int y = 100) {
-    return static_cast<TKnoten*>(CreateBauteil(ws(), kKindKnoten, x, y));
+    return static_cast<TKnoten*>(CreateBauteil(ws(), kKindKnoten, x, y, 0, bulk_));
   }
   // gates count gates, then `nodes` nodes, each node wiring the output of
   // one gate to input 0 of the next (from the first gates on).
@@ -90,6 +90,7 @@ struct PlanFileTest : ::testing::Test {
 
   test::PlanWorkspace t;
   fs::path dir;
+  bool bulk_ = false;  // in paste mode: not numbered one by one
 };
 
 // ------------------------------------------------------------- reading
@@ -167,7 +168,7 @@ TEST_F(PlanFileTest, APasteIntoAPlanNumberedPast30000LinksTheCopiesOnly) {
   ASSERT_TRUE(CopySelection(ws()));
   const std::size_t before = ws().doc.Bauteile.size();
 
-  ASSERT_TRUE(PasteClipboard(ws()));
+  ASSERT_TRUE(PasteClipboard(ws(), 0));
   EXPECT_EQ(Messages(), 0u) << LastMessage();
   ASSERT_EQ(ws().doc.Bauteile.size(), before + 3);
   auto* a = static_cast<TGatter*>(ws().doc.Bauteile.at(before));
@@ -191,7 +192,7 @@ TEST_F(PlanFileTest, ASelectionOfMoreThan35536NumbersIsCopiedWithoutMeetingZero)
   const auto wiring = Wiring(ws());
   ASSERT_TRUE(CopySelection(ws()));
   NewDocument(ws());
-  ASSERT_TRUE(PasteClipboard(ws()));
+  ASSERT_TRUE(PasteClipboard(ws(), 0));
   EXPECT_EQ(Messages(), 0u) << LastMessage();
   EXPECT_EQ(ws().doc.Bauteile.size(), 2300u + 2299u);
   EXPECT_EQ(Wiring(ws()), wiring);
@@ -213,7 +214,7 @@ TEST_F(PlanFileTest, ADocumentAtTheLimitRefusesPlacingNodesGatesAndPastes) {
 
   EXPECT_EQ(Gate(), nullptr);
   EXPECT_EQ(Node(), nullptr);
-  EXPECT_FALSE(PasteClipboard(ws()));
+  EXPECT_FALSE(PasteClipboard(ws(), 0));
   ASSERT_EQ(Messages(), 3u);
   for (const auto& m : t.sink.shown) EXPECT_EQ(m.text.rfind("Error 40 :", 0), 0u) << m.text;
   EXPECT_NE(LastMessage().find("65553 > 65535"), std::string::npos) << LastMessage();
@@ -224,7 +225,7 @@ TEST_F(PlanFileTest, ADocumentAtTheLimitRefusesPlacingNodesGatesAndPastes) {
   DeselectAll(ws());
   ws().doc.Bauteile.at(5)->Selected = 1;
   DeleteSelected(ws());
-  EXPECT_TRUE(PasteClipboard(ws()));
+  EXPECT_TRUE(PasteClipboard(ws(), 0));
   EXPECT_EQ(NumbersInUse(ws()), kMaxObjectNumbers);
   EXPECT_EQ(checkInvariants(ws()), "");
 }

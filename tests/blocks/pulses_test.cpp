@@ -152,14 +152,14 @@ TEST_F(PulsesTest, PulseInputDeclaresItsMeasurementAndNamesTheNet) {
   p->InputIndex = 2;
   RecalculateProject(t.ws, true);
   Strings bytes;
-  for (const auto& v : t.ws.doc.ByteVarList) bytes.push_back(v.Name);
+  for (const auto& v : t.ws.analysis.ByteVarList) bytes.push_back(v.Name);
   EXPECT_EQ(bytes, (Strings{"SYS_WSAV", "SYS_SSAV", "SYS_PSAV", "TMR0H", "RBSTATUS", "RBCHANGED",
                             "RBTMP", "RB6STARTTIME", "RB6STARTTIME_HI", "RB6TIME", "RB6TIME_HI"}));
   EXPECT_EQ(p->Output.Name, "RB6TIME");
-  EXPECT_TRUE(t.ws.doc.Resources.RBChangeUsed);
-  EXPECT_TRUE(t.ws.doc.Resources.PulseInUsed[2]);
+  EXPECT_TRUE(t.ws.analysis.Resources.RBChangeUsed);
+  EXPECT_TRUE(t.ws.analysis.Resources.PulseInUsed[2]);
   int bits17 = 0;
-  for (const auto& b : t.ws.doc.BitVarList) bits17 += b.Kind == 17;
+  for (const auto& b : t.ws.analysis.BitVarList) bits17 += b.Kind == 17;
   EXPECT_EQ(bits17, 9 * 8);
 }
 

@@ -46,39 +46,37 @@ void BuildPlan(Workspace& ws) {
   n->Connect(&mux->Common);
   n->Connect(&src->Pin);
   n->SetName("XOUT");
-  ws.doc.CurrentPage = 1;
-  auto* demux = Place<TMux>(ws, 100, 300);
+  auto* demux = Place<TMux>(ws, 100, 300, 1);
   demux->Apply({"MXB", 4, 1, 1});
   demux->Common.SetName("XWORD");
   demux->Select.SetName("XSEL");
   for (int i = 0; i < 4; ++i)
     demux->W[static_cast<std::size_t>(i)].SetName("XO" + std::to_string(i));
-  auto* dst = Place<TSpl>(ws, 300, 300);
+  auto* dst = Place<TSpl>(ws, 300, 300, 1);
   LabelDialogData d;
   d.isSource = 0;
   d.joined = "CARRIED";
   dst->Apply(d);
-  auto* t8 = Place<TTabelle>(ws, 500, 300);
+  auto* t8 = Place<TTabelle>(ws, 500, 300, 1);
   t8->SetName("T8");
   t8->Length = 16;
-  auto* t16 = Place<TTabelle>(ws, 600, 300);
+  auto* t16 = Place<TTabelle>(ws, 600, 300, 1);
   t16->SetName("T16");
   t16->Resolution = 1;
   t16->Length = 8;
   t16->Entries[7] = 65535;
-  auto* c8 = Place<TCall>(ws, 500, 500);
+  auto* c8 = Place<TCall>(ws, 500, 500, 1);
   c8->SetName("T8");
-  TKnoten* m = test::AddNode(ws, 450, 400);
+  TKnoten* m = test::AddNode(ws, 450, 400, 1);
   m->Connect(&dst->Pin);
   m->Connect(&c8->In);
   m->SetName("XOUT");
   c8->Out.SetName("XV8");
-  auto* c16 = Place<TCall>(ws, 700, 500);
+  auto* c16 = Place<TCall>(ws, 700, 500, 1);
   c16->SetName("T16");
   c16->Resolution = 1;
   c16->In.SetName("XIDX");
   c16->Out.SetName("XV16");
-  ws.doc.CurrentPage = 0;
   RenumberBauteile(ws);
 }
 

@@ -258,16 +258,16 @@ TEST_F(RSFFCode, SevenWordsOnAOneBankPart) {
 TEST_F(RSFFTest, DeclaresItsNameAsAWholeByteBitAndTheOutputNet) {
   ff->Y.Name = "MERK.5";
   RecalculateProject(t.ws, true);
-  ASSERT_EQ(t.ws.doc.BitVarList.size(), 2u);
-  const TVarEntry& own = t.ws.doc.BitVarList.front();
+  ASSERT_EQ(t.ws.analysis.BitVarList.size(), 2u);
+  const TVarEntry& own = t.ws.analysis.BitVarList.front();
   EXPECT_EQ(own.Name, "RS1");
   EXPECT_EQ(own.BitNo, 8);
   EXPECT_EQ(own.Kind, 14);
   EXPECT_EQ(own.Flag, 0);
-  EXPECT_EQ(t.ws.doc.BitVarList.back().Name, "MERK");
-  EXPECT_EQ(t.ws.doc.BitVarList.back().BitNo, 5);
-  ASSERT_EQ(t.ws.doc.ByteVarList.size(), 1u);
-  EXPECT_EQ(t.ws.doc.ByteVarList.front().Name, "MERK");
+  EXPECT_EQ(t.ws.analysis.BitVarList.back().Name, "MERK");
+  EXPECT_EQ(t.ws.analysis.BitVarList.back().BitNo, 5);
+  ASSERT_EQ(t.ws.analysis.ByteVarList.size(), 1u);
+  EXPECT_EQ(t.ws.analysis.ByteVarList.front().Name, "MERK");
 }
 
 // ---------------------------------------------------------------- simulation

@@ -203,7 +203,7 @@ TEST_F(STriggTest, ScratchBytesAndReports) {
     s->HY.Name = c.hy;
     RecalculateProject(t.ws, true);
     Strings got;
-    for (const TVarEntry& v : t.ws.doc.ByteVarList)
+    for (const TVarEntry& v : t.ws.analysis.ByteVarList)
       if (v.Name.rfind("SYS_TMP", 0) == 0) got.push_back(v.Name);
     EXPECT_EQ(got, c.scratch) << c.width << " " << c.hy;
   }

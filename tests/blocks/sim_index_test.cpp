@@ -122,14 +122,14 @@ TEST(SimulationIndexes, TheSwitchOnBindsTheLastVariableOfEachNameAsAWalkDoes) {
   test::BlockWorkspace t;
   Workspace& ws = t.ws;
   for (const char* n : {"SPEED", "SPEEDX", "SPEED", "PORTB", "A", "SPEED"})
-    ws.doc.ByteVarList.push_back({n, 8, 0, 0, 0});
+    ws.analysis.ByteVarList.push_back({n, 8, 0, 0, 0});
   const std::vector<std::string> names = {"SPEED", "SPEEDX", "SPEE", "PORTB", "A", "B", ""};
   auto probe = std::make_unique<BindingProbe>(ws, names);
   BindingProbe* p = probe.get();
   ws.doc.Bauteile.append(std::move(probe));
   std::vector<std::int32_t*> walked;
   for (const std::string& n : names) walked.push_back(FindLastByteVar(ws, n));
-  EXPECT_EQ(walked[0], &ws.doc.ByteVarList.back().Value);
+  EXPECT_EQ(walked[0], &ws.analysis.ByteVarList.back().Value);
   SimulationSwitchOn(ws);
   EXPECT_TRUE(p->indexed);
   EXPECT_EQ(p->found, walked);

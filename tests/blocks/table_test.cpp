@@ -300,7 +300,7 @@ TEST_F(TableCode, WritesOneRetlwPerEntryAndTwoPerWord) {
   want.push_back("");
   EXPECT_EQ(Emit(3, 100), want);
   EXPECT_EQ(end, 108);
-  EXPECT_TRUE(t.ws.doc.Resources.TableJumpUsed);
+  EXPECT_TRUE(t.ws.analysis.Resources.TableJumpUsed);
 
   table->Resolution = 1;
   table->Length = 3;

@@ -205,14 +205,14 @@ TEST_F(CallTest, DeclaresTheOutputThenTheScratchBytes) {
   table->Resolution = 1;
   RecalculateProject(t.ws, true);
   std::vector<std::string> bytes;
-  for (const TVarEntry& e : t.ws.doc.ByteVarList) bytes.push_back(e.Name);
+  for (const TVarEntry& e : t.ws.analysis.ByteVarList) bytes.push_back(e.Name);
   EXPECT_EQ(bytes, (std::vector<std::string>{"SYS_TMP1", "SYS_TMP2", "VAL", "VAL_HI"}));
 }
 
 TEST_F(CallTest, SimulationReadsTheEntryAndStopsBeyondTheTable) {
   table->Entries[3] = 0x1234;
-  t.ws.doc.ByteVarList.push_back({"IDX", 8, 0, 0, 3});
-  t.ws.doc.ByteVarList.push_back({"VAL", 8, 0, 0, 0});
+  t.ws.analysis.ByteVarList.push_back({"IDX", 8, 0, 0, 3});
+  t.ws.analysis.ByteVarList.push_back({"VAL", 8, 0, 0, 0});
   call->SimStart();
   EXPECT_TRUE(Messages().empty());
   RecordingCanvas c;

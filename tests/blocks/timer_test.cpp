@@ -487,7 +487,7 @@ TEST_F(TimerCode, CounterBytesInTwoBanksForgetTheBankAtTheCheckLabel) {
 
 Strings ByteNames(const Workspace& ws) {
   Strings out;
-  for (const TVarEntry& e : ws.doc.ByteVarList) out.push_back(e.Name);
+  for (const TVarEntry& e : ws.analysis.ByteVarList) out.push_back(e.Name);
   return out;
 }
 
@@ -503,9 +503,9 @@ TEST_F(TimerTest, DeclaresTheTimeBaseCounterAndOutputInOrder) {
     t.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(c.type);
     RecalculateProject(t.ws, true);
     EXPECT_EQ(ByteNames(t.ws), c.bytes) << c.type;
-    EXPECT_TRUE(t.ws.doc.Resources.TimeBaseUsed);
+    EXPECT_TRUE(t.ws.analysis.Resources.TimeBaseUsed);
     int bits = 0;
-    for (const TVarEntry& e : t.ws.doc.BitVarList) {
+    for (const TVarEntry& e : t.ws.analysis.BitVarList) {
       if (e.Name == "LED") {
         EXPECT_EQ(e.Kind, 2);
         continue;

@@ -64,7 +64,7 @@ public:
   void RegisterBytes(const std::string& name) override {
     if (!name.empty()) return TBauteil::RegisterBytes(name);
     for (const std::string& b : bytes) TBauteil::RegisterBytes(b);
-    if (timeBase) ws().doc.Resources.TimeBaseUsed = true;
+    if (timeBase) ws().analysis.Resources.TimeBaseUsed = true;
   }
   bool CountsFromVariable() const override { return fromVariable; }
   bool PulseInputInfo(int& index, bool& f) const override {
@@ -378,7 +378,7 @@ public:
   using Stand::Stand;
   void RegisterBytes(const std::string& name) override {
     Stand::RegisterBytes(name);
-    ws().doc.Resources.InterruptUsed = true;
+    ws().analysis.Resources.InterruptUsed = true;
   }
 };
 

@@ -112,8 +112,8 @@ TEST_P(MathRoutines, OperandTableOnTheChip) {
   Workspace& ws = tw.ws;
   ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(l.type);
   ResetDevice(ws);
-  ws.doc.Resources.SysMul8Used = ws.doc.Resources.SysMul16Used = true;
-  ws.doc.Resources.SysDiv8Used = ws.doc.Resources.SysDiv16Used = true;
+  ws.analysis.Resources.SysMul8Used = ws.analysis.Resources.SysMul16Used = true;
+  ws.analysis.Resources.SysDiv8Used = ws.analysis.Resources.SysDiv16Used = true;
   Gen g(ws);
   test::WriteFrameStart(g, l.processor, l.include);
   g.Line("ZERO" + g.AsmIndent + "EQU Z");

@@ -59,9 +59,9 @@ public:
   void EmitAfterMain(Gen& g) override {
     const Workspace& w = ws();
     seen = {};
-    for (const TVarEntry& v : w.doc.ByteVarList)
+    for (const TVarEntry& v : w.analysis.ByteVarList)
       seen.bytes.push_back(v.Name + "=" + std::to_string(v.Value));
-    for (const TVarEntry& v : w.doc.BitVarList)
+    for (const TVarEntry& v : w.analysis.BitVarList)
       seen.bits.push_back(v.Name + "." + std::to_string(v.BitNo) + "/" + std::to_string(v.Kind) +
                           "/" + std::to_string(v.Flag));
     for (std::size_t a = 0; a < w.regs.size(); ++a) {
@@ -69,11 +69,11 @@ public:
       seen.registers.push_back(std::to_string(a) + " " + r.Name + " " + std::to_string(r.BankMask) +
                                " " + std::to_string(r.Reserved));
     }
-    const ResourceFlags& f = w.doc.Resources;
+    const ResourceFlags& f = w.analysis.Resources;
     seen.flags = {f.TimeBaseUsed,  f.AnalogUsed,  f.RBChangeUsed, f.InterruptUsed, g.EepromDataUsed,
                   f.TableJumpUsed, f.SysMul8Used, f.SysMul16Used, f.SysDiv8Used,   f.SysDiv16Used};
-    seen.flags.push_back(w.doc.ByteVarCount ==
-                         static_cast<std::uint16_t>(w.doc.ByteVarList.size()));
+    seen.flags.push_back(w.analysis.ByteVarCount ==
+                         static_cast<std::uint16_t>(w.analysis.ByteVarList.size()));
   }
   PassState seen;
 };
@@ -212,7 +212,7 @@ Outcome Translate(const std::function<void(PlanWorkspace&)>& build, bool fresh) 
   out.tr = GenerateSource(pw.ws, o);
   out.state = witness->seen;
   out.messages = pw.sink.Texts();
-  out.words = pw.ws.doc.LastInstructionCount;
+  out.words = pw.ws.analysis.LastInstructionCount;
   return out;
 }
 
@@ -429,7 +429,7 @@ TEST(TranslatePasses, WhileASimulationRunsEveryPassWritesTheSharedRoutines) {
     plan.build(pw);
     RecalculateProject(pw.ws, false);
     const Translation idle = GenerateSource(pw.ws);
-    const std::int32_t words = pw.ws.doc.LastInstructionCount;
+    const std::int32_t words = pw.ws.analysis.LastInstructionCount;
     RecalculateProject(pw.ws, false);
     pw.ws.sim.SimulationRunning = true;
     const Translation first = GenerateSource(pw.ws);
@@ -437,7 +437,7 @@ TEST(TranslatePasses, WhileASimulationRunsEveryPassWritesTheSharedRoutines) {
     pw.ws.sim.SimulationRunning = false;
     EXPECT_EQ(first.passes, idle.passes);
     EXPECT_EQ(first.instructionCounter, idle.instructionCounter);
-    EXPECT_EQ(pw.ws.doc.LastInstructionCount, words);
+    EXPECT_EQ(pw.ws.analysis.LastInstructionCount, words);
     EXPECT_TRUE(again.text == first.text) << "the second translation differs";
   }
 }

@@ -481,7 +481,7 @@ TEST(TranslateInit, TwelveBitTimeBaseTakesThePrescaler) {
     f.ws.doc.Settings.WatchdogOn = c.watchdog;
     if (c.timeBase) {
       Probe* timer = AddProbe(f.ws, 11);
-      timer->onRegister = [](Workspace& w) { w.doc.Resources.TimeBaseUsed = true; };
+      timer->onRegister = [](Workspace& w) { w.analysis.Resources.TimeBaseUsed = true; };
     }
     f.Generate();
     const int at = Find(f.lines, c.lines.front(), Find(f.lines, "SYS_INIT"));
@@ -538,9 +538,9 @@ TEST(TranslateInit, PortTextsIgnoreEntriesThatCannotBePins) {
   TestWorkspace t;
   t.ws.doc.Settings.ProcessorType = 3;
   ResetDevice(t.ws);
-  t.ws.doc.BitVarList = {{"RZ", 1, 2, 1, 0},  {"RB", 8, 2, 1, 0}, {"RBX", 1, 2, 1, 0},
-                         {"RP", 0, 2, 1, 0},  {"RA", 4, 2, 1, 0}, {"RB", 17, 2, 1, 0},
-                         {"RB", 254, 2, 1, 0}};  // "RB.A", "RB."
+  t.ws.analysis.BitVarList = {{"RZ", 1, 2, 1, 0},  {"RB", 8, 2, 1, 0}, {"RBX", 1, 2, 1, 0},
+                              {"RP", 0, 2, 1, 0},  {"RA", 4, 2, 1, 0}, {"RB", 17, 2, 1, 0},
+                              {"RB", 254, 2, 1, 0}};  // "RB.A", "RB."
   Gen g(t.ws);
   BuildPortTexts(g);
   EXPECT_EQ(g.PortOutputBits[0], "00010000");
@@ -648,14 +648,14 @@ TEST(TranslateFeatures, PulseInputsWithoutPortBInterruptAreLeftOutWithAMessage) 
 TEST(TranslateFeatures, InterruptUseOnTheTwelveBitCoreIsLeftOutWithAMessage) {
   Fixture f(41);
   Probe* p = AddProbe(f.ws);
-  p->onRegister = [](Workspace& w) { w.doc.Resources.InterruptUsed = true; };
+  p->onRegister = [](Workspace& w) { w.analysis.Resources.InterruptUsed = true; };
   f.Generate();
   ASSERT_EQ(f.Messages().size(), 1u);
   EXPECT_EQ(f.Messages()[0], "Error 21 : the value is invalid ! Interrupt PIC16C57C");
   EXPECT_EQ(Find(f.lines, "\tBSF INTCON,GIE\t; Interrupt freigeben"), -1);
 
   Fixture g(3);
-  AddProbe(g.ws)->onRegister = [](Workspace& w) { w.doc.Resources.InterruptUsed = true; };
+  AddProbe(g.ws)->onRegister = [](Workspace& w) { w.analysis.Resources.InterruptUsed = true; };
   g.Generate();
   EXPECT_TRUE(g.Messages().empty());
   EXPECT_NE(Find(g.lines, "\tBSF INTCON,GIE\t; Interrupt freigeben"), -1);
@@ -663,7 +663,7 @@ TEST(TranslateFeatures, InterruptUseOnTheTwelveBitCoreIsLeftOutWithAMessage) {
 
 TEST(TranslateFeatures, TimeBaseStartsTimer0) {
   Fixture f(3);
-  AddProbe(f.ws)->onRegister = [](Workspace& w) { w.doc.Resources.TimeBaseUsed = true; };
+  AddProbe(f.ws)->onRegister = [](Workspace& w) { w.analysis.Resources.TimeBaseUsed = true; };
   f.Generate();
   const int clrf = Find(f.lines, "\tCLRF TMR0");
   ASSERT_GT(clrf, 0);
@@ -695,7 +695,7 @@ TEST(TranslateDriver, EmptyPlanMainLoopAndTwoAnalysisPasses) {
                                              "\tGOTO MAIN"};
   EXPECT_EQ(loop, expected);
   EXPECT_EQ(f.analysisPasses, 2);
-  EXPECT_EQ(f.ws.doc.LastInstructionCount, tr.instructionCounter);
+  EXPECT_EQ(f.ws.analysis.LastInstructionCount, tr.instructionCounter);
   EXPECT_EQ(f.lines.back(), "");
   EXPECT_EQ(f.lines[f.lines.size() - 2], "\tEND");
 }
@@ -923,7 +923,7 @@ TEST(TranslatePages, TopOfMemoryWordDoesNotCountAgainstTheCode) {
     AddFiller(f.ws, 510 - main + extra);  // GOTO MAIN takes the last code word
     const Translation tr = f.Generate();
     EXPECT_EQ(tr.status, extra ? TranslateStatus::OutOfMemory : TranslateStatus::Written);
-    EXPECT_EQ(f.ws.doc.LastInstructionCount, 512 + extra);
+    EXPECT_EQ(f.ws.analysis.LastInstructionCount, 512 + extra);
   }
 }
 
@@ -996,8 +996,8 @@ TEST(TranslatePages, TwelveBitStretchesBetweenPollsAreBoundedOrReported) {
     Fixture f(31);
     Probe* timer = AddProbe(f.ws, 11);
     timer->onRegister = [](Workspace& w) {
-      w.doc.Resources.TimeBaseUsed = true;
-      w.doc.Resources.TableJumpUsed = true;
+      w.analysis.Resources.TimeBaseUsed = true;
+      w.analysis.Resources.TableJumpUsed = true;
     };
     timer->onSubroutines = slow(40000);
     AddFiller(f.ws, 10);
@@ -1048,7 +1048,7 @@ TEST(TranslatePages, TwelveBitWatchdogBoundsTheWholePass) {
     f.ws.doc.Settings.WatchdogOn = c.watchdog;
     f.ws.doc.Settings.ClockFrequency = c.hz;
     Probe* timer = AddProbe(f.ws, 11);
-    timer->onRegister = [](Workspace& w) { w.doc.Resources.TimeBaseUsed = true; };
+    timer->onRegister = [](Workspace& w) { w.analysis.Resources.TimeBaseUsed = true; };
     timer->onSubroutines = [](Gen& g) {
       g.Label("SLOW");
       g.Instr("RETURN");
@@ -1073,7 +1073,7 @@ TEST(TranslatePages, TwelveBitWatchdogBoundsTheWholePass) {
 TEST(TranslatePages, TwelveBitTimeBaseIsPolledAfterCodeElements) {
   Fixture f(31);                      // 12C509A: two pages of 512 words
   Probe* timer = AddProbe(f.ws, 11);  // a comment-like element: no poll
-  timer->onRegister = [](Workspace& w) { w.doc.Resources.TimeBaseUsed = true; };
+  timer->onRegister = [](Workspace& w) { w.analysis.Resources.TimeBaseUsed = true; };
   AddFiller(f.ws, 300);
   AddFiller(f.ws, 20, "", 25);                   // label: no poll
   FillerElement* second = AddFiller(f.ws, 300);  // moved to page 1

@@ -181,11 +181,8 @@ protected:
   }
   template <class T>
   T* Make(int page = 0) {
-    const int kept = ws.doc.CurrentPage;
-    ws.doc.CurrentPage = page;
-    auto* e = static_cast<T*>(CreateBauteil(ws, T::kKind, 100 + 150 * next_, 600));
+    auto* e = static_cast<T*>(CreateBauteil(ws, T::kKind, 100 + 150 * next_, 600, page));
     ++next_;
-    ws.doc.CurrentPage = kept;
     return e;
   }
   TSpl* Destination(const std::string& source, int page) {

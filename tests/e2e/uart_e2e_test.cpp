@@ -554,8 +554,8 @@ void UartChip::ReceiveAndSendBesideAPulseInput(bool timer) {
   }
   const GpasmResult r = Assemble();
   ASSERT_TRUE(r.ok) << r.describe();
-  ASSERT_TRUE(t.ws.doc.Resources.RBChangeUsed);
-  ASSERT_EQ(t.ws.doc.Resources.TimeBaseUsed, timer);
+  ASSERT_TRUE(t.ws.analysis.Resources.RBChangeUsed);
+  ASSERT_EQ(t.ws.analysis.Resources.TimeBaseUsed, timer);
   EXPECT_NE(source.find("; UART -> UA1"), std::string::npos)
       << "no UART part in the interrupt routine";
   EXPECT_EQ(pulse->Output.Name, "RB4TIME");

@@ -8,6 +8,7 @@
 
 #include "blocks/Blocks.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Workspace.h"
 
 namespace vx::fuzz {

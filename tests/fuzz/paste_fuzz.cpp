@@ -41,9 +41,7 @@ const std::string& Folder() {
 void BuildPlan(Workspace& ws) {
   NewDocument(ws);
   auto* a = CreateBauteil(ws, TGatter::kKind, 100, 100);
-  ws.doc.CurrentPage = 1;
-  auto* b = CreateBauteil(ws, TGatter::kKind, 400, 100);
-  ws.doc.CurrentPage = 0;
+  auto* b = CreateBauteil(ws, TGatter::kKind, 400, 100, 1);
   auto* n1 = static_cast<TKnoten*>(CreateBauteil(ws, kKindKnoten, 200, 120));
   auto* n2 = static_cast<TKnoten*>(CreateBauteil(ws, kKindKnoten, 300, 120));
   n1->Connect(a->ConnectorAt(a->ConnectorCount() - 1));
@@ -61,14 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Workspace& ws = f.ws;
   ws.WindowsDir = Folder();
   BuildPlan(ws);
-  ws.doc.CurrentPage = size % 10;
   const std::string before = SerializeProject(ws);
   const std::size_t countBefore = ws.doc.Bauteile.size();
   {
     std::ofstream out(ClipboardFilePath(ws), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const bool pasted = PasteClipboard(ws);
+  const bool pasted = PasteClipboard(ws, static_cast<int>(size % 10));
   FUZZ_CHECK(checkInvariants(ws).empty());
   if (!pasted) {
     FUZZ_CHECK(ws.doc.Bauteile.size() == countBefore);

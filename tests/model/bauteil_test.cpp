@@ -21,13 +21,12 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-TEST(TBauteilInit, RoundsTowardZeroOntoTheGridAndTakesTheCurrentPage) {
+TEST(TBauteilInit, RoundsTowardZeroOntoTheGridOnPageOne) {
   TestWorkspace t;
-  t.ws.doc.CurrentPage = 4;
   StubElement a(t.ws, 37, 44, 3, 2, 1);
   EXPECT_EQ(a.X, 30);
   EXPECT_EQ(a.Y, 40);
-  EXPECT_EQ(a.Page, 4);
+  EXPECT_EQ(a.Page, 0);
   EXPECT_EQ(a.Number, 0);
   EXPECT_EQ(a.Mark, 0);
   StubElement b(t.ws, -7, 5, 3, 2, 1);
@@ -295,10 +294,11 @@ TEST(PasteAdjustment, MovesPastedElementsBesideTheOriginal) {
     StubElement e(t.ws, c.x, c.y, 3, 1, 1);
     ByteWriter w;
     e.SaveToFile(w);
-    t.ws.doc.PasteMode = true;
     StubElement f(t.ws, 0, 0, 3, 1, 1);
     ByteReader r(w.data());
     f.LoadFromFile(r);
+    EXPECT_EQ(f.X, c.x) << "loading alone keeps the place";
+    f.PasteAdjust();
     EXPECT_EQ(f.X, c.px) << c.x;
     EXPECT_EQ(f.Y, c.py) << c.y;
     EXPECT_EQ(f.Selected, 1);
@@ -389,13 +389,13 @@ TEST(ConnectorVariables, SixteenBitOutputDeclaresItsHighByteOnlyForWideOwners) {
     e.RegisterBytes("");
     e.RegisterBits("", 0, 0);
     std::vector<std::string> bytes;
-    for (const auto& v : t.ws.doc.ByteVarList) bytes.push_back(v.Name);
+    for (const auto& v : t.ws.analysis.ByteVarList) bytes.push_back(v.Name);
     const std::vector<std::string> expected = wide ? std::vector<std::string>{"SUM", "SUM_HI"}
                                                    : std::vector<std::string>{"SUM"};
     EXPECT_EQ(bytes, expected);
-    EXPECT_EQ(t.ws.doc.BitVarList.size(), 16u);
-    EXPECT_EQ(t.ws.doc.BitVarList.back().Name, "SUM_HI");
-    EXPECT_EQ(t.ws.doc.BitVarList.back().BitNo, 7);
+    EXPECT_EQ(t.ws.analysis.BitVarList.size(), 16u);
+    EXPECT_EQ(t.ws.analysis.BitVarList.back().Name, "SUM_HI");
+    EXPECT_EQ(t.ws.analysis.BitVarList.back().BitNo, 7);
     EXPECT_EQ(t.ws.regs[20].Name, "SUM");
   }
 }
@@ -409,10 +409,10 @@ TEST(ConnectorVariables, InputsDeclareNothingAndOutputsTheirNet) {
   e.out(0).Inverted = 1;
   e.RegisterBytes("");
   e.RegisterBits("", 0, 0);
-  ASSERT_EQ(t.ws.doc.ByteVarList.size(), 1u);
-  EXPECT_EQ(t.ws.doc.ByteVarList.front().Name, "FLAG");
-  ASSERT_EQ(t.ws.doc.BitVarList.size(), 1u);
-  const TVarEntry& bit = t.ws.doc.BitVarList.front();
+  ASSERT_EQ(t.ws.analysis.ByteVarList.size(), 1u);
+  EXPECT_EQ(t.ws.analysis.ByteVarList.front().Name, "FLAG");
+  ASSERT_EQ(t.ws.analysis.BitVarList.size(), 1u);
+  const TVarEntry& bit = t.ws.analysis.BitVarList.front();
   EXPECT_EQ(bit.Name, "FLAG");
   EXPECT_EQ(bit.BitNo, 3);
   EXPECT_EQ(bit.Kind, 2);

@@ -104,9 +104,7 @@ TEST_F(EditingTest, CopyWritesTheSelectionNumberedFrom30000AndOnlyItsOwnWires) {
   // The expected bytes: A's record and N1's record as numbered from 30000
   // (A 30000, its 16 inputs 30001-30016, output 30017; N1 30018), the end
   // byte, then N1's link to A's output only (N2 and C stay behind).
-  t.ws.doc.PasteMode = true;
-  RenumberBauteile(t.ws);
-  t.ws.doc.PasteMode = false;
+  RenumberBauteile(t.ws, /*pasteMode=*/true);
   ByteWriter expected;
   expected.put(3);
   a->SaveToFile(expected);
@@ -138,9 +136,8 @@ TEST_F(EditingTest, PasteOnAnotherPageGivesSelectedCopiesBesideTheOriginals) {
   n1->Selected = 1;
   ASSERT_TRUE(CopySelection(t.ws));
   c->Selected = 1;  // deselected by the paste
-  t.ws.doc.CurrentPage = 2;
   const std::size_t before = t.ws.doc.Bauteile.size();
-  ASSERT_TRUE(PasteClipboard(t.ws));
+  ASSERT_TRUE(PasteClipboard(t.ws, 2));
 
   ASSERT_EQ(t.ws.doc.Bauteile.size(), before + 2);
   TBauteil* a2 = t.ws.doc.Bauteile.at(before);
@@ -170,11 +167,11 @@ TEST_F(EditingTest, ASecondPasteFindsTheClipboardEmptied) {
   BuildPlan();
   b->Selected = 1;
   ASSERT_TRUE(CopySelection(t.ws));
-  ASSERT_TRUE(PasteClipboard(t.ws));
+  ASSERT_TRUE(PasteClipboard(t.ws, 0));
   EXPECT_EQ(fs::file_size(Clipboard()), 0u);
   const std::size_t size = t.ws.doc.Bauteile.size();
   t.ws.doc.ProjectSaved = true;
-  EXPECT_FALSE(PasteClipboard(t.ws));
+  EXPECT_FALSE(PasteClipboard(t.ws, 0));
   EXPECT_EQ(t.ws.doc.Bauteile.size(), size);
   EXPECT_TRUE(t.ws.doc.ProjectSaved);
   EXPECT_EQ(checkInvariants(t.ws), "");
@@ -184,7 +181,7 @@ TEST_F(EditingTest, PasteNearTheSheetEdgeGoesLeftAndUp) {
   StubElement* e = static_cast<StubElement*>(CreateBauteil(t.ws, 3, 2960, 1960));
   e->Selected = 1;
   ASSERT_TRUE(CopySelection(t.ws));
-  ASSERT_TRUE(PasteClipboard(t.ws));
+  ASSERT_TRUE(PasteClipboard(t.ws, 0));
   TBauteil* copy = t.ws.doc.Bauteile.at(1);
   EXPECT_EQ(copy->X, 2910);
   EXPECT_EQ(copy->Y, 1910);
@@ -192,9 +189,9 @@ TEST_F(EditingTest, PasteNearTheSheetEdgeGoesLeftAndUp) {
 
 TEST_F(EditingTest, PasteIgnoresAMissingOrTooShortClipboard) {
   BuildPlan();
-  EXPECT_FALSE(PasteClipboard(t.ws));  // no file yet
+  EXPECT_FALSE(PasteClipboard(t.ws, 0));  // no file yet
   std::ofstream(Clipboard(), std::ios::binary) << std::string(9, '\0');
-  EXPECT_FALSE(PasteClipboard(t.ws));
+  EXPECT_FALSE(PasteClipboard(t.ws, 0));
   EXPECT_EQ(t.ws.doc.Bauteile.size(), 5u);
   EXPECT_TRUE(t.sink.shown.empty());
 }
@@ -208,7 +205,7 @@ TEST_F(EditingTest, ADamagedClipboardLeavesTheDocumentAsItWas) {
   bytes.resize(bytes.size() - 3);  // the link list is cut short
   std::ofstream(Clipboard(), std::ios::binary | std::ios::trunc) << bytes;
   const auto numbers = Numbers();
-  EXPECT_FALSE(PasteClipboard(t.ws));
+  EXPECT_FALSE(PasteClipboard(t.ws, 0));
   EXPECT_EQ(t.ws.doc.Bauteile.size(), 5u);
   EXPECT_EQ(Numbers(), numbers);
   ASSERT_EQ(t.sink.shown.size(), 1u);
@@ -231,7 +228,7 @@ TEST_F(EditingTest, AClipboardCutAfterAOneSidedNodeLinkPastesNothingAndFreesClea
   bytes.resize(at + firstTwo.size());
   std::ofstream(Clipboard(), std::ios::binary | std::ios::trunc) << bytes;
   const auto numbers = Numbers();
-  EXPECT_FALSE(PasteClipboard(t.ws));
+  EXPECT_FALSE(PasteClipboard(t.ws, 0));
   EXPECT_EQ(t.ws.doc.Bauteile.size(), 5u);
   EXPECT_EQ(Numbers(), numbers);
   EXPECT_EQ(n1->LinkCount(), 3);
@@ -260,7 +257,7 @@ TEST_F(EditingTest, CutCopiesBacksUpAndDeletesButLeavesTheWireNodes) {
   EXPECT_EQ(checkInvariants(t.ws), "");
 
   // What was cut pastes back.
-  ASSERT_TRUE(PasteClipboard(t.ws));
+  ASSERT_TRUE(PasteClipboard(t.ws, 0));
   EXPECT_EQ(t.ws.doc.Bauteile.size(), 5u);
   EXPECT_EQ(checkInvariants(t.ws), "");
 }
@@ -345,12 +342,12 @@ TEST_F(EditingTest, DeleteLooseKnotenRemovesEveryUnwiredNode) {
 
 TEST_F(EditingTest, ClearDocumentEmptiesListAndVariables) {
   BuildPlan();
-  t.ws.doc.ByteVarList.push_back(TVarEntry{"X"});
-  t.ws.doc.BitVarList.push_back(TVarEntry{"X", 1});
+  t.ws.analysis.ByteVarList.push_back(TVarEntry{"X"});
+  t.ws.analysis.BitVarList.push_back(TVarEntry{"X", 1});
   ClearDocument(t.ws);
   EXPECT_TRUE(t.ws.doc.Bauteile.empty());
-  EXPECT_TRUE(t.ws.doc.ByteVarList.empty());
-  EXPECT_TRUE(t.ws.doc.BitVarList.empty());
+  EXPECT_TRUE(t.ws.analysis.ByteVarList.empty());
+  EXPECT_TRUE(t.ws.analysis.BitVarList.empty());
 }
 
 // ---------------------------------------------------------- undo delete

@@ -160,8 +160,7 @@ TEST_F(FactoryTest, PasteModeNumbersOnlyTheSelectionFrom30000) {
   b->Selected = 1;
   c->Selected = 1;
   c->SetName("TR");
-  ws().doc.PasteMode = true;
-  RenumberBauteile(ws());
+  RenumberBauteile(ws(), /*pasteMode=*/true);
   EXPECT_EQ(a->Number, 1);
   EXPECT_EQ(a->out(0).Number, 2);
   EXPECT_EQ(b->Number, 30000);
@@ -173,9 +172,8 @@ TEST_F(FactoryTest, PasteModeNumbersOnlyTheSelectionFrom30000) {
   EXPECT_EQ(c->Name, "TR2");
 
   // No renumbering while pasting: the new object keeps number 0.
-  StubElement* d = Create(5);
+  auto* d = dynamic_cast<StubElement*>(CreateBauteil(ws(), 5, 100, 100, 0, /*pasteMode=*/true));
   EXPECT_EQ(d->Number, 0);
-  ws().doc.PasteMode = false;
   RenumberBauteile(ws());
   EXPECT_EQ(d->Number, 7);
   EXPECT_EQ(d->Name, "TR4");
@@ -239,8 +237,7 @@ TEST_F(FactoryTest, FindAnschlussByNumberResolvesTheClipboardNumbering) {
   Create(5);
   StubElement* b = Create(5);
   b->Selected = 1;
-  ws().doc.PasteMode = true;
-  RenumberBauteile(ws());
+  RenumberBauteile(ws(), /*pasteMode=*/true);
   EXPECT_EQ(FindAnschlussByNumber(ws(), 30001), &b->out(0));
 }
 

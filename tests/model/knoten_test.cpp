@@ -56,23 +56,23 @@ TEST_F(KnotenTest, InitPutsTheCentreOnTheGridPoint) {
 }
 
 TEST_F(KnotenTest, InitialNameFollowsAutoSignalNames) {
-  ws().doc.CurrentPage = 3;
   TKnoten on;
   on.Init(ws(), 100, 100);
   EXPECT_EQ(on.Name, "S0.0");
-  EXPECT_EQ(on.Page, 3);
   ws().display.AutoSignalNames = false;
   TKnoten off;
   off.Init(ws(), 100, 100);
   EXPECT_EQ(off.Name, ".");
 }
 
-TEST_F(KnotenTest, FactoryMakesNodesForCodeFourWithOrWithoutTopBit) {
+TEST_F(KnotenTest, FactoryMakesNodesForCodeFourWithOrWithoutTopBitOnTheirPage) {
   TBauteil* a = CreateBauteil(ws(), 4, 100, 200);
-  TBauteil* b = CreateBauteil(ws(), 4 | 0x80, 300, 200);
+  TBauteil* b = CreateBauteil(ws(), 4 | 0x80, 300, 200, 3);
   ASSERT_NE(dynamic_cast<TKnoten*>(a), nullptr);
   ASSERT_NE(dynamic_cast<TKnoten*>(b), nullptr);
   EXPECT_EQ(a->X, 95);
+  EXPECT_EQ(a->Page, 0);
+  EXPECT_EQ(b->Page, 3);
   EXPECT_EQ(b->Kind, kKindKnoten);
   EXPECT_EQ(ws().doc.Bauteile.size(), 2u);
   EXPECT_EQ(a->Number, 1);

@@ -32,9 +32,8 @@ public:
   void SimStart() override { log_.push_back("start " + tag_); }
   void SimStop() override { log_.push_back("stop " + tag_); }
   void SimStep(Canvas& c, int dx, int dy) override {
-    log_.push_back(tag_ + " rate " + std::to_string(ws().sim.SimRate) + " page " +
-                   std::to_string(ws().doc.CurrentPage) + " at " + std::to_string(dx) + "," +
-                   std::to_string(dy));
+    log_.push_back(tag_ + " rate " + std::to_string(ws().sim.SimRate) + " at " +
+                   std::to_string(dx) + "," + std::to_string(dy));
     canvases.push_back(&c);
     if (onStep) onStep();
   }
@@ -123,19 +122,15 @@ TEST(Simulation, ATickStepsTheOpenPagesInPageOrderTwice) {
   f.Add(7, "P7");  // no window: not stepped
   f.Add(0, "P0b");
   f.ws.sim.SimRate = 100;
-  f.ws.doc.CurrentPage = 7;
   SimulationSwitchOn(f.ws);
   f.log.clear();
   const std::vector<SimPage> pages = {{5, &f.c5, -50, -60}, {0, &f.c0, 0, 0}, {2, &f.c2, -10, 0}};
   EXPECT_EQ(SimulationTick(f.ws, pages), SimTickResult::Stepped);
-  // The current page is the user's, not the stepped one: no step places anything.
-  EXPECT_EQ(f.log, (std::vector<std::string>{
-                       "P0a rate 100 page 7 at 0,0", "P0b rate 100 page 7 at 0,0",
-                       "P2 rate 100 page 7 at -10,0", "P5 rate 100 page 7 at -50,-60",
-                       "P0a rate 0 page 7 at 0,0", "P0b rate 0 page 7 at 0,0",
-                       "P2 rate 0 page 7 at -10,0", "P5 rate 0 page 7 at -50,-60"}));
+  EXPECT_EQ(f.log, (std::vector<std::string>{"P0a rate 100 at 0,0", "P0b rate 100 at 0,0",
+                                             "P2 rate 100 at -10,0", "P5 rate 100 at -50,-60",
+                                             "P0a rate 0 at 0,0", "P0b rate 0 at 0,0",
+                                             "P2 rate 0 at -10,0", "P5 rate 0 at -50,-60"}));
   EXPECT_EQ(f.ws.sim.SimRate, 100);
-  EXPECT_EQ(f.ws.doc.CurrentPage, 7);
 }
 
 // A step that adds to the list: the objects after it on its page and on
@@ -153,12 +148,11 @@ TEST(Simulation, AStepThatChangesTheListLeavesTheRestToAWalk) {
     f.Add(0, "P0new");
   };
   SimulationTick(f.ws, {{0, &f.c0, 0, 0}, {2, &f.c2, 0, 0}});
-  EXPECT_EQ(f.log,
-            (std::vector<std::string>{"P0a rate 100 page 0 at 0,0", "P0b rate 100 page 0 at 0,0",
-                                      "P0new rate 100 page 0 at 0,0", "P2 rate 100 page 0 at 0,0",
-                                      "P2new rate 100 page 0 at 0,0", "P0a rate 0 page 0 at 0,0",
-                                      "P0b rate 0 page 0 at 0,0", "P0new rate 0 page 0 at 0,0",
-                                      "P2 rate 0 page 0 at 0,0", "P2new rate 0 page 0 at 0,0"}));
+  EXPECT_EQ(f.log, (std::vector<std::string>{"P0a rate 100 at 0,0", "P0b rate 100 at 0,0",
+                                             "P0new rate 100 at 0,0", "P2 rate 100 at 0,0",
+                                             "P2new rate 100 at 0,0", "P0a rate 0 at 0,0",
+                                             "P0b rate 0 at 0,0", "P0new rate 0 at 0,0",
+                                             "P2 rate 0 at 0,0", "P2new rate 0 at 0,0"}));
 }
 
 TEST(Simulation, EachPageIsSteppedOnItsOwnCanvas) {
@@ -207,18 +201,16 @@ TEST(Simulation, AFaultStopsTheNextTickWithMessage41) {
   EXPECT_EQ(SimulationTick(f.ws, {{0, &f.c0, 0, 0}}), SimTickResult::Idle);
 }
 
-TEST(Simulation, PageAndRateComeBackWhenAStepThrows) {
+TEST(Simulation, RateComesBackWhenAStepThrows) {
   Fixture f;
   Recorder* a = f.Add(4, "A");
   f.ws.sim.SimRate = 250;
-  f.ws.doc.CurrentPage = 1;
   SimulationSwitchOn(f.ws);
   int steps = 0;
   a->onStep = [&] {
     if (++steps == 2) throw std::runtime_error("element fault");
   };
   EXPECT_THROW(SimulationTick(f.ws, {{4, &f.c0, 0, 0}}), std::runtime_error);
-  EXPECT_EQ(f.ws.doc.CurrentPage, 1);
   EXPECT_EQ(f.ws.sim.SimRate, 250);
 }
 

@@ -16,7 +16,7 @@ using test::TestWorkspace;
 
 std::vector<std::string> ByteNames(const Workspace& ws) {
   std::vector<std::string> names;
-  for (const auto& v : ws.doc.ByteVarList) names.push_back(v.Name);
+  for (const auto& v : ws.analysis.ByteVarList) names.push_back(v.Name);
   return names;
 }
 
@@ -31,7 +31,7 @@ TEST(RegisterBits, AddsEachBitOnceWithKindAndFlag) {
   e.TBauteil::RegisterBits(".", 2, 0);
   e.TBauteil::RegisterBits("", 2, 0);
   e.TBauteil::RegisterBits("A.12", 0, 0);
-  const auto& list = t.ws.doc.BitVarList;
+  const auto& list = t.ws.analysis.BitVarList;
   ASSERT_EQ(list.size(), 4u);
   auto it = list.begin();
   EXPECT_EQ(it->Name, "RB");
@@ -98,13 +98,13 @@ TEST(RegisterBytes, AnalogNamesSetTheirChannels) {
   ResetDevice(t.ws);
   StubElement e(t.ws, 0, 0, 3, 0, 0);
   e.TBauteil::RegisterBytes("ADC8");
-  EXPECT_FALSE(t.ws.doc.Resources.AnalogUsed);
+  EXPECT_FALSE(t.ws.analysis.Resources.AnalogUsed);
   e.TBauteil::RegisterBytes("ADC3");
-  EXPECT_TRUE(t.ws.doc.Resources.AnalogUsed);
-  EXPECT_TRUE(t.ws.doc.Resources.AnalogChannelUsed[3]);
-  EXPECT_FALSE(t.ws.doc.Resources.AnalogChannelWide[3]);
+  EXPECT_TRUE(t.ws.analysis.Resources.AnalogUsed);
+  EXPECT_TRUE(t.ws.analysis.Resources.AnalogChannelUsed[3]);
+  EXPECT_FALSE(t.ws.analysis.Resources.AnalogChannelWide[3]);
   e.TBauteil::RegisterBytes("ADC3_HI");
-  EXPECT_TRUE(t.ws.doc.Resources.AnalogChannelWide[3]);
+  EXPECT_TRUE(t.ws.analysis.Resources.AnalogChannelWide[3]);
   const std::vector<std::string> expected{"ADC8", "ADC3", "ADC3_HI"};
   EXPECT_EQ(ByteNames(t.ws), expected);
 }
@@ -119,7 +119,7 @@ TEST(RegisterBytes, GivesRegistersInRegistrationOrder) {
   e.TBauteil::RegisterBytes("B");
   EXPECT_EQ(t.ws.regs[12].Name, "B");
   EXPECT_EQ(t.ws.regs[13].Name, "A");
-  EXPECT_EQ(t.ws.doc.ByteVarList.size(), 2u);
+  EXPECT_EQ(t.ws.analysis.ByteVarList.size(), 2u);
 }
 
 // Counts the analysis pass's calls.
@@ -162,7 +162,7 @@ TEST(RecalculateProject, RunsThePhasesInOrderAndTimersTwice) {
                                           "bytes G",    "bytes M1",  "finish T1",  "finish G",
                                           "finish M1",  "bytes T1",  "bytes M1"};
   EXPECT_EQ(log, expected);
-  EXPECT_EQ(t.ws.doc.ByteVarCount, 3);
+  EXPECT_EQ(t.ws.analysis.ByteVarCount, 3);
   EXPECT_EQ(views.statusUpdates, 1);
 
   log.clear();
@@ -188,16 +188,16 @@ TEST(RecalculateProject, StartsFromScratchAndMarksTheFirstFreeRegister) {
   std::vector<std::string> log;
   t.ws.doc.Bauteile.append(std::make_unique<CountingElement>(t.ws, 3, "ADC1", log));
   RecalculateProject(t.ws, false);
-  EXPECT_TRUE(t.ws.doc.Resources.AnalogUsed);
+  EXPECT_TRUE(t.ws.analysis.Resources.AnalogUsed);
   EXPECT_EQ(t.ws.regs[12].Name, "ADC1");
   EXPECT_EQ(t.ws.regs[13].Name, "RAM");
 
   t.ws.doc.Bauteile.clear();
-  t.ws.doc.Resources.TimeBaseUsed = true;
+  t.ws.analysis.Resources.TimeBaseUsed = true;
   RecalculateProject(t.ws, false);
-  EXPECT_FALSE(t.ws.doc.Resources.AnalogUsed);
-  EXPECT_FALSE(t.ws.doc.Resources.TimeBaseUsed);
-  EXPECT_TRUE(t.ws.doc.ByteVarList.empty());
+  EXPECT_FALSE(t.ws.analysis.Resources.AnalogUsed);
+  EXPECT_FALSE(t.ws.analysis.Resources.TimeBaseUsed);
+  EXPECT_TRUE(t.ws.analysis.ByteVarList.empty());
   EXPECT_EQ(t.ws.regs[12].Name, "RAM");
 }
 
@@ -206,12 +206,12 @@ TEST(RecalculateProject, DoesNothingWhileASimulationRuns) {
   std::vector<std::string> log;
   t.ws.doc.Bauteile.append(std::make_unique<CountingElement>(t.ws, 3, "G", log));
   RecalculateProject(t.ws, false);
-  t.ws.doc.Resources.TimeBaseUsed = true;
+  t.ws.analysis.Resources.TimeBaseUsed = true;
   t.ws.sim.SimulationRunning = true;
   log.clear();
   RecalculateProject(t.ws, true);
   EXPECT_TRUE(log.empty());
-  EXPECT_TRUE(t.ws.doc.Resources.TimeBaseUsed);
+  EXPECT_TRUE(t.ws.analysis.Resources.TimeBaseUsed);
   EXPECT_EQ(ByteNames(t.ws), std::vector<std::string>{"G"});
 }
 

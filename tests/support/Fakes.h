@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/Canvas.h"
 #include "model/Seams.h"
 #include "model/Workspace.h"
 

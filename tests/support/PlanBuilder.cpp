@@ -10,18 +10,9 @@ namespace vx::test {
 
 PlanWorkspace::PlanWorkspace() { RegisterBlockTypes(ws.factory); }
 
-namespace {
-
-// Makes an object on `page` as a click on that page's window does.
-TBauteil* Create(Workspace& ws, std::uint8_t kind, int x, int y, int page) {
-  const int kept = ws.doc.CurrentPage;
-  ws.doc.CurrentPage = page;
-  TBauteil* obj = CreateBauteil(ws, kind, x, y);
-  ws.doc.CurrentPage = kept;
-  return obj;
+TBauteil* PlanBuilder::Create(std::uint8_t kind, int x, int y, int page) {
+  return CreateBauteil(ws_, kind, x, y, page, pasteMode_);
 }
-
-}  // namespace
 
 void PlanBuilder::Place(int& x, int& y, int height) {
   if (x_ > kSheetWidth - 200) {
@@ -42,7 +33,7 @@ TGatter* PlanBuilder::Gate(std::uint8_t kind, const std::vector<std::string>& in
   int x = 0;
   int y = 0;
   Place(x, y, 20 * static_cast<int>(inputs.size()));
-  auto* g = static_cast<TGatter*>(Create(ws_, TGatter::kKind, x, y, page));
+  auto* g = static_cast<TGatter*>(Create(TGatter::kKind, x, y, page));
   g->GateKind = kind;
   g->SetInputCount(static_cast<int>(inputs.size()));
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -59,7 +50,7 @@ TRSFF* PlanBuilder::FlipFlop(const std::string& s, const std::string& r, const s
   int px = 0;
   int py = 0;
   Place(px, py, 40);
-  auto* ff = static_cast<TRSFF*>(Create(ws_, TRSFF::kKind, px, py, page));
+  auto* ff = static_cast<TRSFF*>(Create(TRSFF::kKind, px, py, page));
   if (!s.empty()) ff->S.SetName(s);
   if (!r.empty()) ff->R.SetName(r);
   if (!y.empty()) ff->Y.SetName(y);
@@ -73,7 +64,7 @@ TTimerBauteil* PlanBuilder::Timer(int periodMs, const std::string& output, int p
   int x = 0;
   int y = 0;
   Place(x, y, 40);
-  auto* t = static_cast<TTimerBauteil*>(Create(ws_, TTimerBauteil::kKind, x, y, page));
+  auto* t = static_cast<TTimerBauteil*>(Create(TTimerBauteil::kKind, x, y, page));
   TimerEntries e;
   e.name = t->Name;
   e.halfPeriod = static_cast<std::uint16_t>(periodMs / 2);
@@ -86,7 +77,7 @@ TData8* PlanBuilder::Data(const std::string& name, bool wide, int page) {
   int x = 0;
   int y = 0;
   Place(x, y, 40);
-  auto* d = static_cast<TData8*>(Create(ws_, TData8::kKind, x, y, page));
+  auto* d = static_cast<TData8*>(Create(TData8::kKind, x, y, page));
   d->Apply({name, wide ? 1 : 0});
   return d;
 }
@@ -97,7 +88,7 @@ TBV* PlanBuilder::Distributor(std::uint8_t function, const std::vector<std::stri
   int y = 0;
   const int n = static_cast<int>(bits.size());
   Place(x, y, 20 * n);
-  auto* bv = static_cast<TBV*>(Create(ws_, TBV::kKind, x, y, page));
+  auto* bv = static_cast<TBV*>(Create(TBV::kKind, x, y, page));
   bv->Apply({bv->Name, n, function});
   for (int i = 0; i < n; ++i) {
     TAnschluss& b = bv->Bits[static_cast<std::size_t>(i)];
@@ -114,7 +105,7 @@ TVergl* PlanBuilder::Comparator(std::uint8_t mode, bool wide, const std::string&
   int x = 0;
   int y = 0;
   Place(x, y, 60);
-  auto* c = static_cast<TVergl*>(Create(ws_, TVergl::kKind, x, y, page));
+  auto* c = static_cast<TVergl*>(Create(TVergl::kKind, x, y, page));
   c->Mode = mode;
   c->Resolution = wide ? 1 : 0;
   if (!a.empty()) c->A.SetName(a);
@@ -128,7 +119,7 @@ TBauteil* PlanBuilder::Element(std::uint8_t kind, int height, int page) {
   int x = 0;
   int y = 0;
   Place(x, y, height);
-  return Create(ws_, kind, x, y, page);
+  return Create(kind, x, y, page);
 }
 
 TKnoten* PlanBuilder::Net(const std::vector<TAnschluss*>& connectors, const std::string& name,
@@ -136,7 +127,7 @@ TKnoten* PlanBuilder::Net(const std::vector<TAnschluss*>& connectors, const std:
   int x = 0;
   int y = 0;
   Place(x, y, 20);
-  auto* first = static_cast<TKnoten*>(Create(ws_, kKindKnoten, x + 5, y + 5, page));
+  auto* first = static_cast<TKnoten*>(Create(kKindKnoten, x + 5, y + 5, page));
   TKnoten* node = first;
   std::size_t next = 0;
   while (next < connectors.size()) {
@@ -149,7 +140,7 @@ TKnoten* PlanBuilder::Net(const std::vector<TAnschluss*>& connectors, const std:
     // One link is kept for the next node of the chain.
     for (std::size_t i = 0; i + 1 < free; ++i) node->Connect(connectors[next++]);
     y += 20;
-    auto* more = static_cast<TKnoten*>(Create(ws_, kKindKnoten, x + 5, y + 5, page));
+    auto* more = static_cast<TKnoten*>(Create(kKindKnoten, x + 5, y + 5, page));
     LinkNodes(*node, *more);
     node = more;
   }

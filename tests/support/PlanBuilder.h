@@ -71,11 +71,18 @@ public:
   // The steps after an edit: automatic net names, numbering, analysis pass.
   void Finish();
 
+  // In paste mode the objects made are not numbered one by one: the whole
+  // plan is numbered once (Finish), as after a paste.
+  void SetPasteMode(bool on) { pasteMode_ = on; }
+
 private:
   // The next free place on the sheet.
   void Place(int& x, int& y, int height);
+  // Makes an object on `page` as a click on that page's window does.
+  TBauteil* Create(std::uint8_t kind, int x, int y, int page);
 
   Workspace& ws_;
+  bool pasteMode_ = false;
   int x_ = 100;
   int y_ = 100;
   int rowHeight_ = 0;

@@ -843,8 +843,7 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
                      const std::vector<bool>& keep, const std::string& folder) {
   ChooseDevice(ws, plan.device);
   PlanBuilder b(ws);
-  const bool pasting = ws.doc.PasteMode;
-  ws.doc.PasteMode = true;
+  b.SetPasteMode(true);
   if (plan.ramFill > 0) {
     auto f = std::make_unique<SubroutineFiller>(ws, 0, plan.ramFill);
     ws.doc.Bauteile.append(std::move(f));
@@ -1158,7 +1157,7 @@ void BuildRandomPlan(const RandomPlan& plan, Workspace& ws, Schedule& s,
       }
     }
   }
-  ws.doc.PasteMode = pasting;
+  b.SetPasteMode(false);
   b.Finish();
 
   // ---- the schedule ----

@@ -38,8 +38,7 @@ StressPlanSize BuildStressPlan(Workspace& ws, double scale) {
   PlanBuilder b(ws);
   // The whole plan is numbered once at the end, as a paste does: the result
   // is the same as after element-by-element drawing.
-  const bool pasting = ws.doc.PasteMode;
-  ws.doc.PasteMode = true;
+  b.SetPasteMode(true);
   const int perPage = static_cast<int>(std::lround(kPerPage * scale));
   for (int page = 0; page < kPages; ++page) {
     TGatter* firstGate = nullptr;
@@ -69,7 +68,7 @@ StressPlanSize BuildStressPlan(Workspace& ws, double scale) {
     }
     if (previous) b.Net({&previous->Y, &firstGate->Inputs[1]}, PagePin(page), page);
   }
-  ws.doc.PasteMode = pasting;
+  b.SetPasteMode(false);
   for (TBauteil* obj : ws.doc.Bauteile)
     if (obj->Kind == kKindKnoten) ++size.nodes;
   b.Finish();

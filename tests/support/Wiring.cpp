@@ -15,8 +15,8 @@ StubElement* AddStub(Workspace& ws, int x, int y, std::uint8_t kind, int inputs,
   return raw;
 }
 
-TKnoten* AddNode(Workspace& ws, int x, int y) {
-  return static_cast<TKnoten*>(CreateBauteil(ws, kKindKnoten, x, y));
+TKnoten* AddNode(Workspace& ws, int x, int y, int page) {
+  return static_cast<TKnoten*>(CreateBauteil(ws, kKindKnoten, x, y, page));
 }
 
 void RegisterStandInTypes(Workspace& ws) {

@@ -14,9 +14,9 @@ namespace vx::test {
 StubElement* AddStub(Workspace& ws, int x, int y, std::uint8_t kind, int inputs, int outputs,
                      int bits = 1, const std::string& name = "LG");
 
-// A junction node with its centre at the grid point (x, y), made by the
-// factory (so the document is renumbered unless in paste mode).
-TKnoten* AddNode(Workspace& ws, int x, int y);
+// A junction node with its centre at the grid point (x, y) on `page`, made
+// by the factory (so the document is renumbered).
+TKnoten* AddNode(Workspace& ws, int x, int y, int page = 0);
 
 // Registers stand-ins with the connector counts and facts of the real types:
 // gate (3, sixteen inputs and an output, "LG"), timer (5, one output, "TR",

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/Bauteil.h"
+#include "model/Canvas.h"
 #include "model/Seams.h"
 
 namespace vx::wbtest {

@@ -140,7 +140,7 @@ void WindowsTest::newPagesCascadeInsideTheArea() {
   }
   QCOMPARE(corners.size(), 3);
   QCOMPARE(s.main->mdiArea()->currentSubWindow(), eight);
-  QCOMPARE(s.ws.doc.CurrentPage, 7);
+  QCOMPARE(s.main->session().CurrentPage, 7);
 }
 
 // Among maximised windows a page opens maximised and the others stay so; the
@@ -178,9 +178,9 @@ void WindowsTest::currentPageFollowsTheFront() {
   s.ws.display.AutoArrangeWindows = false;
   PageWindow* one = s.main->ShowPage(0);
   PageWindow* two = s.main->ShowPage(1);
-  QCOMPARE(s.ws.doc.CurrentPage, 1);
+  QCOMPARE(s.main->session().CurrentPage, 1);
   s.main->mdiArea()->setActiveSubWindow(one);
-  QCOMPARE(s.ws.doc.CurrentPage, 0);
+  QCOMPARE(s.main->session().CurrentPage, 0);
   ToolBars* bars = s.main->findChild<ToolBars*>();
   bars->zoomInButton(0)->trigger();
   QCOMPARE(one->view()->Zoom(), 2250);

@@ -12,6 +12,7 @@
 #include "model/Factory.h"
 #include "model/Workspace.h"
 #include "workbench/Frame.h"
+#include "workbench/Session.h"
 #include "workbench/pages/PageWindow.h"
 #include "workbench/WbKit.h"
 
@@ -102,7 +103,7 @@ bool EditCommands::MarkAllClick() {
   if (!planInFront()) return false;
   Workspace& ws = main_.ws();
   for (TBauteil* obj : ws.doc.Bauteile)
-    if (obj->Page == ws.doc.CurrentPage) obj->Selected = 1;
+    if (obj->Page == main_.session().CurrentPage) obj->Selected = 1;
   main_.RefreshAllPages();
   return true;
 }
@@ -118,7 +119,7 @@ bool EditCommands::Kopieren1Click() {
 bool EditCommands::Einfgen1Click() {
   if (!planInFront()) return false;
   BusyCursor busy;
-  return PasteClipboard(main_.ws());
+  return PasteClipboard(main_.ws(), main_.session().CurrentPage);
 }
 
 bool EditCommands::AusschneidenClick() {

@@ -7,7 +7,7 @@
 #include <QFont>
 #include <functional>
 
-#include "model/Seams.h"
+#include "model/Values.h"
 #include "workbench/forms/LanguageForm.h"
 
 class QLabel;

@@ -92,7 +92,7 @@ MainWindow::MainWindow(Workspace& ws, WorkbenchSettings& wb, QStringList params,
 
   bars_ = new ToolBars(*this, ws_, session_);
   bars_->seams.currentPageView = [this]() -> PageView* {
-    PageWindow* w = pageWindow(ws_.doc.CurrentPage);
+    PageWindow* w = pageWindow(session_.CurrentPage);
     return w ? w->view() : nullptr;
   };
   bars_->seams.refreshAllPages = [this] { RefreshAllPages(); };
@@ -203,9 +203,8 @@ void MainWindow::FormCreate() {
   DisplaySettings& d = ws_.display;
   ProjectSettings& s = doc.Settings;
   ws_.WindowsDir = WindowsDirectory();
-  doc.PasteMode = false;
   pageWindows_.fill(nullptr);
-  doc.CurrentPage = 0;
+  session_.CurrentPage = 0;
   d.DrawFontName = "ARIAL";
   d.DrawFontHeight = 14;
   session_.CurrentTool = 0;
@@ -474,7 +473,7 @@ PageWindow* MainWindow::pageWindow(int page) const {
 
 PageWindow* MainWindow::ShowPage(int page) {
   if (page < 0 || page > 9) return nullptr;
-  ws_.doc.CurrentPage = page;
+  session_.CurrentPage = page;
   // A page comes in the state of the window in front: maximised among
   // maximised windows, else as a normal window inside the visible area.
   bool maximised = false;
@@ -536,7 +535,7 @@ void MainWindow::updateTitle() {
 void MainWindow::frontWindowChanged(QMdiSubWindow* front) {
   // The page in front is the current page (zoom, Select all, placing).
   for (int p = 0; p <= 9; ++p)
-    if (front && pageWindow(p) == front) ws_.doc.CurrentPage = p;
+    if (front && pageWindow(p) == front) session_.CurrentPage = p;
   UpdateMenuItems();
   updateTitle();
   QTimer::singleShot(0, this, [this] { updateTitle(); });

@@ -11,6 +11,7 @@
 #include <QStatusTipEvent>
 
 #include "codegen/Translate.h"
+#include "model/Seams.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
 #include "workbench/settings/ProcessorDialog.h"
@@ -177,8 +178,8 @@ void StatusPanels::UpdateStatusPanels() {
   Panel5->setFixedWidth(std::max(kProcessorPanelWidth, needed));
   const int ram = ws_.device.RamSize;
   const int rom = ws_.device.RomSize;
-  const int vars = ws_.doc.ByteVarCount;
-  const int words = ws_.doc.LastInstructionCount;
+  const int vars = ws_.analysis.ByteVarCount;
+  const int words = ws_.analysis.LastInstructionCount;
   ShowUse(RAMbar, vars, ram);
   SetHint(RAMbar, QStringLiteral("RAM: %1 (%2)").arg(vars).arg(ram));
   ShowUse(rombar, words, rom);

@@ -9,6 +9,7 @@
 #include "model/Factory.h"
 #include "model/Knoten.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
 
@@ -61,7 +62,7 @@ TBauteil* PageEditor::listed(TBauteil* obj) const {
 }
 
 TKnoten* PageEditor::newNode(int sheetX, int sheetY) {
-  return AsNode(CreateBauteil(ws_, kKindKnoten, sheetX, sheetY));
+  return AsNode(CreateBauteil(ws_, kKindKnoten, sheetX, sheetY, host_.Page()));
 }
 
 Point PageEditor::toWindow(Point sheet) const {
@@ -211,7 +212,7 @@ void PageEditor::followDrag() {
 }
 
 void PageEditor::MouseDown(MouseButton button, int x, int y, KeyMods mods) {
-  ws_.doc.CurrentPage = host_.Page();
+  host_.MakePageCurrent();
   updateCursorPoint(x, y);
   if (blocked()) return;
   const int sx = st_.CursorX + host_.ScrollX();
@@ -283,7 +284,7 @@ void PageEditor::MouseLeave() {
 }
 
 void PageEditor::MouseUp(MouseButton button, int x, int y, KeyMods mods) {
-  ws_.doc.CurrentPage = host_.Page();
+  host_.MakePageCurrent();
   updateCursorPoint(x, y);
   if (st_.ViewCentred) {
     st_.ViewCentred = false;
@@ -310,7 +311,8 @@ void PageEditor::MouseUp(MouseButton button, int x, int y, KeyMods mods) {
   bool wiring = false;
   if (button == MouseButton::Left && host_.CurrentTool() != 0) {
     // The tool stays chosen, so several elements can go down in a row.
-    if (CreateBauteil(ws_, static_cast<std::uint8_t>(host_.CurrentTool()), sx, sy)) changed = true;
+    if (CreateBauteil(ws_, static_cast<std::uint8_t>(host_.CurrentTool()), sx, sy, host_.Page()))
+      changed = true;
   }
   // Not while dragging: the dragged element lies under the pointer. The
   // point is taken as it is: rounded to the grid, a click on a small body

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "model/Seams.h"
+#include "model/Canvas.h"
 
 namespace vx {
 struct Workspace;
@@ -73,6 +73,8 @@ public:
   virtual int VerticalScroll() const = 0;
   virtual void ScrollTo(int horizontal, int vertical) = 0;
   virtual void ShowPage(int page) = 0;
+  // The window's page becomes the current page.
+  virtual void MakePageCurrent() = 0;
   // The element kind a left click places; 0: none.
   virtual int CurrentTool() const = 0;
   // Sets the tool back to 0: the element tool buttons come up.

@@ -82,6 +82,7 @@ public:
   void ShowPage(int page) override {
     if (auto* frame = dynamic_cast<Frame*>(v_.window())) frame->ShowPage(page);
   }
+  void MakePageCurrent() override { v_.session_.CurrentPage = v_.Page(); }
   int CurrentTool() const override { return v_.session_.CurrentTool; }
   void ClearTool() override {
     v_.session_.CurrentTool = 0;
@@ -448,9 +449,9 @@ void PageView::keyReleaseEvent(QKeyEvent* e) {
 
 PageWindow::PageWindow(Workspace& ws, Session& session, QWidget* parent)
     : QMdiSubWindow(parent), ws_(ws) {
-  setObjectName(QStringLiteral("TWorkWindow%1").arg(ws.doc.CurrentPage));
+  setObjectName(QStringLiteral("TWorkWindow%1").arg(session.CurrentPage));
   setAttribute(Qt::WA_DeleteOnClose);
-  view_ = new PageView(ws, session, ws.doc.CurrentPage, this);
+  view_ = new PageView(ws, session, session.CurrentPage, this);
   setWidget(view_);
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/Seams.h"
+#include "model/Canvas.h"
 #include "workbench/pages/PageEditor.h"
 
 class QTimer;
@@ -120,7 +120,7 @@ private:
 class PageWindow : public QMdiSubWindow {
   Q_OBJECT
 public:
-  // Shows page CurrentPage; its clicks place the session's tool.
+  // Shows the session's current page; its clicks place the session's tool.
   PageWindow(Workspace& ws, Session& session, QWidget* parent = nullptr);
   // Records the window as open, with its place, in the settings file.
   ~PageWindow() override;

@@ -16,6 +16,7 @@
 #include "model/Workspace.h"
 #include "workbench/Cp1252.h"
 #include "workbench/Frame.h"
+#include "workbench/Session.h"
 #include "workbench/pages/QtCanvas.h"
 #include "workbench/settings/ProcessorDialog.h"
 #include "workbench/Texts.h"
@@ -320,7 +321,7 @@ void PrintCommands::DruckenClick() {
     from = fromBox->value();
     to = toBox->value();
   }
-  const std::vector<int> order = PrintOrder(range, from, to, copies, ws.doc.CurrentPage);
+  const std::vector<int> order = PrintOrder(range, from, to, copies, main_.session().CurrentPage);
   QPrinterTarget target(p);
   const int jobs = PrintPages(ws, target, order);
   target.finish();

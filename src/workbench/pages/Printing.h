@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Seams.h"
+#include "model/Canvas.h"
 
 class QPrinter;
 

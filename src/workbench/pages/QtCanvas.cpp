@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "model/Seams.h"
 #include "workbench/Cp1252.h"
 #include "workbench/pages/GenerationCache.h"
 

@@ -20,8 +20,12 @@
 #include <QTransform>
 #include <vector>
 
-#include "model/Seams.h"
 #include "workbench/WbKit.h"
+#include "model/Canvas.h"
+
+namespace vx {
+class TextMeasure;
+}
 
 namespace vx::wb {
 

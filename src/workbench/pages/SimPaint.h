@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/Seams.h"
+#include "model/Canvas.h"
 
 namespace vx {
 class TBauteil;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/Seams.h"
+#include "model/Values.h"
 
 class QFrame;
 class QPushButton;

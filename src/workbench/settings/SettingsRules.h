@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Seams.h"
+#include "model/Values.h"
 #include "workbench/settings/Settings.h"
 
 namespace vx::wb {

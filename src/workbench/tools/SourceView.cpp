@@ -15,6 +15,7 @@
 #include "codegen/Build.h"
 #include "codegen/Translate.h"
 #include "model/Text.h"
+#include "model/Seams.h"
 #include "model/Workspace.h"
 #include "util/Files.h"
 #include "workbench/Cp1252.h"

@@ -14,6 +14,7 @@
 
 #include "codegen/Build.h"
 #include "model/Messages.h"
+#include "model/Seams.h"
 #include "model/Workspace.h"
 #include "util/Files.h"
 #include "workbench/Cp1252.h"

@@ -51,7 +51,7 @@ protected:
     const int width = viewport()->width();
     const int step = fm.horizontalAdvance(QStringLiteral("0 "));
     int y = -verticalScrollBar()->value();
-    for (const TVarEntry& byte : ws_.doc.ByteVarList) {
+    for (const TVarEntry& byte : ws_.analysis.ByteVarList) {
       if (y >= kSkipAbove) {
         p.setPen(Qt::black);
         p.drawText(0, y + fm.ascent(), FromCp1252(byte.Name));
@@ -83,7 +83,7 @@ private:
 std::array<Color, 8> VarBitColours(const Workspace& ws, const std::string& name) {
   std::array<Color, 8> c;
   c.fill(kVarBitUnused);
-  for (const TVarEntry& bit : ws.doc.BitVarList)
+  for (const TVarEntry& bit : ws.analysis.BitVarList)
     if (bit.BitNo < 8 && bit.Name == name) c[bit.BitNo] = kVarBitUsed;
   return c;
 }
@@ -111,7 +111,7 @@ void VarView::showEvent(QShowEvent* e) {
 void VarView::Refresh() {
   auto* a = static_cast<VarArea*>(area_);
   const int r = a->rowHeight();
-  const int count = static_cast<int>(main_.ws().doc.ByteVarList.size());
+  const int count = static_cast<int>(main_.ws().analysis.ByteVarList.size());
   a->verticalScrollBar()->setSingleStep(3 * r);
   a->verticalScrollBar()->setRange(0, std::max(0, 3 * r * count - a->viewport()->height()));
   a->viewport()->update();

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "model/Seams.h"
+#include "model/Values.h"
 
 class QAbstractScrollArea;
 

@@ -224,7 +224,7 @@ void EditCommandsTest::copyAndInsertPasteOnceOnTheCurrentPage() {
   QCOMPARE(int(s.gate->Number), 1);  // normal numbering again
   QVERIFY(s.ws.doc.ProjectSaved);    // a copy changes nothing
 
-  s.ws.doc.CurrentPage = 2;
+  s.main->session().CurrentPage = 2;
   s.edit->Einfgen1->trigger();
   CHECK_DOCUMENT(s.ws);
   QCOMPARE(s.ws.doc.Bauteile.size(), before + 2);
@@ -357,13 +357,13 @@ void EditCommandsTest::aDamagedBackupKeepsTheDocument() {
 
 void EditCommandsTest::selectAllTakesTheCurrentPageOnly() {
   Shell s;
-  s.ws.doc.CurrentPage = 4;
-  TBauteil* other = CreateBauteil(s.ws, TGatter::kKind, 500, 500);
+  s.main->session().CurrentPage = 4;
+  TBauteil* other = CreateBauteil(s.ws, TGatter::kKind, 500, 500, 4);
   QCOMPARE(int(other->Page), 4);
   s.edit->MarkAll->trigger();
   QVERIFY(other->Selected);
   QVERIFY(!s.gate->Selected && !s.node->Selected && !s.ff->Selected);
-  s.ws.doc.CurrentPage = 0;
+  s.main->session().CurrentPage = 0;
   s.edit->MarkAll->trigger();
   QVERIFY(s.gate->Selected && s.node->Selected && s.ff->Selected && s.inverter->Selected);
   QVERIFY(s.ws.doc.ProjectSaved);

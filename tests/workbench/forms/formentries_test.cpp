@@ -219,7 +219,7 @@ void FormEntriesTest::uartDataEntries() {
     QVERIFY(d);
     d->UartName = "UA1";
     for (int i = 0; i < row.frameNames; ++i)
-      r.ws.doc.ByteVarList.push_back(TVarEntry{"V" + std::to_string(1000 + i)});
+      r.ws.analysis.ByteVarList.push_back(TVarEntry{"V" + std::to_string(1000 + i)});
     const EntryOutcome got = TypeEntries(r, *d, {{"ComboBox1", row.typed}}, [](QWidget* w) {
       auto* f = qobject_cast<UDataDialog*>(w);
       QVERIFY(f);

@@ -381,7 +381,7 @@ void MenusTest::newClearsASmallPlan() {
   QVERIFY(!s.item("Wiederherstellen1")->isEnabled());
   QVERIFY(s.main->pageWindow(0));
   QVERIFY(!s.main->pageWindow(2));
-  QCOMPARE(s.ws.doc.CurrentPage, 0);
+  QCOMPARE(s.main->session().CurrentPage, 0);
   // Device and clock stay.
   QCOMPARE(int(s.ws.doc.Settings.ProcessorType), 23);
   QCOMPARE(s.ws.doc.Settings.ClockFrequency, 20000000.0);
@@ -393,7 +393,7 @@ void MenusTest::pageItemsShowThePages() {
   s.show();
   for (int page : {2, 9, 0}) {
     s.item(qPrintable(QString("Seite%1").arg(page + 1)))->trigger();
-    QCOMPARE(s.ws.doc.CurrentPage, page);
+    QCOMPARE(s.main->session().CurrentPage, page);
     PageWindow* w = s.main->pageWindow(page);
     QVERIFY(w);
     QCOMPARE(w->Page(), page);
@@ -405,16 +405,16 @@ void MenusTest::pageItemsShowThePages() {
   s.item("Seite3")->trigger();
   QVERIFY(!third->isMinimized());
   QCOMPARE(s.main->pageWindow(2), third);
-  QCOMPARE(s.ws.doc.CurrentPage, 2);
+  QCOMPARE(s.main->session().CurrentPage, 2);
 }
 
 void MenusTest::selectAllTakesTheCurrentPage() {
   Shell s;
   s.show();
   s.main->ShowPage(1);
-  TBauteil* onTwo = CreateBauteil(s.ws, 3, 100, 100);
+  TBauteil* onTwo = CreateBauteil(s.ws, 3, 100, 100, s.main->session().CurrentPage);
   s.main->ShowPage(0);
-  TBauteil* onOne = CreateBauteil(s.ws, 3, 100, 100);
+  TBauteil* onOne = CreateBauteil(s.ws, 3, 100, 100, s.main->session().CurrentPage);
   QCOMPARE(int(onTwo->Page), 1);
   s.item("MarkAll")->trigger();
   QCOMPARE(int(onOne->Selected), 1);
@@ -468,8 +468,8 @@ void MenusTest::toolButtonsPlaceElementsOnThePage() {
   QCOMPARE(s.main->session().CurrentTool, 3);
   QVERIFY(gate->isChecked());
   // The analysis pass after placing refreshed the RAM gauge.
-  QCOMPARE(s.panels->RAMbar->progress(), int(s.ws.doc.ByteVarCount));
-  QCOMPARE(s.panels->RAMbar->toolTip(), QString("RAM: %1 (68)").arg(s.ws.doc.ByteVarCount));
+  QCOMPARE(s.panels->RAMbar->progress(), int(s.ws.analysis.ByteVarCount));
+  QCOMPARE(s.panels->RAMbar->toolTip(), QString("RAM: %1 (68)").arg(s.ws.analysis.ByteVarCount));
 }
 
 void MenusTest::pageDroppingTheToolRaisesTheButtons() {
@@ -573,7 +573,7 @@ void MenusTest::statusPanelsOn16F84And16F877() {
     }
     QVERIFY(s.countOnPage(0) >= 3);
     QCOMPARE(s.panels->Panel5->text(), QString(row.text));
-    const int vars = s.ws.doc.ByteVarCount;
+    const int vars = s.ws.analysis.ByteVarCount;
     QVERIFY(vars > 0);
     QCOMPARE(s.panels->RAMbar->maxValue(), row.ram);
     QCOMPARE(s.panels->RAMbar->progress(), vars);
@@ -585,7 +585,7 @@ void MenusTest::statusPanelsOn16F84And16F877() {
     QDir::setCurrent(dir.path());
     QTest::mouseClick(s.panels->Panel6, Qt::LeftButton);
     QDir::setCurrent(kept);
-    const int words = s.ws.doc.LastInstructionCount;
+    const int words = s.ws.analysis.LastInstructionCount;
     QVERIFY(words > 0 && words < row.rom);
     QCOMPARE(s.panels->rombar->progress(), words);
     QCOMPARE(s.panels->rombar->toolTip(), QString("ROM: %1 (%2)").arg(words).arg(row.rom));
@@ -635,7 +635,7 @@ void MenusTest::laterDialogsEnableTheirCommands() {
   // program-memory figure is counted afresh.
   QCOMPARE(int(s.ws.device.RamSize), 368);
   QCOMPARE(s.panels->Panel5->text(), QString(" PIC16F877-WDT-POT-PBPU"));
-  QVERIFY(s.ws.doc.LastInstructionCount > 0);
+  QVERIFY(s.ws.analysis.LastInstructionCount > 0);
   QCOMPARE(s.panels->rombar->maxValue(), 8192);
   // The device panel opens the same dialog, but not while simulating.
   QTest::mouseClick(s.panels->Panel5, Qt::LeftButton);
@@ -732,7 +732,7 @@ void MenusTest::zoomButtonsActOnTheCurrentPageWindow() {
   // No window for the current page: nothing.
   two->close();
   QTRY_VERIFY(!s.main->pageWindow(1));
-  s.ws.doc.CurrentPage = 1;
+  s.main->session().CurrentPage = 1;
   s.bars->zoomOneButton(0)->trigger();
   QCOMPARE(one->view()->Zoom(), 3750);
 }

@@ -179,8 +179,7 @@ void StartupTest::creationSetsTheDocumentDefaults() {
   QCOMPARE(ws.doc.ProjectFileName, std::string("NONAME.PIC"));
   QCOMPARE(ws.doc.AsmFileName, std::string("NONAME.ASM"));
   QVERIFY(ws.doc.ProjectSaved);
-  QVERIFY(!ws.doc.PasteMode);
-  QCOMPARE(ws.doc.CurrentPage, 0);
+  QCOMPARE(s.main->session().CurrentPage, 0);
   QCOMPARE(s.main->session().CurrentTool, 0);
   QCOMPARE(int(p.ProcessorType), 3);
   QCOMPARE(int(p.OscillatorType), 2);
@@ -344,7 +343,7 @@ void StartupTest::pagesOfTheLastSessionReopenWhereTheyWere() {
     QCOMPARE(p3->geometry(), QRect(30, 40, 320, 240));
     QCOMPARE(p3->windowTitle(), QString("4 Function-Sheet"));
     QCOMPARE(s.main->pageWindow(9)->geometry().size(), QSize(200, 200));
-    QCOMPARE(s.ws.doc.CurrentPage, 9);
+    QCOMPARE(s.main->session().CurrentPage, 9);
     // The user closes page 10 now: it records itself as open all the same,
     // until the close query at the end clears every flag.
     s.main->pageWindow(9)->close();
@@ -509,7 +508,7 @@ void StartupTest::newClearsAndOpensPageOne() {
   QCOMPARE(p1->windowTitle(), QString("1 Function-Sheet"));
   // Alone, the page-1 window fills the frame.
   QVERIFY(p1->isMaximized());
-  QCOMPARE(s.ws.doc.CurrentPage, 0);
+  QCOMPARE(s.main->session().CurrentPage, 0);
   s.main->DateiNeuClick();
   QVERIFY(s.main->pageWindow(0));
   QCOMPARE(s.main->mdiArea()->subWindowList().size(), 1);

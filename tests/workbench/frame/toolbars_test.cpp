@@ -431,7 +431,7 @@ void ToolBarsTest::panelsAfterPlacingOn16F84And16F877() {
     QCOMPARE(r.panels->Panel5->text(), QString(row.text));
     QCOMPARE(r.panels->RAMbar->maxValue(), row.ram);
     QCOMPARE(r.panels->rombar->maxValue(), row.rom);
-    const int empty = r.ws.doc.ByteVarCount;
+    const int empty = r.ws.analysis.ByteVarCount;
 
     // Every type the real factory knows, placed on page 1.
     int x = 100;
@@ -440,7 +440,7 @@ void ToolBarsTest::panelsAfterPlacingOn16F84And16F877() {
       QVERIFY(Place(r.ws, static_cast<std::uint8_t>(code), x, 100));
       x += 200;
     }
-    const int vars = r.ws.doc.ByteVarCount;
+    const int vars = r.ws.analysis.ByteVarCount;
     QVERIFY2(vars > empty, "the placed elements declare byte variables");
     QCOMPARE(r.panels->RAMbar->progress(), vars);
     QCOMPARE(r.panels->RAMbar->foreColor(), QColor(Qt::red));
@@ -454,20 +454,20 @@ void ToolBarsTest::panelsAfterPlacingOn16F84And16F877() {
 void ToolBarsTest::dataGaugeOverflowsYellow() {
   Rig r(false);
   r.ws.device.RamSize = 36;
-  r.ws.doc.ByteVarCount = 40;
+  r.ws.analysis.ByteVarCount = 40;
   r.panels->UpdateStatusPanels();
   QCOMPARE(r.panels->RAMbar->foreColor(), QColor(Qt::yellow));
   QCOMPARE(r.panels->RAMbar->progress(), 36);
   QCOMPARE(r.panels->RAMbar->percent(), 100);
   QCOMPARE(r.panels->RAMbar->toolTip(), QString("RAM: 40 (36)"));
   r.ws.device.RomSize = 512;
-  r.ws.doc.LastInstructionCount = 600;
+  r.ws.analysis.LastInstructionCount = 600;
   r.panels->UpdateStatusPanels();
   QCOMPARE(r.panels->rombar->foreColor(), QColor(Qt::yellow));
   QCOMPARE(r.panels->rombar->progress(), 512);
   QCOMPARE(r.panels->rombar->toolTip(), QString("ROM: 600 (512)"));
   // Exactly full is still in range.
-  r.ws.doc.ByteVarCount = 36;
+  r.ws.analysis.ByteVarCount = 36;
   r.panels->UpdateStatusPanels();
   QCOMPARE(r.panels->RAMbar->foreColor(), QColor(Qt::red));
   QCOMPARE(r.panels->RAMbar->progress(), 36);
@@ -483,7 +483,7 @@ void ToolBarsTest::programGaugeAfterRefresh() {
   Place(r.ws, 3, 100, 100);
   QCOMPARE(r.panels->rombar->progress(), 0);  // nothing translated yet
   r.panels->Panel6Click();
-  const int words = r.ws.doc.LastInstructionCount;
+  const int words = r.ws.analysis.LastInstructionCount;
   QVERIFY(words > 0);
   QCOMPARE(r.panels->rombar->progress(), words);
   QCOMPARE(r.panels->rombar->toolTip(), QString("ROM: %1 (1024)").arg(words));
@@ -540,7 +540,7 @@ void ToolBarsTest::panelClicksReachTheirCommands() {
   QDir::setCurrent(dir.path());
   Place(r.ws, 3, 100, 100);
   QTest::mouseClick(r.panels->Panel6, Qt::LeftButton);
-  QVERIFY(r.ws.doc.LastInstructionCount > 0);
+  QVERIFY(r.ws.analysis.LastInstructionCount > 0);
   QDir::setCurrent(kept);
   r.ws.doc.Bauteile.clear();
 }

@@ -284,7 +284,7 @@ void PageEditingWidgetTest::pageKeysShowPages() {
   QVERIFY(first);
   QTest::keyClick(first->view(), Qt::Key_3);
   QVERIFY(main.pageWindow(2));
-  QCOMPARE(ws.doc.CurrentPage, 2);
+  QCOMPARE(main.session().CurrentPage, 2);
   QTest::keyClick(main.pageWindow(2)->view(), Qt::Key_0);
   QVERIFY(main.pageWindow(9));
   QCOMPARE(main.pageWindow(9)->windowTitle(), PageCaption(9, ws.Language));

@@ -111,6 +111,7 @@ public:
     vScroll = std::clamp(v, 0, 2000 - 400);
   }
   void ShowPage(int p) override { pagesShown.push_back(p); }
+  void MakePageCurrent() override { currentPage = page; }
   int CurrentTool() const override { return tool; }
   void ClearTool() override {
     tool = 0;
@@ -120,6 +121,7 @@ public:
   PageEditor* editor = nullptr;
   NullCanvas canvas;
   int page = 0;
+  int currentPage = 0;  // the session's
   int scrollX = 0, scrollY = 0;
   int hScroll = 0, vScroll = 0;
   int repaints = 0;
@@ -667,7 +669,7 @@ void PageEditorTest::dropAtTheSheetEdgeKeepsThePlace() {
 void PageEditorTest::toolPlacesElementsUntilDropped() {
   Rig r;
   r.host.tool = TRSFF::kKind;
-  r.ws.doc.ByteVarList.push_back(TVarEntry{"STALE"});
+  r.ws.analysis.ByteVarList.push_back(TVarEntry{"STALE"});
   const std::size_t before = r.ws.doc.Bauteile.size();
   r.click(MouseButton::Left, 503, 407);
   r.click(MouseButton::Left, 703, 407);
@@ -679,7 +681,7 @@ void PageEditorTest::toolPlacesElementsUntilDropped() {
   QCOMPARE(r.ws.doc.Bauteile.at(before + 1)->Name, std::string("RS2"));
   QCOMPARE(r.host.tool, int(TRSFF::kKind));
   // The analysis pass ran after each (it rebuilds the lists from scratch).
-  QVERIFY(std::none_of(r.ws.doc.ByteVarList.begin(), r.ws.doc.ByteVarList.end(),
+  QVERIFY(std::none_of(r.ws.analysis.ByteVarList.begin(), r.ws.analysis.ByteVarList.end(),
                        [](const TVarEntry& e) { return e.Name == "STALE"; }));
   // A right click puts the tool away and opens nothing.
   r.click(MouseButton::Right, 900, 900);
@@ -857,9 +859,9 @@ void PageEditorTest::noEditingWhileTranslatingOrSimulating() {
 void PageEditorTest::everyReleaseMarksTheProjectModified() {
   Rig r;
   r.host.page = 3;
-  QCOMPARE(r.ws.doc.CurrentPage, 0);
+  QCOMPARE(r.host.currentPage, 0);
   r.click(MouseButton::Left, 700, 700);
-  QCOMPARE(r.ws.doc.CurrentPage, 3);
+  QCOMPARE(r.host.currentPage, 3);
   QVERIFY(!r.ws.doc.ProjectSaved);
   // Nothing of page 1 is hit from page 4.
   r.host.tool = TGatter::kKind;
@@ -870,12 +872,9 @@ void PageEditorTest::everyReleaseMarksTheProjectModified() {
 void PageEditorTest::noObjectNumbersLeftRefusesToolsAndWires() {
   Rig r;
   // Gates and nodes on another page fill the numbers up to one left.
-  r.ws.doc.CurrentPage = 5;
-  r.ws.doc.PasteMode = true;
-  for (int i = 0; i < 3638; ++i) CreateBauteil(r.ws, TGatter::kKind, 100, 100);
-  for (int i = 0; i < 12; ++i) CreateBauteil(r.ws, kKindKnoten, 100, 100);
-  r.ws.doc.PasteMode = false;
-  r.ws.doc.CurrentPage = 0;
+  for (int i = 0; i < 3638; ++i)
+    CreateBauteil(r.ws, TGatter::kKind, 100, 100, 5, /*pasteMode=*/true);
+  for (int i = 0; i < 12; ++i) CreateBauteil(r.ws, kKindKnoten, 100, 100, 5, /*pasteMode=*/true);
   RenumberBauteile(r.ws);
   QCOMPARE(NumbersInUse(r.ws), kMaxObjectNumbers - 1);
   const std::size_t before = r.ws.doc.Bauteile.size();

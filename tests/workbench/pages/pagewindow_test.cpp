@@ -299,7 +299,7 @@ void PageWindowTest::rightClickOpensTheConnectorDialog() {
 void PageWindowTest::pageWindowCaptionsAndPage() {
   Workspace ws;
   Session session;
-  ws.doc.CurrentPage = 3;
+  session.CurrentPage = 3;
   ws.Language = 2;
   PageWindow w(ws, session);
   QCOMPARE(w.Page(), 3);
@@ -332,7 +332,7 @@ void PageWindowTest::closingIsRefusedWhileSimulating() {
 void PageWindowTest::destroyedWindowRecordsItsPlace() {
   Workspace ws;
   Session session;
-  ws.doc.CurrentPage = 4;
+  session.CurrentPage = 4;
   QMdiArea area;
   area.resize(800, 600);
   area.show();

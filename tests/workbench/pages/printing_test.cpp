@@ -90,11 +90,7 @@ struct Plan {
   }
   ~Plan() { ws.doc.Bauteile.clear(); }
   // A gate on page `index` (0 to 9).
-  void gate(int index, int x, int y) {
-    ws.doc.CurrentPage = index;
-    CreateBauteil(ws, 3, x, y);
-    ws.doc.CurrentPage = 0;
-  }
+  void gate(int index, int x, int y) { CreateBauteil(ws, 3, x, y, index); }
   test::RecordingViews views;
   Workspace ws;
   test::RecordingMessageSink sink;

@@ -73,10 +73,8 @@ struct Shell {
     main->ShowPage(0);
   }
   TGatter* gate(int x, int y, const std::string& name, int page = 0) {
-    ws.doc.CurrentPage = page;
-    auto* g = static_cast<TGatter*>(CreateBauteil(ws, TGatter::kKind, x, y));
+    auto* g = static_cast<TGatter*>(CreateBauteil(ws, TGatter::kKind, x, y, page));
     g->Name = name;
-    ws.doc.CurrentPage = 0;
     return g;
   }
 
@@ -243,19 +241,19 @@ private slots:
 
   void usedVariableColours() {
     Shell s;
-    s.ws.doc.ByteVarList.push_back({"PORTB", 8});
-    s.ws.doc.ByteVarList.push_back({"FLAGS", 8});
-    s.ws.doc.BitVarList.push_back({"PORTB", 0});
-    s.ws.doc.BitVarList.push_back({"PORTB", 7});
-    s.ws.doc.BitVarList.push_back({"PORTBX", 3});
+    s.ws.analysis.ByteVarList.push_back({"PORTB", 8});
+    s.ws.analysis.ByteVarList.push_back({"FLAGS", 8});
+    s.ws.analysis.BitVarList.push_back({"PORTB", 0});
+    s.ws.analysis.BitVarList.push_back({"PORTB", 7});
+    s.ws.analysis.BitVarList.push_back({"PORTBX", 3});
     const auto portb = VarBitColours(s.ws, "PORTB");
     for (int b = 0; b < 8; ++b)
       QCOMPARE(portb[std::size_t(b)], (b == 0 || b == 7) ? kVarBitUsed : kVarBitUnused);
     for (Color c : VarBitColours(s.ws, "FLAGS")) QCOMPARE(c, kVarBitUnused);
 
     // Through the menu: the analysis pass registers bits while it is open.
-    s.ws.doc.ByteVarList.clear();
-    s.ws.doc.BitVarList.clear();
+    s.ws.analysis.ByteVarList.clear();
+    s.ws.analysis.BitVarList.clear();
     TGatter* g = s.gate(100, 100, "LG1");
     g->Inputs[0].Name = "PORTB.0";
     g->Inputs[1].Name = "PORTB.1";
@@ -263,7 +261,7 @@ private slots:
     s.main->FensterVariableClick();
     auto* view = qobject_cast<VarView*>(s.main->varView.data());
     QVERIFY(view);
-    QVERIFY(!s.ws.doc.BitVarList.empty());
+    QVERIFY(!s.ws.analysis.BitVarList.empty());
     view->grab();  // paints without trouble
     view->close();
     QTRY_VERIFY(!s.main->varView);
@@ -299,7 +297,7 @@ private slots:
     SearchDialog dlg(*s.main);
     dlg.Edit1->setText("TR*");
     QCOMPARE(dlg.BitBtn1Click().size(), std::size_t(2));
-    QCOMPARE(s.ws.doc.CurrentPage, 2);
+    QCOMPARE(s.main->session().CurrentPage, 2);
     QVERIFY(s.main->pageWindow(2));
     QVERIFY(s.main->findChild<QAction*>("Suchen1")->isEnabled());
   }
