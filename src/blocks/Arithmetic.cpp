@@ -5,6 +5,7 @@
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -65,7 +66,7 @@ void Store(Gen& g, const std::string& reg) { EmitOnRegister(g, "MOVWF ", reg); }
 void AddBytes(Gen& g, const BytePart& a, const BytePart& b, const std::string& q) {
   Load(g, a);
   if (b.literal) {
-    if (!g.ws.device.Core12Bit) {
+    if (!g.device().Core12Bit) {
       g.Instr("ADDLW " + b.text);
     } else {
       // No ADDLW on the 12-bit core: add in Q.
@@ -85,7 +86,7 @@ void AddBytes(Gen& g, const BytePart& a, const BytePart& b, const std::string& q
 // high byte takes.
 void SubBytes(Gen& g, const BytePart& a, const BytePart& b, const std::string& q, bool comments) {
   Load(g, b);
-  if (a.literal && g.ws.device.Core12Bit) {
+  if (a.literal && g.device().Core12Bit) {
     Store(g, q);
     g.Instr("COMF " + q + ",F");
     g.Instr("INCF " + q + ",F");
@@ -125,7 +126,7 @@ void SwitchPageBits12(Gen& g, int from, int to) {
 // code never spans two pages). The routine returns in the bank it last
 // selected.
 void EmitRoutineCall(Gen& g, const std::string& routine, const std::string& name) {
-  const DeviceParams& dev = g.ws.device;
+  const DeviceParams& dev = g.device();
   const bool paged = dev.PagingNeeded && dev.PageSize > 0;
   int own = 0;
   int target = 0;
@@ -255,7 +256,7 @@ void TMathe::Edit() {
 
 void TMathe::EmitMain(Gen& g) {
   const bool wide = Resolution == 1;
-  const bool core12 = g.ws.device.Core12Bit;
+  const bool core12 = g.device().Core12Bit;
   const std::string q = Output.MultiBitName();
   const std::string qhi = q + "_HI";
   g.Comment(BannerStars());

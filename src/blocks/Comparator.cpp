@@ -5,6 +5,7 @@
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -151,7 +152,7 @@ void TVergl::ReportRange(Gen& g, const TAnschluss16& c, const CompareInput& in, 
   const bool byte = Resolution == 0 && withVariable;
   const std::int32_t limit = byte ? 255 : 65535;
   if (in.value >= 0 && in.value <= limit) return;
-  ShowError(ws(), byte ? msg::ByteRange : msg::ValueRange, kMsgError, Name, c.Name);
+  g.Error(byte ? msg::ByteRange : msg::ValueRange, Name, c.Name);
 }
 
 TVergl::BytePart TVergl::LowPart(TAnschluss16& c, const CompareInput& in) {
@@ -204,7 +205,7 @@ void TVergl::EmitConstant(Gen& g, const std::string& q, bool result) {
 }
 
 void TVergl::EmitMain(Gen& g) {
-  const std::string q = BitOperand(*this, Output);
+  const std::string q = BitOperand(g, *this, Output);
   EmitBanner(g, "; Vergleich -> ", Name);
   const CompareInput a = Classify(g, A);
   const CompareInput b = Classify(g, B);
@@ -246,7 +247,7 @@ void TVergl::EmitMain(Gen& g) {
   auto literalMinuend = [](const BytePart& m, const BytePart& s) {
     return m.literal && !s.literal;
   };
-  const bool mirrored = g.ws.device.Core12Bit &&
+  const bool mirrored = g.device().Core12Bit &&
                         (literalMinuend(aLo, bLo) || (wide && literalMinuend(aHi, bHi)));
   const int mode = mirrored ? Mirror(Mode) : Mode;
   const BytePart& minLo = mirrored ? bLo : aLo;

@@ -5,6 +5,7 @@
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
 #include "model/Messages.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -48,7 +49,7 @@ void EmitCountOutputs(Gen& g, TElement& element, const std::string& name,
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const TAnschluss& q = *outputs[i];
     if (q.Name == ".") continue;
-    const std::string op = BitOperand(element, q);
+    const std::string op = BitOperand(g, element, q);
     const std::string idx = std::to_string(i);
     const std::string setout = ElementLabel(name, "SETOUT" + idx);
     g.Comment("; Output Q" + idx);
@@ -230,8 +231,8 @@ bool TZaehler::RecordValid() const {
 // Reset clears the byte and jumps to the outputs; otherwise an edge on CLK
 // changes it (the type's part), then the outputs and the clock's memory.
 void TClockedByte::EmitMain(Gen& g) {
-  const std::string res = BitOperand(*this, Res);
-  const std::string clk = BitOperand(*this, Clk);
+  const std::string res = BitOperand(g, *this, Res);
+  const std::string clk = BitOperand(g, *this, Clk);
   const std::string step = ElementLabel(Name, StepLabel());
 
   EmitBanner(g, Banner(), Name);

@@ -3,6 +3,7 @@
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 

@@ -4,6 +4,7 @@
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -173,7 +174,7 @@ void TBV::EmitBitToByte(Gen& g) {
     }
     if (Connected(k)) {
       const TAnschluss& b = Bits[static_cast<std::size_t>(k)];
-      EmitOnRegister(g, SkipIfClear(b.Inverted != 0), BitOperand(*this, b),
+      EmitOnRegister(g, SkipIfClear(b.Inverted != 0), BitOperand(g, *this, b),
                      "; IN" + std::to_string(k));
       g.Instr("IORLW " + std::to_string(mask));
     }
@@ -205,7 +206,7 @@ void TBV::EmitByteToBit(Gen& g) {
     if (!Connected(k)) continue;
     const TAnschluss& b = Bits[static_cast<std::size_t>(k)];
     const bool inv = b.Inverted != 0;
-    const std::string q = BitOperand(*this, b);
+    const std::string q = BitOperand(g, *this, b);
     const std::string label = ElementLabel(Name, std::to_string(k));
     if (number) {
       EmitOnRegister(g, ((*number >> k) & 1) ? SetBit(inv) : ClearBit(inv), q);

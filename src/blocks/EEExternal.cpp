@@ -16,6 +16,7 @@
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -60,9 +61,8 @@ namespace {
 
 Pin ResolvePin(TEE& e, Gen& g, const std::string& name, bool& ok) {
   Pin p;
-  Workspace& ws = e.ws();
-  const int type = ws.doc.Settings.ProcessorType;
-  p.operand = Cut(BitNameOperand(e, name), 32);
+  const int type = g.settings().ProcessorType;
+  p.operand = Cut(BitNameOperand(g, e, name), 32);
   const std::size_t comma = p.operand.find(',');
   ok = comma != std::string::npos && comma > 0 && p.operand.back() >= '0' &&
        p.operand.back() <= '7';
@@ -71,7 +71,7 @@ Pin ResolvePin(TEE& e, Gen& g, const std::string& name, bool& ok) {
   const std::string reg = p.operand.substr(0, comma);
   // A port or register the device lacks (the device may have changed since
   // the line was typed) is no line either.
-  if (FindRegisterAddress(ws, reg) < 0) {
+  if (g.RegisterAddress(reg) < 0) {
     ok = false;
     return p;
   }
@@ -85,9 +85,9 @@ Pin ResolvePin(TEE& e, Gen& g, const std::string& name, bool& ok) {
     p.form = Pin::Latch;  // the built-in EEPROM's lines
   } else if (p.port < 0) {
     ok = false;  // a variable bit is no bus line
-  } else if (g.ws.device.Core12Bit) {
+  } else if (g.device().Core12Bit) {
     p.form = Pin::Shadow;
-    p.tris = EEShadowName(ws, name);
+    p.tris = EEShadowName(e.ws(), name);
     p.trisOperand = reg;
   } else if (In(type, 34, 37)) {
     p.form = Pin::TrisIo;
@@ -125,7 +125,7 @@ void EmitPinDirection(Gen& g, const Pin& p, int level) {
 // A busy wait of `us` microseconds at the project's clock.
 void EmitDelay(Gen& g, int us) {
   g.Comment("; Delay " + std::to_string(us) + "\xB5");
-  const double m = std::nearbyint(g.ws.doc.Settings.ClockFrequency / 1000000.0);
+  const double m = std::nearbyint(g.settings().ClockFrequency / 1000000.0);
   const int c = static_cast<int>(static_cast<long long>(us * m) / 4) & 0xFF;
   for (int i = 0; i < c / 2; ++i) g.Instr("GOTO $+1");
   if (c % 2) g.Instr("NOP");
@@ -136,10 +136,10 @@ void EmitDelay(Gen& g, int us) {
 // The label's page must hold it in its first half on the 12-bit core, whose
 // CALL reaches no further.
 static void CheckCallTarget(TEE& e, Gen& g, std::int32_t address, const std::string& label) {
-  const DeviceParams& dev = g.ws.device;
+  const DeviceParams& dev = g.device();
   if (!dev.Core12Bit || address < 0 || g.TemporarySource) return;
   const std::int32_t page = dev.PageSize > 0 ? dev.PageSize : 512;
-  if (address % page >= 256) ShowError(e.ws(), msg::InvalidValue, kMsgError, e.Name, label);
+  if (address % page >= 256) g.Error(msg::InvalidValue, e.Name, label);
 }
 
 void TEE::EmitExternalShared(Gen& g, bool& ok) {
@@ -147,7 +147,7 @@ void TEE::EmitExternalShared(Gen& g, bool& ok) {
   if (!ok) return;
   Pin scl = ResolvePin(*this, g, SclName, ok);
   if (!ok) return;
-  const bool wdt = ws().doc.Settings.WatchdogOn;
+  const bool wdt = g.settings().WatchdogOn;
   auto sdaLow = [&] {
     g.Line(g.AsmIndent + "; SDA low");
     EmitPinDirection(g, sda, 0);
@@ -344,20 +344,18 @@ bool OnTheSharedBus(TEE& e, TEE& owner, Gen& g) {
   const Pin sda = ResolvePin(e, g, e.SdaName, ok);
   const Pin scl = ok ? ResolvePin(e, g, e.SclName, ok) : Pin{};
   if (!ok) {
-    if (!quiet) ShowError(e.ws(), kMsgUnresolvedBit, kMsgError, e.Name, "SDA/SCL");
+    if (!quiet) g.Error(kMsgUnresolvedBit, e.Name, "SDA/SCL");
     return false;
   }
   bool ownerOk = true;
   const Pin busSda = ResolvePin(owner, g, owner.SdaName, ownerOk);
   const Pin busScl = ResolvePin(owner, g, owner.SclName, ownerOk);
   if (sda.operand != busSda.operand) {
-    if (!quiet)
-      ShowError(e.ws(), msg::FixedConnection, kMsgError, e.Name, "SDA = " + owner.SdaName);
+    if (!quiet) g.Error(msg::FixedConnection, e.Name, "SDA = " + owner.SdaName);
     return false;
   }
   if (scl.operand != busScl.operand) {
-    if (!quiet)
-      ShowError(e.ws(), msg::FixedConnection, kMsgError, e.Name, "SCL = " + owner.SclName);
+    if (!quiet) g.Error(msg::FixedConnection, e.Name, "SCL = " + owner.SclName);
     return false;
   }
   return true;
@@ -418,21 +416,20 @@ void EmitBusRoutine(Gen& g, const std::string& banner, const std::string& label,
 }  // namespace
 
 void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
-  Workspace& w = ws();
   if (!g.EeExtRoutinesDone) {
     bool ok = true;
     const int words = MeasureWords(g, [&](Gen& p) { EmitExternalShared(p, ok); });
     // Both entries within a CALL's reach.
     if (ok) KeepOnOnePage(g, words, SharedReadAddress - g.InstructionCounter + 1);
     if (!ok) {
-      if (!g.TemporarySource) ShowError(w, kMsgUnresolvedBit, kMsgError, Name, "SDA/SCL");
+      if (!g.TemporarySource) g.Error(kMsgUnresolvedBit, Name, "SDA/SCL");
       EmitEmptyRoutines(g);
       return;
     }
     EmitExternalShared(g, ok);
     g.EeExtRoutinesDone = true;
   }
-  TEE* owner = SharedExternalOwner(w);
+  TEE* owner = SharedExternalOwner(ws());
   if (owner && owner != this && !OnTheSharedBus(*this, *owner, g)) {
     EmitEmptyRoutines(g);
     return;
@@ -447,7 +444,7 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
   std::vector<std::string> names;
   for (const std::string& raw : VarNames) {
     const std::string n = Cut(raw, 32);
-    if (FindRegisterAddress(w, n) >= 0) names.push_back(n);
+    if (g.RegisterAddress(n) >= 0) names.push_back(n);
   }
   const int start = g.EepromNextAddress;
   const std::uint8_t seed = EEChecksumSeed(total);

@@ -7,6 +7,7 @@
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -40,7 +41,7 @@ std::vector<TEE::Run> TEE::Runs(Gen& g) {
     const std::string n = Cut(raw, 32);
     // Left out of the sum and the transfer alike, and said so.
     if (!CheckNetName(g, *this, n, NetUse::Register)) continue;
-    const int a = FindRegisterAddress(ws(), n);
+    const int a = g.RegisterAddress(n);
     if (!runs.empty()) {
       Run& r = runs.back();
       // FSR counts up within one IRP half (and, on the 12-bit core, within
@@ -92,7 +93,6 @@ void TEE::EmitSubroutines(Gen& g) {
   WriteAddress = -1;
   ReadAddress = -1;
   SharedWriteAddress = SharedReadAddress = SharedWrite0Address = -1;
-  Workspace& w = ws();
   const std::vector<Run> runs = Runs(g);
   int total = 0;
   for (const Run& r : runs) total += r.count;
@@ -102,17 +102,17 @@ void TEE::EmitSubroutines(Gen& g) {
   const int start = g.EepromNextAddress;
   const int need = total + (Checksum ? 1 : 0);
   // One address byte: an external element reaches the first 256 bytes.
-  const int size = External ? std::min<int>(ExtSize, 256) : w.device.EepromSize;
-  const bool noMemory = !External && FindRegisterAddress(w, "EEDATA") < 0;
+  const int size = External ? std::min<int>(ExtSize, 256) : g.device().EepromSize;
+  const bool noMemory = !External && g.RegisterAddress("EEDATA") < 0;
   if (noMemory || (total > 0 && start + need > size)) {
-    if (!g.TemporarySource) ShowError(w, msg::InvalidValue, kMsgError, Name, "EEPROM");
+    if (!g.TemporarySource) g.Error(msg::InvalidValue, Name, "EEPROM");
     EmitEmptyRoutines(g);
     return;
   }
   // Three chip-select bits: a larger address (from a file) would change the
   // device code in the control byte.
   if (External && BusAddress > 7) {
-    if (!g.TemporarySource) ShowError(w, msg::InvalidValue, kMsgError, Name, "Bus");
+    if (!g.TemporarySource) g.Error(msg::InvalidValue, Name, "Bus");
     EmitEmptyRoutines(g);
     return;
   }
@@ -185,7 +185,7 @@ void EmitRunBlock(Gen& g, const TEE::Run& r, std::int32_t at, const std::string&
 // from EEADR to FSR.
 void TEE::EmitInternalShared(Gen& g) {
   const SharedOptions o = InternalOptions(ws());
-  const bool wdt = ws().doc.Settings.WatchdogOn;
+  const bool wdt = g.settings().WatchdogOn;
   g.SetPageState(g.InstructionCounter);
   g.Blank();
   g.Label("EEINT_WRITE");
@@ -267,7 +267,7 @@ void TEE::EmitInternalWrite(Gen& g, const std::vector<Run>& runs, int total, int
   TEE* owner = SharedInternalOwner(ws());
   const std::int32_t writeAt = owner ? owner->SharedWriteAddress : -1;
   const std::int32_t write0At = owner ? owner->SharedWrite0Address : -1;
-  const bool highAddress = FindRegisterAddress(ws(), "EEADRH") >= 0;
+  const bool highAddress = g.RegisterAddress("EEADRH") >= 0;
 
   EEBeginRoutine(g, Name, "WRITE_" + Name, WriteAddress);
   if (total > 0) {
@@ -287,7 +287,7 @@ void TEE::EmitInternalWrite(Gen& g, const std::vector<Run>& runs, int total, int
     if (Checksum) {
       // The sum goes through FSR too, so the verify can compare it: IRP for
       // its own bank, not the last block's.
-      const int sumAt = FindRegisterAddress(ws(), "SYS_TMP2");
+      const int sumAt = g.RegisterAddress("SYS_TMP2");
       g.Instr("MOVLW " + std::to_string(start), "; write checksum");
       EmitOnRegister(g, "MOVWF ", "EEADR");
       g.Instr("MOVLW 1");
@@ -308,7 +308,7 @@ void TEE::EmitInternalWrite(Gen& g, const std::vector<Run>& runs, int total, int
 void TEE::EmitInternalRead(Gen& g, const std::vector<Run>& runs, int total, int start) {
   TEE* owner = SharedInternalOwner(ws());
   const std::int32_t readAt = owner ? owner->SharedReadAddress : -1;
-  const bool highAddress = FindRegisterAddress(ws(), "EEADRH") >= 0;
+  const bool highAddress = g.RegisterAddress("EEADRH") >= 0;
 
   EEBeginRoutine(g, Name, "READ_" + Name, ReadAddress);
   if (total > 0) {

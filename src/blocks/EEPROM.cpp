@@ -7,6 +7,7 @@
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -258,7 +259,7 @@ void TEE::RegisterBits(const std::string&, std::uint8_t, std::uint8_t) {
 
 void TEE::EmitMain(Gen& g) {
   if (VarNames.empty()) return;
-  const std::string prg = BitOperand(*this, PRG);
+  const std::string prg = BitOperand(g, *this, PRG);
   const bool inv = PRG.Inverted != 0;
   const std::string setfd = ElementLabel(Name, "SETFD");
   const std::string exit = ElementLabel(Name, "EXIT");
@@ -273,10 +274,10 @@ void TEE::EmitMain(Gen& g) {
   g.Instr("GOTO " + setfd);
   g.Instr(SetBit(inv) + fd + ",0");
   g.Blank();
-  const bool core12 = g.ws.device.Core12Bit;
+  const bool core12 = g.device().Core12Bit;
   // Written directly: the page of the next label is selected again right
   // after the call, so the tracked page stays as it is.
-  if (g.ws.device.PagingNeeded) {
+  if (g.device().PagingNeeded) {
     if (core12) {
       g.Instr("MOVLW HIGH WRITE_" + Name + " << 4");
       g.Instr("MOVWF STATUS");
@@ -288,7 +289,7 @@ void TEE::EmitMain(Gen& g) {
   g.Blank();
   g.Instr("CALL WRITE_" + Name);
   ForgetBank(g);
-  if (g.ws.device.PagingNeeded) {
+  if (g.device().PagingNeeded) {
     if (core12) {
       g.Instr("MOVLW HIGH " + setfd + " << 4");
       g.Instr("MOVWF STATUS");
@@ -329,7 +330,7 @@ void TEE::EmitInitLast(Gen& g) {
   g.Blank();
   // The routine lies before the initialisation, on a page of its own when
   // the subroutines fill more than one.
-  const bool select = ReadAddress >= 0 && g.ws.device.PagingNeeded;
+  const bool select = ReadAddress >= 0 && g.device().PagingNeeded;
   if (select) g.EmitPageSelect(ReadAddress, "");
   g.Instr("CALL READ_" + Name,
           External ? "; read vars from external EE" : "; read vars from internal EE");

@@ -12,6 +12,7 @@
 #include "model/Messages.h"
 #include "model/Simulation.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -159,24 +160,24 @@ std::string ConnectorCaption(TBauteil& element, const TAnschluss& c) {
 
 // Bit numbers and the words the include file or the header defines (Z, C,
 // RP0, ZERO, CARRY); nothing can be said when the include file is missing.
-bool KnownBit(const Workspace& ws, const std::string& bit) {
+bool KnownBit(int processorType, const std::string& bit) {
   if (bit.empty()) return false;
   if (std::all_of(bit.begin(), bit.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
     return true;
   if (bit == "ZERO" || bit == "CARRY") return true;
-  const std::set<std::string>& symbols = IncludeSymbols(
-      DeviceIncludeName(ws.doc.Settings.ProcessorType));
+  const std::set<std::string>& symbols = IncludeSymbols(DeviceIncludeName(processorType));
   return symbols.empty() || symbols.count(bit) != 0;
 }
 
 }  // namespace
 
-std::string BitOperand(TBauteil& element, const TAnschluss& c) {
-  std::string operand = CutName(BitNameOperand(element, c.Name, ConnectorCaption(element, c)));
-  if (!element.hasWorkspace()) return operand;
-  Workspace& ws = element.ws();
-  // Only a translation has the registers of this plan at hand.
-  if (!ws.gen) return operand;
+std::string BitOperand(Gen& g, TBauteil& element, const TAnschluss& c) {
+  // The caption is only for the message of a name that does not resolve.
+  const BitNameResult resolved = element.ResolveBitName(element, c.Name);
+  std::string operand = CutName(
+      resolved.resolved ? resolved.operand
+                        : BitNameOperand(g, element, c.Name, ConnectorCaption(element, c)));
+  if (!g.CheckOperands) return operand;
   const std::size_t comma = operand.find(',');
   if (comma == std::string::npos) return operand;  // message 1 was given
   const std::string byte = operand.substr(0, comma);
@@ -184,16 +185,17 @@ std::string BitOperand(TBauteil& element, const TAnschluss& c) {
   if (NumericName(byte)) {
     // A number would be the register of that address: the operand stays one
     // the assembler refuses, as an unresolved name's.
-    ReportOnce(*ws.gen, element, message, c.Name);
+    ReportOnce(g, element, message, c.Name);
     return vx::ResolveBitName(".", false).operand;
   }
   // An output declares its variable; a port's name declares nothing, and
   // the device may lack that port.
   const bool port = PortAliasName(c.Name.substr(0, c.Name.find('.')));
   if ((c.Kind != kKindOutput || port) &&
-      (FindRegisterAddress(ws, byte) < 0 || !KnownBit(ws, operand.substr(comma + 1)))) {
-    ReportOnce(*ws.gen, element, message, c.Name);
-    ws.gen->Faulty = true;  // the assembler would refuse the name
+      (g.RegisterAddress(byte) < 0 ||
+       !KnownBit(g.settings().ProcessorType, operand.substr(comma + 1)))) {
+    ReportOnce(g, element, message, c.Name);
+    g.Faulty = true;  // the assembler would refuse the name
   }
   return operand;
 }
@@ -243,7 +245,7 @@ void EmitGotoOut(Gen& g, const std::string& label) {
 
 // Nothing falls into the subroutine section, so the padding never runs.
 void KeepOnOnePage(Gen& g, int words, int entrySpan) {
-  const DeviceParams& dev = g.ws.device;
+  const DeviceParams& dev = g.device();
   if (!dev.PagingNeeded || dev.PageSize <= 0) return;
   const std::int32_t used = g.InstructionCounter % dev.PageSize;
   // The 12-bit CALL reaches only the first half of a page.
@@ -255,8 +257,9 @@ void KeepOnOnePage(Gen& g, int words, int entrySpan) {
 }
 
 int MeasureWords(Gen& g, const std::function<void(Gen&)>& emit) {
-  Gen probe(g.ws);
+  Gen probe(g.context());
   probe.AsmIndent = g.AsmIndent;
+  probe.CheckOperands = g.CheckOperands;
   probe.InstructionCounter = g.InstructionCounter;
   probe.PortDirectionBits = g.PortDirectionBits;
   probe.PortOutputBits = g.PortOutputBits;
@@ -311,7 +314,7 @@ void EmitLoadHigh(Gen& g, const std::string& operand) {
 
 void TranslationMessage(Gen& g, int message, const std::string& text1, const std::string& text2) {
   if (g.TemporarySource) return;
-  ShowError(g.ws, message, kMsgError, text1, text2);
+  g.Error(message, text1, text2);
 }
 
 void EmitNotTranslated(Gen& g, const std::string& name) {
@@ -333,7 +336,7 @@ bool CheckNetOperand(Gen& g, const TBauteil& element, const std::string& net,
   else if (NumericName(net))
     ok = use == NetUse::Value;
   else
-    ok = (use == NetUse::Write && !PortAliasName(net)) || FindRegisterAddress(g.ws, operand) >= 0;
+    ok = (use == NetUse::Write && !PortAliasName(net)) || g.RegisterAddress(operand) >= 0;
   if (ok) return true;
   if (message == 0) message = use == NetUse::Write ? kMsgUnknownOutput : kMsgUnknownInput;
   ReportOnce(g, element, message, net.empty() ? "!" : net);

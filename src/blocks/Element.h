@@ -102,7 +102,7 @@ std::string ElementLabel(const std::string& name, const std::string& suffix);
 // output: its automatic name), or whose bit is a word the device's include
 // file does not define, gives message 18, an output on a number 17 (see
 // CheckNet).
-std::string BitOperand(TBauteil& element, const TAnschluss& c);
+std::string BitOperand(Gen& g, TBauteil& element, const TAnschluss& c);
 // The byte operand of a byte connector and the high byte of a word net.
 std::string ByteOperand(TAnschluss8& c);
 std::string HighByteOperand(TAnschluss8& c);

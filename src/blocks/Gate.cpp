@@ -1,4 +1,5 @@
 #include "model/Messages.h"
+#include "model/Workspace.h"
 #include "blocks/Gate.h"
 
 #include "codegen/Gen.h"
@@ -116,8 +117,9 @@ void TGatter::EmitMain(Gen& g) {
   const int n = UsedInputs();
   std::vector<std::string> in;
   in.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) in.push_back(BitOperand(*this, Inputs[static_cast<std::size_t>(i)]));
-  const std::string q = BitOperand(*this, Output);
+  for (int i = 0; i < n; ++i)
+    in.push_back(BitOperand(g, *this, Inputs[static_cast<std::size_t>(i)]));
+  const std::string q = BitOperand(g, *this, Output);
   switch (GateKind) {
     case kAnd:
       EmitBanner(g, "; UND - Gatter -> ", Name);

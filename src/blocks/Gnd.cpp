@@ -2,6 +2,7 @@
 
 #include "codegen/Gen.h"
 #include "model/DrawKit.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -97,7 +98,7 @@ void TGnd::Edit() {
 // ----------------------------------------------------------- generated code
 
 void TGnd::EmitMain(Gen& g) {
-  const std::string q = BitOperand(*this, Output);
+  const std::string q = BitOperand(g, *this, Output);
   g.Comment(BannerStars());
   g.Comment(Level == kVcc ? "; VCC" : "; GND");
   g.Comment(BannerStars());

@@ -235,13 +235,12 @@ bool TInc::LeftOut() const {
 
 void TInc::EmitInitFirst(Gen& g) {
   if (LeftOut() && !g.TemporarySource)
-    ShowError(
-        ws(), msg::InvalidValue, kMsgError, FileName,
-        std::string(kPlaces[kInterruptPlace]) + " " + DeviceName(ws().doc.Settings.ProcessorType));
+    g.Error(msg::InvalidValue, FileName,
+            std::string(kPlaces[kInterruptPlace]) + " " + DeviceName(g.settings().ProcessorType));
   // The time base's interrupt comes every 256 cycles: code of unknown length
   // in it may outlast a tick, and the time would run slow.
-  if (NeedsInterruptRoutine() && ws().doc.Resources.TimeBaseUsed && !g.TemporarySource)
-    ShowError(ws(), msg::InvalidValue, kMsgError, Name, "TMR0: cycles ?");
+  if (NeedsInterruptRoutine() && g.resources().TimeBaseUsed && !g.TemporarySource)
+    g.Error(msg::InvalidValue, Name, "TMR0: cycles ?");
   EmitBlock(g, 0);
 }
 

@@ -11,6 +11,7 @@
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -165,14 +166,14 @@ void TLCDBase::RegisterBits(const std::string& name, std::uint8_t kind, std::uin
     for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(n + "." + std::to_string(b), 2, 0);
 }
 
-bool LcdScratchInOneBank(const Workspace& ws, int rows) {
+bool LcdScratchInOneBank(const RegisterTable& regs, int rows) {
   std::uint8_t common = 0xFF;
   std::vector<std::string> names;
   for (int i = 1; i <= 10; ++i) names.push_back("SYS_TMP" + std::to_string(i));
   for (const std::string& n : names) {
-    if ((n == "SYS_TMP7" || n == "SYS_TMP8") && rows != 1 && FindRegisterAddress(ws.regs, n) < 0)
+    if ((n == "SYS_TMP7" || n == "SYS_TMP8") && rows != 1 && FindRegisterAddress(regs, n) < 0)
       continue;
-    const std::uint8_t banks = FindRegisterBanks(ws.regs, n);
+    const std::uint8_t banks = FindRegisterBanks(regs, n);
     if (banks == 0) return false;
     common &= banks;
   }
@@ -222,11 +223,10 @@ void TLCDBase::UpdateTextElements() {
 
 void TLCDBase::EmitSubroutines(Gen& g) {
   UpdateTextElements();
-  Workspace& w = ws();
   CheckDevicePin(g, *this, PortName, true);
   CheckDevicePin(g, *this, EnablePin);
-  if (!g.TemporarySource && !LcdScratchInOneBank(w, Rows))
-    ShowError(w, msg::NoFreeRegister, kMsgError, Name, "SYS_TMP1-10");
+  if (!g.TemporarySource && !LcdScratchInOneBank(g.regs(), Rows))
+    g.Error(msg::NoFreeRegister, Name, "SYS_TMP1-10");
   // The routines jump and call among themselves without page selects: all
   // on one page, and on the 12-bit core every entry where a CALL reaches.
   int lastEntry = 0;
@@ -234,9 +234,8 @@ void TLCDBase::EmitSubroutines(Gen& g) {
   KeepOnOnePage(g, words, lastEntry + 1);
   const std::int32_t start = g.InstructionCounter;
   const std::string unreachable = EmitRoutines(g, lastEntry);
-  if (!unreachable.empty() && !g.TemporarySource)
-    ShowError(w, msg::InvalidValue, kMsgError, Name, unreachable);
-  if (w.device.Core12Bit) CountRoutines(g, start);
+  if (!unreachable.empty() && !g.TemporarySource) g.Error(msg::InvalidValue, Name, unreachable);
+  if (g.device().Core12Bit) CountRoutines(g, start);
 }
 
 // Worst-case cycles of the entries the output elements call, CALL and
@@ -253,7 +252,7 @@ void TLCDBase::CountRoutines(Gen& g, std::int32_t start) const {
     return 2 * static_cast<std::int64_t>(at(to) - at(from));
   };
   if (at("INIT") < start) return;  // labels of an earlier pass only
-  const double clock = ws().doc.Settings.ClockFrequency;
+  const double clock = g.settings().ClockFrequency;
   // The wait loop exactly: DECFSZ and GOTO a pass, the last DECFSZ skips,
   // then RETURN.
   auto waitCycles = [](std::int64_t passes) { return 3 * passes + 1; };

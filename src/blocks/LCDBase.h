@@ -10,6 +10,7 @@
 
 #include "blocks/Element.h"
 #include "blocks/LcdScreen.h"
+#include "devices/Registers.h"
 
 namespace vx {
 
@@ -90,6 +91,6 @@ private:
 
 // The scratch bytes the routines share; the routines select no bank between
 // some of them, so all must lie in one bank.
-bool LcdScratchInOneBank(const Workspace& ws, int rows);
+bool LcdScratchInOneBank(const RegisterTable& regs, int rows);
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -296,8 +297,7 @@ void TLCDText::EmitPosition(Gen& g) {
     int h = CharsPerLine / 2;
     if (h < 1) {
       if (!g.TemporarySource)
-        ShowError(ws(), msg::InvalidValue, kMsgError, Name,
-                  ModuleName + " " + std::to_string(CharsPerLine));
+        g.Error(msg::InvalidValue, Name, ModuleName + " " + std::to_string(CharsPerLine));
       h = 1;
     }
     if (XVariable.empty()) {
@@ -337,7 +337,7 @@ void TLCDText::EmitPosition(Gen& g) {
 }
 
 void TLCDText::EmitMain(Gen& g) {
-  const std::string cf = BitOperand(*this, CF);
+  const std::string cf = BitOperand(g, *this, CF);
   const std::string fd = Name + "_FD";
   const std::string M = "LCD_" + ModuleName + "_";
   const std::string setfd = ElementLabel(Name, "SETFD");
@@ -388,8 +388,7 @@ TrackedBank TLCDText::EmitEdgeTest(Gen& g, const std::string& cf, const std::str
 
 bool TLCDText::EmitValueLoad(Gen& g) {
   const auto n = NumericName(VAL.Name);
-  if (n && !g.TemporarySource && (*n < 0 || *n > 65535))
-    ShowError(ws(), msg::ValueRange, kMsgError, Name, VAL.Name);
+  if (n && !g.TemporarySource && (*n < 0 || *n > 65535)) g.Error(msg::ValueRange, Name, VAL.Name);
   const bool wide = ValueIsWide(g);
   LoadValue(g, false);
   EmitOnRegister(g, "MOVWF ", "SYS_TMP4");
@@ -408,7 +407,7 @@ void TLCDText::EmitTextOut(Gen& g, const std::string& M) {
     g.Blank();
     return;
   }
-  if (ws().device.Core12Bit) {
+  if (g.device().Core12Bit) {
     g.EmitPageSelect(0, M + "WRITECHAR");
     for (int c : LcdTextCodes(LcdText)) {
       g.Instr("MOVLW " + std::to_string(c & 0xFF), "; " + LcdCommentChar(c));
@@ -433,9 +432,8 @@ void TLCDText::EmitTextOut(Gen& g, const std::string& M) {
 void TLCDText::EmitDecimalOut(Gen& g, const std::string& M, bool wide, int digits) {
   // Digit, leading-zero test and the one-line address switch would nest
   // three calls: more than the 12-bit core's two-level stack.
-  if (ws().device.Core12Bit && Rows == 1 && !g.TemporarySource)
-    ShowError(ws(), msg::InvalidValue, kMsgError, Name,
-              ModuleName + " 1 x " + std::to_string(CharsPerLine));
+  if (g.device().Core12Bit && Rows == 1 && !g.TemporarySource)
+    g.Error(msg::InvalidValue, Name, ModuleName + " 1 x " + std::to_string(CharsPerLine));
   const int w = wide ? 6 : 4;
   g.Blank();
   EmitOnRegister(g, LeadingZeros == 1 ? "BSF " : "BCF ", "SYS_TMP10,0");
@@ -513,7 +511,7 @@ void TLCDText::EmitBinaryDigit(Gen& g, const std::string& fd, bool blanks) {
     g.Instr("MOVLW 48");
     g.Instr("BTFSC STATUS,CARRY");
     g.Instr("MOVLW 49");
-  } else if (!ws().device.Core12Bit) {
+  } else if (!g.device().Core12Bit) {
     g.EmitBankSelect(fd);
     g.Instr("MOVLW 0");
     g.Instr("BTFSC STATUS,CARRY");
@@ -575,7 +573,7 @@ void TLCDText::EmitEdgeMemory(Gen& g, const std::string& cf, const std::string& 
 }
 
 void TLCDText::EmitAfterMain(Gen& g) {
-  if (ws().device.Core12Bit) return;
+  if (g.device().Core12Bit) return;
   g.Blank();
   if (DisplayKind == kText && !LcdText.empty()) {
     g.Label("TAB_" + Name);

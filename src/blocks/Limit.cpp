@@ -6,6 +6,7 @@
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -189,8 +190,8 @@ void TLimit::EmitMain(Gen& g) {
   const std::string out = Output.MultiBitName();
   const bool ovWired = OverLimit.Name != ".";
   const bool unWired = UnderLimit.Name != ".";
-  const std::string ov = ovWired ? BitOperand(*this, OverLimit) : std::string();
-  const std::string un = unWired ? BitOperand(*this, UnderLimit) : std::string();
+  const std::string ov = ovWired ? BitOperand(g, *this, OverLimit) : std::string();
+  const std::string un = unWired ? BitOperand(g, *this, UnderLimit) : std::string();
   const bool ovInv = OverLimit.Inverted != 0;
   const bool unInv = UnderLimit.Inverted != 0;
   EmitBanner(g, "; Limiter -> ", n);

@@ -10,6 +10,7 @@
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -261,8 +262,8 @@ void TPuls::EmitCompare(Gen& g, const std::string& below) {
 void TPuls::EmitMonoFlop(Gen& g) {
   const std::string& n = Name;
   const std::string fd = n + "_FD";
-  const std::string in = BitOperand(*this, Input);
-  const std::string q = BitOperand(*this, Output);
+  const std::string in = BitOperand(g, *this, Input);
+  const std::string q = BitOperand(g, *this, Output);
   const bool inInv = Input.Inverted != 0;
   const bool qInv = Output.Inverted != 0;
   const bool re = Retrigger != 0;
@@ -345,8 +346,8 @@ void TPuls::EmitMonoFlop(Gen& g) {
 void TPuls::EmitDelay(Gen& g) {
   const std::string& n = Name;
   const bool off = DelayKind == 1;
-  const std::string in = BitOperand(*this, Input);
-  const std::string q = BitOperand(*this, Output);
+  const std::string in = BitOperand(g, *this, Input);
+  const std::string q = BitOperand(g, *this, Output);
   const bool inInv = Input.Inverted != 0;
   const bool qInv = Output.Inverted != 0;
   const std::string chktime = ElementLabel(n, "CHKTIME");

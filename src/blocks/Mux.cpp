@@ -5,6 +5,7 @@
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 

@@ -2,6 +2,7 @@
 
 #include "codegen/Gen.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -58,8 +59,8 @@ void TShot::Edit() {
 // output off. The input is read once per pass, so a pulse that starts right
 // after the read is seen by the next pass and not lost.
 void TShot::EmitMain(Gen& g) {
-  const std::string in = BitOperand(*this, In);
-  const std::string out = BitOperand(*this, Out);
+  const std::string in = BitOperand(g, *this, In);
+  const std::string out = BitOperand(g, *this, Out);
   const std::string fd = Name + "_FD";
   const bool outInv = Out.Inverted != 0;
   EmitBanner(g, "; One Shot -> ", Name);

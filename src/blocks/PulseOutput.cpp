@@ -5,6 +5,7 @@
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -191,15 +192,15 @@ void TPulsOut::EmitMain(Gen& g) {
 }
 
 void TPulsOut::EmitPulse(Gen& g) {
-  const std::string en = BitOperand(*this, En);
-  const std::string out = BitOperand(*this, Output);
+  const std::string en = BitOperand(g, *this, En);
+  const std::string out = BitOperand(g, *this, Output);
   const std::string& n = Name;
-  const bool core12 = g.ws.device.Core12Bit;
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const bool core12 = g.device().Core12Bit;
+  const ResourceFlags& r = g.resources();
   // The pulse holds interrupts off and rewrites TMR0: time base and
   // measurements lose time meanwhile.
   if ((r.TimeBaseUsed || r.RBChangeUsed || r.InterruptUsed) && g.FirstTimeBaseReport(this))
-    ShowError(g.ws, msg::InvalidValue, kMsgError, n, "TMR0 / Interrupt");
+    g.Error(msg::InvalidValue, n, "TMR0 / Interrupt");
   EmitBanner(g, "; Impuls -> ", n);
   const std::string val = ValueOperand(g);
   if (val.empty()) {
@@ -238,7 +239,7 @@ void TPulsOut::EmitPulse(Gen& g) {
   EmitOnRegister(g, SetBit(Output.Inverted), out);
   g.Blank();
   g.Label(ElementLabel(n, "1"));
-  if (g.ws.doc.Settings.WatchdogOn) g.Instr("CLRWDT");
+  if (g.settings().WatchdogOn) g.Instr("CLRWDT");
   ForgetBank(g);
   EmitOnRegister(g, "MOVFW ", "SYS_TMP1");
   EmitOnRegister(g, "SUBWF ", "TMR0,W");
@@ -268,8 +269,8 @@ void TPulsOut::EmitPwm(Gen& g) {
   g.Comment(kStars48);
   g.Blank();
   if (!PwmUsable()) {
-    ShowError(g.ws, msg::NoSuchPin, kMsgError, "CCP" + std::to_string(CcpUnit),
-              DeviceName(g.ws.doc.Settings.ProcessorType));
+    g.Error(msg::NoSuchPin, "CCP" + std::to_string(CcpUnit),
+            DeviceName(g.settings().ProcessorType));
     return;
   }
   const std::string val = ValueOperand(g);
@@ -277,7 +278,7 @@ void TPulsOut::EmitPwm(Gen& g) {
     EmitNotTranslated(g, n);
     return;
   }
-  const std::string en = BitOperand(*this, En);
+  const std::string en = BitOperand(g, *this, En);
   const bool inv = En.Inverted != 0;
   const std::string fd = n + "_FD";
   const std::string u = std::to_string(CcpUnit);

@@ -1,6 +1,7 @@
 #include "blocks/RSFF.h"
 
 #include "codegen/Gen.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -56,9 +57,9 @@ void TRSFF::Edit() {
 }
 
 void TRSFF::EmitMain(Gen& g) {
-  const std::string r = BitOperand(*this, R);
-  const std::string s = BitOperand(*this, S);
-  const std::string y = BitOperand(*this, Y);
+  const std::string r = BitOperand(g, *this, R);
+  const std::string s = BitOperand(g, *this, S);
+  const std::string y = BitOperand(g, *this, Y);
   const bool yInv = Y.Inverted != 0;
   const std::string reset = ElementLabel(Name, "RESET");
   const std::string ende = ElementLabel(Name, "ENDE");

@@ -4,6 +4,7 @@
 #include "blocks/ValueInputs.h"
 #include "codegen/Gen.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -131,7 +132,7 @@ void TSTrigg8::EmitMain(Gen& g) {
 // Q is 1.
 void TSTrigg8::EmitMain8(Gen& g) {
   const std::string& n = Name;
-  const std::string q = BitOperand(*this, Q);
+  const std::string q = BitOperand(g, *this, Q);
   const bool inv = Q.Inverted != 0;
   const std::string in = IN.MultiBitName();
   EmitBanner(g, "; Schmitt-Trigger 8-Bit -> ", n);
@@ -193,7 +194,7 @@ void TSTrigg8::EmitMain8(Gen& g) {
 // The threshold is built in SYS_TMP1 (low) and SYS_TMP2 (high).
 void TSTrigg8::EmitMain16(Gen& g) {
   const std::string& n = Name;
-  const std::string q = BitOperand(*this, Q);
+  const std::string q = BitOperand(g, *this, Q);
   const bool inv = Q.Inverted != 0;
   const std::string in = IN.MultiBitName();
   EmitBanner(g, "; Schmitt-Trigger 16-Bit -> ", n);

@@ -38,7 +38,7 @@ void TSRegist::EmitEdge(Gen& g) {
   // The carry comes from D before the register's bank select, which leaves
   // the carry alone.
   g.Instr("BCF STATUS,CARRY");
-  EmitOnRegister(g, SkipIfClear(D.Inverted != 0), BitOperand(*this, D));
+  EmitOnRegister(g, SkipIfClear(D.Inverted != 0), BitOperand(g, *this, D));
   g.Instr("BSF STATUS,CARRY");
   g.Blank();
   EmitOnRegister(g, "RLF ", Name + ",F");

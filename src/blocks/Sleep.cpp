@@ -3,19 +3,20 @@
 #include "codegen/Gen.h"
 #include "codegen/Header.h"
 #include "model/Messages.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
 namespace {
 
-bool EightPin(const Workspace& ws) {
-  const int t = ws.doc.Settings.ProcessorType;
+bool EightPin(const ProjectSettings& s) {
+  const int t = s.ProcessorType;
   return t >= 30 && t <= 37;
 }
 
 // The 12C67x name the port change interrupt after their GP pins.
-std::string ChangeBit(const Workspace& ws, const char* suffix) {
-  return std::string(EightPin(ws) ? "GP" : "RB") + suffix;
+std::string ChangeBit(const ProjectSettings& s, const char* suffix) {
+  return std::string(EightPin(s) ? "GP" : "RB") + suffix;
 }
 
 }  // namespace
@@ -41,8 +42,8 @@ void TSleep::Record(RecordIO& io) {
   io.zeros(ZeroRunLength());
 }
 
-bool TSleep::FirstSleep(bool rb0Source, bool changeSource) const {
-  for (TBauteil* e : ws().doc.Bauteile) {
+bool TSleep::FirstSleep(const BauteilList& list, bool rb0Source, bool changeSource) const {
+  for (TBauteil* e : list) {
     if (e->Kind != kKind) continue;
     const auto* s = static_cast<const TSleep*>(e);
     if (rb0Source && !s->WakeOnRB0) continue;
@@ -75,7 +76,7 @@ void TSleep::Edit() {
   SleepDialogData d;
   d.rb0 = WakeOnRB0 != 0;
   d.rbChange = WakeOnRBChange != 0;
-  d.eightPin = EightPin(ws());
+  d.eightPin = EightPin(ws().doc.Settings);
   if (d.eightPin) {
     d.rb0 = false;
     d.rbChange = true;
@@ -95,20 +96,20 @@ void TSleep::RegisterBytes(const std::string&) {}
 // One part per wake-up source, written by the first element that uses it:
 // the labels are fixed, and clearing a flag once serves every element.
 void TSleep::EmitInterrupt(Gen& g) {
-  if (g.ws.device.Core12Bit) return;
+  if (g.device().Core12Bit) return;
   g.SleepInterruptEmitted = true;
-  if (WakeOnRB0 && FirstSleep(true, false)) {
+  if (WakeOnRB0 && FirstSleep(g.elements(), true, false)) {
     g.Instr("BTFSS INTCON,INTF");
     g.Instr("GOTO NORB0");
     g.Instr("BCF INTCON,INTF");
     g.Instr("GOTO EXITINT");
     g.Label("NORB0");
   }
-  if (WakeOnRBChange && FirstSleep(false, true)) {
-    const std::string flag = ChangeBit(g.ws, "IF");
+  if (WakeOnRBChange && FirstSleep(g.elements(), false, true)) {
+    const std::string flag = ChangeBit(g.settings(), "IF");
     g.Instr("BTFSS INTCON," + flag);
     g.Instr("GOTO NORB47");
-    const std::string port = EightPin(g.ws) ? "GPIO" : "PORTB";
+    const std::string port = EightPin(g.settings()) ? "GPIO" : "PORTB";
     g.EmitBankSelect(port);
     g.Instr("MOVFW " + port, "; read port (dummy)");
     g.Instr("BCF INTCON," + flag);
@@ -122,10 +123,10 @@ void TSleep::EmitInterrupt(Gen& g) {
 // before going on behind the SLEEP. RAM and the port latches are kept.
 void TSleep::EmitInitFirst(Gen& g) {
   g.Blank();
-  if (!g.ws.device.Core12Bit) return;
-  if (!FirstSleep(false, false)) {
+  if (!g.device().Core12Bit) return;
+  if (!FirstSleep(g.elements(), false, false)) {
     // The wake-up cannot tell which element slept.
-    ShowError(g.ws, msg::InvalidValue, kMsgError, Name, "SLEEP");
+    g.Error(msg::InvalidValue, Name, "SLEEP");
     return;
   }
   const std::string cold = ElementLabel(Name, "COLD");
@@ -146,9 +147,9 @@ void TSleep::EmitInitFirst(Gen& g) {
 
 void TSleep::EmitInitLast(Gen& g) {
   g.Blank();
-  if (!g.ws.device.Core12Bit) {
+  if (!g.device().Core12Bit) {
     if (WakeOnRB0) g.Instr("BSF INTCON,INTE");
-    if (WakeOnRBChange) g.Instr("BSF INTCON," + ChangeBit(g.ws, "IE"));
+    if (WakeOnRBChange) g.Instr("BSF INTCON," + ChangeBit(g.settings(), "IE"));
     if (WakeOnRB0) {
       g.EmitBankSelect("OPTION_REG");
       g.Instr("BSF OPTION_REG,INTEDG");
@@ -159,9 +160,9 @@ void TSleep::EmitInitLast(Gen& g) {
 }
 
 void TSleep::EmitMain(Gen& g) {
-  const std::string in = BitOperand(*this, In);
+  const std::string in = BitOperand(g, *this, In);
   const std::string label = "LABEL_" + Name;
-  const DeviceParams& dev = g.ws.device;
+  const DeviceParams& dev = g.device();
   EmitBanner(g, "; SLEEP -> ", Name);
   if (g.SleepInterruptEmitted) {
     g.EmitBankSelect(in);
@@ -176,14 +177,14 @@ void TSleep::EmitMain(Gen& g) {
   if (dev.HasInterrupts) g.Instr("BSF INTCON,GIE");
   if (WakeOnRBChange) {
     // Reading the port ends the mismatch of the last change.
-    const std::string port = EightPin(g.ws) ? "GPIO" : "PORTB";
+    const std::string port = EightPin(g.settings()) ? "GPIO" : "PORTB";
     g.EmitBankSelect(port);
     g.Instr("MOVFW " + port);
     ForgetBank(g);
   }
   g.Instr("SLEEP");
   if (dev.HasInterrupts && WakeOnRB0) g.Instr("BCF INTCON,INTF");
-  if (dev.HasInterrupts && WakeOnRBChange) g.Instr("BCF INTCON," + ChangeBit(g.ws, "IF"));
+  if (dev.HasInterrupts && WakeOnRBChange) g.Instr("BCF INTCON," + ChangeBit(g.settings(), "IF"));
   g.Label(label);
   // Reached from the input test, from behind the SLEEP and, on the 12-bit
   // core, from the wake-up path.

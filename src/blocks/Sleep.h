@@ -11,6 +11,8 @@
 
 namespace vx {
 
+class BauteilList;
+
 // The sleep element's property dialog (no name).
 struct SleepDialogData : DialogData {
   bool rb0 = true;        // CheckBox1
@@ -46,7 +48,7 @@ protected:
 private:
   // The first sleep element in list order (optionally: with that wake-up
   // source) is the one that writes the shared parts.
-  bool FirstSleep(bool rb0Source, bool changeSource) const;
+  bool FirstSleep(const BauteilList& list, bool rb0Source, bool changeSource) const;
 };
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 #include "codegen/Gen.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -323,7 +324,7 @@ void TTabelle::Edit() {
 
 void TTabelle::EmitAfterMain(Gen& g) {
   const int words = BlockWords();
-  const DeviceParams& dev = g.ws.device;
+  const DeviceParams& dev = g.device();
   // The 12-bit core jumps through PCL into the lower half of a page only
   // (bit 8 of the address is cleared): a block that would reach past it
   // starts on the next page.

@@ -7,6 +7,7 @@
 #include "model/Factory.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -169,7 +170,7 @@ void TCall::EmitMain(Gen& g) {
   }
   // SYSTABJMP leaves GIE cleared and the page bits on the table's page (on
   // the 12-bit core too: STATUS holds them there).
-  if (g.ws.device.HasInterrupts) g.Instr("BSF INTCON,GIE");
+  if (g.device().HasInterrupts) g.Instr("BSF INTCON,GIE");
   g.EmitPageSelect(g.InstructionCounter, "");
   if (guarded) {
     g.Label(skip);

@@ -9,6 +9,7 @@
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -274,7 +275,7 @@ void TTimerBauteil::EmitVariableCompare(Gen& g) {
 }
 
 void TTimerBauteil::EmitMain(Gen& g) {
-  const std::string q = BitOperand(*this, Output);
+  const std::string q = BitOperand(g, *this, Output);
   EmitBanner(g, "; Timer -> ", Name);
   // A number where the period variable is read would be read as the
   // register of that address.

@@ -7,6 +7,7 @@
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -162,8 +163,8 @@ void TUData::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8
 // ----------------------------------------------------------- generated code
 
 void TUData::EmitMain(Gen& g) {
-  const std::string act = BitOperand(*this, ACT);
-  const std::string en = BitOperand(*this, EN);
+  const std::string act = BitOperand(g, *this, ACT);
+  const std::string en = BitOperand(g, *this, EN);
   EmitBanner(g, "; UDATA -> ", Name);
   const int n = static_cast<int>(VarList.size());
   if (n == 0) return;
@@ -171,7 +172,7 @@ void TUData::EmitMain(Gen& g) {
   // The frame moves each byte by its name: the assembler refuses one that
   // names no register.
   for (const std::string& v : VarList)
-    if (FindRegisterAddress(ws(), v) < 0) {
+    if (g.RegisterAddress(v) < 0) {
       TranslationMessage(g, kMsgUnknownInput, Name, v);
       g.Faulty = true;
     }

@@ -8,6 +8,7 @@
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -370,10 +371,9 @@ double TUart::SimByteMs() const {
 // ----------------------------------------------------------- generated code
 
 void TUart::EmitInitLast(Gen& g) {
-  if (!g.ws.device.HasUSART && !g.TemporarySource)
-    ShowError(ws(), msg::NoUart, kMsgError, Name, "!");
+  if (!g.device().HasUSART && !g.TemporarySource) g.Error(msg::NoUart, Name, "!");
   if (!MissingBuffer.empty()) {
-    if (!g.TemporarySource) ShowError(ws(), msg::NoFreeRegister, kMsgError, Name, MissingBuffer);
+    if (!g.TemporarySource) g.Error(msg::NoFreeRegister, Name, MissingBuffer);
     g.Refused = true;
   }
   if (Directions == 0 || UartType == 1) return;
@@ -382,7 +382,7 @@ void TUart::EmitInitLast(Gen& g) {
     char text[64];
     std::snprintf(text, sizeof text, "%d Baud: %.0f Baud (%+.1f %%)", PresetBaud(RateIndex),
                   s.actual, s.error * 100.0);
-    ShowError(ws(), msg::InvalidPeriod, kMsgError, Name, text);
+    g.Error(msg::InvalidPeriod, Name, text);
   }
   const std::string stars = ";" + std::string(41, '*');
   g.Comment(stars);
@@ -431,7 +431,7 @@ void TUart::EmitBankIsel(Gen& g, const std::string& buffer, const std::string& c
   const std::string& ind = g.AsmIndent;
   g.Line(ind + "ERRORLEVEL -312");
   const std::string text = "BANKISEL " + buffer;
-  if (g.ws.device.BankCount > 1) {
+  if (g.device().BankCount > 1) {
     if (comment.empty())
       g.Instr(text);
     else
@@ -500,7 +500,7 @@ void TUart::EmitReceivePart(Gen& g) {
 void TUart::EmitTransmitPart(Gen& g, bool) {
   const std::string& U = Name;
   const std::string out = OutBuf();
-  const std::string dir = Rs485 == 1 ? BitNameOperand(*this, Cut(DirPin, 32)) : "";
+  const std::string dir = Rs485 == 1 ? BitNameOperand(g, *this, Cut(DirPin, 32)) : "";
   if (Rs485 == 1) CheckDevicePin(g, *this, DirPin);
   g.Label(U + "CHKTX");
   ForgetBank(g);

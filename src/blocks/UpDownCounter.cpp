@@ -7,6 +7,7 @@
 #include "model/DrawKit.h"
 #include "model/Messages.h"
 #include "model/Text.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -136,9 +137,9 @@ void TVRZaehl::Edit() {
 void TVRZaehl::EmitMain(Gen& g) {
   const bool wide = Resolution == 1;
   const bool clkInv = CLK.Inverted != 0;
-  const std::string res = BitOperand(*this, RES);
-  const std::string clk = BitOperand(*this, CLK);
-  const std::string rv = BitOperand(*this, RV);
+  const std::string res = BitOperand(g, *this, RES);
+  const std::string clk = BitOperand(g, *this, CLK);
+  const std::string rv = BitOperand(g, *this, RV);
   const std::string& n = Name;
   const std::string hi = n + "_HI";
   const std::string fd = n + "_FD";
@@ -195,7 +196,7 @@ void TVRZaehl::EmitMain(Gen& g) {
   for (int i = 0; i < UsedOutputs(); ++i) {
     const TAnschluss& q = Outputs[static_cast<std::size_t>(i)];
     if (q.Name == ".") continue;
-    const std::string op = BitOperand(*this, q);
+    const std::string op = BitOperand(g, *this, q);
     const std::string idx = std::to_string(i);
     const std::string label = setout + idx;
     g.Comment("; Output Q" + idx);

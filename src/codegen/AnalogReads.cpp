@@ -208,16 +208,15 @@ int AnalogDelayCount(double clockFrequency) {
 }
 
 void EmitAnalogReads(Gen& g, const std::array<std::string, 16>& directions, int delayCount) {
-  Workspace& ws = g.ws;
-  const DeviceInfo* info = DeviceInfoFor(ws.doc.Settings.ProcessorType);
+  const DeviceInfo* info = DeviceInfoFor(g.settings().ProcessorType);
   const AdcFamilyText* f = info ? FamilyText(info->AdcFamily) : nullptr;
   if (!f) return;
-  const ResourceFlags& r = ws.doc.Resources;
+  const ResourceFlags& r = g.resources();
   int k = 0;
   for (int n = 0; n < 8; ++n) {
     if (!r.AnalogChannelUsed[static_cast<std::size_t>(n)]) continue;
     if (n >= f->channels && !g.TemporarySource)
-      ShowError(ws, msg::NoSuchPin, kMsgError, "ADC" + std::to_string(n), info->Name);
+      g.Error(msg::NoSuchPin, "ADC" + std::to_string(n), info->Name);
     const bool wide = f->highLow && r.AnalogChannelWide[static_cast<std::size_t>(n)];
     EmitRead(g, *f, n, wide, directions, delayCount, k);
   }

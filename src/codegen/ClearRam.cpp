@@ -4,7 +4,6 @@
 
 #include "devices/Device.h"
 #include "codegen/Gen.h"
-#include "model/Workspace.h"
 
 namespace vx {
 
@@ -51,11 +50,10 @@ void TwoBankLoops(Gen& g, int first, const char* endTest) {
 }  // namespace
 
 void EmitClearRam(Gen& g) {
-  Workspace& ws = g.ws;
-  const int type = ws.doc.Settings.ProcessorType;
+  const int type = g.settings().ProcessorType;
   const DeviceInfo* info = DeviceInfoFor(type);
-  const int first = ws.device.FirstRamAddress;
-  const bool icd = ws.doc.Settings.IcdMode && info && info->IcdRomSize != 0;
+  const int first = g.device().FirstRamAddress;
+  const bool icd = g.settings().IcdMode && info && info->IcdRomSize != 0;
 
   g.Blank();
   g.Comment("; Clear RAM");
@@ -66,7 +64,7 @@ void EmitClearRam(Gen& g) {
       Start(g, first);
       Loop(g, "CR1");
       g.Instr("MOVFW FSR");
-      g.Instr("SUBLW " + std::to_string(first + ws.device.RamSize));
+      g.Instr("SUBLW " + std::to_string(first + g.device().RamSize));
       g.Instr("BTFSS STATUS,ZERO");
       g.Instr("GOTO CR1");
       break;

@@ -8,6 +8,7 @@
 #include "model/Bauteil.h"
 #include "model/DeviceState.h"
 #include "model/Messages.h"
+#include "model/Workspace.h"
 
 namespace vx {
 
@@ -18,7 +19,9 @@ constexpr std::size_t kNameMax = 32;
 
 std::string cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
 
 // Index of the lowest bank (0..3) in a bank mask, -1 when the mask holds none.
 int lowestBank(std::uint8_t mask) {
@@ -32,7 +35,32 @@ const char* const kPageComment[4] = {"; Page 0", "; Page 1", "; Page 2", "; Page
 
 }  // namespace
 
-Gen::Gen(Workspace& w) : ws(w) {}
+EmitContext EmitContextOf(Workspace& ws) {
+  Document& doc = ws.doc;
+  return {.device = ws.device,
+          .settings = doc.Settings,
+          .resources = doc.Resources,
+          .bitVars = doc.BitVarList,
+          .byteVars = doc.ByteVarList,
+          .regs = ws.regs,
+          .registerIndex = doc.VarIndex,
+          .elements = doc.Bauteile,
+          .optimizeBankSelect = ws.OptimizeBankSelect,
+          .messages = ws.seams.messages,
+          .language = ws.Language};
+}
+
+Gen::Gen(const EmitContext& context) : cx_(context) {}
+
+Gen::Gen(Workspace& ws) : Gen(EmitContextOf(ws)) {}
+
+int Gen::RegisterAddress(const std::string& name) const {
+  return FindRegisterAddress(cx_.regs, cx_.registerIndex, name);
+}
+
+void Gen::Error(int number, const std::string& text1, const std::string& text2) const {
+  ShowError(cx_.messages, cx_.language, number, kMsgError, text1, text2);
+}
 
 bool Gen::FirstReport(const void* element, int message, const std::string& text) {
   return reported_.emplace(element, message, text).second;
@@ -44,10 +72,16 @@ bool Gen::FirstTimeBaseReport(const void* element) {
 
 // ---------------------------------------------------------------- layout
 
-void Gen::put(const std::string& line) {
-  text_ += line;
+void Gen::put(std::string_view last) {
+  text_ += last;
   text_ += "\r\n";
   ++lineNo_;
+}
+
+void Gen::Reserve(const Room& room) {
+  text_.reserve(2 * room.text);
+  instrLines_.reserve(2 * room.instructions);
+  labels_.reserve(2 * room.labels);
 }
 
 namespace {
@@ -66,50 +100,49 @@ void Gen::ResetStretch() {
 }
 
 void Gen::LoopBack(const std::string& label, int passes) {
-  const auto at = labelAddresses_.find(label);
-  const auto called = calledAtLabel_.find(label);
+  const auto at = labels_.find(label);
   const std::int64_t before = CalledCycles;
   const std::string unbounded = UnboundedBy;
   Instr("GOTO " + label);
   // A label not yet written or before the stretch leaves the stretch
   // unbounded; otherwise a bound known before the jump stays.
-  if (at == labelAddresses_.end() || called == calledAtLabel_.end() || at->second < stretchStart_)
-    return;
+  if (at == labels_.end() || at->second.address < stretchStart_) return;
   UnboundedBy = unbounded;
-  const std::int64_t body = 2 * static_cast<std::int64_t>(InstructionCounter - at->second) +
-                            before - called->second;
+  const std::int64_t body = 2 * static_cast<std::int64_t>(InstructionCounter - at->second.address) +
+                            before - at->second.called;
   CalledCycles = before + std::max(0, passes - 1) * body;
 }
 
 std::int32_t Gen::LabelAddress(const std::string& label) const {
-  const auto at = labelAddresses_.find(label);
-  return at == labelAddresses_.end() ? -1 : at->second;
+  const auto at = labels_.find(label);
+  return at == labels_.end() ? -1 : at->second.address;
 }
 
-void Gen::noteCall(const std::string& text) {
+void Gen::noteCall(std::string_view text) {
   const bool call = startsWith(text, "CALL ");
   if (!call && !startsWith(text, "GOTO ")) return;
-  std::string target = text.substr(5);
-  target.resize(std::min(target.size(), target.find_first_of(" \t;")));
+  std::string_view target = text.substr(5);
+  target = target.substr(0, target.find_first_of(" \t;"));
   if (call) {
-    const auto counted = RoutineCycles.find(target);
+    const auto counted = RoutineCycles.find(std::string(target));
     if (counted != RoutineCycles.end())
       CalledCycles += counted->second;
     else if (UnboundedBy.empty())
       UnboundedBy = target;
     return;
   }
-  const auto at = labelAddresses_.find(target);
+  const auto at = labels_.find(target);
   const bool back = target == "$" || startsWith(target, "$-") ||
-                    (at != labelAddresses_.end() && at->second >= stretchStart_ &&
-                     at->second < InstructionCounter);
+                    (at != labels_.end() && at->second.address >= stretchStart_ &&
+                     at->second.address < InstructionCounter);
   if (back && UnboundedBy.empty()) UnboundedBy = target;
 }
 
 void Gen::Instr(const std::string& text) {
   if (HasUnresolvedOperand(text)) Faulty = true;
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
-  put(AsmIndent + text);
+  text_ += AsmIndent;
+  put(text);
   ++InstructionCounter;
   noteCall(text);
 }
@@ -117,15 +150,19 @@ void Gen::Instr(const std::string& text) {
 void Gen::Instr(const std::string& text, const std::string& comment) {
   if (HasUnresolvedOperand(text)) Faulty = true;
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
-  put(AsmIndent + text + AsmIndent + comment);
+  text_ += AsmIndent;
+  text_ += text;
+  text_ += AsmIndent;
+  put(comment);
   ++InstructionCounter;
   noteCall(text);
 }
 
 void Gen::noteLabel(const std::string& label) {
-  if (!labels_.insert(label).second) repeatedLabels_.push_back(label);
-  labelAddresses_[label] = InstructionCounter;
-  calledAtLabel_[label] = CalledCycles;
+  const auto [at, first] = labels_.try_emplace(label, LabelNote{InstructionCounter, CalledCycles});
+  if (first) return;
+  repeatedLabels_.push_back(label);
+  at->second = {InstructionCounter, CalledCycles};
 }
 
 void Gen::Label(const std::string& label) {
@@ -136,14 +173,16 @@ void Gen::Label(const std::string& label) {
 void Gen::LabelInstr(const std::string& label, const std::string& text) {
   noteLabel(label);
   instrLines_.push_back({lineNo_ + 1, InstructionCounter});
-  put(label + AsmIndent + text);
+  text_ += label;
+  text_ += AsmIndent;
+  put(text);
   ++InstructionCounter;
   noteCall(text);
 }
 
 void Gen::Comment(const std::string& comment) { put(comment); }
 
-void Gen::Blank() { put(std::string()); }
+void Gen::Blank() { put({}); }
 
 void Gen::IndentOnly() { put(AsmIndent); }
 
@@ -155,7 +194,7 @@ void Gen::Line(const std::string& line) {
 // ---------------------------------------------------------------- banks
 
 void Gen::EmitBankSelect(const std::string& operand) {
-  const DeviceParams& dev = ws.device;
+  const DeviceParams& dev = cx_.device;
   std::string name = cut(operand, kNameMax);
   if (dev.BankCount == 1) return;
   const std::size_t comma = name.find(',');
@@ -163,13 +202,13 @@ void Gen::EmitBankSelect(const std::string& operand) {
   // Unused table entries have empty names; an empty operand must not find one.
   if (name.empty()) return;
 
-  const int address = FindRegisterAddress(ws, name);
+  const int address = RegisterAddress(name);
   if (address < 0) return;
-  const TRegisterEntry* entry = &ws.regs[static_cast<std::size_t>(address)];
+  const TRegisterEntry* entry = &cx_.regs[static_cast<std::size_t>(address)];
   if (!dev.VarsNeedBankSelect && entry->Reserved == 0) return;
 
   const std::uint8_t mask = entry->BankMask;
-  const bool optimize = ws.OptimizeBankSelect;
+  const bool optimize = cx_.optimizeBankSelect;
   if (!optimize) CurrentBank = kUnknown;
   if (CurrentBank == kUnknown) {
     CurrentRP0 = kUnknown;
@@ -258,7 +297,7 @@ std::int32_t pageOf(std::int32_t address, std::int32_t pageSize) {
 }  // namespace
 
 void Gen::EmitPageSelect(std::int32_t address, const std::string& label) {
-  const DeviceParams& dev = ws.device;
+  const DeviceParams& dev = cx_.device;
   if (dev.PageCount == 1) return;
 
   if (!label.empty()) {
@@ -304,7 +343,7 @@ void Gen::EmitPageSelect(std::int32_t address, const std::string& label) {
 }
 
 void Gen::SetPageState(std::int32_t address) {
-  const std::int32_t page = pageOf(address, ws.device.PageSize);
+  const std::int32_t page = pageOf(address, cx_.device.PageSize);
   if (page >= 0 && page <= 3) {
     CurrentPA0 = page & 1;
     CurrentPA1 = (page >> 1) & 1;
@@ -316,16 +355,16 @@ void Gen::SetPageState(std::int32_t address) {
 
 bool Gen::IsWordVariable(const std::string& name) const {
   const std::string hi = cut(name, kNameMax) + "_HI";
-  if (hi.size() <= kNameMax) return FindRegisterAddress(ws, hi) >= 0;
+  if (hi.size() <= kNameMax) return RegisterAddress(hi) >= 0;
   // Longer than any allocated name: only an entry written as such matches.
-  for (const TRegisterEntry& e : ws.regs)
+  for (const TRegisterEntry& e : cx_.regs)
     if (e.Name == hi) return true;
   return false;
 }
 
 bool Gen::PinToOperand(const std::string& name, std::string& operand) const {
   operand = cut(name, kNameMax);
-  const std::uint8_t type = ws.doc.Settings.ProcessorType;
+  const std::uint8_t type = cx_.settings.ProcessorType;
   std::string result;
   if (type >= 30 && type <= 37) {
     if (!startsWith(operand, "GP")) return false;
@@ -341,24 +380,22 @@ bool Gen::PinToOperand(const std::string& name, std::string& operand) const {
   return true;
 }
 
-std::string BitNameOperand(TBauteil& element, const std::string& connectionName,
+std::string BitNameOperand(const Gen& g, TBauteil& element, const std::string& connectionName,
                            const std::string& connector) {
   const BitNameResult r = element.ResolveBitName(element, connectionName);
-  if (!r.resolved && element.hasWorkspace()) {
-    Workspace& ws = element.ws();
+  if (!r.resolved && !g.TemporarySource) {
     std::string where = connector.empty() ? connectionName : connector;
     if (!connector.empty() && !connectionName.empty()) where += " = " + connectionName;
-    if (!(ws.gen && ws.gen->TemporarySource))
-      ShowError(ws, msg::NoBitName, kMsgError, element.Name, where);
+    g.Error(msg::NoBitName, element.Name, where);
   }
   return r.operand;
 }
 
 bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, bool port) {
-  const int type = g.ws.doc.Settings.ProcessorType;
+  const int type = g.settings().ProcessorType;
   if (port ? IsDevicePort(text, type) : IsDevicePin(text, type)) return true;
   g.Faulty = true;
-  if (!g.TemporarySource) ShowError(g.ws, msg::NoSuchPin, kMsgError, element.Name, text);
+  if (!g.TemporarySource) g.Error(msg::NoSuchPin, element.Name, text);
   return false;
 }
 

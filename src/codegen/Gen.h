@@ -4,21 +4,65 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "model/Workspace.h"
+#include "devices/Device.h"
+#include "devices/Registers.h"
+#include "model/Document.h"
 
 namespace vx {
 
+class MessageSink;
+class TBauteil;
+struct VarListIndex;
+struct Workspace;
+
+// What emission reads: the device, the project's settings, the results of
+// the pass's analysis (resource flags, variable lists, register table), the
+// element list, and where messages go. Each piece is the workspace's own,
+// seen as it stands when read.
+struct EmitContext {
+  const DeviceParams& device;
+  const ProjectSettings& settings;
+  const ResourceFlags& resources;
+  const VarList& bitVars;
+  const VarList& byteVars;
+  const RegisterTable& regs;
+  // The register table's index while a translation keeps one, else null.
+  VarListIndex* const& registerIndex;
+  const BauteilList& elements;
+  const bool& optimizeBankSelect;
+  // The sink at the time of a message (a pass holds its messages back).
+  MessageSink* const& messages;
+  const std::uint8_t& language;
+};
+
+EmitContext EmitContextOf(Workspace& ws);
+
 class Gen {
 public:
+  explicit Gen(const EmitContext& context);
   explicit Gen(Workspace& ws);
 
-  Workspace& ws;
+  // ---- what emission reads ----
+  const EmitContext& context() const { return cx_; }
+  const DeviceParams& device() const { return cx_.device; }
+  const ProjectSettings& settings() const { return cx_.settings; }
+  const ResourceFlags& resources() const { return cx_.resources; }
+  const RegisterTable& regs() const { return cx_.regs; }
+  const BauteilList& elements() const { return cx_.elements; }
+  // Address of the register of that name, -1 if none.
+  int RegisterAddress(const std::string& name) const;
+  // Shows error message `number` with its two texts.
+  void Error(int number, const std::string& text1 = "", const std::string& text2 = "") const;
 
   // ---- generation state ----
   std::string AsmIndent = "\t";
@@ -38,6 +82,9 @@ public:
   // True while the source view's temporary source is written: unresolved
   // bit names then give no message.
   bool TemporarySource = false;
+  // The register table is this plan's (a translation pass after its
+  // analysis): bit operands are checked against it.
+  bool CheckOperands = false;
   // What the first element that needs it has written in this pass: the
   // shared internal and external EEPROM routines, a sleep element's wake-up
   // part of the interrupt routine, the EEPROM data block's reservation.
@@ -112,6 +159,8 @@ public:
 
   // ---- the result ----
   const std::string& text() const { return text_; }
+  // The text and the instruction lines, taken out of a finished pass.
+  std::string TakeText() { return std::move(text_); }
   // For every instruction line written: its line number (from 1) and the
   // InstructionCounter value it was written at.
   struct InstrLine {
@@ -119,23 +168,42 @@ public:
     std::int32_t address;
   };
   const std::vector<InstrLine>& instructionLines() const { return instrLines_; }
+  std::vector<InstrLine> TakeInstructionLines() { return std::move(instrLines_); }
+  // What a pass used, and room for the next pass of a translation: a pass
+  // ends at the page break it finds, the next one goes on about as far
+  // again.
+  struct Room {
+    std::size_t text = 0;
+    std::size_t instructions = 0;
+    std::size_t labels = 0;
+  };
+  Room Used() const { return {text_.size(), instrLines_.size(), labels_.size()}; }
+  void Reserve(const Room& room);
   int lineCount() const { return lineNo_; }
-  // Labels written through Label and LabelInstr, and those written more than
-  // once (the assembler refuses the source then), in order.
-  const std::set<std::string>& labels() const { return labels_; }
+  // Whether a label was written through Label or LabelInstr, and the labels
+  // written more than once (the assembler refuses the source then), in order.
+  bool HasLabel(const std::string& label) const { return labels_.count(label) != 0; }
   const std::vector<std::string>& repeatedLabels() const { return repeatedLabels_; }
 
 private:
-  void put(const std::string& line);
+  // Ends the line begun in text_ with `last`.
+  void put(std::string_view last);
   void noteLabel(const std::string& label);
   // Counts a CALL or a jump back for the stretch (see UnboundedBy).
-  void noteCall(const std::string& text);
+  void noteCall(std::string_view text);
 
-  std::set<std::string> labels_;
+  // Per label written: its address and CalledCycles then (for LoopBack).
+  struct LabelNote {
+    std::int32_t address;
+    std::int64_t called;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  const EmitContext cx_;
+  std::unordered_map<std::string, LabelNote, NameHash, std::equal_to<>> labels_;
   std::vector<std::string> repeatedLabels_;
-  std::map<std::string, std::int32_t> labelAddresses_;
-  // CalledCycles when each label was written (for LoopBack).
-  std::map<std::string, std::int64_t> calledAtLabel_;
   std::int32_t stretchStart_ = 0;
   std::set<std::tuple<const void*, int, std::string>> reported_;
 
@@ -147,7 +215,7 @@ private:
 // The bit operand of a connection name for emitted code. An unresolved name
 // gives message 1, except while the temporary source is written; it names the
 // element and `connector` (which connector it is) or, without one, the name.
-std::string BitNameOperand(TBauteil& element, const std::string& connectionName,
+std::string BitNameOperand(const Gen& g, TBauteil& element, const std::string& connectionName,
                            const std::string& connector = "");
 
 // A pin (or, with `port`, a port) that an element's field names, checked

@@ -38,9 +38,11 @@ std::string BankList(std::uint8_t mask) {
   return s;
 }
 
+using Findings = std::vector<PassAnalysis::Finding>;
+
 // A feature the device cannot provide is left out with a message, so the
 // source still assembles.
-void DropMissingFeatures(Workspace& ws, const DeviceInfo& info) {
+void DropMissingFeatures(Workspace& ws, const DeviceInfo& info, Findings& found) {
   ResourceFlags& r = ws.doc.Resources;
   const int type = ws.doc.Settings.ProcessorType;
   const bool hasPortB = info.Ports != PortSet::Gpio;
@@ -52,20 +54,20 @@ void DropMissingFeatures(Workspace& ws, const DeviceInfo& info) {
       pins += "RB.";
       pins += static_cast<char>('4' + n);
     }
-    ShowError(ws, msg::NoSuchPin, kMsgError, pins.empty() ? "RB" : pins, DeviceName(type));
+    found.push_back({msg::NoSuchPin, pins.empty() ? "RB" : pins, DeviceName(type)});
     r.RBChangeUsed = false;
     r.PulseInUsed = {};
     r.PulseInFalling = {};
   }
   if (r.InterruptUsed && !ws.device.HasInterrupts) {
-    ShowError(ws, msg::InvalidValue, kMsgError, "Interrupt", DeviceName(type));
+    found.push_back({msg::InvalidValue, "Interrupt", DeviceName(type)});
     r.InterruptUsed = false;
   }
 }
 
 // A variable that found no register would leave an undefined symbol that only
 // the assembler reports: name the first one and how many there are.
-void ReportVariablesWithoutRegister(Workspace& ws) {
+void ReportVariablesWithoutRegister(const Workspace& ws, Findings& found) {
   std::string first;
   int missing = 0;
   for (const TVarEntry& v : ws.doc.ByteVarList) {
@@ -73,32 +75,36 @@ void ReportVariablesWithoutRegister(Workspace& ws) {
     if (missing++ == 0) first = v.Name;
   }
   if (missing == 0) return;
-  ShowError(ws, msg::NoFreeRegister, kMsgError, first,
-            missing > 1 ? "(+" + std::to_string(missing - 1) + ")" : std::string());
+  found.push_back({msg::NoFreeRegister, first,
+                   missing > 1 ? "(+" + std::to_string(missing - 1) + ")" : std::string()});
 }
 
 // A variable named like a symbol of the device's include file (W, F, Z, a
 // configuration symbol ...) would be defined twice, one named like a word of
 // the assembler (RES, DW, LOW, a mnemonic ...) would not even parse: either
 // way the source would be rejected.
-void ReportVariablesNamedLikeIncludeSymbols(Workspace& ws, const DeviceInfo& info) {
+// True when one was reported.
+bool ReportVariablesNamedLikeIncludeSymbols(const Workspace& ws, const DeviceInfo& info,
+                                            Findings& found) {
   const std::set<std::string>& symbols = IncludeSymbols(DeviceIncludeName(info.Type));
   std::set<std::string> reported;
+  bool any = false;
   for (const TVarEntry& v : ws.doc.ByteVarList) {
     if (!reported.insert(v.Name).second) continue;
     const int address = FindRegisterAddress(ws, v.Name);
     if (address < 0 || ws.regs[static_cast<std::size_t>(address)].Reserved != 0) continue;
     const bool word = IsAssemblerWord(v.Name);
     if (!word && symbols.count(v.Name) == 0) continue;
-    ShowError(ws, msg::InvalidName, kMsgError, v.Name, word ? "ASM" : "INCLUDE");
-    if (ws.gen) ws.gen->Faulty = true;
+    found.push_back({msg::InvalidName, v.Name, word ? "ASM" : "INCLUDE"});
+    any = true;
   }
+  return any;
 }
 
 void WriteEquates(Gen& g) {
   const std::string& ind = g.AsmIndent;
   for (int a = 0; a < kRegisterCount; ++a) {
-    const TRegisterEntry& e = g.ws.regs[static_cast<std::size_t>(a)];
+    const TRegisterEntry& e = g.regs()[static_cast<std::size_t>(a)];
     if (e.Reserved != 0 || e.Name.empty() || e.Name == "SYS_") continue;
     std::string line = e.Name + ind + "= " + std::to_string(a);
     line += ind + "; located in Bank " + BankList(e.BankMask);
@@ -109,7 +115,7 @@ void WriteEquates(Gen& g) {
 
 void WriteResetVector(Gen& g, const DeviceInfo& info, bool icd) {
   const int type = info.Type;
-  if (g.ws.device.Core12Bit) {
+  if (g.device().Core12Bit) {
     g.Instr("CLRF FSR");
     // W holds the calibration value from the word at the top of memory.
     if (In(type, 30, 33)) g.Instr("MOVWF OSCCAL");
@@ -126,12 +132,12 @@ void WriteResetVector(Gen& g, const DeviceInfo& info, bool icd) {
     g.EmitPageSelect(0, "SYS_INIT");
     g.Instr("GOTO SYS_INIT");
   }
-  if (g.ws.device.HasInterrupts)
+  if (g.device().HasInterrupts)
     while (g.InstructionCounter < 4) g.Instr("NOP");
 }
 
 void WriteInterruptAndSubroutines(Gen& g) {
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const ResourceFlags& r = g.resources();
   if (r.RBChangeUsed && r.TimeBaseUsed) {
     EmitRBChangeTimerInterrupt(g);
   } else if (r.RBChangeUsed) {
@@ -140,7 +146,7 @@ void WriteInterruptAndSubroutines(Gen& g) {
     EmitInterruptEntry(g);
     EmitTimeBaseTick(g);
     EmitInterruptExit(g);
-  } else if (!g.ws.device.Core12Bit) {
+  } else if (!g.device().Core12Bit) {
     g.Instr("RETURN");
   }
   EmitMathSubroutines(g);
@@ -169,18 +175,18 @@ void WritePortLevels(Gen& g, const DeviceInfo& info) {
 }
 
 void WriteOption(Gen& g) {
-  const bool core12 = g.ws.device.Core12Bit;
+  const bool core12 = g.device().Core12Bit;
   int option = 15;  // prescaler to the watchdog, 1:128
   // The polled 12-bit time base reads its ticks from TMR0: with the
   // prescaler at 1:256 one count is one tick, so however long the main loop
   // runs between two polls (up to 255 ticks) no tick is lost.
-  if (core12 && g.ws.doc.Resources.TimeBaseUsed) {
+  if (core12 && g.resources().TimeBaseUsed) {
     option = 7;
     // Taking the prescaler from a running watchdog: cleared first, so the
     // switch cannot time it out.
-    if (g.ws.doc.Settings.WatchdogOn) g.Instr("CLRWDT");
+    if (g.settings().WatchdogOn) g.Instr("CLRWDT");
   }
-  if (!g.ws.doc.Settings.PullUpsOn) option += core12 ? 64 : 128;
+  if (!g.settings().PullUpsOn) option += core12 ? 64 : 128;
   g.Instr("MOVLW " + std::to_string(option));
   if (core12) {
     g.Instr("OPTION");
@@ -192,7 +198,7 @@ void WriteOption(Gen& g) {
 }
 
 void WriteDirections(Gen& g, const DeviceInfo& info) {
-  const bool core12 = g.ws.device.Core12Bit;
+  const bool core12 = g.device().Core12Bit;
   const int type = info.Type;
   g.Blank();
   g.Comment("; Richtung setzen");
@@ -227,12 +233,11 @@ void WriteDirections(Gen& g, const DeviceInfo& info) {
 // Initial values: every byte variable whose bits carry a set flag in the bit
 // list gets them loaded after the RAM is cleared.
 void WriteInitialValues(Gen& g) {
-  const Document& doc = g.ws.doc;
   // The set bits of every byte, from one walk through the bit list.
   std::unordered_map<std::string, unsigned> setBits;
-  for (const TVarEntry& bit : doc.BitVarList)
+  for (const TVarEntry& bit : g.context().bitVars)
     if (bit.BitNo < 8 && bit.Flag != 0) setBits[bit.Name] |= 1u << bit.BitNo;
-  for (const TVarEntry& byte : doc.ByteVarList) {
+  for (const TVarEntry& byte : g.context().byteVars) {
     const auto found = setBits.find(byte.Name);
     if (found == setBits.end()) continue;
     std::string bits = "00000000";
@@ -246,11 +251,11 @@ void WriteInitialValues(Gen& g) {
 }
 
 void WriteTimeBaseStart(Gen& g) {
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const ResourceFlags& r = g.resources();
   if (r.TimeBaseUsed || r.RBChangeUsed) {
     g.EmitBankSelect("TMR0");
     g.Instr("CLRF TMR0");
-    if (g.ws.device.HasInterrupts) {
+    if (g.device().HasInterrupts) {
       g.Instr("BCF INTCON,T0IF");
       g.Instr("BSF INTCON,GIE", "; Interrupt freigeben");
     }
@@ -300,9 +305,7 @@ bool CheckOscillator(Workspace& ws) {
   return false;
 }
 
-std::string ConfigLine(const Workspace& ws) {
-  const ProjectSettings& s = ws.doc.Settings;
-  const DeviceParams& dev = ws.device;
+std::string ConfigLine(const ProjectSettings& s, const DeviceParams& dev) {
   const int type = s.ProcessorType;
   const DeviceInfo* info = DeviceInfoFor(type);
   std::string line = "__CONFIG ";
@@ -325,21 +328,19 @@ std::string ConfigLine(const Workspace& ws) {
 // ---------------------------------------------------------------- ports
 
 void BuildPortTexts(Gen& g) {
-  Workspace& ws = g.ws;
-  const int type = ws.doc.Settings.ProcessorType;
+  const int type = g.settings().ProcessorType;
   for (std::size_t i = 0; i < 16; ++i) {
     g.PortDirectionBits[i] = i == 4 ? "00000111" : "11111111";
     g.PortOutputBits[i] = "00000000";
   }
   constexpr std::uint8_t kDeclaredByOutput = 2;
-  for (const TVarEntry& e : ws.doc.BitVarList) {
+  for (const TVarEntry& e : g.context().bitVars) {
     int index = -1;
     if (EightPinType(type)) {
       if (e.Name != "GP") continue;
-      if ((e.BitNo == 6 || e.BitNo == 7) && ws.device.EepromSize == 0)
-        ShowError(ws, msg::NoSuchPin, kMsgError);
+      if ((e.BitNo == 6 || e.BitNo == 7) && g.device().EepromSize == 0) g.Error(msg::NoSuchPin);
       if (e.Kind != kDeclaredByOutput) continue;
-      if (e.BitNo == 3) ShowError(ws, msg::Gp3InputOnly, kMsgError);
+      if (e.BitNo == 3) g.Error(msg::Gp3InputOnly);
       index = 0;
     } else {
       if (e.Kind != kDeclaredByOutput || e.Name.size() != 2 || e.Name[0] != 'R') continue;
@@ -375,43 +376,43 @@ bool PassAnalysis::Stands(const Workspace& ws) const {
          SameRegisters(ws.regs, regs_);
 }
 
-void PassAnalysis::BeginPass(Workspace& ws) {
-  reuse_ = Stands(ws);
-  if (reuse_) {
-    ws.device = device_;
-    return;
-  }
-  // The header's analysis pass resets the device as well; the page size is
-  // needed before it. While a simulation runs the lists and the register
-  // table stay those of the last pass.
-  if (!ws.sim.SimulationRunning) ResetDevice(ws);
-}
-
-void PassAnalysis::Run(Workspace& ws) {
+bool PassAnalysis::Run(Workspace& ws) {
   Document& doc = ws.doc;
-  if (reuse_) {
+  if (Stands(ws)) {
+    ws.device = device_;
     doc.Resources = resources_;
     doc.ByteVarCount = byteVarCount_;
-    return;
+  } else {
+    // While a simulation runs the lists and the register table stay those
+    // of the last pass.
+    RecalculateProject(ws, true);
+    findings_.clear();
+    faulty_ = false;
+    if (const DeviceInfo* info = DeviceInfoFor(doc.Settings.ProcessorType)) {
+      DropMissingFeatures(ws, *info, findings_);
+      ReportVariablesWithoutRegister(ws, findings_);
+      faulty_ = ReportVariablesNamedLikeIncludeSymbols(ws, *info, findings_);
+    }
+    kept_ = true;
+    revision_ = doc.Bauteile.revision();
+    type_ = doc.Settings.ProcessorType;
+    icd_ = doc.Settings.IcdMode;
+    bytes_ = doc.ByteVarList.size();
+    bits_ = doc.BitVarList.size();
+    byteVarCount_ = doc.ByteVarCount;
+    device_ = ws.device;
+    regs_ = ws.regs;
+    resources_ = doc.Resources;
   }
-  RecalculateProject(ws, true);
-  kept_ = true;
-  revision_ = doc.Bauteile.revision();
-  type_ = doc.Settings.ProcessorType;
-  icd_ = doc.Settings.IcdMode;
-  bytes_ = doc.ByteVarList.size();
-  bits_ = doc.BitVarList.size();
-  byteVarCount_ = doc.ByteVarCount;
-  device_ = ws.device;
-  regs_ = ws.regs;
-  resources_ = doc.Resources;
+  for (const Finding& f : findings_) ShowError(ws, f.number, kMsgError, f.text1, f.text2);
+  return faulty_;
 }
 
 // ---------------------------------------------------------------- header
 
-void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
-  Workspace& ws = g.ws;
-  const ProjectSettings& s = ws.doc.Settings;
+void WriteProgramHeader(Gen& g) {
+  const ProjectSettings& s = g.settings();
+  const DeviceParams& dev = g.device();
   const int type = s.ProcessorType;
   const std::string& ind = g.AsmIndent;
   const DeviceInfo* found = DeviceInfoFor(type);
@@ -429,30 +430,24 @@ void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
   g.Blank();
   g.Line(ind + "__IDLOCS H'" + Hex2(s.VersionMajor) + Hex2(s.VersionMinor) + "'");
   g.Blank();
-  g.Line(ind + ConfigLine(ws));
+  g.Line(ind + ConfigLine(s, dev));
   g.Blank();
   g.Comment("; Diverses");
   g.Blank();
   g.Line("ZERO" + ind + "EQU Z" + ind + "; ZERO-Flag");
   g.Line("CARRY" + ind + " EQU C" + ind + "; CARRY-Flag");
-  if (ws.device.Core12Bit) g.Line("#DEFINE RETURN RETLW 0");
+  if (dev.Core12Bit) g.Line("#DEFINE RETURN RETLW 0");
   g.Blank();
   g.Blank();
   g.Comment("; Variable");
   g.Blank();
 
   // Variables of this pass.
-  if (analysis)
-    analysis->Run(ws);
-  else
-    RecalculateProject(ws, true);
-  DropMissingFeatures(ws, info);
-  ReportVariablesWithoutRegister(ws);
-  ReportVariablesNamedLikeIncludeSymbols(ws, info);
   WriteEquates(g);
 
   BuildPortTexts(g);
-  if (ws.doc.Resources.AnalogUsed && !ws.device.HasADC) ShowError(ws, msg::NoAdc, kMsgError);
+  const ResourceFlags& r = g.resources();
+  if (r.AnalogUsed && !dev.HasADC) g.Error(msg::NoAdc);
 
   g.InstructionCounter = 0;
   g.EepromNextAddress = 0;
@@ -479,7 +474,6 @@ void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
   g.Comment(kStars40);
   g.Blank();
   g.Blank();
-  const DeviceParams& dev = ws.device;
   const bool paged = dev.PagingNeeded && dev.PageSize > 0;
   if (g.InitOnNewPage && paged) {
     const std::int32_t next = (g.InstructionCounter / dev.PageSize + 1) * dev.PageSize;
@@ -495,14 +489,14 @@ void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
   if (In(type, 34, 37)) {
     // The RETLW at the top of memory returns the calibration value.
     g.EmitBankSelect("OSCCAL");
-    g.Instr("CALL " + std::to_string(ws.device.RomSize));
+    g.Instr("CALL " + std::to_string(dev.RomSize));
     g.Instr("MOVWF OSCCAL");
   }
-  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitInitFirst(g);
+  const BauteilList& elements = g.elements();
+  for (std::size_t i = 0; i < elements.size(); ++i) elements.at(i)->EmitInitFirst(g);
   g.CurrentBank = 255;
 
-  const ResourceFlags& r = ws.doc.Resources;
-  if (ws.device.HasInterrupts) {
+  if (dev.HasInterrupts) {
     if (r.RBChangeUsed)
       g.Instr("MOVLW B'00101000'");
     else if (r.TimeBaseUsed)
@@ -526,7 +520,7 @@ void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
   EmitClearRam(g);
   WriteInitialValues(g);
 
-  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitInitLast(g);
+  for (std::size_t i = 0; i < elements.size(); ++i) elements.at(i)->EmitInitLast(g);
   WriteTimeBaseStart(g);
 
   if (paged && initStart / dev.PageSize != (g.InstructionCounter - 1) / dev.PageSize)
@@ -549,7 +543,7 @@ void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
   }
   // Without a converter message 38 has been shown; calls to routines that
   // are not written would not assemble.
-  if (ws.device.HasADC) {
+  if (dev.HasADC) {
     for (int n = 0; n < 8; ++n) {
       if (!r.AnalogChannelUsed[static_cast<std::size_t>(n)]) continue;
       g.EmitPageSelect(0, "");
@@ -557,11 +551,11 @@ void WriteProgramHeader(Gen& g, PassAnalysis* analysis) {
       g.SetBankState(2);  // the read routine returns in bank 1
     }
   }
-  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i) ws.doc.Bauteile.at(i)->EmitMainStart(g);
+  for (std::size_t i = 0; i < elements.size(); ++i) elements.at(i)->EmitMainStart(g);
 }
 
 void WriteWakeUpPortSetup(Gen& g) {
-  const DeviceInfo* info = DeviceInfoFor(g.ws.doc.Settings.ProcessorType);
+  const DeviceInfo* info = DeviceInfoFor(g.settings().ProcessorType);
   if (!info) return;
   WriteOption(g);
   WriteDirections(g, *info);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "devices/Device.h"
 #include "model/Document.h"
@@ -29,33 +30,44 @@ std::string OscillatorCaption(int oscillator);
 bool CheckOscillator(Workspace& ws);
 
 // "__CONFIG " and its parts for the project's settings and device.
-std::string ConfigLine(const Workspace& ws);
+std::string ConfigLine(const ProjectSettings& s, const DeviceParams& dev);
 
 // Rebuilds g.PortOutputBits and g.PortDirectionBits from the bit list of the
 // last analysis pass (messages 36 and 37 for GP pins that cannot be used).
 void BuildPortTexts(Gen& g);
 
-// The analysis pass of a translation, run in its first pass and kept for the
-// passes after it. Between passes only the page marks change, which no
-// element declares variables from, so a fresh pass would give the same lists,
-// register table and resource flags again.
+// The analysis of a translation pass, run before the pass writes a line: the
+// analysis pass with bits (the variable lists, the register table and the
+// resource flags that the pass's code is written from), then what the device
+// cannot provide is dropped and what the assembler would not take reported.
+// The analysis runs in the first pass and is kept for the passes after it:
+// between passes only the page marks change, which no element declares
+// variables from, so a fresh one would give the same lists, register table,
+// resource flags and messages again. Each pass shows the messages anew, as
+// only those of the last pass reach the user.
 class PassAnalysis {
 public:
+  // A message of the checks after the analysis pass.
+  struct Finding {
+    int number;
+    std::string text1;
+    std::string text2;
+  };
+
   // keep false: a fresh analysis pass in every pass.
   explicit PassAnalysis(bool keep = true) : keep_(keep) {}
-  // Before a pass: keeps the last analysis when it still stands (same plan,
-  // device and settings, and nothing written since registered a variable or
-  // took a register); otherwise resets the device for a fresh one.
-  void BeginPass(Workspace& ws);
-  // In the header: the analysis pass with bits, or the kept one in place.
-  void Run(Workspace& ws);
+  // Puts the kept analysis back when it still stands (same plan, device and
+  // settings, and nothing written since registered a variable or took a
+  // register), else runs a fresh one; then shows its messages. True when a
+  // variable is named like a word of the assembler or a symbol of the
+  // include file: the source is not for assembly.
+  bool Run(Workspace& ws);
 
 private:
   bool Stands(const Workspace& ws) const;
 
   bool keep_;
   bool kept_ = false;
-  bool reuse_ = false;
   std::uint64_t revision_ = 0;
   int type_ = -1;
   bool icd_ = false;
@@ -65,13 +77,14 @@ private:
   DeviceParams device_;
   RegisterTable regs_;
   ResourceFlags resources_;
+  std::vector<Finding> findings_;
+  bool faulty_ = false;
 };
 
-// Writes everything up to the element code of the main loop, running the
-// analysis pass (with bits) first, through `analysis` when given. Leaves
-// InstructionCounter at the first main-loop word and MainAddress at label
-// MAIN. The device parameters must be those of the project's type.
-void WriteProgramHeader(Gen& g, PassAnalysis* analysis = nullptr);
+// Writes everything up to the element code of the main loop from the pass's
+// analysis (PassAnalysis). Leaves InstructionCounter at the first main-loop
+// word and MainAddress at label MAIN.
+void WriteProgramHeader(Gen& g);
 
 // The option and the port directions once more, as the initialisation
 // writes them (the 12-bit wake-up from sleep resets both).

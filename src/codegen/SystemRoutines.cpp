@@ -20,7 +20,7 @@ constexpr std::uint8_t kUnknownBank = 255;
 
 // The 12-bit routine returns in bank 0 (the caller relies on it).
 void BackToBankZero12(Gen& g, bool commentBoth) {
-  const DeviceParams& dev = g.ws.device;
+  const DeviceParams& dev = g.device();
   if (dev.BankCount >= 2) g.Instr("BCF FSR,5", "; Bank 0");
   if (dev.BankCount >= 4) {
     if (commentBoth)
@@ -42,7 +42,7 @@ void SaveContext(Gen& g, const char* bankComment) {
   g.SetBankState(1);
   g.EmitBankSelect("SYS_SSAV");
   g.Instr("MOVWF SYS_SSAV");
-  if (g.ws.device.PagingNeeded) {
+  if (g.device().PagingNeeded) {
     g.Instr("MOVFW PCLATH");
     g.EmitBankSelect("SYS_PSAV");
     g.Instr("MOVWF SYS_PSAV");
@@ -61,7 +61,7 @@ void BackToBankZero(Gen& g) {
 }
 
 // An interrupt part that loads FSR declares the save byte.
-bool FsrSaved(const Gen& g) { return FindRegisterAddress(g.ws, "SYS_FSAV") >= 0; }
+bool FsrSaved(const Gen& g) { return g.RegisterAddress("SYS_FSAV") >= 0; }
 
 void SaveFsr(Gen& g) {
   if (!FsrSaved(g)) return;
@@ -84,7 +84,7 @@ void RestoreFsr(Gen& g) {
 // is as `from` left it? Answered by a scratch writer, so the rules stay
 // those of EmitBankSelect.
 bool NeedsSelectFrom(const Gen& from, const std::string& name) {
-  Gen probe(from.ws);
+  Gen probe(from.context());
   probe.CurrentBank = from.CurrentBank;
   probe.CurrentRP0 = from.CurrentRP0;
   probe.CurrentRP1 = from.CurrentRP1;
@@ -104,7 +104,7 @@ void RestoreBank(Gen& g, const BankState& b) {
 
 // Words a select for `name` takes from the bank `from` has left.
 int SelectWords(const Gen& from, const std::string& name) {
-  Gen probe(from.ws);
+  Gen probe(from.context());
   probe.CurrentBank = from.CurrentBank;
   probe.CurrentRP0 = from.CurrentRP0;
   probe.CurrentRP1 = from.CurrentRP1;
@@ -126,7 +126,7 @@ const char* const kOverflowCounted = "TMR0_INTERRUPT2";
 // through the RBIF test at the vector reads it the same number of cycles
 // after the change, so two readings differ by the pulse's length exactly.
 void EmitRBChangeHandler(Gen& g) {
-  const ResourceFlags& r = g.ws.doc.Resources;
+  const ResourceFlags& r = g.resources();
   // Reached by jumps from places whose bank is not tracked here.
   g.Label("RBIF_INTERRUPT2");
   g.CurrentBank = kUnknownBank;
@@ -183,7 +183,7 @@ void EmitRBChangeHandler(Gen& g) {
   for (std::size_t i = 0; i < pins.size(); ++i) {
     const std::string n = std::to_string(pins[i]);
     g.Label("TESTRB" + n);
-    if (i > 0 && g.ws.device.VarsNeedBankSelect) g.CurrentBank = kUnknownBank;
+    if (i > 0 && g.device().VarsNeedBankSelect) g.CurrentBank = kUnknownBank;
     g.EmitBankSelect("RBCHANGED");
     g.Instr("BTFSC RBCHANGED," + n, "; RB" + n);
     g.Instr("GOTO CHECKRB" + n);
@@ -279,7 +279,7 @@ void EmitRBChangeExit(Gen& g) {
     RestoreFsr(g);
     BackToBankZero(g);
   }
-  if (g.ws.device.PagingNeeded) {
+  if (g.device().PagingNeeded) {
     g.EmitBankSelect("SYS_PSAV");
     g.Instr("MOVFW SYS_PSAV");
     g.Instr("MOVWF PCLATH");
@@ -306,7 +306,7 @@ void EmitInterruptEntry(Gen& g) {
   g.Comment(";Interrupt-Adress");
   g.Comment(kStars40);
   g.Blank();
-  if (g.ws.device.Core12Bit) {
+  if (g.device().Core12Bit) {
     // Polled after every element. TMR0 counts ticks (prescaler 1:256), so
     // TMR0 minus SYS_OLDTMR0 is the number of ticks since the last call,
     // however long the main loop ran meanwhile; none: back at once.
@@ -329,17 +329,17 @@ void EmitInterruptEntry(Gen& g) {
 }
 
 void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
-  Workspace& ws = g.ws;
-  BauteilList& list = ws.doc.Bauteile;
+  const BauteilList& list = g.elements();
+  const bool optimize = g.context().optimizeBankSelect;
   const int linesBeforeParts = g.lineCount();
   for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitInterrupt(g);
   g.CurrentBank = kUnknownBank;
   if (beforeTick) beforeTick();
-  if (ws.device.HasInterrupts) {
+  if (g.device().HasInterrupts) {
     g.Instr("BCF INTCON,T0IF", "; Interrupt quitieren");
     g.Blank();
   }
-  const bool core12 = ws.device.Core12Bit;
+  const bool core12 = g.device().Core12Bit;
   if (core12) {
     // W holds the ticks since the last call, unless element parts used it.
     if (g.lineCount() != linesBeforeParts) {
@@ -351,7 +351,7 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
     g.EmitBankSelect("SYS_OLDTMR0");
     g.Instr("ADDWF SYS_OLDTMR0,F", "; now TMR0; W stays the ticks");
     g.Blank();
-    if (!ws.OptimizeBankSelect) g.CurrentBank = kUnknownBank;
+    if (!optimize) g.CurrentBank = kUnknownBank;
   }
   int k = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -403,12 +403,12 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
       g.Instr("DECF " + n + ",F");
       g.Blank();
     }
-    if (!ws.OptimizeBankSelect) g.CurrentBank = kUnknownBank;
+    if (!optimize) g.CurrentBank = kUnknownBank;
   }
 }
 
 void EmitInterruptExit(Gen& g) {
-  const DeviceParams& dev = g.ws.device;
+  const DeviceParams& dev = g.device();
   g.Blank();
   g.Label("EXITINT");
   if (dev.Core12Bit) {
@@ -461,7 +461,7 @@ void EmitRBChangeInterrupt(Gen& g) {
   // flags this routine does not know.
   g.SetBankState(1);
   const std::int32_t before = g.InstructionCounter;
-  BauteilList& list = g.ws.doc.Bauteile;
+  const BauteilList& list = g.elements();
   for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitInterrupt(g);
   if (g.InstructionCounter != before) g.CurrentBank = kUnknownBank;
   EmitOverflowCount(g, "; High-Byte from TMR0");
@@ -499,337 +499,16 @@ void EmitRBChangeTimerInterrupt(Gen& g) {
   EmitRBChangeExit(g);
 }
 
-// ---------------------------------------------------------- multiply, divide
-
-namespace {
-
-void Forget(Gen& g) { g.CurrentBank = kUnknownBank; }
-
-void Sel(Gen& g, const char* reg) { g.EmitBankSelect(reg); }
-
-// The routine's entry: its label, remembered for the callers' page selects.
-// A 12-bit CALL holds only the low eight address bits of a page: a routine
-// in the upper half of a page cannot be called (gpasm would cut the target
-// without a word), so that is reported.
-void RoutineEntry(Gen& g, const char* label) {
-  g.Label(label);
-  g.RoutineAddresses[label] = g.InstructionCounter;
-  if (g.ws.device.Core12Bit && g.InstructionCounter % 512 >= 256 && !g.TemporarySource)
-    ShowError(g.ws, msg::InvalidValue, kMsgError, "CALL", label);
-}
-
-// Worst-case cycles of a routine for its callers: two a word (a skip or a
-// jump takes two), with the CALL; `marks` are the counter values where its
-// parts begin, and `passes` says how often each part can run (a loop body
-// on its last pass runs in part only).
-void CountRoutine(Gen& g, const char* label, const std::vector<std::int32_t>& marks,
-                  const std::vector<int>& passes) {
-  std::int64_t words = 1;
-  for (std::size_t i = 0; i < passes.size(); ++i) {
-    const std::int32_t end = i + 1 < marks.size() ? marks[i + 1] : g.InstructionCounter;
-    words += static_cast<std::int64_t>(passes[i]) * (end - marks[i]);
-  }
-  g.RoutineCycles[label] = 2 * words;
-}
-
-}  // namespace
-
-void EmitSysMul8(Gen& g) {
-  g.Blank();
-  g.Comment(kStars40);
-  g.Comment("; Multiplication 8 - Bit");
-  g.Comment(kStars40);
-  Forget(g);
-  g.Blank();
-  RoutineEntry(g, "SYSMUL8");
-  const std::int32_t start = g.InstructionCounter;
-  Sel(g, "SYS_TMP3");
-  g.Instr("CLRF SYS_TMP3");
-  g.Instr("MOVLW 8");
-  Sel(g, "SYS_TMP4");
-  g.Instr("MOVWF SYS_TMP4");
-  g.Blank();
-  g.Label("SYSMUL8_1");
-  const std::int32_t loop = g.InstructionCounter;
-  Forget(g);
-  Sel(g, "SYS_TMP1");
-  g.Instr("MOVFW SYS_TMP1");
-  Sel(g, "SYS_TMP2");
-  g.Instr("RRF SYS_TMP2,F");
-  g.Blank();
-  Sel(g, "SYS_TMP3");
-  g.Instr("BTFSC STATUS,CARRY");
-  g.Instr("ADDWF SYS_TMP3,F");
-  g.Blank();
-  // The addition leaves its carry: it must not be rotated into the
-  // multiplicand.
-  g.Instr("BCF STATUS,CARRY");
-  Sel(g, "SYS_TMP1");
-  g.Instr("RLF SYS_TMP1,F");
-  Sel(g, "SYS_TMP4");
-  g.Instr("DECFSZ SYS_TMP4,F");
-  g.Blank();
-  g.Instr("GOTO SYSMUL8_1");
-  const std::int32_t done = g.InstructionCounter;
-  g.Blank();
-  g.Instr("RETURN");
-  CountRoutine(g, "SYSMUL8", {start, loop, done}, {1, 8, 1});
-}
-
-void EmitSysMul16(Gen& g) {
-  g.Blank();
-  g.Comment(kStars40);
-  g.Comment("; Multiplikation 16 - Bit");
-  g.Comment("; OP1 = SYS_TMP1,2");
-  g.Comment("; OP2 = SYS_TMP3,4");
-  g.Comment(kStars40);
-  g.Blank();
-  RoutineEntry(g, "SYSMUL16");
-  const std::int32_t start = g.InstructionCounter;
-  Forget(g);
-  g.Instr("MOVLW 16", "; set loopcounter");
-  Sel(g, "SYS_TMP7");
-  g.Instr("MOVWF SYS_TMP7");
-  g.Blank();
-  Sel(g, "SYS_TMP5");
-  g.Instr("CLRF SYS_TMP5", "; clear result");
-  Sel(g, "SYS_TMP6");
-  g.Instr("CLRF SYS_TMP6");
-  g.Blank();
-  g.Label("SYSMUL16_1");
-  const std::int32_t loop = g.InstructionCounter;
-  Forget(g);
-  Sel(g, "SYS_TMP4");
-  g.Instr("RRF SYS_TMP4,F");
-  Sel(g, "SYS_TMP3");
-  g.Instr("RRF SYS_TMP3,F");
-  g.Blank();
-  g.Instr("BTFSS STATUS,CARRY");
-  g.Instr("GOTO SYSMUL16_2");
-  Sel(g, "SYS_TMP2");
-  g.Instr("MOVFW SYS_TMP2", "; add High-Byte");
-  Sel(g, "SYS_TMP6");
-  g.Instr("ADDWF SYS_TMP6,F");
-  Sel(g, "SYS_TMP1");
-  g.Instr("MOVFW SYS_TMP1", "; add Low-Byte");
-  Sel(g, "SYS_TMP5");
-  g.Instr("ADDWF SYS_TMP5,F");
-  Sel(g, "SYS_TMP6");
-  g.Instr("BTFSC STATUS,CARRY", "; carry ?");
-  g.Instr("INCF SYS_TMP6,F", "; add 256 to result");
-  g.Blank();
-  g.Label("SYSMUL16_2");
-  Forget(g);
-  g.Instr("BCF STATUS,CARRY");
-  Sel(g, "SYS_TMP1");
-  g.Instr("RLF SYS_TMP1,F");
-  Sel(g, "SYS_TMP2");
-  g.Instr("RLF SYS_TMP2,F");
-  Sel(g, "SYS_TMP7");
-  g.Instr("DECFSZ SYS_TMP7,F");
-  g.Blank();
-  g.Instr("GOTO SYSMUL16_1");
-  const std::int32_t done = g.InstructionCounter;
-  g.Blank();
-  g.Instr("RETURN");
-  CountRoutine(g, "SYSMUL16", {start, loop, done}, {1, 16, 1});
-}
-
-void EmitSysDiv8(Gen& g) {
-  g.Blank();
-  g.Comment(kStars40);
-  g.Comment("; Division 8 - Bit");
-  g.Comment(kStars40);
-  g.Blank();
-  RoutineEntry(g, "SYSDIV8");
-  const std::int32_t start = g.InstructionCounter;
-  Forget(g);
-  Sel(g, "SYS_TMP2");
-  g.Instr("MOVF SYS_TMP2,F");
-  g.Instr("BTFSC STATUS,ZERO");
-  g.Instr("GOTO SYSDIV8_ERROR");
-  Sel(g, "SYS_TMP3");
-  g.Instr("CLRF SYS_TMP3", "; Ergebnis l\xF6schen");
-  g.Instr("MOVLW 1");
-  Sel(g, "SYS_TMP4");
-  g.Instr("MOVWF SYS_TMP4");
-  g.Blank();
-  // Entered from SYS_TMP4's bank and from its own loop in SYS_TMP2's: the
-  // select below is right from both.
-  g.Label("SYSDIV8_0");
-  const std::int32_t normalise = g.InstructionCounter;
-  Sel(g, "SYS_TMP2");
-  g.Instr("BTFSC SYS_TMP2,7", "; OP2 linksb\xFCndig");
-  g.Instr("GOTO SYSDIV8_1");
-  Sel(g, "SYS_TMP4");
-  g.Instr("INCF SYS_TMP4,F");
-  g.Instr("BCF STATUS,CARRY");
-  Sel(g, "SYS_TMP2");
-  g.Instr("RLF SYS_TMP2,F");
-  g.Instr("GOTO SYSDIV8_0");
-  g.Blank();
-  // Reached from the normalising loop and from the end of the loop below,
-  // in different banks.
-  g.Label("SYSDIV8_1");
-  const std::int32_t loop = g.InstructionCounter;
-  Forget(g);
-  Sel(g, "SYS_TMP2");
-  g.Instr("MOVFW SYS_TMP2", "; vergleichen");
-  Sel(g, "SYS_TMP1");
-  g.Instr("SUBWF SYS_TMP1,F", "; F-W -> W");
-  g.Blank();
-  g.Instr("BTFSC STATUS,CARRY");
-  g.Instr("GOTO SYSDIV8_2");
-  Sel(g, "SYS_TMP1");
-  g.Instr("ADDWF SYS_TMP1,F", "; F+W -> F");
-  g.Instr("BCF STATUS,CARRY");
-  g.Blank();
-  g.Label("SYSDIV8_2");
-  Sel(g, "SYS_TMP3");
-  g.Instr("RLF SYS_TMP3,F");
-  Sel(g, "SYS_TMP2");
-  g.Instr("RRF SYS_TMP2,F");
-  Sel(g, "SYS_TMP4");
-  g.Instr("DECFSZ SYS_TMP4,F");
-  g.Instr("GOTO SYSDIV8_1");
-  const std::int32_t done = g.InstructionCounter;
-  g.Blank();
-  g.Instr("RETURN");
-  g.Blank();
-  // Reached from the zero test in SYS_TMP2's bank.
-  g.Label("SYSDIV8_ERROR");
-  Forget(g);
-  g.Instr("MOVLW 255");
-  Sel(g, "SYS_TMP3");
-  g.Instr("MOVWF SYS_TMP3");
-  g.Instr("RETURN");
-  // A divisor not 0 is shifted at most 7 times, and the division loop
-  // runs once per shift and once more.
-  CountRoutine(g, "SYSDIV8", {start, normalise, loop, done}, {1, 8, 8, 1});
-}
-
-void EmitSysDiv16(Gen& g) {
-  g.Blank();
-  g.Comment(kStars40);
-  g.Comment("; Division 16 - Bit");
-  g.Comment("; OP1 = SYS_TMP1,2");
-  g.Comment("; OP2 = SYS_TMP3,4");
-  g.Comment(kStars40);
-  g.Blank();
-  RoutineEntry(g, "SYSDIV16");
-  const std::int32_t start = g.InstructionCounter;
-  Forget(g);
-  Sel(g, "SYS_TMP3");
-  g.Instr("MOVFW SYS_TMP3", "; Division durch 0 ?");
-  Sel(g, "SYS_TMP4");
-  g.Instr("IORWF SYS_TMP4,W");
-  Sel(g, "SYS_TMP5");
-  g.Instr("BTFSC STATUS,ZERO");
-  g.Instr("GOTO SYSDIV16_ERROR");
-  g.Blank();
-  g.Instr("CLRF SYS_TMP5", "; Ergebnis l\xF6schen");
-  Sel(g, "SYS_TMP6");
-  g.Instr("CLRF SYS_TMP6");
-  g.Instr("MOVLW 1");
-  Sel(g, "SYS_TMP7");
-  g.Instr("MOVWF SYS_TMP7");
-  // Entered from SYS_TMP7's bank and from its own loop in SYS_TMP4's.
-  g.Label("SYSDIV16_0");
-  const std::int32_t normalise = g.InstructionCounter;
-  Sel(g, "SYS_TMP4");
-  g.Instr("BTFSC SYS_TMP4,7", "; OP2 linksb\xFCndig");
-  g.Instr("GOTO SYSDIV16_1");
-  Sel(g, "SYS_TMP7");
-  g.Instr("INCF SYS_TMP7,F");
-  g.Instr("BCF STATUS,CARRY");
-  Sel(g, "SYS_TMP3");
-  g.Instr("RLF SYS_TMP3,F");
-  Sel(g, "SYS_TMP4");
-  g.Instr("RLF SYS_TMP4,F");
-  g.Instr("GOTO SYSDIV16_0");
-  g.Blank();
-  g.Label("SYSDIV16_1");
-  const std::int32_t loop = g.InstructionCounter;
-  Forget(g);
-  Sel(g, "SYS_TMP4");
-  g.Instr("MOVFW SYS_TMP4", "; OP1 und OP2 vergleichen");
-  Sel(g, "SYS_TMP2");
-  g.Instr("SUBWF SYS_TMP2,W", "; F-W -> W");
-  g.Instr("BTFSS STATUS,ZERO");
-  g.Instr("GOTO SYSDIV16_2");
-  Sel(g, "SYS_TMP3");
-  g.Instr("MOVFW SYS_TMP3");
-  Sel(g, "SYS_TMP1");
-  g.Instr("SUBWF SYS_TMP1,W", "; F-W -> W");
-  g.Blank();
-  g.Label("SYSDIV16_2");
-  Forget(g);
-  g.Instr("BTFSS STATUS,CARRY");
-  g.Instr("GOTO SYSDIV16_3");
-  Sel(g, "SYS_TMP4");
-  g.Instr("MOVFW SYS_TMP4", "; OP1-OP2");
-  Sel(g, "SYS_TMP2");
-  g.Instr("SUBWF SYS_TMP2,F", "; F-W -> F");
-  Sel(g, "SYS_TMP3");
-  g.Instr("MOVFW SYS_TMP3");
-  Sel(g, "SYS_TMP1");
-  g.Instr("SUBWF SYS_TMP1,F", "; F-W -> F");
-  Sel(g, "SYS_TMP2");
-  g.Instr("BTFSS STATUS,CARRY");
-  g.Instr("DECF SYS_TMP2,F");
-  g.Instr("BSF STATUS,CARRY");
-  g.Label("SYSDIV16_3");
-  Forget(g);
-  Sel(g, "SYS_TMP5");
-  g.Instr("RLF SYS_TMP5,F", "; Ergebnis aktualisieren");
-  Sel(g, "SYS_TMP6");
-  g.Instr("RLF SYS_TMP6,F");
-  Sel(g, "SYS_TMP4");
-  g.Instr("RRF SYS_TMP4,F", "; OP2 nach rechts schieben");
-  Sel(g, "SYS_TMP3");
-  g.Instr("RRF SYS_TMP3,F");
-  Sel(g, "SYS_TMP7");
-  g.Instr("DECFSZ SYS_TMP7,F", "; Z\xE4hler -1");
-  g.Instr("GOTO SYSDIV16_1");
-  const std::int32_t done = g.InstructionCounter;
-  g.Blank();
-  g.Instr("RETURN");
-  g.Blank();
-  // Reached from the zero test, where SYS_TMP5's bank was selected; the
-  // bank tracked here is that of the loop above.
-  g.Label("SYSDIV16_ERROR");
-  Forget(g);
-  g.Instr("MOVLW 255");
-  Sel(g, "SYS_TMP5");
-  g.Instr("MOVWF SYS_TMP5");
-  Sel(g, "SYS_TMP6");
-  g.Instr("MOVWF SYS_TMP6");
-  g.Instr("RETURN");
-  g.Blank();
-  // A divisor not 0 is shifted at most 15 times, and the division loop
-  // runs once per shift and once more.
-  CountRoutine(g, "SYSDIV16", {start, normalise, loop, done}, {1, 16, 16, 1});
-}
-
-void EmitMathSubroutines(Gen& g) {
-  const ResourceFlags& r = g.ws.doc.Resources;
-  if (r.SysMul8Used) EmitSysMul8(g);
-  if (r.SysMul16Used) EmitSysMul16(g);
-  if (r.SysDiv8Used) EmitSysDiv8(g);
-  if (r.SysDiv16Used) EmitSysDiv16(g);
-}
-
 void WriteSubroutineSection(Gen& g) {
-  Workspace& ws = g.ws;
   g.Blank();
   g.Comment(kStars40);
   g.Comment("; Subroutines");
   g.Comment(kStars40);
   g.Blank();
-  if (ws.doc.Resources.TableJumpUsed) EmitTableJump(g);
-  EmitAnalogReads(g, g.PortDirectionBits, AnalogDelayCount(ws.doc.Settings.ClockFrequency));
-  for (std::size_t i = 0; i < ws.doc.Bauteile.size(); ++i)
-    ws.doc.Bauteile.at(i)->EmitSubroutines(g);
+  if (g.resources().TableJumpUsed) EmitTableJump(g);
+  EmitAnalogReads(g, g.PortDirectionBits, AnalogDelayCount(g.settings().ClockFrequency));
+  const BauteilList& list = g.elements();
+  for (std::size_t i = 0; i < list.size(); ++i) list.at(i)->EmitSubroutines(g);
 }
 
 }  // namespace vx

@@ -14,15 +14,15 @@ const std::string kStars40 = ";" + std::string(40, '*');
 
 // The first table lookup of the plan, which calls the routine (it carries
 // the name of the table it reads); none when nothing calls it.
-const TBauteil* FirstLookup(const Workspace& ws) {
-  for (const TBauteil* b : ws.doc.Bauteile)
+const TBauteil* FirstLookup(const BauteilList& list) {
+  for (const TBauteil* b : list)
     if (FactsOf(*b).callsTableJump) return b;
   return nullptr;
 }
 }  // namespace
 
 void EmitTableJump(Gen& g) {
-  const DeviceParams& dev = g.ws.device;
+  const DeviceParams& dev = g.device();
   g.SetBankState(255);
   g.Comment(kStars40);
   g.Comment("; Direct jump into a table");
@@ -32,8 +32,8 @@ void EmitTableJump(Gen& g) {
   // could not call the routine.
   if (dev.Core12Bit && dev.PageSize > 0 && g.InstructionCounter % dev.PageSize >= 256 &&
       !g.TemporarySource) {
-    if (const TBauteil* lookup = FirstLookup(g.ws))
-      ShowError(g.ws, msg::InvalidValue, kMsgError, lookup->Name, "SYSTABJMP");
+    if (const TBauteil* lookup = FirstLookup(g.elements()))
+      g.Error(msg::InvalidValue, lookup->Name, "SYSTABJMP");
   }
   g.Label("SYSTABJMP");
   const std::int32_t start = g.InstructionCounter;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/DeviceState.h"
@@ -17,20 +18,6 @@
 namespace vx {
 
 namespace {
-
-// The workspace's generation context for the time of one pass, whatever way
-// the pass ends.
-class PassScope {
-public:
-  PassScope(Workspace& ws, Gen& g) : ws_(ws), previous_(ws.gen) { ws.gen = &g; }
-  ~PassScope() { ws_.gen = previous_; }
-  PassScope(const PassScope&) = delete;
-  PassScope& operator=(const PassScope&) = delete;
-
-private:
-  Workspace& ws_;
-  Gen* previous_;
-};
 
 // The document's lock against changes while the list is walked.
 class TranslatingFlag {
@@ -91,8 +78,7 @@ private:
   MessageSink* previous_;
 };
 
-void WriteHeaderComments(Gen& g) {
-  const Workspace& ws = g.ws;
+void WriteHeaderComments(const Workspace& ws, Gen& g) {
   const ProjectSettings& s = ws.doc.Settings;
   g.Comment("; Source created with Vorlix Version 3.x");
   g.Blank();
@@ -191,8 +177,7 @@ private:
     // An element that said itself why the time base loses ticks beside it
     // is not reported again.
     if (!g_.FirstTimeBaseReport(&e)) return;
-    ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name,
-              unbounded ? "TMR0: cycles ?" : "TMR0 > 255 ticks");
+    g_.Error(msg::InvalidValue, e.Name, unbounded ? "TMR0: cycles ?" : "TMR0 > 255 ticks");
   }
 
   // The stretch up to `e` (-1: unbounded, reported already) and the poll
@@ -201,12 +186,12 @@ private:
   // as the shortest (5 V, over temperature), taken here.
   void AddToPass(const TBauteil& e, std::int64_t cycles, bool polled) {
     if (cycles < 0 || FactsOf(e).untimed) passUnbounded_ = true;
-    if (passUnbounded_ || passReported_ || !g_.ws.doc.Settings.WatchdogOn) return;
+    if (passUnbounded_ || passReported_ || !g_.settings().WatchdogOn) return;
     pass_ += cycles + (polled ? PollCycles() : 0);
-    const double limit = kWatchdogMinSeconds * g_.ws.doc.Settings.ClockFrequency / 4.0;
+    const double limit = kWatchdogMinSeconds * g_.settings().ClockFrequency / 4.0;
     if (static_cast<double>(pass_) <= limit) return;
     passReported_ = true;
-    if (!g_.TemporarySource) ShowError(g_.ws, msg::InvalidValue, kMsgError, e.Name, "WDT > 9 ms");
+    if (!g_.TemporarySource) g_.Error(msg::InvalidValue, e.Name, "WDT > 9 ms");
   }
 
   static constexpr std::int64_t kMaxCyclesBetweenPolls = std::int64_t{255} * 256;
@@ -224,11 +209,11 @@ private:
 // Words at the top of program memory: the calibration value or the jump from
 // the 12-bit reset vector to address 0. Returns the number of words.
 int WriteTopOfMemory(Gen& g) {
-  const int type = g.ws.doc.Settings.ProcessorType;
-  const std::int32_t top = g.ws.device.RomSize;
+  const int type = g.settings().ProcessorType;
+  const std::int32_t top = g.device().RomSize;
   const std::string& ind = g.AsmIndent;
   char cal[8];
-  std::snprintf(cal, sizeof cal, "%02X", g.ws.doc.Settings.OscCalValue);
+  std::snprintf(cal, sizeof cal, "%02X", g.settings().OscCalValue);
   if (type >= 30 && type <= 42) {
     g.Line(ind + "ORG " + std::to_string(top));
     g.Blank();
@@ -254,18 +239,18 @@ struct PassResult {
   bool initMoves = false;  // the initialisation goes to a page of its own
 };
 
-// One pass over the plan. mayBreak false: a page break counts as a plan that
-// cannot be placed, and the source is finished.
+// One pass over the plan: its analysis, then its source. mayBreak false: a
+// page break counts as a plan that cannot be placed, and the source is
+// finished.
 PassResult RunPass(Workspace& ws, Gen& g, bool mayBreak, PassMessages& messages,
                    PassAnalysis& analysis) {
-  PassScope scope(ws, g);
   MessagesTo held(ws, &messages);
   PassResult result;
-  analysis.BeginPass(ws);
+  if (analysis.Run(ws)) g.Faulty = true;
   std::int32_t nextBoundary = ws.device.PageSize;
 
-  WriteHeaderComments(g);
-  WriteProgramHeader(g, &analysis);
+  WriteHeaderComments(ws, g);
+  WriteProgramHeader(g);
   if (g.InitCrossesPage && !g.InitOnNewPage && mayBreak) {
     result.end = PassEnd::PageBreak;
     result.initMoves = true;
@@ -350,7 +335,7 @@ struct Outcome {
 
 void ReportVariablesNamedLikeLabels(Workspace& ws, const Gen& g, std::set<std::string>& reported) {
   for (const TVarEntry& v : ws.doc.ByteVarList)
-    if (g.labels().count(v.Name) != 0 && reported.insert(v.Name).second)
+    if (g.HasLabel(v.Name) && reported.insert(v.Name).second)
       ShowError(ws, msg::InvalidName, kMsgError, v.Name, "LABEL");
 }
 
@@ -411,10 +396,13 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
   // once, so this bound is never reached by a plan that can be placed.
   const std::size_t maxPasses = ws.doc.Bauteile.size() + 3;
   bool initOnNewPage = false;
+  Gen::Room room;
   for (std::size_t pass = 1;; ++pass) {
     Gen g(ws);
+    g.Reserve(room);
     g.AsmIndent = options.indent;
     g.TemporarySource = options.temporarySource;
+    g.CheckOperands = true;
     g.InitOnNewPage = initOnNewPage;
     PassMessages messages(ws.seams.messages);
     const PassResult r = RunPass(ws, g, pass < maxPasses, messages, analysis);
@@ -426,6 +414,7 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     }
     if (r.end == PassEnd::PageBreak) {
       initOnNewPage = initOnNewPage || r.initMoves;
+      room = g.Used();
       continue;
     }
     messages.Deliver();
@@ -437,8 +426,8 @@ Outcome RunPasses(Workspace& ws, const TranslateOptions& options) {
     out.outOfMemory = r.end == PassEnd::TooLong || r.codeEnd > ws.device.RomSize;
     out.faulty = g.Faulty;
     if (!options.temporarySource && ReportNameClashes(ws, g)) out.faulty = true;
-    out.source.text = g.text();
-    out.source.instructionLines = g.instructionLines();
+    out.source.text = g.TakeText();
+    out.source.instructionLines = g.TakeInstructionLines();
     out.source.instructionCounter = g.InstructionCounter;
     out.source.mainAddress = g.MainAddress;
     // Program words used: the code and the words at the top of memory.
@@ -505,7 +494,7 @@ Translation GenerateSource(Workspace& ws, const TranslateOptions& options) {
   }
   if (Completed(out.source.status)) Finish(ws, out.outOfMemory);
   if (out.source.status == TranslateStatus::Interrupted) ReportInterrupted(ws, options);
-  return out.source;
+  return std::move(out.source);
 }
 
 TranslateStatus TranslateProject(Workspace& ws, const TranslateOptions& options) {

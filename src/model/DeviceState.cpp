@@ -34,8 +34,13 @@ std::uint8_t FindRegisterBanks(const Workspace& ws, const std::string& name) {
 }
 
 int FindRegisterAddress(const Workspace& ws, const std::string& name) {
-  if (const VarListIndex* index = ws.doc.VarIndex) return index->registers.Find(name);
-  return FindRegisterAddress(ws.regs, name);
+  return FindRegisterAddress(ws.regs, ws.doc.VarIndex, name);
+}
+
+int FindRegisterAddress(const RegisterTable& regs, const VarListIndex* index,
+                        const std::string& name) {
+  if (index) return index->registers.Find(name);
+  return FindRegisterAddress(regs, name);
 }
 
 }  // namespace vx

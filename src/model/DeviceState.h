@@ -10,6 +10,7 @@
 
 namespace vx {
 
+struct VarListIndex;
 struct Workspace;
 
 // Rebuilds ws.device and ws.regs for ws.doc.Settings.ProcessorType and
@@ -19,5 +20,8 @@ void AllocateRegister(Workspace& ws, const std::string& name);
 bool AllocateRegisters(Workspace& ws, const std::string& name, std::uint16_t count);
 std::uint8_t FindRegisterBanks(const Workspace& ws, const std::string& name);
 int FindRegisterAddress(const Workspace& ws, const std::string& name);
+// Through the index of an analysis pass when there is one.
+int FindRegisterAddress(const RegisterTable& regs, const VarListIndex* index,
+                        const std::string& name);
 
 }  // namespace vx

@@ -220,13 +220,17 @@ std::string ComposeMessage(int language, int number, int kind, const std::string
 
 int ShowError(Workspace& ws, int number, int kind, const std::string& text1,
               const std::string& text2) {
+  return ShowError(ws.seams.messages, ws.Language, number, kind, text1, text2);
+}
+
+int ShowError(MessageSink* sink, int language, int number, int kind, const std::string& text1,
+              const std::string& text2) {
   if (kind != kMsgError && kind != kMsgQuestion) return 0;
   // Without a box to show it in, an error is dropped and a question counts as
   // Cancel, the answer that changes nothing.
-  if (!ws.seams.messages) return kind == kMsgQuestion ? kAnswerCancel : 0;
-  const std::string text = ComposeMessage(ws.Language, number, kind, text1, text2);
-  const int answer = ws.seams.messages->showMessage(kind == kMsgError ? "Error" : "Message", text,
-                                                    kind);
+  if (!sink) return kind == kMsgQuestion ? kAnswerCancel : 0;
+  const std::string text = ComposeMessage(language, number, kind, text1, text2);
+  const int answer = sink->showMessage(kind == kMsgError ? "Error" : "Message", text, kind);
   if (kind == kMsgError) return 0;
   return answer == kAnswerYes || answer == kAnswerNo ? answer : kAnswerCancel;
 }

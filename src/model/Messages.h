@@ -5,6 +5,7 @@
 
 namespace vx {
 
+class MessageSink;
 struct Workspace;
 
 enum : int { kMsgError = 0, kMsgQuestion = 3 };
@@ -72,6 +73,9 @@ enum : int {
 // kind 0: error box, result 0; kind 3: question, result 6 Yes, 7 No, 2 Cancel;
 // any other kind shows nothing and returns 0.
 int ShowError(Workspace& ws, int number, int kind, const std::string& text1 = "",
+              const std::string& text2 = "");
+// The same through a sink (none: nothing shown) in a language.
+int ShowError(MessageSink* sink, int language, int number, int kind, const std::string& text1 = "",
               const std::string& text2 = "");
 
 // The message line of `number` for a language (1, 2, 3), as shown after the

@@ -17,7 +17,6 @@
 namespace vx {
 
 class TBauteil;
-class Gen;
 struct ByteVarCellIndex;
 
 // Sheet colours and drawing switches, loaded from the settings file.
@@ -101,9 +100,6 @@ struct Workspace {
   std::uint8_t Language = 2;  // 1 German, 2 English, 3 Italian
   bool OptimizeBankSelect = true;
   std::string WindowsDir;  // folder of CUT.BIC and KILL.BIC
-
-  // The translation being written, if any (generation state).
-  Gen* gen = nullptr;
 
   CoreSeams seams;
 };

@@ -52,10 +52,11 @@ TEST(ElementEmit, BitOperandsComeFromTheNetNameAndReportMissingBits) {
   gate->Inputs[0].Name = "RB.3";
   gate->Inputs[1].Name = "FLAG.7";
   gate->Output.Name = ".";
-  EXPECT_EQ(BitOperand(*gate, gate->Inputs[0]), "PORTB,3");
-  EXPECT_EQ(BitOperand(*gate, gate->Inputs[1]), "FLAG,7");
+  Gen g(t.ws);
+  EXPECT_EQ(BitOperand(g, *gate, gate->Inputs[0]), "PORTB,3");
+  EXPECT_EQ(BitOperand(g, *gate, gate->Inputs[1]), "FLAG,7");
   EXPECT_TRUE(t.sink.shown.empty());
-  EXPECT_EQ(BitOperand(*gate, gate->Output), "??????????");
+  EXPECT_EQ(BitOperand(g, *gate, gate->Output), "??????????");
   ASSERT_EQ(t.sink.shown.size(), 1u);
   EXPECT_NE(t.sink.shown[0].text.find("LG1"), std::string::npos);
 }

@@ -486,7 +486,7 @@ TEST(LcdCode, ScratchBytesOutsideOneBankAreReported) {
   test::ChooseDevice(t.ws, 23);
   auto* m = Place<TLCDBase>(t.ws, 100, 100);
   RecalculateProject(t.ws, false);
-  EXPECT_TRUE(LcdScratchInOneBank(t.ws, m->Rows));
+  EXPECT_TRUE(LcdScratchInOneBank(t.ws.regs, m->Rows));
   Gen ok(t.ws);
   m->EmitSubroutines(ok);
   EXPECT_TRUE(t.sink.shown.empty());
@@ -505,7 +505,7 @@ TEST(LcdCode, ScratchBytesOutsideOneBankAreReported) {
   };
   move("SYS_TMP9", 2);
   move("SYS_TMP10", 4);
-  EXPECT_FALSE(LcdScratchInOneBank(t.ws, m->Rows));
+  EXPECT_FALSE(LcdScratchInOneBank(t.ws.regs, m->Rows));
   Gen g(t.ws);
   m->EmitSubroutines(g);
   ASSERT_FALSE(t.sink.shown.empty());

@@ -149,9 +149,8 @@ protected:
     t.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(device);
     RecalculateProject(t.ws, true);
     Gen g(t.ws);
-    t.ws.gen = &g;
+    g.CheckOperands = true;
     mux->EmitMain(g);
-    t.ws.gen = nullptr;
     words = static_cast<int>(g.instructionLines().size());
     return g.text();
   }

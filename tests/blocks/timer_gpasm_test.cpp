@@ -89,7 +89,7 @@ public:
     TBauteil::RegisterBytes("CHKERR");
   }
   void EmitMain(Gen& g) override {
-    const bool rp1 = g.ws.device.BankCount >= 4;
+    const bool rp1 = g.device().BankCount >= 4;
     const std::string err = "CHK_ERR";
     auto wait = [&g] {
       for (int i = 0; i < 37; ++i) g.Instr("NOP");

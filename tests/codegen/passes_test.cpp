@@ -57,7 +57,7 @@ public:
   }
   void Draw(Canvas&, int, int) override {}
   void EmitAfterMain(Gen& g) override {
-    const Workspace& w = g.ws;
+    const Workspace& w = ws();
     seen = {};
     for (const TVarEntry& v : w.doc.ByteVarList)
       seen.bytes.push_back(v.Name + "=" + std::to_string(v.Value));
@@ -309,7 +309,7 @@ TEST(TranslatePasses, ARegisterTakenWhileWritingGivesAFreshAnalysis) {
       Name = "TAKER";
     }
     void Draw(Canvas&, int, int) override {}
-    void EmitMain(Gen& g) override { AllocateRegister(g.ws, "TAKEN" + std::to_string(++calls)); }
+    void EmitMain(Gen&) override { AllocateRegister(ws(), "TAKEN" + std::to_string(++calls)); }
     int calls = 0;
   };
   test::RecordingViews views;
@@ -326,6 +326,25 @@ TEST(TranslatePasses, ARegisterTakenWhileWritingGivesAFreshAnalysis) {
 }
 
 // ---------------------------------------------------------------- no file
+
+// First in the list, writing no code: calls back when a pass starts its
+// main loop.
+void AddPassStart(Workspace& ws, std::function<void()> onPass) {
+  struct PassStart : TBauteil {
+    PassStart(Workspace& ws, std::function<void()> f) : onPass(std::move(f)) {
+      Init(ws, 0, 0);
+      Kind = 11;
+      Name = "PASSSTART";
+    }
+    void Draw(Canvas&, int, int) override {}
+    void EmitMain(Gen&) override { onPass(); }
+    std::function<void()> onPass;
+  };
+  auto start = std::make_unique<PassStart>(ws, std::move(onPass));
+  TBauteil* first = start.get();
+  ws.doc.Bauteile.append(std::move(start));
+  ws.doc.Bauteile.moveTo(first, 0);
+}
 
 // A plan changed under a later pass and a translation refused for its
 // settings leave no file (nor a temporary one) and say why; the messages the
@@ -363,14 +382,12 @@ TEST(TranslatePasses, InterruptedOrRefusedLeavesNoFileAndSaysWhy) {
     // that give messages.
     int passes = 0;
     int pumps = 0;
-    std::int32_t last = 1 << 30;
+    AddPassStart(pw.ws, [&] {
+      ++passes;
+      pumps = 0;
+    });
     pw.ws.seams.views = &views;
     views.onPendingMessages = [&] {
-      if (pw.ws.gen->InstructionCounter < last) {
-        ++passes;
-        pumps = 0;
-      }
-      last = pw.ws.gen->InstructionCounter;
       if (passes == 3 && ++pumps == 5) AddFiller(pw.ws, 1);
     };
     EXPECT_EQ(TranslateProject(pw.ws), c.status);

@@ -287,7 +287,8 @@ TEST(TranslateConfig, LineFollowsTheSettingsAndTheDevice) {
     s.BrownOutOn = c.brownOut;
     s.MclrMode = static_cast<std::uint8_t>(c.mclr);
     ResetDevice(t.ws);
-    EXPECT_EQ(ConfigLine(t.ws), c.expected) << "type " << c.type << " oscillator " << c.oscillator;
+    EXPECT_EQ(ConfigLine(t.ws.doc.Settings, t.ws.device), c.expected)
+        << "type " << c.type << " oscillator " << c.oscillator;
   }
 }
 
@@ -723,8 +724,8 @@ TEST(TranslateDriver, PumpRunsOncePerElementWhileTheDocumentIsLocked) {
   bool lockedInEmit = false;
   bool temporary = false;
   p->onMain = [&](Gen& g) {
-    lockedInEmit = g.ws.doc.Translating;
-    temporary = g.ws.gen == &g && g.TemporarySource;
+    lockedInEmit = f.ws.doc.Translating;
+    temporary = g.TemporarySource;
   };
   int pumps = 0;
   TranslateStatus nested = TranslateStatus::Written;
@@ -742,7 +743,6 @@ TEST(TranslateDriver, PumpRunsOncePerElementWhileTheDocumentIsLocked) {
   EXPECT_TRUE(lockedInEmit);
   EXPECT_TRUE(temporary);
   EXPECT_FALSE(f.ws.doc.Translating);
-  EXPECT_EQ(f.ws.gen, nullptr);
 }
 
 TEST(TranslateDriver, MarksAreClearedWhenATranslationStarts) {
@@ -834,8 +834,8 @@ TEST(TranslateFaults, AnUnnamedBitIsReportedOnceAcrossPassesAndMarksTheSourceFau
   Probe* p = AddProbe(f.ws);
   p->Name = "FF1";
   p->onMain = [p](Gen& g) {
-    g.Instr("BSF " + BitNameOperand(*p, "", "S"));
-    g.Instr("BCF " + BitNameOperand(*p, "", "S"));
+    g.Instr("BSF " + BitNameOperand(g, *p, "", "S"));
+    g.Instr("BCF " + BitNameOperand(g, *p, "", "S"));
   };
   AddFiller(f.ws, 300);
   const Translation tr = f.Generate();
@@ -857,7 +857,7 @@ TEST(TranslateFaults, AnUnnamedBitIsReportedOnceAcrossPassesAndMarksTheSourceFau
   fs::remove_all(dir);
 
   // Named, the same plan is fine.
-  p->onMain = [p](Gen& g) { g.Instr("BSF " + BitNameOperand(*p, "RB.1", "S")); };
+  p->onMain = [p](Gen& g) { g.Instr("BSF " + BitNameOperand(g, *p, "RB.1", "S")); };
   f.tw.sink.shown.clear();
   EXPECT_EQ(f.Generate().status, TranslateStatus::Written);
   EXPECT_TRUE(f.Messages().empty());

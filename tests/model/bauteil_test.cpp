@@ -80,7 +80,8 @@ TEST(ResolveBitName, TurnsConnectionNamesIntoBitOperands) {
     t.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(c.device);
     StubElement e(t.ws, 0, 0, 3, 1, 1);
     e.Name = "LG1";
-    EXPECT_EQ(BitNameOperand(e, c.name), c.operand) << c.name << " on type " << c.device;
+    const Gen g(t.ws);
+    EXPECT_EQ(BitNameOperand(g, e, c.name), c.operand) << c.name << " on type " << c.device;
     ASSERT_EQ(t.sink.shown.size(), c.message ? 1u : 0u) << c.name;
     if (c.message) {
       EXPECT_EQ(t.sink.shown[0].text, "Error 1 : no bit-name at object LG1 " + std::string(c.name));
@@ -92,18 +93,17 @@ TEST(ResolveBitName, StaysSilentWhileTheTemporarySourceIsWritten) {
   TestWorkspace t;
   Gen g(t.ws);
   g.TemporarySource = true;
-  t.ws.gen = &g;
   StubElement e(t.ws, 0, 0, 3, 1, 1);
-  EXPECT_EQ(BitNameOperand(e, "FLAG"), "??????????");
+  EXPECT_EQ(BitNameOperand(g, e, "FLAG"), "??????????");
   EXPECT_TRUE(t.sink.shown.empty());
-  t.ws.gen = nullptr;
 }
 
 TEST(ResolveBitName, CutsLongNamesTo32Characters) {
   TestWorkspace t;
   StubElement e(t.ws, 0, 0, 3, 1, 1);
+  const Gen g(t.ws);
   const std::string name = std::string(30, 'V') + ".1XYZ";
-  EXPECT_EQ(BitNameOperand(e, name), std::string(30, 'V') + ",1");
+  EXPECT_EQ(BitNameOperand(g, e, name), std::string(30, 'V') + ",1");
 }
 
 TEST(ResolveBitName, IsPureAndLeavesTheMessageToTheEmittingCaller) {

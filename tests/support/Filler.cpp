@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "codegen/Gen.h"
+#include "model/Workspace.h"
 
 namespace vx::test {
 
