@@ -13,9 +13,6 @@ namespace vx {
 
 namespace {
 
-// More names than any device has RAM: a record claiming more is damaged.
-constexpr std::uint16_t kMaxNames = 512;
-
 std::string Upper32(const std::string& s) { return Cut(UpperAscii(s), 32); }
 
 }  // namespace
@@ -77,6 +74,9 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
     return a < b;
   });
   e.names.erase(std::unique(e.names.begin(), e.names.end()), e.names.end());
+  if (e.names.size() > TEE::kMaxNames)
+    return {msg::InvalidValue, kEEFieldList, "EEPROM",
+            std::to_string(e.names.size()) + " > " + std::to_string(TEE::kMaxNames)};
   accepted = e;
   return {};
 }

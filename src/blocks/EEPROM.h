@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "blocks/Element.h"
+#include "devices/Device.h"
 
 namespace vx {
 
@@ -56,8 +57,9 @@ bool IsBusLineName(const std::string& name, int deviceType);
 // Checks the entries in form order: the size box (12 no number, 21 not 1 to
 // 65535), the bus address (12, 21 above 7), the two lines of the external
 // kind (1 when empty or not IsBusLineName), then the free bytes (21 below
-// 0). Nothing is stored here; `order` gives the storage order (the address
-// each name had in the last analysis pass, names without a register last).
+// 0) and the number of names (21 above TEE::kMaxNames). Nothing is stored
+// here; `order` gives the storage order (the address each name had in the
+// last analysis pass, names without a register last).
 EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
                            const std::function<int(const std::string&)>& address);
 
@@ -65,7 +67,9 @@ class TEE : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindEEPROM;
   static constexpr const char* kPrefix = "EE";  // default names EE1, EE2, ...
-  // Writes of one byte before the verify gives up on it.
+  // One name per register of the largest device: a record claiming more is
+  // damaged, so the form takes no more.
+  static constexpr std::size_t kMaxNames = kRegisterCount;
 
   TEE(Workspace& ws, int x, int y);
 

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kZeroRun = 253;
 constexpr std::size_t kMaxLabel = 32;
-constexpr std::size_t kMaxFileName = 255;
 
 const char* const kPlaces[TInc::kPositions] = {"Start-Init", "End-Init", "Interrupt", "Main",
                                                "Subroutine"};
@@ -58,7 +57,7 @@ bool LineAddress(const std::string& line, int& address) {
 }
 
 bool SafeFileName(const std::string& name) {
-  if (name.empty() || name.size() > kMaxFileName) return false;
+  if (name.empty() || name.size() > std::size_t{TInc::kMaxFileName}) return false;
   for (const char c : name)
     if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == 0x7F) return false;
   return true;

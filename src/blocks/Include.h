@@ -39,6 +39,8 @@ public:
   static constexpr std::uint8_t kKind = kKindInclude;
   static constexpr int kPositions = 5;
   static constexpr int kInterruptPlace = 2;
+  // The longest file name a record holds.
+  static constexpr int kMaxFileName = 255;
 
   TInc(Workspace& ws, int x, int y);
 

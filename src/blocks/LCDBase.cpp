@@ -47,7 +47,7 @@ LCDBaseEntries AcceptLCDBaseEntries(const LCDBaseDialogData& d) {
     e.rows = static_cast<std::uint8_t>(*rows & 0xFF);
     e.chars = static_cast<std::uint8_t>(*chars & 0xFF);
   }
-  if (e.rows > 4) e.rows = 4;
+  if (e.rows > TLCDBase::kMaxRows) e.rows = TLCDBase::kMaxRows;
   return e;
 }
 
@@ -76,7 +76,7 @@ void TLCDBase::Record(RecordIO& io) {
   io.zeros(ZeroRunLength());
 }
 
-bool TLCDBase::RecordValid() const { return Rows <= 4 && DelayFactor <= 2; }
+bool TLCDBase::RecordValid() const { return Rows <= kMaxRows && DelayFactor <= 2; }
 
 // ----------------------------------------------------------------- drawing
 

@@ -35,6 +35,8 @@ class TLCDBase : public TElement {
 public:
   static constexpr std::uint8_t kKind = kKindLCDBase;
   static constexpr const char* kPrefix = "LB";  // default names LB1, LB2, ...
+  // The most lines a module has: a record with more is damaged.
+  static constexpr std::uint8_t kMaxRows = 4;
 
   TLCDBase(Workspace& ws, int x, int y);
 

@@ -21,7 +21,7 @@ std::vector<EditVerdict> CheckUpDownEntries(const UpDownDialogData& d, UpDownEnt
     out.push_back(EditVerdict::Reject(kMsgInvalidName, kUpDownFieldName));
   accepted.resolution = d.resolution == 1 ? 1 : 0;
   const auto n = ParseNumericName(d.outputs);
-  const int most = accepted.resolution ? 16 : 8;
+  const int most = accepted.resolution ? TVRZaehl::kOutputs : 8;
   if (!n)
     out.push_back(EditVerdict::Reject(msg::AtOutputs, kUpDownFieldOutputs));
   else if (*n < 0 || *n > most)

@@ -61,7 +61,7 @@ TEST(ProjectFileSize, TheBoundIsTheLargestRecordPerNumberTimesAllNumbers) {
     obj->Name = name;
     for (int i = 0; i < obj->ConnectorCount(); ++i) obj->ConnectorAt(i)->Name = name;
     if (auto* e = dynamic_cast<TEE*>(obj)) {
-      e->VarNames.assign(512, name);
+      e->VarNames.assign(TEE::kMaxNames, name);
       e->SclName = e->SdaName = name;
     }
     if (auto* u = dynamic_cast<TUData*>(obj)) {
@@ -237,7 +237,7 @@ TEST_F(FileBounds, APlanTheFreeMemoryCannotHoldIsMessage8) {
   BlockWorkspace one;
   const std::string empty = SerializeProject(one.ws);
   auto* ee = test::Place<TEE>(one.ws, 100, 100);
-  ee->VarNames.assign(512, std::string(kNameLength, 'N'));
+  ee->VarNames.assign(TEE::kMaxNames, std::string(kNameLength, 'N'));
   const std::string withOne = SerializeProject(one.ws);
   // Header, the element's type byte and record, then the end marks.
   const std::size_t headerSize = empty.size() - 3;

@@ -104,6 +104,8 @@ struct Scenario {
   // comes at the main loop's start, as the screen takes it, not half way
   // through a pass where the later outputs would see it a pass earlier.
   bool atLoopStart = false;
+  // The bit of port B (or GPIO) that drives E.
+  int enableBit = 5;
 };
 
 std::string BallastName(int i) { return "FILL" + std::to_string(i + 1); }
@@ -181,10 +183,8 @@ protected:
       ws.doc.Bauteile.append(std::move(fill));
     }
     auto* m = Place<TLCDBase>(ws, 100, 100);
-    if (EightPin(s.device)) {
-      m->PortName = "GP";
-      m->EnablePin = "GP.5";
-    }
+    m->PortName = EightPin(s.device) ? "GP" : "RB";
+    m->EnablePin = m->PortName + "." + std::to_string(s.enableBit);
     m->Rows = static_cast<std::uint8_t>(s.rows);
     m->CharsPerLine = static_cast<std::uint8_t>(s.chars);
     m->DelayFactor = static_cast<std::uint8_t>(s.delay);
@@ -319,7 +319,7 @@ protected:
     ASSERT_TRUE(RunOnChip(ws, s, r, run));
     if (EightPin(s.device))
       run.writes = WithD7FromNibbles(run.writes, 6, FindRegisterAddress(ws, "SYS_TMP2"));
-    const test::LcdBusResult bus = test::DecodeLcdBus(run.writes, 6, 5, s.hz);
+    const test::LcdBusResult bus = test::DecodeLcdBus(run.writes, 6, s.enableBit, s.hz);
     for (const std::string& v : bus.violations) ADD_FAILURE() << "timing: " << v;
     EXPECT_TRUE(bus.fourBit);
 
@@ -473,6 +473,27 @@ TEST_F(LcdGpasm, TwelveBitDevice) {
          {Text(0, 0, "12bit #65,A#"), Number(TLCDText::kBinary, "B1", 0, 1),
           Number(TLCDText::kDecimal, "W1", 9, 1), Number(TLCDText::kHex, "B2", 15, 0)},
          {{"B1", 5}, {"W1", 65535}, {"B2", 0x3C}}});
+}
+
+// E on bit 7 of the last port, the edge of the pin rule, on the 14-bit and
+// the 12-bit core.
+TEST_F(LcdGpasm, EnableOnBit7OfTheLastPort) {
+  const struct {
+    const char* title;
+    int device;
+  } cases[] = {{"16F84, E on RB.7", 3}, {"16C56A, E on RB.7", 40}};
+  for (const auto& c : cases) {
+    Scenario s{c.title,
+               c.device,
+               4e6,
+               0,
+               2,
+               16,
+               {Text(0, 0, "Bit 7"), Number(TLCDText::kDecimal, "B1", 0, 1)},
+               {{"B1", 217}}};
+    s.enableBit = 7;
+    Check(s);
+  }
 }
 
 // On the 12-bit core the polled time base bounds the main loop with the

@@ -75,6 +75,9 @@ const PortCase kPortCases[] = {
       {"RB.3", "RA.3"},
       {"RB.4", "RB.5"},
       {"RB.7", "RB.6"}}},
+    // Bit 7 of the 12-bit core's port: on the 12CE519 the built-in EEPROM's
+    // clock line, a pin of GPIO to the program.
+    {33, "PIC12CE519_ToGP7", {{"GP.0", "GP.7"}}},
     {31, "PIC12C509A_ToGP2", {{"GP.0", "GP.2"}}},
     {31, "PIC12C509A_FromGP3", {{"GP.3", "GP.0"}, {"GP.4", "GP.1"}, {"GP.5", "GP.2"}}},
     {31, "PIC12C509A_ToGP4GP5", {{"GP.0", "GP.4"}, {"GP.1", "GP.5"}, {"GP.3", "GP.2"}}},

@@ -70,10 +70,15 @@ QPushButton* ButtonOfRole(QWidget* form, QDialogButtonBox::ButtonRole role) {
 }
 }  // namespace
 
-QPushButton* OkButton(QWidget* form) { return ButtonOfRole(form, QDialogButtonBox::AcceptRole); }
+// A form without a button box (the include form) names its buttons.
+QPushButton* OkButton(QWidget* form) {
+  QPushButton* b = ButtonOfRole(form, QDialogButtonBox::AcceptRole);
+  return b || !form ? b : form->findChild<QPushButton*>("OKBtn");
+}
 
 QPushButton* CancelButton(QWidget* form) {
-  return ButtonOfRole(form, QDialogButtonBox::RejectRole);
+  QPushButton* b = ButtonOfRole(form, QDialogButtonBox::RejectRole);
+  return b || !form ? b : form->findChild<QPushButton*>("CancelBtn");
 }
 
 void AddCaptionRows(const QStringList& german, const QStringList& english,

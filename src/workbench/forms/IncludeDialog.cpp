@@ -40,7 +40,7 @@ IncludeDialog::IncludeDialog(IncludeDialogData& data, int language, QWidget* par
   Label1 = new QLabel(this);
   IDatei = new QLineEdit(this);
   IDatei->setObjectName("IDatei");
-  IDatei->setMaxLength(255);
+  IDatei->setMaxLength(TInc::kMaxFileName);
   // Kept as stored, never cut: the limit is on typing only.
   IDatei->setText(FromCp1252(data.fileName));
   RadioGroup1 = new QGroupBox(this);

@@ -2,14 +2,21 @@
 // pulse input and output, EEPROM, UART, UART data element, LCD module and text, label,
 // limiter, mono-flop, multiplexer, up/down counter and table: a stored text longer than
 // its box's limit opens whole and comes back unchanged, typing stops at the
-// limit, and the entries the element takes or refuses.
+// limit, and the entries the element takes or refuses. For every count and
+// length the project reader bounds, the largest the form takes saves and
+// reopens, and one more is refused.
+#include <QComboBox>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTest>
 
 #include "FormTestKit.h"
 #include "blocks/Counter.h"
 #include "blocks/Data8.h"
+#include "blocks/Distributor.h"
 #include "blocks/EEPROM.h"
+#include "blocks/Gate.h"
+#include "blocks/Include.h"
 #include "blocks/LCDBase.h"
 #include "blocks/LCDText.h"
 #include "blocks/Label.h"
@@ -23,6 +30,7 @@
 #include "blocks/Uart.h"
 #include "blocks/UpDownCounter.h"
 #include "model/Factory.h"
+#include "model/ProjectFile.h"
 #include "workbench/forms/logic/CounterDialog.h"
 #include "workbench/forms/values/Data8Dialog.h"
 #include "workbench/forms/peripherals/EEDialog.h"
@@ -101,6 +109,7 @@ private slots:
   void aLongStoredTextIsKeptWhole();
   void pulseInputEntries();
   void uartDataEntries();
+  void theLargestCountTheFormTakesReopens();
 
 private:
   std::unique_ptr<TempHome> home_;
@@ -209,8 +218,6 @@ void FormEntriesTest::uartDataEntries() {
       {"the UART", "ua1", 2, nullptr, "UA1", 2},
       {"an unknown name", "other", 0, nullptr, "OTHER", 0},
       {"no UART", "", 1, "37 :", "UA1", 0},
-      {"a full frame", "ua1", 250, nullptr, "UA1", 250},
-      {"a frame too long", "ua1", 251, "43 :", "UA1", 0},
   };
   for (const auto& row : rows) {
     FormRig r;
@@ -231,6 +238,175 @@ void FormEntriesTest::uartDataEntries() {
     if (row.message) QVERIFY2(got.messages[0].contains(row.message), qPrintable(got.messages[0]));
     QCOMPARE(d->UartName, row.uart);
     QCOMPARE(d->VarList.size(), row.frame);
+  }
+}
+
+void FormEntriesTest::theLargestCountTheFormTakesReopens() {
+  // `n` byte variables the list forms offer.
+  auto variables = [](FormRig& r, TBauteil&, int n) {
+    for (int i = 0; i < n; ++i)
+      r.ws.analysis.ByteVarList.push_back(TVarEntry{"V" + std::to_string(1000 + i)});
+  };
+  auto number = [](const char* box) {
+    return [box](int n) { return Entries{{box, QString::number(n)}}; };
+  };
+  const struct {
+    const char* row;
+    std::uint8_t kind;
+    int most;                 // the reader's bound
+    const char* overMessage;  // for one more; null: typing stops, no message
+    std::function<void(FormRig&, TBauteil&, int n)> prepare;
+    std::function<Entries(int n)> typed;
+    std::function<void(QWidget*)> alsoDo;
+    std::function<int(const TBauteil&)> held;
+  } rows[] = {
+      {"EEPROM names",
+       TEE::kKind,
+       int(TEE::kMaxNames),
+       "21 :",
+       variables,
+       {},
+       [](QWidget* w) {
+         auto* f = qobject_cast<EEDialog*>(w);
+         QVERIFY(f);
+         f->RadioButton2->setChecked(true);
+         f->Edit1->setText("65535");
+         f->ComboBox1->setEditText("RA.0");
+         f->ComboBox2->setEditText("RA.1");
+         f->ListBox1->selectAll();
+         f->StoreSelected();
+       },
+       [](const TBauteil& e) { return int(static_cast<const TEE&>(e).VarNames.size()); }},
+      {"UART data frame", TUData::kKind, TUData::kMaxVars, "43 :",
+       [&](FormRig& r, TBauteil& e, int n) {
+         QVERIFY(CreateBauteil(r.ws, TUart::kKind, 300, 300));
+         static_cast<TUData&>(e).UartName = "UA1";
+         variables(r, e, n);
+       },
+       [](int) {
+         return Entries{{"ComboBox1", "ua1"}};
+       },
+       [](QWidget* w) {
+         auto* f = qobject_cast<UDataDialog*>(w);
+         QVERIFY(f);
+         f->ListBox1->selectAll();
+         f->MoveToFrame();
+       },
+       [](const TBauteil& e) { return int(static_cast<const TUData&>(e).VarList.size()); }},
+      {"table length",
+       TTabelle::kKind,
+       TableMaxLength(false),
+       "44 :",
+       {},
+       number("Edit18"),
+       {},
+       [](const TBauteil& e) { return int(static_cast<const TTabelle&>(e).Length); }},
+      {"16-bit table length",
+       TTabelle::kKind,
+       TableMaxLength(true),
+       "44 :",
+       {},
+       number("Edit18"),
+       [](QWidget* w) {
+         auto* f = qobject_cast<TableDialog*>(w);
+         QVERIFY(f);
+         f->TypeItems[1]->click();
+       },
+       [](const TBauteil& e) { return int(static_cast<const TTabelle&>(e).Length); }},
+      {"gate inputs",
+       TGatter::kKind,
+       TGatter::kMaxInputs,
+       "15 :",
+       {},
+       number("IAnzahl"),
+       {},
+       [](const TBauteil& e) { return int(static_cast<const TGatter&>(e).InputCount); }},
+      {"multiplexer ways",
+       TMux::kKind,
+       TMux::kMaxWays,
+       "25 :",
+       {},
+       number("IAnzahl"),
+       {},
+       [](const TBauteil& e) { return int(static_cast<const TMux&>(e).Ways); }},
+      {"distributor bits",
+       TBV::kKind,
+       TBV::kMaxBits,
+       "15 :",
+       {},
+       number("IAnzahl"),
+       {},
+       [](const TBauteil& e) { return int(static_cast<const TBV&>(e).BitCount); }},
+      {"counter outputs",
+       TZaehler::kKind,
+       TZaehler::kOutputs,
+       "48 :",
+       {},
+       number("IAnzahl"),
+       {},
+       [](const TBauteil& e) { return int(static_cast<const TZaehler&>(e).OutputCount); }},
+      {"up/down outputs",
+       TVRZaehl::kKind,
+       TVRZaehl::kOutputs,
+       "50 :",
+       {},
+       number("Edit2"),
+       [](QWidget* w) {
+         auto* f = qobject_cast<UpDownDialog*>(w);
+         QVERIFY(f);
+         f->Items[1]->click();
+       },
+       [](const TBauteil& e) { return int(static_cast<const TVRZaehl&>(e).OutputCount); }},
+      // The one-digit box takes 5 as the most lines.
+      {"LCD lines",
+       TLCDBase::kKind,
+       TLCDBase::kMaxRows,
+       nullptr,
+       {},
+       number("Edit4"),
+       {},
+       [](const TBauteil& e) { return int(static_cast<const TLCDBase&>(e).Rows); }},
+      {"include file name",
+       TInc::kKind,
+       TInc::kMaxFileName,
+       nullptr,
+       {},
+       [](int n) {
+         return Entries{{"IDatei", QString(n - 4, QLatin1Char('A')) + ".INC"}};
+       },
+       {},
+       [](const TBauteil& e) { return int(static_cast<const TInc&>(e).FileName.size()); }},
+  };
+  for (const auto& row : rows) {
+    for (const int n : {row.most, row.most + 1}) {
+      const QString what = QStringLiteral("%1 %2").arg(row.row).arg(n);
+      FormRig r;
+      TBauteil* e = CreateBauteil(r.ws, row.kind, 100, 100);
+      QVERIFY2(e, qPrintable(what));
+      if (row.prepare) row.prepare(r, *e, n);
+      const EntryOutcome got = TypeEntries(r, *e, row.typed ? row.typed(n) : Entries{}, row.alsoDo);
+      const bool over = n > row.most;
+      if (!over || !row.overMessage) {
+        QVERIFY2(got.taken, qPrintable(what));
+        QVERIFY2(got.messages.isEmpty(), qPrintable(what + ": " + got.messages.join(" | ")));
+      } else {
+        QVERIFY2(!got.messages.isEmpty() && got.messages[0].contains(row.overMessage),
+                 qPrintable(what + ": " + got.messages.join(" | ")));
+      }
+      // Taken whole up to the bound, never beyond it.
+      QVERIFY2(over ? row.held(*e) <= row.most : row.held(*e) == row.most,
+               qPrintable(what + QStringLiteral(": holds %1").arg(row.held(*e))));
+
+      // What the form stored saves and reopens as it was.
+      FormRig again;
+      const OpenResult opened = ParseProject(again.ws, SerializeProject(r.ws), "BOUND.PIC");
+      QVERIFY2(opened == OpenResult::Ok, qPrintable(what + ": " + Msg(again.sink, 0)));
+      const TBauteil* back = nullptr;
+      for (const TBauteil* b : again.ws.doc.Bauteile)
+        if (b->Kind == row.kind) back = b;
+      QVERIFY2(back, qPrintable(what));
+      QCOMPARE(row.held(*back), row.held(*e));
+    }
   }
 }
 
