@@ -352,6 +352,66 @@ void EmitInterruptEntry(Gen& g) {
   SaveFsr(g);
 }
 
+namespace {
+
+// 12-bit core: W := the ticks since the last call (read again when element
+// parts have used W), and SYS_OLDTMR0 brought up to TMR0.
+void EmitTicksSinceLastCall(Gen& g, bool partsWritten) {
+  if (partsWritten) {
+    g.EmitBankSelect("SYS_OLDTMR0");
+    g.Instr("MOVFW SYS_OLDTMR0");
+    g.EmitBankSelect("TMR0");
+    g.Instr("SUBWF TMR0,W");
+  }
+  g.EmitBankSelect("SYS_OLDTMR0");
+  g.Instr("ADDWF SYS_OLDTMR0,F", "; now TMR0; W stays the ticks");
+  g.Blank();
+}
+
+// 12-bit core: the counter `n` goes up by the ticks in W (the selects keep
+// W and the carry).
+void EmitCountTicks(Gen& g, const TBauteil& e, const std::string& n) {
+  g.EmitBankSelect(n);
+  g.Instr("ADDWF " + n + ",F");
+  if (!e.CountsFromVariable() || g.IsWordVariable(n)) {
+    g.EmitBankSelect(n + "_HI");
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("INCF " + n + "_HI,F");
+  } else {
+    // A mono-flop's 8-bit count stops at 255 instead of wrapping: a
+    // main-loop pass longer than a tick can step over the tick at which it
+    // equals a length near the top, and a wrapped count would hold the
+    // element another 256 ticks. (A timer counts in 16 bits: it keeps every
+    // tick.) CLRF and DECF keep the carry and W.
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("CLRF " + n);
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("DECF " + n + ",F");
+  }
+  g.Blank();
+}
+
+// 14-bit core: the 16-bit counter `n` goes up by one tick, past `label`
+// when the low byte does not wrap.
+void EmitCountTick16(Gen& g, const std::string& n, const std::string& label) {
+  g.EmitBankSelect(n);
+  const std::uint8_t before = g.CurrentBank;
+  g.Instr("INCFSZ " + n + ",F");
+  g.Instr("GOTO " + label);
+  g.EmitBankSelect(n + "_HI");
+  g.Instr("INCF " + n + "_HI,F");
+  g.Blank();
+  g.Label(label);
+  // The skip path arrives in the low byte's bank: both paths go on in the
+  // high byte's.
+  if (g.CurrentBank != before) {
+    g.CurrentBank = kUnknownBank;
+    g.EmitBankSelect(n + "_HI");
+  }
+}
+
+}  // namespace
+
 void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
   const BauteilList& list = g.elements();
   const bool optimize = g.context().optimizeBankSelect;
@@ -365,16 +425,7 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
   }
   const bool core12 = g.device().Core12Bit;
   if (core12) {
-    // W holds the ticks since the last call, unless element parts used it.
-    if (g.lineCount() != linesBeforeParts) {
-      g.EmitBankSelect("SYS_OLDTMR0");
-      g.Instr("MOVFW SYS_OLDTMR0");
-      g.EmitBankSelect("TMR0");
-      g.Instr("SUBWF TMR0,W");
-    }
-    g.EmitBankSelect("SYS_OLDTMR0");
-    g.Instr("ADDWF SYS_OLDTMR0,F", "; now TMR0; W stays the ticks");
-    g.Blank();
+    EmitTicksSinceLastCall(g, g.lineCount() != linesBeforeParts);
     if (!optimize) g.CurrentBank = kUnknownBank;
   }
   int k = 0;
@@ -383,42 +434,9 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
     if (!FactsOf(*e).countsTicks) continue;
     const std::string& n = e->Name;
     if (core12) {
-      // Every counter goes up by the ticks in W (the selects keep W and
-      // the carry).
-      g.EmitBankSelect(n);
-      g.Instr("ADDWF " + n + ",F");
-      if (!e->CountsFromVariable() || g.IsWordVariable(n)) {
-        g.EmitBankSelect(n + "_HI");
-        g.Instr("BTFSC STATUS,CARRY");
-        g.Instr("INCF " + n + "_HI,F");
-      } else {
-        // A mono-flop's 8-bit count stops at 255 instead of wrapping: a
-        // main-loop pass longer than a tick can step over the tick at which
-        // it equals a length near the top, and a wrapped count would hold
-        // the element another 256 ticks. (A timer counts in 16 bits: it
-        // keeps every tick.) CLRF and DECF keep the carry and W.
-        g.Instr("BTFSC STATUS,CARRY");
-        g.Instr("CLRF " + n);
-        g.Instr("BTFSC STATUS,CARRY");
-        g.Instr("DECF " + n + ",F");
-      }
-      g.Blank();
+      EmitCountTicks(g, *e, n);
     } else if (!e->CountsFromVariable() || g.IsWordVariable(n)) {
-      const std::string label = "SYS_INT_LABEL_" + std::to_string(k++);
-      g.EmitBankSelect(n);
-      const std::uint8_t before = g.CurrentBank;
-      g.Instr("INCFSZ " + n + ",F");
-      g.Instr("GOTO " + label);
-      g.EmitBankSelect(n + "_HI");
-      g.Instr("INCF " + n + "_HI,F");
-      g.Blank();
-      g.Label(label);
-      // The skip path arrives in the low byte's bank: both paths go on in
-      // the high byte's.
-      if (g.CurrentBank != before) {
-        g.CurrentBank = kUnknownBank;
-        g.EmitBankSelect(n + "_HI");
-      }
+      EmitCountTick16(g, n, "SYS_INT_LABEL_" + std::to_string(k++));
     } else {
       g.EmitBankSelect(n);
       // A mono-flop's 8-bit count stops at 255, as on the 12-bit core.
