@@ -16,7 +16,6 @@
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
-#include "model/Workspace.h"
 
 namespace vx {
 
@@ -46,9 +45,10 @@ static int PortIndexOfName(const std::string& name) {
 // The 12-bit core sets directions with TRIS, which writes all eight: the
 // routines keep the pattern in a RAM copy per port, so that a line changed
 // in one branch is not released or driven by a stale pattern in the next.
-std::string EEShadowName(Workspace& ws, const std::string& pinName) {
-  if (!ws.device.Core12Bit) return "";
-  const int type = ws.doc.Settings.ProcessorType;
+std::string EEShadowName(const DeviceParams& device, const ProjectSettings& settings,
+                         const std::string& pinName) {
+  if (!device.Core12Bit) return "";
+  const int type = settings.ProcessorType;
   const std::string n = NormName(pinName);
   const int port = PortIndexOfName(n);
   if (port < 0) return "";
@@ -87,7 +87,7 @@ Pin ResolvePin(TEE& e, Gen& g, const std::string& name, bool& ok) {
     ok = false;  // a variable bit is no bus line
   } else if (g.device().Core12Bit) {
     p.form = Pin::Shadow;
-    p.tris = EEShadowName(e.ws(), name);
+    p.tris = EEShadowName(g.device(), g.settings(), name);
     p.trisOperand = reg;
   } else if (In(type, 34, 37)) {
     p.form = Pin::TrisIo;
@@ -379,8 +379,8 @@ namespace {
 
 // The shared external routines of this pass: those of the first external
 // element that wrote them.
-TEE* SharedExternalOwner(Workspace& ws) {
-  for (TBauteil* b : ws.doc.Bauteile)
+TEE* SharedExternalOwner(const BauteilList& elements) {
+  for (TBauteil* b : elements)
     if (b->Kind == TEE::kKind) {
       auto* e = static_cast<TEE*>(b);
       if (e->External && e->SharedWriteAddress >= 0) return e;
@@ -586,7 +586,7 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
     EmitExternalShared(g, ok);
     g.EeExtRoutinesDone = true;
   }
-  TEE* owner = SharedExternalOwner(ws());
+  TEE* owner = SharedExternalOwner(g.elements());
   if (owner && owner != this && !OnTheSharedBus(*this, *owner, g)) {
     EmitEmptyRoutines(g);
     return;
