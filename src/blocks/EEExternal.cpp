@@ -16,7 +16,6 @@
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
-#include "model/Workspace.h"
 
 namespace vx {
 
@@ -46,9 +45,10 @@ static int PortIndexOfName(const std::string& name) {
 // The 12-bit core sets directions with TRIS, which writes all eight: the
 // routines keep the pattern in a RAM copy per port, so that a line changed
 // in one branch is not released or driven by a stale pattern in the next.
-std::string EEShadowName(Workspace& ws, const std::string& pinName) {
-  if (!ws.device.Core12Bit) return "";
-  const int type = ws.doc.Settings.ProcessorType;
+std::string EEShadowName(const DeviceParams& device, const ProjectSettings& settings,
+                         const std::string& pinName) {
+  if (!device.Core12Bit) return "";
+  const int type = settings.ProcessorType;
   const std::string n = NormName(pinName);
   const int port = PortIndexOfName(n);
   if (port < 0) return "";
@@ -87,7 +87,7 @@ Pin ResolvePin(TEE& e, Gen& g, const std::string& name, bool& ok) {
     ok = false;  // a variable bit is no bus line
   } else if (g.device().Core12Bit) {
     p.form = Pin::Shadow;
-    p.tris = EEShadowName(e.ws(), name);
+    p.tris = EEShadowName(g.device(), g.settings(), name);
     p.trisOperand = reg;
   } else if (In(type, 34, 37)) {
     p.form = Pin::TrisIo;
@@ -142,61 +142,70 @@ static void CheckCallTarget(TEE& e, Gen& g, std::int32_t address, const std::str
   if (address % page >= 256) g.Error(msg::InvalidValue, e.Name, label);
 }
 
-void TEE::EmitExternalShared(Gen& g, bool& ok) {
-  Pin sda = ResolvePin(*this, g, SdaName, ok);
-  if (!ok) return;
-  Pin scl = ResolvePin(*this, g, SclName, ok);
-  if (!ok) return;
-  const bool wdt = g.settings().WatchdogOn;
-  auto sdaLow = [&] {
-    g.Line(g.AsmIndent + "; SDA low");
-    EmitPinDirection(g, sda, 0);
-  };
-  auto sdaHigh = [&] {
-    g.Line(g.AsmIndent + "; SDA high");
-    EmitPinDirection(g, sda, 1);
-  };
-  auto sclLow = [&] {
-    g.Line(g.AsmIndent + "; SCL low");
-    EmitPinDirection(g, scl, 0);
-  };
-  auto sclHigh = [&] {
-    g.Line(g.AsmIndent + "; SCL high");
-    EmitPinDirection(g, scl, 1);
-  };
-  auto label = [&](const std::string& l) {
-    g.Label(l);
-    ForgetBank(g);
-  };
+namespace {
 
-  g.SetPageState(g.InstructionCounter);
+// The two bus lines as the shared routines drive them; a label there leaves
+// the bank unknown.
+struct Bus {
+  Gen& g;
+  const Pin& sda;
+  const Pin& scl;
+
+  void SdaLow() const { Drive("; SDA low", sda, 0); }
+  void SdaHigh() const { Drive("; SDA high", sda, 1); }
+  void SclLow() const { Drive("; SCL low", scl, 0); }
+  void SclHigh() const { Drive("; SCL high", scl, 1); }
+  void Label(const std::string& label) const {
+    g.Label(label);
+    ForgetBank(g);
+  }
+
+private:
+  void Drive(const char* comment, const Pin& p, int level) const {
+    g.Line(g.AsmIndent + comment);
+    EmitPinDirection(g, p, level);
+  }
+};
+
+// An entry: the try counter, then the first step (and the read flag).
+void EmitBusEntry(const Bus& b, bool wdt, const std::string& name, std::int32_t& address,
+                  const char* step) {
+  Gen& g = b.g;
+  b.Label(name);
+  address = g.InstructionCounter;
+  if (wdt) g.Instr("CLRWDT");
+  g.Instr("MOVLW 0", "; at most 256 tries");
+  EmitOnRegister(g, "MOVWF ", "SYS_TMP9");
+  b.Label(name + "_AGAIN");
+  g.Instr(std::string("MOVLW B'") + step + "'");
+}
+
+// EEEXT_WRITE and EEEXT_READ, then the write control byte both begin with.
+void EmitBusEntries(const Bus& b, bool wdt, std::int32_t& writeAddress, std::int32_t& readAddress) {
+  Gen& g = b.g;
   g.Comment(";" + std::string(25, '*'));
   g.Blank();
-  // An entry: the try counter, then the first step (and the read flag).
-  auto entry = [&](const std::string& name, std::int32_t& address, const char* step) {
-    label(name);
-    address = g.InstructionCounter;
-    if (wdt) g.Instr("CLRWDT");
-    g.Instr("MOVLW 0", "; at most 256 tries");
-    EmitOnRegister(g, "MOVWF ", "SYS_TMP9");
-    label(name + "_AGAIN");
-    g.Instr(std::string("MOVLW B'") + step + "'");
-  };
-  entry("EEEXT_WRITE", SharedWriteAddress, "00000000");
+  EmitBusEntry(b, wdt, "EEEXT_WRITE", writeAddress, "00000000");
   g.Instr("GOTO EEEXT0");
   g.Blank();
   g.Comment(";" + std::string(25, '*'));
   g.Blank();
-  entry("EEEXT_READ", SharedReadAddress, "00010011");
+  EmitBusEntry(b, wdt, "EEEXT_READ", readAddress, "00010011");
   g.Blank();
-  label("EEEXT0");
+  b.Label("EEEXT0");
   EmitOnRegister(g, "MOVWF ", "SYS_TMP3", "; step");
   g.Instr("MOVLW B'10100000'", "; write control");
   EmitOnRegister(g, "IORWF ", "SYS_TMP6,W", "; slave adress");
   g.Blank();
+}
+
+// EEEXT_OUTBYTE: the start (or the first bit's set-up), then the byte in W
+// out bit by bit.
+void EmitByteOut(const Bus& b) {
+  Gen& g = b.g;
   g.Comment(";************************** Byte out *****************************");
   g.Blank();
-  label("EEEXT_OUTBYTE");
+  b.Label("EEEXT_OUTBYTE");
   EmitOnRegister(g, "MOVWF ", "SYS_TMP2");
   g.Instr("MOVLW 8");
   EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
@@ -204,38 +213,47 @@ void TEE::EmitExternalShared(Gen& g, bool& ok) {
   g.Comment(";************************** Start *****************************");
   // With SCL high (bus idle, or after the stop of a read's address) this
   // is a start condition; with SCL low it only readies the first bit.
-  sdaLow();
+  b.SdaLow();
   EmitDelay(g, 4);
-  label("EEEXT_OB1");
-  sclLow();
+  b.Label("EEEXT_OB1");
+  b.SclLow();
   EmitOnRegister(g, "RLF ", "SYS_TMP2,F");
   g.Instr("BTFSS STATUS,CARRY");
   g.Instr("GOTO EEEXT_OB0");
-  sdaHigh();
+  b.SdaHigh();
   g.Instr("GOTO EEEXT_OB2");
-  label("EEEXT_OB0");
-  sdaLow();
-  label("EEEXT_OB2");
+  b.Label("EEEXT_OB0");
+  b.SdaLow();
+  b.Label("EEEXT_OB2");
   EmitDelay(g, 2);
-  sclHigh();
+  b.SclHigh();
   EmitDelay(g, 4);
   EmitOnRegister(g, "DECFSZ ", "SYS_TMP1,F");
   g.Instr("GOTO EEEXT_OB1");
   g.Blank();
+}
+
+// The device's acknowledge; without one the transfer stops.
+void EmitAcknowledgeCheck(const Bus& b) {
+  Gen& g = b.g;
   g.Comment(";*********  Acknowledge Check ************");
-  sclLow();
-  sdaHigh();
+  b.SclLow();
+  b.SdaHigh();
   EmitDelay(g, 3);
-  sclHigh();
+  b.SclHigh();
   EmitDelay(g, 3);
-  EmitOnRegister(g, "BTFSS ", sda.operand, "; SDA");
+  EmitOnRegister(g, "BTFSS ", b.sda.operand, "; SDA");
   g.Instr("GOTO EEEXTACK");
   EmitOnRegister(g, "BSF ", "SYS_TMP3,7", "; no acknowledge");
-  label("EEEXTACK");
-  sclLow();
+  b.Label("EEEXTACK");
+  b.SclLow();
   EmitOnRegister(g, "BTFSC ", "SYS_TMP3,7", "; stop bit if error");
   g.Instr("GOTO EEEXT_STOP");
   g.Blank();
+}
+
+// The chain of tests on the step number that picks what follows a byte.
+void EmitNextStep(Gen& g) {
   g.Comment(";*********** Next step ********************");
   EmitOnRegister(g, "MOVF ", "SYS_TMP3,W");
   g.Instr("ANDLW B'00001111'");
@@ -255,79 +273,114 @@ void TEE::EmitExternalShared(Gen& g, bool& ok) {
   g.Instr("GOTO EEEXT_INITREAD", "; 4 = INIT_READ");
   g.Instr("GOTO EEEXT_RDDATA", "; 5 = READ_DATA");
   g.Blank();
+}
+
+// SDA rises while SCL is high.
+void EmitStopCondition(const Bus& b) {
+  b.SdaLow();
+  EmitDelay(b.g, 4);
+  b.SclHigh();
+  EmitDelay(b.g, 4);
+  b.SdaHigh();
+  EmitDelay(b.g, 4);
+}
+
+// The steps that send the next byte: the address, the data, and the read
+// control byte after a stop.
+void EmitSendSteps(const Bus& b) {
+  Gen& g = b.g;
   g.Comment("; Send adress");
-  label("EEEXT_WRADR");
+  b.Label("EEEXT_WRADR");
   EmitOnRegister(g, "INCF ", "SYS_TMP3,F", "; increment offset");
   EmitOnRegister(g, "MOVF ", "SYS_TMP4,W", "; contains adress");
   g.Instr("GOTO EEEXT_OUTBYTE");
   g.Blank();
   g.Comment("; Send data");
-  label("EEEXT_WRDATA");
+  b.Label("EEEXT_WRDATA");
   EmitOnRegister(g, "INCF ", "SYS_TMP3,F", "; increment offset");
   EmitOnRegister(g, "MOVF ", "SYS_TMP5,W", "; contains data");
   g.Instr("GOTO EEEXT_OUTBYTE");
   g.Blank();
   g.Comment("; Init Read: stop, then a start with the read control byte");
-  label("EEEXT_INITREAD");
-  sdaLow();
-  EmitDelay(g, 4);
-  sclHigh();
-  EmitDelay(g, 4);
-  sdaHigh();
-  EmitDelay(g, 4);
+  b.Label("EEEXT_INITREAD");
+  EmitStopCondition(b);
   EmitOnRegister(g, "INCF ", "SYS_TMP3,F", "; increment offset");
   g.Instr("MOVLW B'10100001'", "; init read");
   EmitOnRegister(g, "IORWF ", "SYS_TMP6,W", "; slave adress");
   g.Instr("GOTO EEEXT_OUTBYTE");
   g.Blank();
+}
+
+// EEEXT_RDDATA: eight bits into SYS_TMP5, then no acknowledge.
+void EmitReadData(const Bus& b) {
+  Gen& g = b.g;
   g.Comment("; Read Data");
-  label("EEEXT_RDDATA");
-  sdaHigh();
+  b.Label("EEEXT_RDDATA");
+  b.SdaHigh();
   g.Instr("MOVLW 8", "; set counter");
   EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
-  label("EEEXT_RD0");
-  sclHigh();
+  b.Label("EEEXT_RD0");
+  b.SclHigh();
   EmitDelay(g, 4);
   g.Instr("BCF STATUS,CARRY");
-  EmitOnRegister(g, "BTFSC ", sda.operand, "; SDA");
+  EmitOnRegister(g, "BTFSC ", b.sda.operand, "; SDA");
   g.Instr("BSF STATUS,CARRY");
   EmitOnRegister(g, "RLF ", "SYS_TMP5,F");
-  sclLow();
+  b.SclLow();
   EmitDelay(g, 2);
   EmitOnRegister(g, "DECFSZ ", "SYS_TMP1,F");
   g.Instr("GOTO EEEXT_RD0");
   g.Comment("; no acknowledge after the byte");
-  sdaHigh();
-  sclHigh();
+  b.SdaHigh();
+  b.SclHigh();
   EmitDelay(g, 3);
-  sclLow();
+  b.SclLow();
   g.Blank();
+}
+
+// EEEXT_STOP: the stop condition, then the return, or the transfer again
+// from its entry while tries are left.
+void EmitStopAndRetry(const Bus& b) {
+  Gen& g = b.g;
   g.Comment(";*************  Generate a STOP bit and RETURN  ***********");
-  label("EEEXT_STOP");
-  sdaLow();
-  EmitDelay(g, 4);
-  sclHigh();
-  EmitDelay(g, 4);
-  sdaHigh();
-  EmitDelay(g, 4);
+  b.Label("EEEXT_STOP");
+  EmitStopCondition(b);
   EmitOnRegister(g, "BTFSS ", "SYS_TMP3,7");
   g.Instr("RETURN");
   EmitOnRegister(g, "DECFSZ ", "SYS_TMP9,F", "; again");
   g.Instr("GOTO EEEXT_AGAIN");
   g.Instr("RETURN", "; given up: SYS_TMP3,7 stays set");
-  label("EEEXT_AGAIN");
+  b.Label("EEEXT_AGAIN");
   EmitOnRegister(g, "BTFSC ", "SYS_TMP3,4");
   g.Instr("GOTO EEEXT_READ_AGAIN");
   g.Instr("GOTO EEEXT_WRITE_AGAIN");
   g.Blank();
 }
 
+}  // namespace
+
+void TEE::EmitExternalShared(Gen& g, bool& ok) {
+  const Pin sda = ResolvePin(*this, g, SdaName, ok);
+  if (!ok) return;
+  const Pin scl = ResolvePin(*this, g, SclName, ok);
+  if (!ok) return;
+  const Bus bus{g, sda, scl};
+  g.SetPageState(g.InstructionCounter);
+  EmitBusEntries(bus, g.settings().WatchdogOn, SharedWriteAddress, SharedReadAddress);
+  EmitByteOut(bus);
+  EmitAcknowledgeCheck(bus);
+  EmitNextStep(g);
+  EmitSendSteps(bus);
+  EmitReadData(bus);
+  EmitStopAndRetry(bus);
+}
+
 namespace {
 
 // The shared external routines of this pass: those of the first external
 // element that wrote them.
-TEE* SharedExternalOwner(Workspace& ws) {
-  for (TBauteil* b : ws.doc.Bauteile)
+TEE* SharedExternalOwner(const BauteilList& elements) {
+  for (TBauteil* b : elements)
     if (b->Kind == TEE::kKind) {
       auto* e = static_cast<TEE*>(b);
       if (e->External && e->SharedWriteAddress >= 0) return e;
@@ -413,6 +466,110 @@ void EmitBusRoutine(Gen& g, const std::string& banner, const std::string& label,
   g.Blank();
 }
 
+// An element's stored bytes on the bus and the shared routines that move
+// them.
+struct StoredBlock {
+  std::vector<std::string> names;  // the stored variables that have a register
+  int start = 0;                   // the sum's address, else the first variable's
+  int first = 0;                   // the first variable's address
+  std::uint8_t seed = 0;
+  bool checksum = false;
+  bool verify = false;
+  std::int32_t writeAt = -1;
+  std::int32_t readAt = -1;
+};
+
+// One variable: into SYS_TMP5 and out, read back until equal (at most four
+// writes), then into the sum.
+void EmitWriteVariable(Gen& o, const StoredBlock& b, const std::string& n, const std::string& again,
+                       const std::string& done) {
+  o.Blank();
+  if (b.verify) {
+    o.Instr("MOVLW 4", "; at most four writes");
+    EmitOnRegister(o, "MOVWF ", "SYS_TMP7");
+  }
+  o.Label(again);
+  ForgetBank(o);
+  Copy(o, n, "SYS_TMP5");
+  Transfer(o, b.writeAt, "EEEXT_WRITE");
+  if (b.verify) {
+    Transfer(o, b.readAt, "EEEXT_READ");
+    EmitOnRegister(o, "MOVF ", n + ",W", "; verify");
+    EmitOnRegister(o, "SUBWF ", "SYS_TMP5,W");
+    o.Instr("BTFSC STATUS,ZERO");
+    o.Instr("GOTO " + done);
+    EmitOnRegister(o, "DECFSZ ", "SYS_TMP7,F");
+    o.Instr("GOTO " + again);
+    o.Label(done);
+    ForgetBank(o);
+  }
+  if (b.checksum) {
+    EmitOnRegister(o, "MOVF ", n + ",W");
+    EmitOnRegister(o, "ADDWF ", "SYS_TMP8,F");
+  }
+  EmitOnRegister(o, "INCF ", "SYS_TMP4,F", "; next adress");
+}
+
+// The write routine's body: each variable, then the sum.
+void EmitWriteBody(Gen& o, const StoredBlock& b, const std::string& label) {
+  LoadAddress(o, b.first);
+  if (b.checksum) {
+    o.Instr("MOVLW " + std::to_string(b.seed), "; checksum start");
+    EmitOnRegister(o, "MOVWF ", "SYS_TMP8");
+  }
+  int j = 0;
+  for (const std::string& n : b.names) {
+    const std::string index = std::to_string(j++);
+    EmitWriteVariable(o, b, n, label + "_LABEL" + index, label + "_OK" + index);
+  }
+  if (b.checksum) {
+    o.Blank();
+    LoadAddress(o, b.start);
+    Copy(o, "SYS_TMP8", "SYS_TMP5", "; write checksum");
+    EECallAt(o, b.writeAt, "EEEXT_WRITE");
+  }
+}
+
+// The stored bytes summed and compared with the stored sum; the routine
+// returns on a difference.
+void EmitReadChecksum(Gen& o, const StoredBlock& b, const std::string& label) {
+  const std::string check = label + "CHECK";
+  LoadAddress(o, b.first);
+  o.Instr("MOVLW " + std::to_string(b.names.size()), "; counter");
+  EmitOnRegister(o, "MOVWF ", "SYS_TMP7");
+  o.Instr("MOVLW " + std::to_string(b.seed), "; checksum start");
+  EmitOnRegister(o, "MOVWF ", "SYS_TMP8");
+  o.Label(check);
+  ForgetBank(o);
+  Transfer(o, b.readAt, "EEEXT_READ");
+  EmitOnRegister(o, "INCF ", "SYS_TMP4,F");
+  EmitOnRegister(o, "MOVF ", "SYS_TMP5,W");
+  EmitOnRegister(o, "ADDWF ", "SYS_TMP8,F");
+  EmitOnRegister(o, "DECFSZ ", "SYS_TMP7,F");
+  o.Instr("GOTO " + check);
+  o.Blank();
+  LoadAddress(o, b.start);
+  Transfer(o, b.readAt, "EEEXT_READ");
+  EmitOnRegister(o, "MOVF ", "SYS_TMP5,W");
+  EmitOnRegister(o, "SUBWF ", "SYS_TMP8,W");
+  o.Instr("BTFSS STATUS,ZERO");
+  o.Instr("RETURN", "; error");
+  o.Blank();
+}
+
+// The read routine's body: with a sum, the variables change only when the
+// whole block sums right.
+void EmitReadBody(Gen& o, const StoredBlock& b, const std::string& label) {
+  if (b.checksum) EmitReadChecksum(o, b, label);
+  LoadAddress(o, b.first);
+  for (const std::string& n : b.names) {
+    o.Blank();
+    Transfer(o, b.readAt, "EEEXT_READ");
+    Copy(o, "SYS_TMP5", n);
+    EmitOnRegister(o, "INCF ", "SYS_TMP4,F", "; next adress");
+  }
+}
+
 }  // namespace
 
 void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
@@ -429,123 +586,42 @@ void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
     EmitExternalShared(g, ok);
     g.EeExtRoutinesDone = true;
   }
-  TEE* owner = SharedExternalOwner(ws());
+  TEE* owner = SharedExternalOwner(g.elements());
   if (owner && owner != this && !OnTheSharedBus(*this, *owner, g)) {
     EmitEmptyRoutines(g);
     return;
   }
-  const std::int32_t writeAt = owner ? owner->SharedWriteAddress : -1;
-  const std::int32_t readAt = owner ? owner->SharedReadAddress : -1;
-  CheckCallTarget(*this, g, writeAt, "EEEXT_WRITE");
-  CheckCallTarget(*this, g, readAt, "EEEXT_READ");
+  StoredBlock b;
+  b.writeAt = owner ? owner->SharedWriteAddress : -1;
+  b.readAt = owner ? owner->SharedReadAddress : -1;
+  CheckCallTarget(*this, g, b.writeAt, "EEEXT_WRITE");
+  CheckCallTarget(*this, g, b.readAt, "EEEXT_READ");
   if (VarNames.empty()) return;
 
   (void)runs;
-  std::vector<std::string> names;
   for (const std::string& raw : VarNames) {
     const std::string n = Cut(raw, 32);
-    if (g.RegisterAddress(n) >= 0) names.push_back(n);
+    if (g.RegisterAddress(n) >= 0) b.names.push_back(n);
   }
-  const int start = g.EepromNextAddress;
-  const std::uint8_t seed = EEChecksumSeed(total);
-  const int first = start + (Checksum ? 1 : 0);
-  const std::string writeLabel = "WRITE_" + Name;
-  const std::string readLabel = "READ_" + Name;
-
-  // Each name: into SYS_TMP5 and out, read back until equal (at most four
-  // writes), then into the sum.
-  auto writeBody = [&](Gen& o) {
-    LoadAddress(o, first);
-    if (Checksum) {
-      o.Instr("MOVLW " + std::to_string(seed), "; checksum start");
-      EmitOnRegister(o, "MOVWF ", "SYS_TMP8");
-    }
-    int j = 0;
-    for (const std::string& n : names) {
-      const std::string again = writeLabel + "_LABEL" + std::to_string(j);
-      const std::string done = writeLabel + "_OK" + std::to_string(j);
-      ++j;
-      o.Blank();
-      if (Verify) {
-        o.Instr("MOVLW 4", "; at most four writes");
-        EmitOnRegister(o, "MOVWF ", "SYS_TMP7");
-      }
-      o.Label(again);
-      ForgetBank(o);
-      Copy(o, n, "SYS_TMP5");
-      Transfer(o, writeAt, "EEEXT_WRITE");
-      if (Verify) {
-        Transfer(o, readAt, "EEEXT_READ");
-        EmitOnRegister(o, "MOVF ", n + ",W", "; verify");
-        EmitOnRegister(o, "SUBWF ", "SYS_TMP5,W");
-        o.Instr("BTFSC STATUS,ZERO");
-        o.Instr("GOTO " + done);
-        EmitOnRegister(o, "DECFSZ ", "SYS_TMP7,F");
-        o.Instr("GOTO " + again);
-        o.Label(done);
-        ForgetBank(o);
-      }
-      if (Checksum) {
-        EmitOnRegister(o, "MOVF ", n + ",W");
-        EmitOnRegister(o, "ADDWF ", "SYS_TMP8,F");
-      }
-      EmitOnRegister(o, "INCF ", "SYS_TMP4,F", "; next adress");
-    }
-    if (Checksum) {
-      o.Blank();
-      LoadAddress(o, start);
-      Copy(o, "SYS_TMP8", "SYS_TMP5", "; write checksum");
-      EECallAt(o, writeAt, "EEEXT_WRITE");
-    }
-  };
-
-  // With a sum, the variables change only when the whole block sums right.
-  auto readBody = [&](Gen& o) {
-    if (Checksum) {
-      const std::string check = readLabel + "CHECK";
-      LoadAddress(o, first);
-      o.Instr("MOVLW " + std::to_string(names.size()), "; counter");
-      EmitOnRegister(o, "MOVWF ", "SYS_TMP7");
-      o.Instr("MOVLW " + std::to_string(seed), "; checksum start");
-      EmitOnRegister(o, "MOVWF ", "SYS_TMP8");
-      o.Label(check);
-      ForgetBank(o);
-      Transfer(o, readAt, "EEEXT_READ");
-      EmitOnRegister(o, "INCF ", "SYS_TMP4,F");
-      EmitOnRegister(o, "MOVF ", "SYS_TMP5,W");
-      EmitOnRegister(o, "ADDWF ", "SYS_TMP8,F");
-      EmitOnRegister(o, "DECFSZ ", "SYS_TMP7,F");
-      o.Instr("GOTO " + check);
-      o.Blank();
-      LoadAddress(o, start);
-      Transfer(o, readAt, "EEEXT_READ");
-      EmitOnRegister(o, "MOVF ", "SYS_TMP5,W");
-      EmitOnRegister(o, "SUBWF ", "SYS_TMP8,W");
-      o.Instr("BTFSS STATUS,ZERO");
-      o.Instr("RETURN", "; error");
-      o.Blank();
-    }
-    LoadAddress(o, first);
-    for (const std::string& n : names) {
-      o.Blank();
-      Transfer(o, readAt, "EEEXT_READ");
-      Copy(o, "SYS_TMP5", n);
-      EmitOnRegister(o, "INCF ", "SYS_TMP4,F", "; next adress");
-    }
-  };
+  b.start = g.EepromNextAddress;
+  b.seed = EEChecksumSeed(total);
+  b.first = b.start + (Checksum ? 1 : 0);
+  b.checksum = Checksum != 0;
+  b.verify = Verify != 0;
 
   // Each routine on one page, its entry where a CALL reaches.
-  auto place = [&](const std::string& label, std::int32_t& address, auto& body) {
+  auto place = [&](const std::string& label, std::int32_t& address, auto body) {
     auto emit = [&](Gen& o) {
-      EmitBusRoutine(o, Name, label, address, names.empty(), BusAddress, [&] { body(o); });
+      EmitBusRoutine(o, Name, label, address, b.names.empty(), BusAddress,
+                     [&] { body(o, b, label); });
     };
     KeepOnOnePage(g, MeasureWords(g, emit));
     emit(g);
     CheckCallTarget(*this, g, address, label);
   };
-  place(writeLabel, WriteAddress, writeBody);
-  place(readLabel, ReadAddress, readBody);
-  if (!names.empty()) g.EepromNextAddress = start + total + (Checksum ? 1 : 0);
+  place("WRITE_" + Name, WriteAddress, EmitWriteBody);
+  place("READ_" + Name, ReadAddress, EmitReadBody);
+  if (!b.names.empty()) g.EepromNextAddress = b.start + total + (Checksum ? 1 : 0);
 }
 
 }  // namespace vx

@@ -7,16 +7,15 @@
 #include "model/DeviceState.h"
 #include "model/Messages.h"
 #include "model/Text.h"
-#include "model/Workspace.h"
 
 namespace vx {
 
 namespace {
 
 // The other EEPROM elements of the plan, of one kind, in list order.
-std::vector<TEE*> ElementsOfKind(Workspace& ws, bool external) {
+std::vector<TEE*> ElementsOfKind(const BauteilList& elements, bool external) {
   std::vector<TEE*> out;
-  for (TBauteil* b : ws.doc.Bauteile)
+  for (TBauteil* b : elements)
     if (b->Kind == TEE::kKind) {
       auto* e = static_cast<TEE*>(b);
       if ((e->External != 0) == external) out.push_back(e);
@@ -148,9 +147,9 @@ struct SharedOptions {
   bool verify = false;
 };
 
-SharedOptions InternalOptions(Workspace& ws) {
+SharedOptions InternalOptions(const BauteilList& elements) {
   SharedOptions o;
-  for (TEE* e : ElementsOfKind(ws, false)) {
+  for (TEE* e : ElementsOfKind(elements, false)) {
     o.checksum = o.checksum || e->Checksum;
     o.verify = o.verify || e->Verify;
   }
@@ -159,8 +158,8 @@ SharedOptions InternalOptions(Workspace& ws) {
 
 // The first internal element of the list: the one whose shared routines
 // this pass holds.
-TEE* SharedInternalOwner(Workspace& ws) {
-  for (TEE* e : ElementsOfKind(ws, false))
+TEE* SharedInternalOwner(const BauteilList& elements) {
+  for (TEE* e : ElementsOfKind(elements, false))
     if (e->SharedWriteAddress >= 0) return e;
   return nullptr;
 }
@@ -184,7 +183,7 @@ void EmitRunBlock(Gen& g, const TEE::Run& r, std::int32_t at, const std::string&
 // EEINT_WRITE_0: the byte in W without the sum. EEINT_READ: SYS_TMP1 bytes
 // from EEADR to FSR.
 void TEE::EmitInternalShared(Gen& g) {
-  const SharedOptions o = InternalOptions(ws());
+  const SharedOptions o = InternalOptions(g.elements());
   const bool wdt = g.settings().WatchdogOn;
   g.SetPageState(g.InstructionCounter);
   g.Blank();
@@ -263,8 +262,8 @@ void TEE::EmitInternalShared(Gen& g) {
 }
 
 void TEE::EmitInternalWrite(Gen& g, const std::vector<Run>& runs, int total, int start) {
-  const SharedOptions o = InternalOptions(ws());
-  TEE* owner = SharedInternalOwner(ws());
+  const SharedOptions o = InternalOptions(g.elements());
+  TEE* owner = SharedInternalOwner(g.elements());
   const std::int32_t writeAt = owner ? owner->SharedWriteAddress : -1;
   const std::int32_t write0At = owner ? owner->SharedWrite0Address : -1;
   const bool highAddress = g.RegisterAddress("EEADRH") >= 0;
@@ -306,7 +305,7 @@ void TEE::EmitInternalWrite(Gen& g, const std::vector<Run>& runs, int total, int
 }
 
 void TEE::EmitInternalRead(Gen& g, const std::vector<Run>& runs, int total, int start) {
-  TEE* owner = SharedInternalOwner(ws());
+  TEE* owner = SharedInternalOwner(g.elements());
   const std::int32_t readAt = owner ? owner->SharedReadAddress : -1;
   const bool highAddress = g.RegisterAddress("EEADRH") >= 0;
 

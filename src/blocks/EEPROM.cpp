@@ -233,7 +233,7 @@ void TEE::PrepareVariables(const std::string&) {
     if (Checksum) TBauteil::RegisterBytes("SYS_TMP8");
     TBauteil::RegisterBytes("SYS_TMP9");
     for (const std::string& pin : {SdaName, SclName}) {
-      const std::string shadow = EEShadowName(ws(), pin);
+      const std::string shadow = EEShadowName(ws().device, ws().doc.Settings, pin);
       if (!shadow.empty()) TBauteil::RegisterBytes(shadow);
     }
   }
@@ -318,7 +318,7 @@ void TEE::EmitInitLast(Gen& g) {
   if (External && SharedWriteAddress >= 0) {
     std::vector<std::string> done;
     for (const std::string& pin : {SdaName, SclName}) {
-      const std::string shadow = EEShadowName(ws(), pin);
+      const std::string shadow = EEShadowName(g.device(), g.settings(), pin);
       if (shadow.empty() || std::find(done.begin(), done.end(), shadow) != done.end()) continue;
       done.push_back(shadow);
       const std::size_t port = static_cast<std::size_t>(shadow.back() - 'A');

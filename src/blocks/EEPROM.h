@@ -13,6 +13,8 @@
 
 namespace vx {
 
+struct ProjectSettings;
+
 // The element's property dialog. The form shows the free-bytes figure from
 // EEFreeBytes while it is open; the element checks the entries at OK.
 struct EEDialogData : DialogData {
@@ -136,7 +138,8 @@ private:
 
 // The RAM copy of a port's direction pattern that the external routines keep
 // on the 12-bit core ("SYS_TRISB"), "" where the pin needs none.
-std::string EEShadowName(Workspace& ws, const std::string& pinName);
+std::string EEShadowName(const DeviceParams& device, const ProjectSettings& settings,
+                         const std::string& pinName);
 
 // An element's routine: banner, entry label (its address noted), on the
 // page its callers select, bank unknown.

@@ -143,15 +143,15 @@ std::string ElementLabel(const std::string& name, const std::string& suffix) {
 namespace {
 
 // Which connector of the element it is, for a message: its label, or for an
-// unlabelled one its place among the element's inputs or outputs.
-std::string ConnectorCaption(TBauteil& element, const TAnschluss& c) {
+// unlabelled one its place among the element's inputs or outputs, in the
+// messages' language.
+std::string ConnectorCaption(TBauteil& element, const TAnschluss& c, int lang) {
   if (!c.Label.empty()) return c.Label;
   int n = 0;
   for (const TAnschluss* other : element.Connectors()) {
     if (other->Kind == c.Kind) ++n;
     if (other == &c) break;
   }
-  const int lang = element.hasWorkspace() ? element.ws().Language : 2;
   const bool input = c.Kind == kKindInput;
   const char* word = lang == 1   ? (input ? "Eingang " : "Ausgang ")
                      : lang == 3 ? (input ? "ingresso " : "uscita ")
@@ -176,8 +176,9 @@ std::string BitOperand(Gen& g, TBauteil& element, const TAnschluss& c) {
   // The caption is only for the message of a name that does not resolve.
   const BitNameResult resolved = element.ResolveBitName(element, c.Name);
   std::string operand = CutName(
-      resolved.resolved ? resolved.operand
-                        : BitNameOperand(g, element, c.Name, ConnectorCaption(element, c)));
+      resolved.resolved
+          ? resolved.operand
+          : BitNameOperand(g, element, c.Name, ConnectorCaption(element, c, g.context().language)));
   if (!g.CheckOperands) return operand;
   const std::size_t comma = operand.find(',');
   if (comma == std::string::npos) return operand;  // message 1 was given

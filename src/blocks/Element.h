@@ -15,6 +15,7 @@
 
 namespace vx {
 
+class BauteilList;
 class Gen;
 
 // Message numbers the element types share.

@@ -210,17 +210,17 @@ void TInc::EmitBlock(Gen& g, int place) {
 
 // Code for the interrupt routine makes the routine exist on the 14-bit
 // core, with the save bytes of its context.
-bool TInc::NeedsInterruptRoutine() const {
-  return Position == kInterruptPlace && ws().device.HasInterrupts;
+bool TInc::NeedsInterruptRoutine(const DeviceParams& device) const {
+  return Position == kInterruptPlace && device.HasInterrupts;
 }
 
 void TInc::PrepareVariables(const std::string&) {
-  if (NeedsInterruptRoutine()) ws().analysis.Resources.InterruptUsed = true;
+  if (NeedsInterruptRoutine(ws().device)) ws().analysis.Resources.InterruptUsed = true;
 }
 
 void TInc::RegisterBytes(const std::string& name) {
   if (!name.empty()) return TBauteil::RegisterBytes(name);
-  if (!NeedsInterruptRoutine()) return;
+  if (!NeedsInterruptRoutine(ws().device)) return;
   TBauteil::RegisterBytes("SYS_WSAV");
   TBauteil::RegisterBytes("SYS_SSAV");
   if (ws().device.PagingNeeded) TBauteil::RegisterBytes("SYS_PSAV");
@@ -228,19 +228,17 @@ void TInc::RegisterBytes(const std::string& name) {
 
 // The 12-bit core calls its interrupt routine only to count the time base:
 // without one there is no place for the file.
-bool TInc::LeftOut() const {
-  const Workspace& w = ws();
-  return Position == kInterruptPlace && !w.device.HasInterrupts &&
-         !w.analysis.Resources.TimeBaseUsed;
+bool TInc::LeftOut(const DeviceParams& device, const ResourceFlags& resources) const {
+  return Position == kInterruptPlace && !device.HasInterrupts && !resources.TimeBaseUsed;
 }
 
 void TInc::EmitInitFirst(Gen& g) {
-  if (LeftOut() && !g.TemporarySource)
+  if (LeftOut(g.device(), g.resources()) && !g.TemporarySource)
     g.Error(msg::InvalidValue, FileName,
             std::string(kPlaces[kInterruptPlace]) + " " + DeviceName(g.settings().ProcessorType));
   // The time base's interrupt comes every 256 cycles: code of unknown length
   // in it may outlast a tick, and the time would run slow.
-  if (NeedsInterruptRoutine() && g.resources().TimeBaseUsed && !g.TemporarySource)
+  if (NeedsInterruptRoutine(g.device()) && g.resources().TimeBaseUsed && !g.TemporarySource)
     g.Error(msg::InvalidValue, Name, "TMR0: cycles ?");
   EmitBlock(g, 0);
 }
@@ -274,7 +272,7 @@ bool TInc::Measure(const std::string& listing, ReadStatus read) {
 
 bool TInc::CheckBuild() {
   // Nothing written, nothing to measure.
-  if (LeftOut()) return true;
+  if (LeftOut(ws().device, ws().analysis.Resources)) return true;
   std::string listing;
   const ReadStatus read = ReadWholeFile(ListingFile(), listing, kMaxAssemblerTextBytes);
   return Measure(listing, read);

@@ -14,6 +14,8 @@
 
 namespace vx {
 
+struct ResourceFlags;
+
 struct IncludeDialogData : DialogData {
   std::string fileName;    // IDatei
   int position = 3;        // RadioGroup1
@@ -78,8 +80,8 @@ public:
 
 private:
   void EmitBlock(Gen& g, int place);
-  bool NeedsInterruptRoutine() const;
-  bool LeftOut() const;
+  bool NeedsInterruptRoutine(const DeviceParams& device) const;
+  bool LeftOut(const DeviceParams& device, const ResourceFlags& resources) const;
 };
 
 }  // namespace vx

@@ -183,8 +183,7 @@ bool LcdScratchInOneBank(const RegisterTable& regs, int rows) {
 
 // ----------------------------------------------------------- generated code
 
-std::uint8_t TLCDBase::LCDDelayCount() const {
-  const double f = ws().doc.Settings.ClockFrequency;
+std::uint8_t TLCDBase::LCDDelayCount(double f) const {
   const int t = static_cast<int>(std::trunc(f / 250000.0 / 20.0));
   int k = (t >= 0 && t <= 3) ? 3 + t : 7;
   // The wait alone must cover the 37 us a byte needs: 2^K passes of three
@@ -194,8 +193,7 @@ std::uint8_t TLCDBase::LCDDelayCount() const {
   return static_cast<std::uint8_t>(k);
 }
 
-int TLCDBase::ByteWaitCount() const {
-  const double clock = ws().doc.Settings.ClockFrequency;
+int TLCDBase::ByteWaitCount(double clock) const {
   return std::min(255, static_cast<int>(std::trunc(clock / 250000.0)) * (DelayFactor + 1));
 }
 
@@ -212,8 +210,8 @@ void TLCDBase::EmitInitLast(Gen& g) {
   g.Blank();
 }
 
-void TLCDBase::UpdateTextElements() {
-  for (TBauteil* e : ws().doc.Bauteile) {
+void TLCDBase::UpdateTextElements(const BauteilList& elements) {
+  for (TBauteil* e : elements) {
     if (e->Kind != TLCDText::kKind) continue;
     auto* t = static_cast<TLCDText*>(e);
     if (t->ModuleName != Name) continue;
@@ -223,7 +221,7 @@ void TLCDBase::UpdateTextElements() {
 }
 
 void TLCDBase::EmitSubroutines(Gen& g) {
-  UpdateTextElements();
+  UpdateTextElements(g.elements());
   CheckDevicePin(g, *this, PortName, true);
   CheckDevicePin(g, *this, EnablePin);
   if (!g.TemporarySource && !LcdScratchInOneBank(g.regs(), Rows))
@@ -257,10 +255,10 @@ void TLCDBase::CountRoutines(Gen& g, std::int32_t start) const {
   // The wait loop exactly: DECFSZ and GOTO a pass, the last DECFSZ skips,
   // then RETURN.
   auto waitCycles = [](std::int64_t passes) { return 3 * passes + 1; };
-  const std::int64_t delay = ByteWaitCount() == 0 ? 256 : ByteWaitCount();
+  const std::int64_t delay = ByteWaitCount(clock) == 0 ? 256 : ByteWaitCount(clock);
   // After a byte the wait counter holds the nibble flag, 2^K; entered
   // directly (after a long wait) it may hold anything.
-  const std::int64_t afterByte = DelayFactor != 0 ? delay : (1 << LCDDelayCount());
+  const std::int64_t afterByte = DelayFactor != 0 ? delay : (1 << LCDDelayCount(clock));
   const std::int64_t direct = DelayFactor != 0 ? delay : 256;
   std::map<std::string, std::int64_t>& c = g.RoutineCycles;
   const std::int64_t out4 = 2 + words("OUT4", "OUTV") + waitCycles(direct);
@@ -297,8 +295,8 @@ void TLCDBase::CountRoutines(Gen& g, std::int32_t start) const {
 class TLCDBase::RoutineWriter {
 public:
   RoutineWriter(TLCDBase& lcd, Gen& gen, int& lastEntry)
-      : g(gen), dev(lcd.ws().device), N("LCD_" + lcd.Name + "_"), lastEntry_(lastEntry) {
-    const ProjectSettings& s = lcd.ws().doc.Settings;
+      : g(gen), dev(gen.device()), N("LCD_" + lcd.Name + "_"), lastEntry_(lastEntry) {
+    const ProjectSettings& s = gen.settings();
     clock_ = s.ClockFrequency;
     fast_ = clock_ > 8000000.0;
     wdt_ = s.WatchdogOn;
@@ -638,7 +636,7 @@ void TLCDBase::EmitWriteChar(RoutineWriter& r) const {
 void TLCDBase::EmitNibbleOut(RoutineWriter& r) const {
   Gen& g = r.g;
   const std::string& N = r.N;
-  const std::string k = std::to_string(LCDDelayCount());
+  const std::string k = std::to_string(LCDDelayCount(g.settings().ClockFrequency));
   r.Entry(N + "OUT");
   ForgetBank(g);
   r.On("MOVWF SYS_TMP1", "SYS_TMP1", "; store");
@@ -669,7 +667,7 @@ void TLCDBase::EmitNibbleOut(RoutineWriter& r) const {
   r.Select("SYS_TMP3");
   r.Entry(N + "OUT4");
   if (DelayFactor != 0) {
-    g.Instr("MOVLW " + std::to_string(ByteWaitCount()));
+    g.Instr("MOVLW " + std::to_string(ByteWaitCount(g.settings().ClockFrequency)));
     g.Instr("MOVWF SYS_TMP3");
   }
   g.Label(N + "OUTV");

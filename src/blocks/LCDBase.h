@@ -53,10 +53,11 @@ public:
   std::string NameFault() const override;
   int ZeroRunLength() const override { return 251; }
 
-  // Hands Rows and CharsPerLine to the output elements naming this module.
-  void UpdateTextElements();
-  // Bit number of the per-byte wait (2^K passes of three cycles).
-  std::uint8_t LCDDelayCount() const;
+  // Hands Rows and CharsPerLine to the output elements among `elements`
+  // naming this module.
+  void UpdateTextElements(const BauteilList& elements);
+  // Bit number of the per-byte wait (2^K passes of three cycles) at `clock`.
+  std::uint8_t LCDDelayCount(double clock) const;
 
   std::string EnablePin = "RB.5";
   std::string PortName = "RB";
@@ -87,8 +88,9 @@ private:
   void EmitNibbleOut(RoutineWriter& r) const;
   void EmitCheckNull(RoutineWriter& r) const;
   void CountRoutines(Gen& g, std::int32_t start) const;
-  // The wait count after a byte with a delay factor (0 is 256 passes).
-  int ByteWaitCount() const;
+  // The wait count after a byte with a delay factor (0 is 256 passes) at
+  // `clock`.
+  int ByteWaitCount(double clock) const;
 };
 
 // The scratch bytes the routines share; the routines select no bank between

@@ -197,15 +197,15 @@ void TPuls::Edit() {
 
 // ----------------------------------------------------------- generated code
 
-int TPuls::TickCount() {
-  const double t = TimeBaseTicks(Length, ws().doc.Settings.ClockFrequency);
+int TPuls::TickCount(const Gen& g) {
+  const double t = TimeBaseTicks(Length, g.settings().ClockFrequency);
   if (!(t <= kMaxTicks)) {
-    ShowError(ws(), msg::MonoFlopLength, kMsgError, Name, "!");
+    g.Error(msg::MonoFlopLength, Name, "!");
     return kMaxTicks;
   }
   // No tick would end the pulse on the next pass, whatever the length said.
   if (t < 1) {
-    ShowError(ws(), msg::MonoFlopLength, kMsgError, Name, "!");
+    g.Error(msg::MonoFlopLength, Name, "!");
     return 1;
   }
   return static_cast<int>(t);
@@ -225,7 +225,7 @@ void TPuls::EmitCompare(Gen& g, const std::string& below) {
       "ber ?";
   TrackedBank jump;
   if (!FromVariable) {
-    const int ticks = TickCount();
+    const int ticks = TickCount(g);
     g.Instr("MOVLW " + std::to_string(ticks / 256));
     g.EmitBankSelect(hi);
     jump = SaveBank(g);

@@ -74,10 +74,10 @@ public:
 
   void Record(RecordIO& io) override;
   void Apply(const MonoFlopEntries& e);
-  // The tick count of the constant length at the project's clock; message
-  // 30 and the nearest count that works when it needs more than 65535 or
-  // rounds to none.
-  int TickCount();
+  // The tick count of the constant length at the translation's clock;
+  // message 30 and the nearest count that works when it needs more than
+  // 65535 or rounds to none.
+  int TickCount(const Gen& g);
 
   std::uint16_t Length = 20;
   std::string VarName;

@@ -72,14 +72,14 @@ void TPulsOut::Apply(const PulsOutEntries& e) {
     En.Label = "EN";
     return;
   }
-  const std::string pin = PwmPin();
+  const std::string pin = PwmPin(ws().doc.Settings.ProcessorType);
   if (!pin.empty()) Output.SetName(pin);
   Output.NameEditable = 0;
   Output.Inverted = 0;
   En.Label = kPwmLabel;
 }
 
-std::string TPulsOut::PwmPin() const { return CcpPin(ws().doc.Settings.ProcessorType, CcpUnit); }
+std::string TPulsOut::PwmPin(int deviceType) const { return CcpPin(deviceType, CcpUnit); }
 
 // ----------------------------------------------------------------- drawing
 
@@ -140,9 +140,9 @@ void TPulsOut::Edit() {
 
 // --------------------------------------------------------------- variables
 
-bool TPulsOut::PwmUsable() {
+bool TPulsOut::PwmUsable(int deviceType) {
   if (PulseKind != 1) return false;
-  const std::string pin = PwmPin();
+  const std::string pin = PwmPin(deviceType);
   if (pin.empty()) return false;
   // Derived here, so a change of device moves the pin with it.
   Output.NameEditable = 1;
@@ -152,7 +152,7 @@ bool TPulsOut::PwmUsable() {
 }
 
 void TPulsOut::RegisterBytes(const std::string& name) {
-  const bool pwm = PwmUsable();
+  const bool pwm = PwmUsable(ws().doc.Settings.ProcessorType);
   if (PulseKind == 0 || pwm) Output.RegisterBytes(name);
   if (pwm) TBauteil::RegisterBytes(Name + "_FD");
   TBauteil::RegisterBytes("SYS_TMP1");
@@ -160,7 +160,7 @@ void TPulsOut::RegisterBytes(const std::string& name) {
 }
 
 void TPulsOut::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
-  const bool pwm = PwmUsable();
+  const bool pwm = PwmUsable(ws().doc.Settings.ProcessorType);
   if (PulseKind == 0 || pwm) Output.RegisterBits(name, kind, flag);
   for (const char* b : {"SYS_TMP1", "SYS_TMP2"})
     for (int bit = 0; bit < 8; ++bit)
@@ -268,7 +268,7 @@ void TPulsOut::EmitPwm(Gen& g) {
   g.Comment("; Set PWM " + n);
   g.Comment(kStars48);
   g.Blank();
-  if (!PwmUsable()) {
+  if (!PwmUsable(g.settings().ProcessorType)) {
     g.Error(msg::NoSuchPin, "CCP" + std::to_string(CcpUnit),
             DeviceName(g.settings().ProcessorType));
     return;
@@ -324,7 +324,7 @@ void TPulsOut::EmitPwm(Gen& g) {
 }
 
 void TPulsOut::EmitInitLast(Gen& g) {
-  if (PulseKind != 1 || !PwmUsable()) return;
+  if (PulseKind != 1 || !PwmUsable(g.settings().ProcessorType)) return;
   const std::string u = std::to_string(CcpUnit);
   g.Blank();
   g.EmitBankSelect("PR2");

@@ -56,8 +56,8 @@ public:
   int ZeroRunLength() const override { return 253; }
 
   void Apply(const PulsOutEntries& e);
-  // The PWM pin for the project's device, empty when it has no such unit.
-  std::string PwmPin() const;
+  // The PWM pin on the device of that type, empty when it has no such unit.
+  std::string PwmPin(int deviceType) const;
 
   std::uint8_t BarMark = 0;
   std::uint8_t PulseKind = 0;
@@ -70,8 +70,9 @@ protected:
   std::vector<TAnschluss*> HitTestOrder() override { return {&Output, &Value, &En}; }
 
 private:
-  // The PWM kind on a device that has the unit: the output takes the pin.
-  bool PwmUsable();
+  // The PWM kind on a device of that type that has the unit: the output
+  // takes the pin.
+  bool PwmUsable(int deviceType);
   // The value's byte name, or empty after reporting a number there.
   std::string ValueOperand(Gen& g);
   void EmitPulse(Gen& g);

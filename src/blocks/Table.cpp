@@ -239,9 +239,9 @@ TTabelle::TTabelle(Workspace& ws, int x, int y) {
     Entries[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
 }
 
-TTabelle* FindTable(Workspace& ws, const std::string& name) {
+TTabelle* FindTable(const BauteilList& elements, const std::string& name) {
   const std::string want = NormName(name);
-  for (TBauteil* obj : ws.doc.Bauteile)
+  for (TBauteil* obj : elements)
     if (obj->Kind == TTabelle::kKind && NormName(obj->Name) == want)
       if (auto* t = dynamic_cast<TTabelle*>(obj)) return t;
   return nullptr;

@@ -128,6 +128,6 @@ public:
 
 // The table a lookup of that name and width reads: the first table element
 // of the list with that name, or null.
-TTabelle* FindTable(Workspace& ws, const std::string& name);
+TTabelle* FindTable(const BauteilList& elements, const std::string& name);
 
 }  // namespace vx

@@ -29,8 +29,8 @@ TCall::TCall(Workspace& ws, int x, int y) {
   AddConnector(Out);
 }
 
-TTabelle* TCall::Table() {
-  TTabelle* t = FindTable(ws(), Name);
+TTabelle* TCall::Table(const BauteilList& elements) {
+  TTabelle* t = FindTable(elements, Name);
   return t && t->Resolution == Resolution ? t : nullptr;
 }
 
@@ -109,7 +109,7 @@ void TCall::EmitMain(Gen& g) {
   EmitBanner(g, "; Call subroutine ", n);
   // Jumping to a label no table defines, or into a table of the other
   // width, would run whatever lies there.
-  const TTabelle* table = Table();
+  const TTabelle* table = Table(g.elements());
   if (!table) {
     ReportWhileTranslating(g, msg::NoTable, n, wide ? "(16-Bit)" : "(8-Bit)");
     g.Comment("; no table " + n + (wide ? " of 16 bits" : " of 8 bits"));
@@ -185,7 +185,7 @@ void TCall::SimStart() {
   if (!InValue) ShowError(ws(), kMsgUnknownInput, kMsgError, Name, "!");
   OutValue = FindLastByteVar(ws(), Out.Name);
   if (!OutValue) ShowError(ws(), kMsgUnknownOutput, kMsgError, Name, "!");
-  SimTable = Table();
+  SimTable = Table(ws().doc.Bauteile);
   if (!SimTable) ShowError(ws(), msg::NoTable, kMsgError, Name, "!");
   if (!InValue || !SimTable) RaiseSimulationError(ws());
 }

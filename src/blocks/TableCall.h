@@ -43,8 +43,9 @@ public:
   bool RecordValid() const override { return Resolution <= 1; }
   int ZeroRunLength() const override { return 254; }
 
-  // The table this lookup reads: same name and width, or null.
-  TTabelle* Table();
+  // The table among `elements` this lookup reads: same name and width, or
+  // null.
+  TTabelle* Table(const BauteilList& elements);
 
   TAnschluss8 In;
   TAnschluss16 Out;

@@ -167,16 +167,16 @@ void TTimerBauteil::Edit() {
 
 // ----------------------------------------------------------- generated code
 
-int TTimerBauteil::TickCount() {
-  const double t = TimeBaseTicks(HalfPeriod, ws().doc.Settings.ClockFrequency);
+int TTimerBauteil::TickCount(const Gen& g) {
+  const double t = TimeBaseTicks(HalfPeriod, g.settings().ClockFrequency);
   if (!(t <= kMaxTicks)) {
-    ShowError(ws(), msg::TimerLength, kMsgError, Name, "!");
+    g.Error(msg::TimerLength, Name, "!");
     return kMaxTicks;
   }
   // A half period of no tick (a file's, or the clock lowered since) would
   // toggle on every pass of the main loop.
   if (t < 1) {
-    ShowError(ws(), msg::TimerLength, kMsgError, Name, "!");
+    g.Error(msg::TimerLength, Name, "!");
     return 1;
   }
   return static_cast<int>(t);
@@ -196,7 +196,7 @@ Bank BankOf(const Gen& g) { return {g.CurrentBank, g.CurrentRP0, g.CurrentRP1}; 
 // falling through from the low byte's: where they differ, the bank is not
 // known after it.
 void TTimerBauteil::EmitConstantCompare(Gen& g) {
-  const int ticks = TickCount();
+  const int ticks = TickCount(g);
   const std::string thi = std::to_string(ticks / 256);
   const std::string tlo = std::to_string(ticks % 256);
   const std::string& n = Name;

@@ -69,10 +69,10 @@ public:
   int ZeroRunLength() const override { return 253; }
 
   void Apply(const TimerEntries& e);
-  // The tick count of the constant half period at the project's clock;
+  // The tick count of the constant half period at the translation's clock;
   // message 34 and 65535 when it needs more, message 34 and 1 when it
   // rounds to none.
-  int TickCount();
+  int TickCount(const Gen& g);
 
   std::uint16_t HalfPeriod = 1000;
   std::string VarName;

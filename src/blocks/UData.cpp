@@ -168,7 +168,7 @@ void TUData::EmitMain(Gen& g) {
   EmitBanner(g, "; UDATA -> ", Name);
   const int n = static_cast<int>(VarList.size());
   if (n == 0) return;
-  if (!FindUart(ws(), UartName)) TranslationMessage(g, kMsgUnknownInput, Name, UartName);
+  if (!FindUart(g.elements(), UartName)) TranslationMessage(g, kMsgUnknownInput, Name, UartName);
   // The frame moves each byte by its name: the assembler refuses one that
   // names no register.
   for (const std::string& v : VarList)
@@ -327,7 +327,7 @@ void TUData::SimStart() {
   Fired = EN.Inverted ? 1 : 0;
   SimActive = false;
   SimLeftMs = 0;
-  SimUart = FindUart(ws(), UartName);
+  SimUart = FindUart(ws().doc.Bauteile, UartName);
 }
 
 void TUData::SimStop() {

@@ -126,8 +126,8 @@ TUart::TUart(Workspace& ws, int x, int y) {
   RxPin = Cut(ws.device.UsartRxPin, 32);
 }
 
-TUart* FindUart(Workspace& ws, const std::string& name) {
-  for (TBauteil* e : ws.doc.Bauteile)
+TUart* FindUart(const BauteilList& elements, const std::string& name) {
+  for (TBauteil* e : elements)
     if (e->Kind == TUart::kKind && e->Name == name) return static_cast<TUart*>(e);
   return nullptr;
 }
@@ -216,8 +216,7 @@ void TUart::Apply(const UartEntries& e) {
   WithChecksum = e.checksum ? 1 : 0;
 }
 
-BaudSetting TUart::Setting() const {
-  const double clock = ws().doc.Settings.ClockFrequency;
+BaudSetting TUart::Setting(double clock) const {
   if (OwnRate == 1) {
     BaudSetting s;
     s.spbrg = Spbrg;
@@ -364,7 +363,7 @@ void TUart::SimSetFlag(int bit, bool on) {
 }
 
 double TUart::SimByteMs() const {
-  const double baud = Setting().actual;
+  const double baud = Setting(ws().doc.Settings.ClockFrequency).actual;
   return baud > 0 ? 10.0 * 1000.0 / baud : 0.0;
 }
 
@@ -377,7 +376,7 @@ void TUart::EmitInitLast(Gen& g) {
     g.Refused = true;
   }
   if (Directions == 0 || UartType == 1) return;
-  const BaudSetting s = Setting();
+  const BaudSetting s = Setting(g.settings().ClockFrequency);
   if (OwnRate == 0 && std::fabs(s.error) > kMaxBaudError && !g.TemporarySource) {
     char text[64];
     std::snprintf(text, sizeof text, "%d Baud: %.0f Baud (%+.1f %%)", PresetBaud(RateIndex),

@@ -127,8 +127,8 @@ public:
   void ReportTransmitSize(std::uint16_t n);
   void ReportReceiveSize(std::uint16_t n);
   void Apply(const UartEntries& e);
-  // What the initialisation writes to SPBRG and BRGH at the project clock.
-  BaudSetting Setting() const;
+  // What the initialisation writes to SPBRG and BRGH at `clock`.
+  BaudSetting Setting(double clock) const;
 
   std::string FlagName() const { return Name + "RSFLAG"; }
   std::string InBuf() const { return Name + "INBUF"; }
@@ -164,7 +164,7 @@ private:
   void EmitBankIsel(Gen& g, const std::string& buffer, const std::string& comment);
 };
 
-// The UART element of that exact name, or null.
-TUart* FindUart(Workspace& ws, const std::string& name);
+// The UART element of that exact name among `elements`, or null.
+TUart* FindUart(const BauteilList& elements, const std::string& name);
 
 }  // namespace vx

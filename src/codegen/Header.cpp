@@ -410,17 +410,13 @@ bool PassAnalysis::Run(Workspace& ws) {
 
 // ---------------------------------------------------------------- header
 
-void WriteProgramHeader(Gen& g) {
-  const ProjectSettings& s = g.settings();
-  const DeviceParams& dev = g.device();
-  const int type = s.ProcessorType;
-  const std::string& ind = g.AsmIndent;
-  const DeviceInfo* found = DeviceInfoFor(type);
-  if (!found) return;
-  const DeviceInfo& info = *found;
-  const bool icd = s.IcdMode && info.IcdRomSize != 0;
+namespace {
 
-  // Directives.
+// The directives, the configuration word and the fixed equates, up to the
+// variables' heading.
+void WriteDirectives(Gen& g, const DeviceInfo& info) {
+  const ProjectSettings& s = g.settings();
+  const std::string& ind = g.AsmIndent;
   g.Line(ind + "PROCESSOR " + info.AsmName);
   g.Blank();
   g.Line(ind + "INCLUDE " + info.IncludeName);
@@ -430,30 +426,22 @@ void WriteProgramHeader(Gen& g) {
   g.Blank();
   g.Line(ind + "__IDLOCS H'" + Hex2(s.VersionMajor) + Hex2(s.VersionMinor) + "'");
   g.Blank();
-  g.Line(ind + ConfigLine(s, dev));
+  g.Line(ind + ConfigLine(s, g.device()));
   g.Blank();
   g.Comment("; Diverses");
   g.Blank();
   g.Line("ZERO" + ind + "EQU Z" + ind + "; ZERO-Flag");
   g.Line("CARRY" + ind + " EQU C" + ind + "; CARRY-Flag");
-  if (dev.Core12Bit) g.Line("#DEFINE RETURN RETLW 0");
+  if (g.device().Core12Bit) g.Line("#DEFINE RETURN RETLW 0");
   g.Blank();
   g.Blank();
   g.Comment("; Variable");
   g.Blank();
+}
 
-  // Variables of this pass.
-  WriteEquates(g);
-
-  BuildPortTexts(g);
-  const ResourceFlags& r = g.resources();
-  if (r.AnalogUsed && !dev.HasADC) g.Error(msg::NoAdc);
-
-  g.InstructionCounter = 0;
-  g.EepromNextAddress = 0;
-  g.CurrentBank = 255;
-  g.CurrentCodePage = 255;
-
+// The assembler warnings left out and the program's origin.
+void WriteProgramStart(Gen& g) {
+  const std::string& ind = g.AsmIndent;
   g.Line(ind + "ERRORLEVEL -302" + ind + "; disable warning (Bankswitching)");
   g.Line(ind + "ERRORLEVEL -306" + ind + "; disable warning (Pageswitching)");
   g.Blank();
@@ -463,18 +451,24 @@ void WriteProgramHeader(Gen& g) {
   g.Blank();
   g.Line(ind + "ORG 0");
   g.Blank();
+}
 
-  WriteResetVector(g, info, icd);
-  WriteInterruptAndSubroutines(g);
+// Each element's part of one place in the program, in list order.
+void EmitElementParts(Gen& g, void (TBauteil::*part)(Gen&)) {
+  const BauteilList& elements = g.elements();
+  for (std::size_t i = 0; i < elements.size(); ++i) (elements.at(i)->*part)(g);
+}
 
-  // Initialisation.
+// The initialisation's heading and SYS_INIT, on the next page when an
+// earlier pass found it across a page boundary. Returns its address.
+std::int32_t BeginInitialisation(Gen& g, bool paged) {
+  const DeviceParams& dev = g.device();
   g.Blank();
   g.Comment(kStars40);
   g.Comment(";Initialisierung");
   g.Comment(kStars40);
   g.Blank();
   g.Blank();
-  const bool paged = dev.PagingNeeded && dev.PageSize > 0;
   if (g.InitOnNewPage && paged) {
     const std::int32_t next = (g.InstructionCounter / dev.PageSize + 1) * dev.PageSize;
     if (next < dev.RomSize)
@@ -485,34 +479,48 @@ void WriteProgramHeader(Gen& g) {
   g.Blank();
   g.SetPageState(g.InstructionCounter);
   g.CurrentBank = 255;
+  return initStart;
+}
 
-  if (In(type, 34, 37)) {
+// INTCON: the interrupt sources the program uses.
+void WriteInterruptSources(Gen& g) {
+  if (!g.device().HasInterrupts) return;
+  const ResourceFlags& r = g.resources();
+  if (r.RBChangeUsed)
+    g.Instr("MOVLW B'00101000'");
+  else if (r.TimeBaseUsed)
+    g.Instr("MOVLW B'00100000'");
+  else
+    g.Instr("MOVLW B'00000000'");
+  g.Instr("MOVWF INTCON");
+}
+
+// ADCON1 on the parts whose port pins start as analogue inputs.
+void WriteDigitalPins(Gen& g, const DeviceInfo& info) {
+  if (info.Adcon1Digital == 0) return;
+  g.EmitBankSelect("ADCON1");
+  g.Instr("MOVLW " + std::to_string(info.Adcon1Digital), info.Adcon1Comment);
+  g.Instr("MOVWF ADCON1");
+}
+
+// From SYS_INIT: the oscillator calibration, the elements' first parts, the
+// hardware set-up, the variables, the elements' last parts, the time base.
+void WriteInitialisation(Gen& g, const DeviceInfo& info) {
+  const DeviceParams& dev = g.device();
+  const bool paged = dev.PagingNeeded && dev.PageSize > 0;
+  const std::int32_t initStart = BeginInitialisation(g, paged);
+  if (In(info.Type, 34, 37)) {
     // The RETLW at the top of memory returns the calibration value.
     g.EmitBankSelect("OSCCAL");
     g.Instr("CALL " + std::to_string(dev.RomSize));
     g.Instr("MOVWF OSCCAL");
   }
-  const BauteilList& elements = g.elements();
-  for (std::size_t i = 0; i < elements.size(); ++i) elements.at(i)->EmitInitFirst(g);
+  EmitElementParts(g, &TBauteil::EmitInitFirst);
   g.CurrentBank = 255;
-
-  if (dev.HasInterrupts) {
-    if (r.RBChangeUsed)
-      g.Instr("MOVLW B'00101000'");
-    else if (r.TimeBaseUsed)
-      g.Instr("MOVLW B'00100000'");
-    else
-      g.Instr("MOVLW B'00000000'");
-    g.Instr("MOVWF INTCON");
-  }
-
+  WriteInterruptSources(g);
   WritePortLevels(g, info);
   WriteOption(g);
-  if (info.Adcon1Digital != 0) {
-    g.EmitBankSelect("ADCON1");
-    g.Instr("MOVLW " + std::to_string(info.Adcon1Digital), info.Adcon1Comment);
-    g.Instr("MOVWF ADCON1");
-  }
+  WriteDigitalPins(g, info);
   WriteDirections(g, info);
 
   g.Comment("; init vars");
@@ -520,13 +528,16 @@ void WriteProgramHeader(Gen& g) {
   EmitClearRam(g);
   WriteInitialValues(g);
 
-  for (std::size_t i = 0; i < elements.size(); ++i) elements.at(i)->EmitInitLast(g);
+  EmitElementParts(g, &TBauteil::EmitInitLast);
   WriteTimeBaseStart(g);
 
   if (paged && initStart / dev.PageSize != (g.InstructionCounter - 1) / dev.PageSize)
     g.InitCrossesPage = true;
+}
 
-  // Start of the main loop.
+// MAIN: the watchdog cleared and the analogue channels read on every pass,
+// then the elements' parts there.
+void WriteMainStart(Gen& g) {
   g.Blank();
   g.Comment(kStars34);
   g.Comment(";******* Haupt-Programm ***********");
@@ -537,13 +548,14 @@ void WriteProgramHeader(Gen& g) {
   g.ResetStretch();
   g.Blank();
   g.CurrentBank = 255;
-  if (s.WatchdogOn) {
+  if (g.settings().WatchdogOn) {
     g.Instr("CLRWDT");
     g.Blank();
   }
   // Without a converter message 38 has been shown; calls to routines that
   // are not written would not assemble.
-  if (dev.HasADC) {
+  if (g.device().HasADC) {
+    const ResourceFlags& r = g.resources();
     for (int n = 0; n < 8; ++n) {
       if (!r.AnalogChannelUsed[static_cast<std::size_t>(n)]) continue;
       g.EmitPageSelect(0, "");
@@ -551,7 +563,34 @@ void WriteProgramHeader(Gen& g) {
       g.SetBankState(2);  // the read routine returns in bank 1
     }
   }
-  for (std::size_t i = 0; i < elements.size(); ++i) elements.at(i)->EmitMainStart(g);
+  EmitElementParts(g, &TBauteil::EmitMainStart);
+}
+
+}  // namespace
+
+void WriteProgramHeader(Gen& g) {
+  const DeviceInfo* found = DeviceInfoFor(g.settings().ProcessorType);
+  if (!found) return;
+  const DeviceInfo& info = *found;
+  const bool icd = g.settings().IcdMode && info.IcdRomSize != 0;
+
+  WriteDirectives(g, info);
+  // Variables of this pass.
+  WriteEquates(g);
+
+  BuildPortTexts(g);
+  if (g.resources().AnalogUsed && !g.device().HasADC) g.Error(msg::NoAdc);
+
+  g.InstructionCounter = 0;
+  g.EepromNextAddress = 0;
+  g.CurrentBank = 255;
+  g.CurrentCodePage = 255;
+
+  WriteProgramStart(g);
+  WriteResetVector(g, info, icd);
+  WriteInterruptAndSubroutines(g);
+  WriteInitialisation(g, info);
+  WriteMainStart(g);
 }
 
 void WriteWakeUpPortSetup(Gen& g) {

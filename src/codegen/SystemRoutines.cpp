@@ -80,18 +80,6 @@ void RestoreFsr(Gen& g) {
   g.Instr("MOVWF FSR");
 }
 
-// A select written where a jump lands: would `name` need one when the bank
-// is as `from` left it? Answered by a scratch writer, so the rules stay
-// those of EmitBankSelect.
-bool NeedsSelectFrom(const Gen& from, const std::string& name) {
-  Gen probe(from.context());
-  probe.CurrentBank = from.CurrentBank;
-  probe.CurrentRP0 = from.CurrentRP0;
-  probe.CurrentRP1 = from.CurrentRP1;
-  probe.EmitBankSelect(name);
-  return probe.InstructionCounter != 0;
-}
-
 struct BankState {
   std::uint8_t bank, rp0, rp1;
 };
@@ -102,7 +90,8 @@ void RestoreBank(Gen& g, const BankState& b) {
   g.CurrentRP1 = b.rp1;
 }
 
-// Words a select for `name` takes from the bank `from` has left.
+// Words a select for `name` takes from the bank `from` has left. Answered
+// by a scratch writer, so the rules stay those of EmitBankSelect.
 int SelectWords(const Gen& from, const std::string& name) {
   Gen probe(from.context());
   probe.CurrentBank = from.CurrentBank;
@@ -110,6 +99,12 @@ int SelectWords(const Gen& from, const std::string& name) {
   probe.CurrentRP1 = from.CurrentRP1;
   probe.EmitBankSelect(name);
   return probe.InstructionCounter;
+}
+
+// A select written where a jump lands: would `name` need one when the bank
+// is as `from` left it?
+bool NeedsSelectFrom(const Gen& from, const std::string& name) {
+  return SelectWords(from, name) != 0;
 }
 
 bool SameBank(const BankState& a, const BankState& b) {
@@ -120,13 +115,9 @@ bool SameBank(const BankState& a, const BankState& b) {
 // the rest of that overflow's part, T0IF cleared first.
 const char* const kOverflowCounted = "TMR0_INTERRUPT2";
 
-// The pulse-length measurement on RB4 to RB7: the time of the change, which
-// pins changed, then per pin the start time at the starting edge or the
-// length at the other one. TMR0 runs on throughout: every routine entered
-// through the RBIF test at the vector reads it the same number of cycles
-// after the change, so two readings differ by the pulse's length exactly.
-void EmitRBChangeHandler(Gen& g) {
-  const ResourceFlags& r = g.resources();
+// RBIF_INTERRUPT2: the time of the change into RBTMP, the changed pins into
+// RBCHANGED, their new levels into RBSTATUS. Returns the reading's address.
+std::int32_t EmitChangeReading(Gen& g) {
   // Reached by jumps from places whose bank is not tracked here.
   g.Label("RBIF_INTERRUPT2");
   g.CurrentBank = kUnknownBank;
@@ -147,20 +138,17 @@ void EmitRBChangeHandler(Gen& g) {
   g.EmitBankSelect("RBSTATUS");
   g.Instr("XORWF RBSTATUS,F", "; their new levels");
   g.Blank();
+  return readAt;
+}
 
-  std::vector<int> pins;
-  for (int n = 4; n <= 7; ++n)
-    if (r.PulseInUsed[static_cast<std::size_t>(n - 4)]) pins.push_back(n);
-  const std::string first = pins.empty() ? std::string("EXITINT")
-                                         : "TESTRB" + std::to_string(pins.front());
-
-  // A TMR0 overflow before the reading that its own part has not counted
-  // yet belongs to the time: TMR0H counts it now, and EXITINT hands the
-  // rest of that part on (RBCHANGED,0 says so). T0IF is tested `late`
-  // cycles after the reading; an overflow in between shows as a reading
-  // that close below 256 and is left to its part. A pending overflow is
-  // never that old: no measurement leaves one behind for longer than one
-  // routine.
+// A TMR0 overflow before the reading that its own part has not counted yet
+// belongs to the time: TMR0H counts it now, and EXITINT hands the rest of
+// that part on (RBCHANGED,0 says so). T0IF is tested `late` cycles after
+// the reading; an overflow in between shows as a reading that close below
+// 256 and is left to its part. A pending overflow is never that old: no
+// measurement leaves one behind for longer than one routine. Goes on at
+// `first`.
+void EmitOverflowBeforeReading(Gen& g, std::int32_t readAt, const std::string& first) {
   const std::int32_t late = g.InstructionCounter - readAt + 1 + SelectWords(g, "RBTMP") + 2;
   g.Instr("MOVLW D'" + std::to_string(late + 1) + "'");
   g.EmitBankSelect("RBTMP");
@@ -175,10 +163,13 @@ void EmitRBChangeHandler(Gen& g) {
   g.Instr("INCF TMR0H,F", "; High-Byte from TMR0");
   g.Blank();
   if (!SameBank(skipped, SaveBank(g))) g.CurrentBank = kUnknownBank;
+}
 
-  // Dispatch. Every TESTRB label but the first is reached from a pin's
-  // block. Where variables need no selects those blocks end in the bank
-  // tracked here; otherwise in whatever bank their last variable lies.
+// The TESTRB labels: a jump to each changed pin's block. Every TESTRB label
+// but the first is reached from a pin's block. Where variables need no
+// selects those blocks end in the bank tracked here; otherwise in whatever
+// bank their last variable lies. Returns the bank at each jump.
+std::vector<BankState> EmitPinDispatch(Gen& g, const std::vector<int>& pins) {
   std::vector<BankState> atDispatch;
   for (std::size_t i = 0; i < pins.size(); ++i) {
     const std::string n = std::to_string(pins[i]);
@@ -191,60 +182,93 @@ void EmitRBChangeHandler(Gen& g) {
   }
   g.Instr("GOTO EXITINT", " ; Oh");
   g.Blank();
+  return atDispatch;
+}
 
-  for (std::size_t i = 0; i < pins.size(); ++i) {
-    const int pin = pins[i];
-    const std::string n = std::to_string(pin);
-    const std::string next = i + 1 < pins.size() ? "GOTO TESTRB" + std::to_string(pins[i + 1])
-                                                 : std::string("GOTO EXITINT");
-    const bool falling = r.PulseInFalling[static_cast<std::size_t>(pin - 4)];
-    const std::string test = std::string(falling ? "BTFSS" : "BTFSC") + " RBSTATUS," + n;
-    // The block is entered by the dispatch's jump only, in RBCHANGED's bank:
-    // a select for RBSTATUS must follow the label to take effect.
-    RestoreBank(g, atDispatch[i]);
-    if (NeedsSelectFrom(g, "RBSTATUS")) {
-      g.Label("CHECKRB" + n);
-      g.EmitBankSelect("RBSTATUS");
-      g.Instr(test);
-    } else {
-      g.LabelInstr("CHECKRB" + n, test);
-    }
-    const BankState afterTest = SaveBank(g);
-    g.Instr("GOTO CHECKRB" + n + "START");
-    g.Blank();
-    g.EmitBankSelect("RB" + n + "STARTTIME_HI");
-    g.Instr("MOVFW RB" + n + "STARTTIME_HI");
-    g.EmitBankSelect("TMR0H");
-    g.Instr("SUBWF TMR0H,W");
-    g.EmitBankSelect("RB" + n + "TIME_HI");
-    g.Instr("MOVWF RB" + n + "TIME_HI");
-    g.EmitBankSelect("RB" + n + "STARTTIME");
-    g.Instr("MOVFW RB" + n + "STARTTIME");
-    g.EmitBankSelect("RBTMP");
-    g.Instr("SUBWF RBTMP,W");
-    g.EmitBankSelect("RB" + n + "TIME");
-    g.Instr("MOVWF RB" + n + "TIME");
-    g.EmitBankSelect("RB" + n + "TIME_HI");
-    g.Instr("BTFSS STATUS,CARRY");
-    g.Instr("DECF RB" + n + "TIME_HI,F");
-    g.Blank();
+// RB<n>TIME: the reading less the start time, as 16 bits.
+void EmitPulseLength(Gen& g, const std::string& n) {
+  g.EmitBankSelect("RB" + n + "STARTTIME_HI");
+  g.Instr("MOVFW RB" + n + "STARTTIME_HI");
+  g.EmitBankSelect("TMR0H");
+  g.Instr("SUBWF TMR0H,W");
+  g.EmitBankSelect("RB" + n + "TIME_HI");
+  g.Instr("MOVWF RB" + n + "TIME_HI");
+  g.EmitBankSelect("RB" + n + "STARTTIME");
+  g.Instr("MOVFW RB" + n + "STARTTIME");
+  g.EmitBankSelect("RBTMP");
+  g.Instr("SUBWF RBTMP,W");
+  g.EmitBankSelect("RB" + n + "TIME");
+  g.Instr("MOVWF RB" + n + "TIME");
+  g.EmitBankSelect("RB" + n + "TIME_HI");
+  g.Instr("BTFSS STATUS,CARRY");
+  g.Instr("DECF RB" + n + "TIME_HI,F");
+  g.Blank();
+}
+
+// RB<n>STARTTIME: the reading kept for the pulse's end.
+void EmitStartTime(Gen& g, const std::string& n) {
+  g.EmitBankSelect("TMR0H");
+  g.Instr("MOVFW TMR0H");
+  g.EmitBankSelect("RB" + n + "STARTTIME_HI");
+  g.Instr("MOVWF RB" + n + "STARTTIME_HI");
+  g.EmitBankSelect("RBTMP");
+  g.Instr("MOVFW RBTMP");
+  g.EmitBankSelect("RB" + n + "STARTTIME");
+  g.Instr("MOVWF RB" + n + "STARTTIME");
+  g.Blank();
+}
+
+// CHECKRB<pin>: the length at the pulse's end, the start time at its
+// start; then on to `next`.
+void EmitPinMeasurement(Gen& g, int pin, bool falling, const BankState& atDispatch,
+                        const std::string& next) {
+  const std::string n = std::to_string(pin);
+  const std::string test = std::string(falling ? "BTFSS" : "BTFSC") + " RBSTATUS," + n;
+  // The block is entered by the dispatch's jump only, in RBCHANGED's bank:
+  // a select for RBSTATUS must follow the label to take effect.
+  RestoreBank(g, atDispatch);
+  if (NeedsSelectFrom(g, "RBSTATUS")) {
+    g.Label("CHECKRB" + n);
+    g.EmitBankSelect("RBSTATUS");
+    g.Instr(test);
+  } else {
+    g.LabelInstr("CHECKRB" + n, test);
+  }
+  const BankState afterTest = SaveBank(g);
+  g.Instr("GOTO CHECKRB" + n + "START");
+  g.Blank();
+  EmitPulseLength(g, n);
+  g.Instr(next);
+  g.Blank();
+  g.Label("CHECKRB" + n + "START");
+  RestoreBank(g, afterTest);
+  EmitStartTime(g, n);
+  if (pin != 7) {
     g.Instr(next);
     g.Blank();
-    g.Label("CHECKRB" + n + "START");
-    RestoreBank(g, afterTest);
-    g.EmitBankSelect("TMR0H");
-    g.Instr("MOVFW TMR0H");
-    g.EmitBankSelect("RB" + n + "STARTTIME_HI");
-    g.Instr("MOVWF RB" + n + "STARTTIME_HI");
-    g.EmitBankSelect("RBTMP");
-    g.Instr("MOVFW RBTMP");
-    g.EmitBankSelect("RB" + n + "STARTTIME");
-    g.Instr("MOVWF RB" + n + "STARTTIME");
-    g.Blank();
-    if (pin != 7) {
-      g.Instr(next);
-      g.Blank();
-    }
+  }
+}
+
+// The pulse-length measurement on RB4 to RB7: the time of the change, which
+// pins changed, then per pin the start time at the starting edge or the
+// length at the other one. TMR0 runs on throughout: every routine entered
+// through the RBIF test at the vector reads it the same number of cycles
+// after the change, so two readings differ by the pulse's length exactly.
+void EmitRBChangeHandler(Gen& g) {
+  const ResourceFlags& r = g.resources();
+  const std::int32_t readAt = EmitChangeReading(g);
+  std::vector<int> pins;
+  for (int n = 4; n <= 7; ++n)
+    if (r.PulseInUsed[static_cast<std::size_t>(n - 4)]) pins.push_back(n);
+  auto testLabel = [&](std::size_t i) {
+    return i < pins.size() ? "TESTRB" + std::to_string(pins[i]) : std::string("EXITINT");
+  };
+  EmitOverflowBeforeReading(g, readAt, testLabel(0));
+  const std::vector<BankState> atDispatch = EmitPinDispatch(g, pins);
+  for (std::size_t i = 0; i < pins.size(); ++i) {
+    const int pin = pins[i];
+    const bool falling = r.PulseInFalling[static_cast<std::size_t>(pin - 4)];
+    EmitPinMeasurement(g, pin, falling, atDispatch[i], "GOTO " + testLabel(i + 1));
   }
 }
 
@@ -328,6 +352,66 @@ void EmitInterruptEntry(Gen& g) {
   SaveFsr(g);
 }
 
+namespace {
+
+// 12-bit core: W := the ticks since the last call (read again when element
+// parts have used W), and SYS_OLDTMR0 brought up to TMR0.
+void EmitTicksSinceLastCall(Gen& g, bool partsWritten) {
+  if (partsWritten) {
+    g.EmitBankSelect("SYS_OLDTMR0");
+    g.Instr("MOVFW SYS_OLDTMR0");
+    g.EmitBankSelect("TMR0");
+    g.Instr("SUBWF TMR0,W");
+  }
+  g.EmitBankSelect("SYS_OLDTMR0");
+  g.Instr("ADDWF SYS_OLDTMR0,F", "; now TMR0; W stays the ticks");
+  g.Blank();
+}
+
+// 12-bit core: the counter `n` goes up by the ticks in W (the selects keep
+// W and the carry).
+void EmitCountTicks(Gen& g, const TBauteil& e, const std::string& n) {
+  g.EmitBankSelect(n);
+  g.Instr("ADDWF " + n + ",F");
+  if (!e.CountsFromVariable() || g.IsWordVariable(n)) {
+    g.EmitBankSelect(n + "_HI");
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("INCF " + n + "_HI,F");
+  } else {
+    // A mono-flop's 8-bit count stops at 255 instead of wrapping: a
+    // main-loop pass longer than a tick can step over the tick at which it
+    // equals a length near the top, and a wrapped count would hold the
+    // element another 256 ticks. (A timer counts in 16 bits: it keeps every
+    // tick.) CLRF and DECF keep the carry and W.
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("CLRF " + n);
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("DECF " + n + ",F");
+  }
+  g.Blank();
+}
+
+// 14-bit core: the 16-bit counter `n` goes up by one tick, past `label`
+// when the low byte does not wrap.
+void EmitCountTick16(Gen& g, const std::string& n, const std::string& label) {
+  g.EmitBankSelect(n);
+  const std::uint8_t before = g.CurrentBank;
+  g.Instr("INCFSZ " + n + ",F");
+  g.Instr("GOTO " + label);
+  g.EmitBankSelect(n + "_HI");
+  g.Instr("INCF " + n + "_HI,F");
+  g.Blank();
+  g.Label(label);
+  // The skip path arrives in the low byte's bank: both paths go on in the
+  // high byte's.
+  if (g.CurrentBank != before) {
+    g.CurrentBank = kUnknownBank;
+    g.EmitBankSelect(n + "_HI");
+  }
+}
+
+}  // namespace
+
 void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
   const BauteilList& list = g.elements();
   const bool optimize = g.context().optimizeBankSelect;
@@ -341,16 +425,7 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
   }
   const bool core12 = g.device().Core12Bit;
   if (core12) {
-    // W holds the ticks since the last call, unless element parts used it.
-    if (g.lineCount() != linesBeforeParts) {
-      g.EmitBankSelect("SYS_OLDTMR0");
-      g.Instr("MOVFW SYS_OLDTMR0");
-      g.EmitBankSelect("TMR0");
-      g.Instr("SUBWF TMR0,W");
-    }
-    g.EmitBankSelect("SYS_OLDTMR0");
-    g.Instr("ADDWF SYS_OLDTMR0,F", "; now TMR0; W stays the ticks");
-    g.Blank();
+    EmitTicksSinceLastCall(g, g.lineCount() != linesBeforeParts);
     if (!optimize) g.CurrentBank = kUnknownBank;
   }
   int k = 0;
@@ -359,42 +434,9 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
     if (!FactsOf(*e).countsTicks) continue;
     const std::string& n = e->Name;
     if (core12) {
-      // Every counter goes up by the ticks in W (the selects keep W and
-      // the carry).
-      g.EmitBankSelect(n);
-      g.Instr("ADDWF " + n + ",F");
-      if (!e->CountsFromVariable() || g.IsWordVariable(n)) {
-        g.EmitBankSelect(n + "_HI");
-        g.Instr("BTFSC STATUS,CARRY");
-        g.Instr("INCF " + n + "_HI,F");
-      } else {
-        // A mono-flop's 8-bit count stops at 255 instead of wrapping: a
-        // main-loop pass longer than a tick can step over the tick at which
-        // it equals a length near the top, and a wrapped count would hold
-        // the element another 256 ticks. (A timer counts in 16 bits: it
-        // keeps every tick.) CLRF and DECF keep the carry and W.
-        g.Instr("BTFSC STATUS,CARRY");
-        g.Instr("CLRF " + n);
-        g.Instr("BTFSC STATUS,CARRY");
-        g.Instr("DECF " + n + ",F");
-      }
-      g.Blank();
+      EmitCountTicks(g, *e, n);
     } else if (!e->CountsFromVariable() || g.IsWordVariable(n)) {
-      const std::string label = "SYS_INT_LABEL_" + std::to_string(k++);
-      g.EmitBankSelect(n);
-      const std::uint8_t before = g.CurrentBank;
-      g.Instr("INCFSZ " + n + ",F");
-      g.Instr("GOTO " + label);
-      g.EmitBankSelect(n + "_HI");
-      g.Instr("INCF " + n + "_HI,F");
-      g.Blank();
-      g.Label(label);
-      // The skip path arrives in the low byte's bank: both paths go on in
-      // the high byte's.
-      if (g.CurrentBank != before) {
-        g.CurrentBank = kUnknownBank;
-        g.EmitBankSelect(n + "_HI");
-      }
+      EmitCountTick16(g, n, "SYS_INT_LABEL_" + std::to_string(k++));
     } else {
       g.EmitBankSelect(n);
       // A mono-flop's 8-bit count stops at 255, as on the 12-bit core.

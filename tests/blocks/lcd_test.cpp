@@ -412,10 +412,8 @@ TEST(LcdCode, DelayCountFromTheClock) {
     int k;
   };
   // 37 us need 2^K passes of three cycles: 4 MHz takes 16 passes.
-  for (const Case c : {Case{1e6, 3}, Case{4e6, 4}, Case{8e6, 5}, Case{10e6, 6}, Case{20e6, 7}}) {
-    t.ws.doc.Settings.ClockFrequency = c.hz;
-    EXPECT_EQ(m->LCDDelayCount(), c.k) << c.hz;
-  }
+  for (const Case c : {Case{1e6, 3}, Case{4e6, 4}, Case{8e6, 5}, Case{10e6, 6}, Case{20e6, 7}})
+    EXPECT_EQ(m->LCDDelayCount(c.hz), c.k) << c.hz;
 }
 
 }  // namespace

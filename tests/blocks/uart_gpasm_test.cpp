@@ -245,7 +245,7 @@ TEST_P(UartGpsim, FramesGoOutAndComeInAsTheScreenPromises) {
   ASSERT_TRUE(r.ok) << r.describe();
   ASSERT_TRUE(t.sink.shown.empty()) << t.sink.shown.front().text;
 
-  const BaudSetting s = p.uart->Setting();
+  const BaudSetting s = p.uart->Setting(t.ws.doc.Settings.ClockFrequency);
   ASSERT_LE(std::abs(s.error), 0.02);
   const double bit = BitCycles(s);
   // The rate the chip runs is 9600 baud at the project clock.

@@ -250,7 +250,7 @@ protected:
 
   // Instruction cycles of one bit at the rate the chip runs.
   double Bit(const TUart& u) const {
-    const BaudSetting s = u.Setting();
+    const BaudSetting s = u.Setting(t.ws.doc.Settings.ClockFrequency);
     return (s.brgh ? 16.0 : 64.0) * (s.spbrg + 1) / 4.0;
   }
 

@@ -326,7 +326,7 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
     if (!uart) return fail("bytes on the receive line, but no UART element");
     if (ws.device.UsartRxPin.empty()) return fail("the device has no receive pin");
     // At the preset's own rate (the chip's is near it), else at the chip's.
-    const BaudSetting rate = uart->Setting();
+    const BaudSetting rate = uart->Setting(ws.doc.Settings.ClockFrequency);
     double bit = (rate.brgh ? 16.0 : 64.0) * (rate.spbrg + 1) / 4.0;
     if (uart->OwnRate == 0 && PresetBaud(uart->RateIndex) > 0)
       bit = ws.doc.Settings.ClockFrequency / 4.0 / PresetBaud(uart->RateIndex);
