@@ -183,17 +183,114 @@ void TLimit::Edit() {
 
 // ----------------------------------------------------------- generated code
 
+namespace {
+
+// The output a limiter writes, in its width.
+struct LimitCode {
+  const std::string& name;  // the element's, for its labels
+  std::string out;
+  std::string outHi;
+  bool wide = false;
+};
+
+// An over or under flag: its bit when wired, and where its test goes while
+// the value is within the limit.
+struct LimitFlag {
+  bool wired = false;
+  bool inverted = false;
+  std::string bit;
+  std::string within;  // where the flag is cleared, or the next test
+};
+
+LimitFlag ReadFlag(Gen& g, TBauteil& e, const TAnschluss& c) {
+  LimitFlag f;
+  f.wired = c.Name != ".";
+  f.inverted = c.Inverted != 0;
+  if (f.wired) f.bit = BitOperand(g, e, c);
+  return f;
+}
+
+// The input copied to the output, which then holds the value tested.
+void EmitCopyInput(Gen& g, const LimitCode& c, const std::string& in, bool inByte) {
+  EmitOnRegister(g, "MOVFW ", in);
+  EmitOnRegister(g, "MOVWF ", c.out);
+  if (!c.wide) return;
+  if (inByte)
+    g.Instr("MOVLW 0");  // a byte variable: its high byte is 0
+  else
+    EmitOnRegister(g, "MOVFW ", in + "_HI");
+  EmitOnRegister(g, "MOVWF ", c.outHi);
+  g.Blank();
+}
+
+// Carry set when the value is at least the limit, zero when equal; in 16
+// bits the high bytes decide unless they are equal.
+void EmitCompare(Gen& g, const LimitCode& c, const Limit& l, const char* check) {
+  if (!c.wide) {
+    LoadLow(g, l, false);
+    EmitOnRegister(g, "SUBWF ", c.out + ",W");
+    return;
+  }
+  LoadHigh(g, l);
+  EmitOnRegister(g, "SUBWF ", c.outHi + ",W");
+  g.Instr("BTFSS STATUS,ZERO");
+  g.Instr("GOTO " + ElementLabel(c.name, check));
+  LoadLow(g, l, true);
+  EmitOnRegister(g, "SUBWF ", c.out + ",W");
+  g.Label(ElementLabel(c.name, check));
+  ForgetBank(g);
+}
+
+// A value beyond the limit: the flag set and the limit stored, then on to
+// `next`; within it the flag is cleared.
+void EmitBeyond(Gen& g, const LimitCode& c, const Limit& l, const LimitFlag& f,
+                const std::string& next) {
+  if (f.wired) EmitOnRegister(g, SetBit(f.inverted), f.bit);
+  LoadLow(g, l, c.wide);
+  EmitOnRegister(g, "MOVWF ", c.out);
+  if (c.wide) {
+    LoadHigh(g, l);
+    EmitOnRegister(g, "MOVWF ", c.outHi);
+  }
+  if (!f.wired) return;
+  g.Instr("GOTO " + next);
+  g.Label(f.within);
+  ForgetBank(g);
+  EmitOnRegister(g, ClearBit(f.inverted), f.bit);
+}
+
+// A value cut down to the upper limit goes on into the lower test, so that
+// a lower limit above the upper one wins, as in the simulation.
+void EmitUpperTest(Gen& g, const LimitCode& c, const Limit& up, const LimitFlag& over,
+                   const std::string& below) {
+  EmitCompare(g, c, up, "CHECK1");
+  g.Instr("BTFSS STATUS,CARRY");
+  g.Instr("GOTO " + over.within);
+  g.Instr("BTFSC STATUS,ZERO");
+  g.Instr("GOTO " + over.within);
+  EmitBeyond(g, c, up, over, below);
+}
+
+void EmitLowerTest(Gen& g, const LimitCode& c, const Limit& lo, const LimitFlag& under,
+                   const std::string& bottom, const std::string& exit) {
+  g.Label(bottom);
+  ForgetBank(g);
+  EmitCompare(g, c, lo, "CHECK2");
+  g.Instr("BTFSC STATUS,CARRY");
+  g.Instr("GOTO " + under.within);
+  EmitBeyond(g, c, lo, under, exit);
+}
+
+}  // namespace
+
 void TLimit::EmitMain(Gen& g) {
   const bool wide = Resolution == 1;
   const std::string& n = Name;
   const std::string in = Input.MultiBitName();
   const std::string out = Output.MultiBitName();
-  const bool ovWired = OverLimit.Name != ".";
-  const bool unWired = UnderLimit.Name != ".";
-  const std::string ov = ovWired ? BitOperand(g, *this, OverLimit) : std::string();
-  const std::string un = unWired ? BitOperand(g, *this, UnderLimit) : std::string();
-  const bool ovInv = OverLimit.Inverted != 0;
-  const bool unInv = UnderLimit.Inverted != 0;
+  const LimitCode c{n, out, out + "_HI", wide};
+  LimitFlag over = ReadFlag(g, *this, OverLimit);
+  LimitFlag under = ReadFlag(g, *this, UnderLimit);
   EmitBanner(g, "; Limiter -> ", n);
 
   // The input is read as a register.
@@ -215,76 +312,13 @@ void TLimit::EmitMain(Gen& g) {
   // Each flag is written once per pass, set or cleared, so its pin never
   // shows a pulse while the value stays beyond a limit. A flag that cannot
   // be set (lower limit 0) is only cleared.
-  const std::string notOver = ovWired ? ElementLabel(n, "NOTOVER") : below;
-  const std::string notUnder = unWired ? ElementLabel(n, "NOTUNDER") : exit;
-  if (unWired && !lowerTest) EmitOnRegister(g, ClearBit(unInv), un);
+  over.within = over.wired ? ElementLabel(n, "NOTOVER") : below;
+  under.within = under.wired ? ElementLabel(n, "NOTUNDER") : exit;
+  if (under.wired && !lowerTest) EmitOnRegister(g, ClearBit(under.inverted), under.bit);
 
-  const std::string outHi = out + "_HI";
-  EmitOnRegister(g, "MOVFW ", in);
-  EmitOnRegister(g, "MOVWF ", out);
-  if (wide) {
-    if (inByte)
-      g.Instr("MOVLW 0");  // a byte variable: its high byte is 0
-    else
-      EmitOnRegister(g, "MOVFW ", in + "_HI");
-    EmitOnRegister(g, "MOVWF ", outHi);
-    g.Blank();
-  }
-  // Carry set when the value is at least the limit, zero when equal; in 16
-  // bits the high bytes decide unless they are equal.
-  auto compare = [&](const Limit& l, const char* check) {
-    if (!wide) {
-      LoadLow(g, l, false);
-      EmitOnRegister(g, "SUBWF ", out + ",W");
-      return;
-    }
-    LoadHigh(g, l);
-    EmitOnRegister(g, "SUBWF ", outHi + ",W");
-    g.Instr("BTFSS STATUS,ZERO");
-    g.Instr("GOTO " + ElementLabel(n, check));
-    LoadLow(g, l, true);
-    EmitOnRegister(g, "SUBWF ", out + ",W");
-    g.Label(ElementLabel(n, check));
-    ForgetBank(g);
-  };
-  auto store = [&](const Limit& l) {
-    LoadLow(g, l, wide);
-    EmitOnRegister(g, "MOVWF ", out);
-    if (!wide) return;
-    LoadHigh(g, l);
-    EmitOnRegister(g, "MOVWF ", outHi);
-  };
-
-  // A value cut down to the upper limit goes on into the lower test, so
-  // that a lower limit above the upper one wins, as in the simulation.
-  compare(up, "CHECK1");
-  g.Instr("BTFSS STATUS,CARRY");
-  g.Instr("GOTO " + notOver);
-  g.Instr("BTFSC STATUS,ZERO");
-  g.Instr("GOTO " + notOver);
-  if (ovWired) EmitOnRegister(g, SetBit(ovInv), ov);
-  store(up);
-  if (ovWired) {
-    g.Instr("GOTO " + below);
-    g.Label(notOver);
-    ForgetBank(g);
-    EmitOnRegister(g, ClearBit(ovInv), ov);
-  }
-  if (lowerTest) {
-    g.Label(bottom);
-    ForgetBank(g);
-    compare(lo, "CHECK2");
-    g.Instr("BTFSC STATUS,CARRY");
-    g.Instr("GOTO " + notUnder);
-    if (unWired) EmitOnRegister(g, SetBit(unInv), un);
-    store(lo);
-    if (unWired) {
-      g.Instr("GOTO " + exit);
-      g.Label(notUnder);
-      ForgetBank(g);
-      EmitOnRegister(g, ClearBit(unInv), un);
-    }
-  }
+  EmitCopyInput(g, c, in, inByte);
+  EmitUpperTest(g, c, up, over, below);
+  if (lowerTest) EmitLowerTest(g, c, lo, under, bottom, exit);
   g.Label(exit);
   ForgetBank(g);
   g.Blank();
