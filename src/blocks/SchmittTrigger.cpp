@@ -110,6 +110,122 @@ struct Bank {
   std::uint8_t bank, rp0, rp1;
 };
 
+// W := the value's low byte (its only one in 8 bits).
+void LoadLow(Gen& g, const Value& v, bool wide) {
+  if (v.number)
+    g.Instr((wide ? "MOVLW LOW " : "MOVLW ") + v.lit);
+  else
+    EmitOnRegister(g, "MOVFW ", v.reg);
+}
+
+// W := the value's high byte.
+void LoadHigh(Gen& g, const Value& v) {
+  if (v.number)
+    g.Instr("MOVLW HIGH " + v.lit);
+  else if (v.byteVar)
+    g.Instr("MOVLW 0");
+  else
+    EmitOnRegister(g, "MOVFW ", v.reg + "_HI");
+}
+
+// Q from the carry of the input's test: set when the input is at least the
+// threshold, cleared when below.
+void EmitWriteQ(Gen& g, const std::string& n, const std::string& q, bool inv, bool setLabel) {
+  g.EmitBankSelect(q);
+  g.Instr("BTFSS STATUS,CARRY");
+  g.Instr("GOTO " + ElementLabel(n, "RESET"));
+  g.Blank();
+  if (setLabel) g.Label(ElementLabel(n, "SET"));
+  g.Instr(SetBit(inv) + q, "; if greater or equal");
+  g.Instr("GOTO " + ElementLabel(n, "ENDE"));
+  g.Blank();
+  g.Label(ElementLabel(n, "RESET"));
+  g.Instr(ClearBit(inv) + q, "; if less");
+  g.Label(ElementLabel(n, "ENDE"));
+  g.Blank();
+}
+
+// The set point in SYS_TMP1 (low) and SYS_TMP2 (high).
+void EmitSetPoint16(Gen& g, const Value& sp) {
+  LoadLow(g, sp, true);
+  EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
+  if (sp.byteVar) {
+    EmitOnRegister(g, "CLRF ", "SYS_TMP2");
+  } else {
+    LoadHigh(g, sp);
+    EmitOnRegister(g, "MOVWF ", "SYS_TMP2");
+  }
+  g.Blank();
+}
+
+void EmitClearThreshold16(Gen& g) {
+  EmitOnRegister(g, "CLRF ", "SYS_TMP1");
+  EmitOnRegister(g, "CLRF ", "SYS_TMP2");
+}
+
+// SYS_TMP1/2 := SP - HY, at least 0, while Q is set.
+void EmitLowerThreshold16(Gen& g, const std::string& n, const Value& sp, const Value& hy,
+                          const std::string& test) {
+  if (sp.number && hy.number && sp.value < hy.value) {
+    // A hysteresis above the set point: the lower threshold is 0.
+    EmitClearThreshold16(g);
+  } else if (sp.number && hy.number) {
+    LoadHigh(g, hy);
+    EmitOnRegister(g, "SUBWF ", "SYS_TMP2,F");
+    LoadLow(g, hy, true);
+    EmitOnRegister(g, "SUBWF ", "SYS_TMP1,F");
+    g.EmitBankSelect("SYS_TMP2");
+    g.Instr("BTFSS STATUS,CARRY");
+    g.Instr("DECF SYS_TMP2,F");
+  } else {
+    // Either may be larger when they are variables: a borrow out of the
+    // high byte, or out of the low byte into a high byte of 0, gives 0.
+    const std::string zero = ElementLabel(n, "ZERO");
+    LoadHigh(g, hy);
+    EmitOnRegister(g, "SUBWF ", "SYS_TMP2,F");
+    g.Instr("BTFSS STATUS,CARRY");
+    g.Instr("GOTO " + zero);
+    LoadLow(g, hy, true);
+    EmitOnRegister(g, "SUBWF ", "SYS_TMP1,F");
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("GOTO " + test);
+    g.Instr("MOVLW 1");
+    EmitOnRegister(g, "SUBWF ", "SYS_TMP2,F");
+    g.Instr("BTFSC STATUS,CARRY");
+    g.Instr("GOTO " + test);
+    g.Label(zero);
+    ForgetBank(g);
+    EmitClearThreshold16(g);
+  }
+  g.Blank();
+}
+
+// From `test`: the input against the threshold in SYS_TMP1/2, the carry set
+// when it is at least that.
+void EmitInputTest16(Gen& g, const std::string& n, const std::string& in, bool inByte,
+                     const std::string& test) {
+  g.Label(test);
+  ForgetBank(g);
+  if (inByte) {
+    // A byte variable: its high byte 0 equals the threshold's only when
+    // that is 0 too; otherwise IN is below it.
+    g.Instr("BCF STATUS,CARRY");
+    EmitOnRegister(g, "MOVF ", "SYS_TMP2,F");
+  } else {
+    EmitOnRegister(g, "MOVFW ", "SYS_TMP2");
+    EmitOnRegister(g, "SUBWF ", in + "_HI,W");
+  }
+  g.Blank();
+  g.Instr("BTFSS STATUS,ZERO");
+  g.Instr("GOTO " + ElementLabel(n, "TEST2"));
+  g.Blank();
+  EmitOnRegister(g, "MOVFW ", "SYS_TMP1");
+  EmitOnRegister(g, "SUBWF ", in + ",W");
+  g.Blank();
+  g.Label(ElementLabel(n, "TEST2"));
+  ForgetBank(g);
+}
+
 }  // namespace
 
 void TSTrigg8::EmitMain(Gen& g) {
@@ -144,13 +260,7 @@ void TSTrigg8::EmitMain8(Gen& g) {
   g.Instr(SkipIfClear(inv) + q, "; Ausgang gesetzt ?");
   g.Instr("GOTO " + ElementLabel(n, "MH"), "; dann mit Hysterese ?");
   g.Blank();
-  auto loadSP = [&] {
-    if (sp.number)
-      g.Instr("MOVLW " + sp.lit);
-    else
-      EmitOnRegister(g, "MOVFW ", sp.reg);
-  };
-  loadSP();
+  LoadLow(g, sp, false);
   g.Instr("GOTO " + ElementLabel(n, "TEST"));
   g.Blank();
   g.Label(ElementLabel(n, "MH"));
@@ -165,7 +275,7 @@ void TSTrigg8::EmitMain8(Gen& g) {
       g.Instr("MOVLW " + hy.lit, "; Hysterese");
       EmitOnRegister(g, "SUBWF ", sp.reg + ",W");
     } else {
-      loadSP();
+      LoadLow(g, sp, false);
       EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
       EmitOnRegister(g, "MOVFW ", hy.reg, "; Hysterese");
       EmitOnRegister(g, "SUBWF ", "SYS_TMP1,W");
@@ -178,17 +288,7 @@ void TSTrigg8::EmitMain8(Gen& g) {
   ForgetBank(g);
   g.Blank();
   EmitOnRegister(g, "SUBWF ", in + ",W");
-  g.EmitBankSelect(q);
-  g.Instr("BTFSS STATUS,CARRY");
-  g.Instr("GOTO " + ElementLabel(n, "RESET"));
-  g.Blank();
-  g.Instr(SetBit(inv) + q, "; if greater or equal");
-  g.Instr("GOTO " + ElementLabel(n, "ENDE"));
-  g.Blank();
-  g.Label(ElementLabel(n, "RESET"));
-  g.Instr(ClearBit(inv) + q, "; if less");
-  g.Label(ElementLabel(n, "ENDE"));
-  g.Blank();
+  EmitWriteQ(g, n, q, inv, false);
 }
 
 // The threshold is built in SYS_TMP1 (low) and SYS_TMP2 (high).
@@ -203,99 +303,13 @@ void TSTrigg8::EmitMain16(Gen& g) {
   const Value hy = ReadValue(g, *this, HY, true);
   const std::string test = ElementLabel(n, "TEST");
 
-  if (sp.number) {
-    g.Instr("MOVLW LOW " + sp.lit);
-    EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
-    g.Instr("MOVLW HIGH " + sp.lit);
-    EmitOnRegister(g, "MOVWF ", "SYS_TMP2");
-  } else {
-    EmitOnRegister(g, "MOVFW ", sp.reg);
-    EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
-    if (sp.byteVar) {
-      EmitOnRegister(g, "CLRF ", "SYS_TMP2");
-    } else {
-      EmitOnRegister(g, "MOVFW ", sp.reg + "_HI");
-      EmitOnRegister(g, "MOVWF ", "SYS_TMP2");
-    }
-  }
-  g.Blank();
+  EmitSetPoint16(g, sp);
   EmitOnRegister(g, SkipIfSet(inv), q, "; Ausgang gesetzt ?");
   g.Instr("GOTO " + test, "; without Hysterese");
   g.Blank();
-  auto loadHy = [&](bool high) {
-    if (hy.number)
-      g.Instr((high ? "MOVLW HIGH " : "MOVLW LOW ") + hy.lit);
-    else if (high && hy.byteVar)
-      g.Instr("MOVLW 0");
-    else
-      EmitOnRegister(g, "MOVFW ", high ? hy.reg + "_HI" : hy.reg);
-  };
-  if (sp.number && hy.number && sp.value < hy.value) {
-    // A hysteresis above the set point: the lower threshold is 0.
-    EmitOnRegister(g, "CLRF ", "SYS_TMP1");
-    EmitOnRegister(g, "CLRF ", "SYS_TMP2");
-  } else if (sp.number && hy.number) {
-    loadHy(true);
-    EmitOnRegister(g, "SUBWF ", "SYS_TMP2,F");
-    loadHy(false);
-    EmitOnRegister(g, "SUBWF ", "SYS_TMP1,F");
-    g.EmitBankSelect("SYS_TMP2");
-    g.Instr("BTFSS STATUS,CARRY");
-    g.Instr("DECF SYS_TMP2,F");
-  } else {
-    // Either may be larger when they are variables: a borrow out of the
-    // high byte, or out of the low byte into a high byte of 0, gives 0.
-    const std::string zero = ElementLabel(n, "ZERO");
-    loadHy(true);
-    EmitOnRegister(g, "SUBWF ", "SYS_TMP2,F");
-    g.Instr("BTFSS STATUS,CARRY");
-    g.Instr("GOTO " + zero);
-    loadHy(false);
-    EmitOnRegister(g, "SUBWF ", "SYS_TMP1,F");
-    g.Instr("BTFSC STATUS,CARRY");
-    g.Instr("GOTO " + test);
-    g.Instr("MOVLW 1");
-    EmitOnRegister(g, "SUBWF ", "SYS_TMP2,F");
-    g.Instr("BTFSC STATUS,CARRY");
-    g.Instr("GOTO " + test);
-    g.Label(zero);
-    ForgetBank(g);
-    EmitOnRegister(g, "CLRF ", "SYS_TMP1");
-    EmitOnRegister(g, "CLRF ", "SYS_TMP2");
-  }
-  g.Blank();
-  g.Label(test);
-  ForgetBank(g);
-  if (inByte) {
-    // A byte variable: its high byte 0 equals the threshold's only when
-    // that is 0 too; otherwise IN is below it.
-    g.Instr("BCF STATUS,CARRY");
-    EmitOnRegister(g, "MOVF ", "SYS_TMP2,F");
-  } else {
-    EmitOnRegister(g, "MOVFW ", "SYS_TMP2");
-    EmitOnRegister(g, "SUBWF ", in + "_HI,W");
-  }
-  g.Blank();
-  g.Instr("BTFSS STATUS,ZERO");
-  g.Instr("GOTO " + ElementLabel(n, "TEST2"));
-  g.Blank();
-  EmitOnRegister(g, "MOVFW ", "SYS_TMP1");
-  EmitOnRegister(g, "SUBWF ", in + ",W");
-  g.Blank();
-  g.Label(ElementLabel(n, "TEST2"));
-  ForgetBank(g);
-  g.EmitBankSelect(q);
-  g.Instr("BTFSS STATUS,CARRY");
-  g.Instr("GOTO " + ElementLabel(n, "RESET"));
-  g.Blank();
-  g.Label(ElementLabel(n, "SET"));
-  g.Instr(SetBit(inv) + q, "; if greater or equal");
-  g.Instr("GOTO " + ElementLabel(n, "ENDE"));
-  g.Blank();
-  g.Label(ElementLabel(n, "RESET"));
-  g.Instr(ClearBit(inv) + q, "; if less");
-  g.Label(ElementLabel(n, "ENDE"));
-  g.Blank();
+  EmitLowerThreshold16(g, n, sp, hy, test);
+  EmitInputTest16(g, n, in, inByte, test);
+  EmitWriteQ(g, n, q, inv, true);
 }
 
 // --------------------------------------------------------------- variables
