@@ -156,7 +156,16 @@ void TVergl::ReportRange(Gen& g, const TAnschluss16& c, const CompareInput& in, 
   g.Error(byte ? msg::ByteRange : msg::ValueRange, Name, c.Name);
 }
 
-TVergl::BytePart TVergl::LowPart(TAnschluss16& c, const CompareInput& in) {
+namespace {
+
+// An operand's byte for the subtraction: a literal or a register.
+struct BytePart {
+  bool literal = false;
+  std::string text;        // "HIGH 300", "5", "0" or a register name
+  std::int32_t value = 0;  // a literal's byte value
+};
+
+BytePart LowPart(TAnschluss16& c, const CompareInput& in, bool wide) {
   BytePart p;
   if (!in.number) {
     p.text = c.MultiBitName();
@@ -165,11 +174,11 @@ TVergl::BytePart TVergl::LowPart(TAnschluss16& c, const CompareInput& in) {
   p.literal = true;
   p.value = in.value & 0xFF;
   const std::string lit = NumericLiteral(c.Name);
-  p.text = Resolution == 1 ? "LOW " + lit : lit;
+  p.text = wide ? "LOW " + lit : lit;
   return p;
 }
 
-TVergl::BytePart TVergl::HighPart(TAnschluss16& c, const CompareInput& in) {
+BytePart HighPart(TAnschluss16& c, const CompareInput& in) {
   BytePart p;
   if (in.number) {
     p.literal = true;
@@ -187,7 +196,7 @@ TVergl::BytePart TVergl::HighPart(TAnschluss16& c, const CompareInput& in) {
 }
 
 // W := minuend - subtrahend; carry set when no borrow, zero when equal.
-void TVergl::EmitSubtract(Gen& g, const BytePart& minuend, const BytePart& subtrahend) {
+void EmitSubtract(Gen& g, const BytePart& minuend, const BytePart& subtrahend) {
   if (subtrahend.literal)
     g.Instr("MOVLW " + subtrahend.text);
   else
@@ -198,15 +207,86 @@ void TVergl::EmitSubtract(Gen& g, const BytePart& minuend, const BytePart& subtr
     EmitOnRegister(g, "SUBWF ", minuend.text + ",W", "; F - W -> W");
 }
 
-void TVergl::EmitConstant(Gen& g, const std::string& q, bool result) {
-  const bool inv = Output.Inverted != 0;
+// A result known when translating: Q written once.
+void EmitConstant(Gen& g, const std::string& q, bool inv, bool result) {
   EmitOnRegister(g, result ? SetBit(inv) : ClearBit(inv), q);
   g.Blank();
   g.Blank();
 }
 
+// The bytes the code subtracts, minuend and subtrahend.
+struct Difference {
+  BytePart minLo, subLo, minHi, subHi;
+  bool wide = false;  // the high bytes decide unless they are equal
+};
+
+// W := the difference, the high bytes first in 16 bits; carry and zero hold
+// the relation at `check`.
+void EmitDifference(Gen& g, const Difference& d, const std::string& check) {
+  if (d.wide) {
+    EmitSubtract(g, d.minHi, d.subHi);
+    g.Blank();
+    g.Instr("BTFSS STATUS,ZERO", "; Wenn ZERO gesetzt LOW-Byte testen");
+    g.Instr("GOTO " + check);
+  }
+  EmitSubtract(g, d.minLo, d.subLo);
+  g.Blank();
+}
+
+// The flags' test for a mode: on to `yes` (the next line or a GOTO) when the
+// relation holds, to `no` when not.
+void EmitModeTest(Gen& g, int mode, const std::string& yes, const std::string& no) {
+  switch (mode) {
+    case TVergl::kGreater:
+      g.Instr("BTFSS STATUS,CARRY", "; Test auf -> >");
+      g.Instr(no);
+      g.Instr("BTFSC STATUS,ZERO");
+      g.Instr(no);
+      break;
+    case TVergl::kGreaterEqual:
+      g.Instr("BTFSS STATUS,CARRY", "; Test auf -> >=");
+      g.Instr(no);
+      break;
+    case TVergl::kEqual:
+      g.Instr("BTFSS STATUS,ZERO", "; Test auf -> =");
+      g.Instr(no);
+      break;
+    case TVergl::kLessEqual:
+      g.Instr("BTFSS STATUS,CARRY", "; Test auf -> <=");
+      g.Instr(yes);
+      g.Instr("BTFSS STATUS,ZERO");
+      g.Instr(no);
+      break;
+    case TVergl::kLess:
+      g.Instr("BTFSC STATUS,CARRY", "; Test auf -> <");
+      g.Instr(no);
+      break;
+    case TVergl::kNotEqual:
+    default:
+      g.Instr("BTFSC STATUS,ZERO", "; Test auf -> <>");
+      g.Instr(no);
+      break;
+  }
+  g.Blank();
+}
+
+// Q set at TRUE, cleared at FALSE.
+void EmitResult(Gen& g, const std::string& name, const std::string& q, bool inv) {
+  g.Label(ElementLabel(name, "TRUE"));
+  g.Instr(SetBit(inv) + q);
+  g.Instr("GOTO " + ElementLabel(name, "EXIT"));
+  g.Blank();
+  g.Label(ElementLabel(name, "FALSE"));
+  g.Instr(ClearBit(inv) + q);
+  g.Blank();
+  g.Label(ElementLabel(name, "EXIT"));
+}
+
+}  // namespace
+
 void TVergl::EmitMain(Gen& g) {
   const std::string q = BitOperand(g, *this, Output);
+  const bool inv = Output.Inverted != 0;
   EmitBanner(g, "; Vergleich -> ", Name);
   const CompareInput a = Classify(g, A);
   const CompareInput b = Classify(g, B);
@@ -218,12 +298,12 @@ void TVergl::EmitMain(Gen& g) {
     return;
   }
   if (folded) {
-    EmitConstant(g, q, CompareValues(Mode, Resolution, a, b));
+    EmitConstant(g, q, inv, CompareValues(Mode, Resolution, a, b));
     return;
   }
 
-  const BytePart aLo = LowPart(A, a);
-  const BytePart bLo = LowPart(B, b);
+  const BytePart aLo = LowPart(A, a, Resolution == 1);
+  const BytePart bLo = LowPart(B, b, Resolution == 1);
   bool wide = Resolution == 1;
   BytePart aHi;
   BytePart bHi;
@@ -234,7 +314,7 @@ void TVergl::EmitMain(Gen& g) {
       // Both high bytes are fixed: unequal ones decide alone, equal ones
       // leave the low bytes to compare.
       if (aHi.value != bHi.value) {
-        EmitConstant(g, q,
+        EmitConstant(g, q, inv,
                      Holds(Mode, static_cast<std::uint32_t>(aHi.value),
                            static_cast<std::uint32_t>(bHi.value)));
         return;
@@ -250,66 +330,16 @@ void TVergl::EmitMain(Gen& g) {
   };
   const bool mirrored = g.device().Core12Bit &&
                         (literalMinuend(aLo, bLo) || (wide && literalMinuend(aHi, bHi)));
-  const int mode = mirrored ? Mirror(Mode) : Mode;
-  const BytePart& minLo = mirrored ? bLo : aLo;
-  const BytePart& subLo = mirrored ? aLo : bLo;
-
+  const Difference d = mirrored ? Difference{bLo, aLo, bHi, aHi, wide}
+                                : Difference{aLo, bLo, aHi, bHi, wide};
   const std::string check = ElementLabel(Name, "CHECK");
-  if (wide) {
-    EmitSubtract(g, mirrored ? bHi : aHi, mirrored ? aHi : bHi);
-    g.Blank();
-    g.Instr("BTFSS STATUS,ZERO", "; Wenn ZERO gesetzt LOW-Byte testen");
-    g.Instr("GOTO " + check);
-  }
-  EmitSubtract(g, minLo, subLo);
-  g.Blank();
-
-  const std::string yes = "GOTO " + ElementLabel(Name, "TRUE");
-  const std::string no = "GOTO " + ElementLabel(Name, "FALSE");
+  EmitDifference(g, d, check);
   g.Label(check);
   ForgetBank(g);
   g.EmitBankSelect(q);
-  switch (mode) {
-    case kGreater:
-      g.Instr("BTFSS STATUS,CARRY", "; Test auf -> >");
-      g.Instr(no);
-      g.Instr("BTFSC STATUS,ZERO");
-      g.Instr(no);
-      break;
-    case kGreaterEqual:
-      g.Instr("BTFSS STATUS,CARRY", "; Test auf -> >=");
-      g.Instr(no);
-      break;
-    case kEqual:
-      g.Instr("BTFSS STATUS,ZERO", "; Test auf -> =");
-      g.Instr(no);
-      break;
-    case kLessEqual:
-      g.Instr("BTFSS STATUS,CARRY", "; Test auf -> <=");
-      g.Instr(yes);
-      g.Instr("BTFSS STATUS,ZERO");
-      g.Instr(no);
-      break;
-    case kLess:
-      g.Instr("BTFSC STATUS,CARRY", "; Test auf -> <");
-      g.Instr(no);
-      break;
-    case kNotEqual:
-    default:
-      g.Instr("BTFSC STATUS,ZERO", "; Test auf -> <>");
-      g.Instr(no);
-      break;
-  }
-  g.Blank();
-  const bool inv = Output.Inverted != 0;
-  g.Label(ElementLabel(Name, "TRUE"));
-  g.Instr(SetBit(inv) + q);
-  g.Instr("GOTO " + ElementLabel(Name, "EXIT"));
-  g.Blank();
-  g.Label(ElementLabel(Name, "FALSE"));
-  g.Instr(ClearBit(inv) + q);
-  g.Blank();
-  g.Label(ElementLabel(Name, "EXIT"));
+  EmitModeTest(g, mirrored ? Mirror(Mode) : Mode, "GOTO " + ElementLabel(Name, "TRUE"),
+               "GOTO " + ElementLabel(Name, "FALSE"));
+  EmitResult(g, Name, q, inv);
 }
 
 // --------------------------------------------------------------- variables

@@ -71,18 +71,8 @@ protected:
   void RecordSettings(RecordIO& io) override;
 
 private:
-  // An operand's byte for the subtraction: a literal or a register.
-  struct BytePart {
-    bool literal = false;
-    std::string text;        // "HIGH 300", "5", "0" or a register name
-    std::int32_t value = 0;  // a literal's byte value
-  };
-  BytePart LowPart(TAnschluss16& c, const CompareInput& in);
-  BytePart HighPart(TAnschluss16& c, const CompareInput& in);
   CompareInput Classify(Gen& g, TAnschluss16& c);
   void ReportRange(Gen& g, const TAnschluss16& c, const CompareInput& in, bool withVariable);
-  void EmitSubtract(Gen& g, const BytePart& minuend, const BytePart& subtrahend);
-  void EmitConstant(Gen& g, const std::string& q, bool result);
 };
 
 }  // namespace vx
