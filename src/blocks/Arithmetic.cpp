@@ -255,11 +255,117 @@ void TMathe::Edit() {
 
 // ----------------------------------------------------------- generated code
 
+namespace {
+
+// Where the result goes: Q, and its high byte in 16 bits.
+struct Result {
+  std::string q;
+  std::string qhi;
+  bool wide = false;
+};
+
+// A result known when translating: a constant load of Q.
+void EmitConstantResult(Gen& g, const Result& r, std::int32_t value) {
+  const std::string v = std::to_string(value);
+  if (r.wide) {
+    g.Instr("MOVLW LOW " + v);
+    Store(g, r.q);
+    g.Instr("MOVLW HIGH " + v);
+    Store(g, r.qhi);
+  } else {
+    g.Instr("MOVLW " + v);
+    Store(g, r.q);
+  }
+  g.Blank();
+  g.Blank();
+}
+
+// The carry of the low bytes into Q's high byte: added (carry set) or
+// borrowed (carry clear).
+void EmitCarryIntoHigh(Gen& g, const Result& r, const char* skip, const char* step) {
+  g.EmitBankSelect(r.qhi);
+  g.Instr(skip);
+  g.Instr(step + r.qhi + ",F");
+}
+
+void EmitAdd(Gen& g, const Operand& a, const Operand& b, const Result& r) {
+  if (!r.wide) {
+    AddBytes(g, a.lo, b.lo, r.q);
+    return;
+  }
+  AddBytes(g, a.hi, b.hi, r.qhi);
+  AddBytes(g, a.lo, b.lo, r.q);
+  EmitCarryIntoHigh(g, r, "BTFSC STATUS,CARRY", "INCF ");
+}
+
+// No SUBLW on the 12-bit core: Q := NOT B + (A + 1). B is read before Q is
+// written, so B may be Q's own net.
+void EmitSubFromLiteral12(Gen& g, const Operand& a, const Operand& b, const Result& r) {
+  const std::uint32_t c = (static_cast<std::uint32_t>(a.value) + 1) &
+                          static_cast<std::uint32_t>(WidthMask(r.wide));
+  EmitOnRegister(g, "COMF ", b.lo.text + ",W");
+  Store(g, r.q);
+  if (!r.wide) {
+    g.Instr("MOVLW " + std::to_string(c));
+    EmitOnRegister(g, "ADDWF ", r.q + ",F");
+    return;
+  }
+  EmitOnRegister(g, "COMF ", b.hi.text + ",W");
+  Store(g, r.qhi);
+  g.Instr("MOVLW LOW " + std::to_string(c));
+  EmitOnRegister(g, "ADDWF ", r.q + ",F");
+  EmitCarryIntoHigh(g, r, "BTFSC STATUS,CARRY", "INCF ");
+  g.Instr("MOVLW HIGH " + std::to_string(c));
+  g.Instr("ADDWF " + r.qhi + ",F");
+}
+
+void EmitSub(Gen& g, const Operand& a, const Operand& b, const Result& r) {
+  if (g.device().Core12Bit && a.number) {
+    EmitSubFromLiteral12(g, a, b, r);
+  } else if (!r.wide) {
+    SubBytes(g, a.lo, b.lo, r.q, true);
+  } else {
+    SubBytes(g, a.hi, b.hi, r.qhi, false);
+    SubBytes(g, a.lo, b.lo, r.q, false);
+    EmitCarryIntoHigh(g, r, "BTFSS STATUS,CARRY", "DECF ");
+  }
+}
+
+// A multiplication or division: the operands into the routine's scratch
+// bytes, its call, its result into Q.
+void EmitRoutineOperation(Gen& g, const Operand& a, const Operand& b, const Result& r,
+                          const std::string& routine, const std::string& name) {
+  Load(g, a.lo);
+  Store(g, "SYS_TMP1");
+  if (!r.wide) {
+    Load(g, b.lo);
+    Store(g, "SYS_TMP2");
+  } else {
+    Load(g, a.hi);
+    Store(g, "SYS_TMP2");
+    Load(g, b.lo);
+    Store(g, "SYS_TMP3");
+    Load(g, b.hi);
+    Store(g, "SYS_TMP4");
+  }
+  EmitRoutineCall(g, routine, name);
+  if (!r.wide) {
+    EmitOnRegister(g, "MOVFW ", "SYS_TMP3");
+    Store(g, r.q);
+  } else {
+    EmitOnRegister(g, "MOVFW ", "SYS_TMP5");
+    Store(g, r.q);
+    EmitOnRegister(g, "MOVFW ", "SYS_TMP6");
+    Store(g, r.qhi);
+  }
+}
+
+}  // namespace
+
 void TMathe::EmitMain(Gen& g) {
   const bool wide = Resolution == 1;
-  const bool core12 = g.device().Core12Bit;
   const std::string q = Output.MultiBitName();
-  const std::string qhi = q + "_HI";
+  const Result r{q, q + "_HI", wide};
   g.Comment(BannerStars());
   g.Comment(";" + Name);
   g.Comment(BannerStars());
@@ -272,97 +378,14 @@ void TMathe::EmitMain(Gen& g) {
     EmitNotTranslated(g, Name);
     return;
   }
-
   if (a.number && b.number) {
-    // Known when translating: a constant load of Q.
-    const std::string r = std::to_string(MatheResult(Operation, wide, a.value, b.value));
-    if (wide) {
-      g.Instr("MOVLW LOW " + r);
-      Store(g, q);
-      g.Instr("MOVLW HIGH " + r);
-      Store(g, qhi);
-    } else {
-      g.Instr("MOVLW " + r);
-      Store(g, q);
-    }
-    g.Blank();
-    g.Blank();
+    EmitConstantResult(g, r, MatheResult(Operation, wide, a.value, b.value));
     return;
   }
-
   switch (Operation) {
-    case kAdd:
-      if (!wide) {
-        AddBytes(g, a.lo, b.lo, q);
-      } else {
-        AddBytes(g, a.hi, b.hi, qhi);
-        AddBytes(g, a.lo, b.lo, q);
-        g.EmitBankSelect(qhi);
-        g.Instr("BTFSC STATUS,CARRY");
-        g.Instr("INCF " + qhi + ",F");
-      }
-      break;
-    case kSub:
-      if (core12 && a.number) {
-        // No SUBLW: Q := NOT B + (A + 1). B is read before Q is written, so
-        // B may be Q's own net.
-        const std::uint32_t c = (static_cast<std::uint32_t>(a.value) + 1) &
-                                static_cast<std::uint32_t>(WidthMask(wide));
-        EmitOnRegister(g, "COMF ", b.lo.text + ",W");
-        Store(g, q);
-        if (!wide) {
-          g.Instr("MOVLW " + std::to_string(c));
-          EmitOnRegister(g, "ADDWF ", q + ",F");
-        } else {
-          EmitOnRegister(g, "COMF ", b.hi.text + ",W");
-          Store(g, qhi);
-          g.Instr("MOVLW LOW " + std::to_string(c));
-          EmitOnRegister(g, "ADDWF ", q + ",F");
-          g.EmitBankSelect(qhi);
-          g.Instr("BTFSC STATUS,CARRY");
-          g.Instr("INCF " + qhi + ",F");
-          g.Instr("MOVLW HIGH " + std::to_string(c));
-          g.Instr("ADDWF " + qhi + ",F");
-        }
-      } else if (!wide) {
-        SubBytes(g, a.lo, b.lo, q, true);
-      } else {
-        SubBytes(g, a.hi, b.hi, qhi, false);
-        SubBytes(g, a.lo, b.lo, q, false);
-        g.EmitBankSelect(qhi);
-        g.Instr("BTFSS STATUS,CARRY");
-        g.Instr("DECF " + qhi + ",F");
-      }
-      break;
-    default: {
-      const std::string routine = RoutineName();
-      if (!wide) {
-        Load(g, a.lo);
-        Store(g, "SYS_TMP1");
-        Load(g, b.lo);
-        Store(g, "SYS_TMP2");
-      } else {
-        Load(g, a.lo);
-        Store(g, "SYS_TMP1");
-        Load(g, a.hi);
-        Store(g, "SYS_TMP2");
-        Load(g, b.lo);
-        Store(g, "SYS_TMP3");
-        Load(g, b.hi);
-        Store(g, "SYS_TMP4");
-      }
-      EmitRoutineCall(g, routine, Name);
-      if (!wide) {
-        EmitOnRegister(g, "MOVFW ", "SYS_TMP3");
-        Store(g, q);
-      } else {
-        EmitOnRegister(g, "MOVFW ", "SYS_TMP5");
-        Store(g, q);
-        EmitOnRegister(g, "MOVFW ", "SYS_TMP6");
-        Store(g, qhi);
-      }
-      break;
-    }
+    case kAdd: EmitAdd(g, a, b, r); break;
+    case kSub: EmitSub(g, a, b, r); break;
+    default: EmitRoutineOperation(g, a, b, r, RoutineName(), Name); break;
   }
   g.Blank();
   g.Label(ElementLabel(Name, "EXIT"));
