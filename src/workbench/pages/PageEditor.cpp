@@ -2,6 +2,7 @@
 #include "workbench/WbKit.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "model/Bauteil.h"
@@ -365,130 +366,146 @@ void PageEditor::MouseUp(MouseButton button, int x, int y, KeyMods mods) {
 
 // ------------------------------------------------------------------ wiring
 
+namespace {
+
+// What finishing a wire needs beside its ends: where it starts (window sheet
+// units), whether it may run straight, and how its nodes are made.
+struct WireJob {
+  Point start;
+  Point scroll;
+  bool rightAngles = false;
+  bool cornerFlip = false;
+  std::function<TKnoten*(int sheetX, int sheetY)> newNode;
+
+  bool Straight(Point end) const { return !rightAngles || Aligned(start, end); }
+  // The corner turns at the end's column (or, with Shift, the start's); a
+  // connector or node at the end gives its exact point, so both legs stay
+  // straight wherever on it the button went up.
+  TKnoten* Corner(Point end) const {
+    const Point c = cornerFlip ? Point{start.x, end.y} : Point{end.x, start.y};
+    return newNode(c.x + scroll.x, c.y + scroll.y);
+  }
+};
+
+// Two nodes linked, through a corner node where the wire turns. Returns the
+// corner node, null when straight or when none could be made.
+TKnoten* LinkThrough(const WireJob& w, TKnoten& from, TKnoten& to, Point end) {
+  if (w.Straight(end)) {
+    LinkNodes(from, to);
+    return nullptr;
+  }
+  TKnoten* c = w.Corner(end);
+  if (c) {
+    LinkNodes(*c, from);
+    LinkNodes(*c, to);
+  }
+  return c;
+}
+
+// Two nodes: the net keeps a user's name either of them had.
+void JoinNodes(const WireJob& w, TKnoten& start, TKnoten& end, Point at) {
+  if (&end == &start || !start.HasFreeLink() || !end.HasFreeLink() || start.IsLinkedTo(&end))
+    return;
+  LinkThrough(w, start, end, at);
+  const std::string s = start.Name;
+  if (IsOwnNetName(s)) end.SetName(s);
+  const std::string t = end.Name;
+  if (IsOwnNetName(t)) start.SetName(t);
+}
+
+// A node and a free connector, through a corner node where the wire turns;
+// `renamed` (one of the two) then takes `name`, the other's.
+void JoinNodeAndConnector(const WireJob& w, TKnoten& node, TAnschluss& con, TBauteil& renamed,
+                          std::string name, Point end) {
+  if (w.Straight(end)) {
+    node.Connect(&con);
+  } else if (TKnoten* c = w.Corner(end)) {
+    c->Connect(&node);
+    c->Connect(&con);
+    node.Connect(c);
+    c->SetName(name);
+  } else {
+    return;
+  }
+  renamed.SetName(name);
+}
+
+// Two free connectors of different elements: a node midway joins them.
+void JoinConnectors(const WireJob& w, TAnschluss& start, TAnschluss& end) {
+  if (start.Partner || end.Partner || end.Owner == start.Owner) return;
+  const Point a = SheetPosition(&start);
+  const Point b = SheetPosition(&end);
+  if (TKnoten* n = w.newNode(a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2)) {
+    n->Connect(&start);
+    n->Connect(&end);
+    n->SetName(start.Name);
+  }
+}
+
+// A wire from a node ending on free sheet: a new node there.
+void EndAtNewNode(const WireJob& w, TKnoten& start, Point cursor) {
+  if (!start.HasFreeLink()) return;
+  const std::string name = start.Name;
+  TKnoten* n = w.newNode(cursor.x + w.scroll.x, cursor.y + w.scroll.y);
+  if (!n) return;
+  if (TKnoten* c = LinkThrough(w, start, *n, cursor)) c->SetName(name);
+  n->SetName(name);
+}
+
+// A wire from a free connector ending on free sheet: a new node there.
+void EndAtNewNode(const WireJob& w, TAnschluss& start, Point cursor) {
+  if (start.Partner) return;
+  const std::string name = start.Name;
+  TKnoten* n = w.newNode(cursor.x + w.scroll.x, cursor.y + w.scroll.y);
+  if (!n) return;
+  if (w.Straight(cursor)) {
+    n->Connect(&start);
+  } else if (TKnoten* c = w.Corner(cursor)) {
+    c->Connect(&start);
+    c->Connect(n);
+    n->Connect(c);
+    c->SetName(name);
+  }
+  n->SetName(name);
+}
+
+}  // namespace
+
 void PageEditor::completeWire(int x, int y) {
   // A wire puts in at most two nodes (one into a wire it ends on, one at its
   // corner); refused as a whole rather than left half drawn.
   if (!RoomForNumbers(ws_, 2)) return;
-  const int scrollX = host_.ScrollX();
-  const int scrollY = host_.ScrollY();
+  const Point scroll{host_.ScrollX(), host_.ScrollY()};
   const Point cursor{st_.CursorX, st_.CursorY};
   TBauteil* target = host_.BauteilFind(x, y);
   if (!target) {
     // A wire that ends on a wire ends at a node put into it.
-    target = SplitWireHorizontal(cursor.x + scrollX, cursor.y + scrollY);
-    if (!target) target = SplitWireVertical(cursor.x + scrollX, cursor.y + scrollY);
+    target = SplitWireHorizontal(cursor.x + scroll.x, cursor.y + scroll.y);
+    if (!target) target = SplitWireVertical(cursor.x + scroll.x, cursor.y + scroll.y);
   }
   TKnoten* startNode = AsNode(wireStart_);
   auto* startCon = startNode ? nullptr : dynamic_cast<TAnschluss*>(wireStart_);
   TKnoten* endNode = AsNode(target);
   TAnschluss* endCon = target && !endNode ? target->FindAnschluss(x, y) : nullptr;
-
-  const bool rightAngles = ws_.display.RightAngleWires;
-  const Point start = WireStartPoint();
-  // The corner turns at the end's column (or, with Shift, the start's); a
-  // connector or node at the end gives its exact point, so both legs stay
-  // straight wherever on it the button went up.
-  auto cornerNode = [&](Point end) {
-    const Point c = st_.CornerFlip ? Point{start.x, end.y} : Point{end.x, start.y};
-    return newNode(c.x + scrollX, c.y + scrollY);
-  };
+  const WireJob w{WireStartPoint(), scroll, ws_.display.RightAngleWires, st_.CornerFlip,
+                  [this](int sheetX, int sheetY) { return newNode(sheetX, sheetY); }};
 
   if (startNode && endNode) {
-    if (endNode == startNode || !startNode->HasFreeLink() || !endNode->HasFreeLink() ||
-        startNode->IsLinkedTo(endNode))
-      return;
-    const Point end = anchorOf(endNode);
-    if (!rightAngles || Aligned(start, end)) {
-      LinkNodes(*startNode, *endNode);
-    } else if (TKnoten* c = cornerNode(end)) {
-      LinkNodes(*c, *startNode);
-      LinkNodes(*c, *endNode);
-    }
-    const std::string s = startNode->Name;
-    if (IsOwnNetName(s)) endNode->SetName(s);
-    const std::string t = endNode->Name;
-    if (IsOwnNetName(t)) startNode->SetName(t);
-    return;
-  }
-
-  if (startNode && endCon) {
+    JoinNodes(w, *startNode, *endNode, anchorOf(endNode));
+  } else if (startNode && endCon) {
     if (endCon->Partner || !startNode->HasFreeLink()) return;
-    const std::string name = startNode->Name;
-    const Point end = anchorOf(endCon);
-    if (!rightAngles || Aligned(start, end)) {
-      startNode->Connect(endCon);
-      endCon->SetName(name);
-    } else if (TKnoten* c = cornerNode(end)) {
-      c->Connect(startNode);
-      c->Connect(endCon);
-      startNode->Connect(c);
-      c->SetName(name);
-      endCon->SetName(name);
-    }
-    return;
-  }
-
-  if (startCon && endNode) {
+    JoinNodeAndConnector(w, *startNode, *endCon, *endCon, startNode->Name, anchorOf(endCon));
+  } else if (startCon && endNode) {
     if (startCon->Partner || !endNode->HasFreeLink()) return;
-    const std::string name = startCon->Name;
-    const Point end = anchorOf(endNode);
-    if (!rightAngles || Aligned(start, end)) {
-      endNode->Connect(startCon);
-      endNode->SetName(name);
-    } else if (TKnoten* c = cornerNode(end)) {
-      c->Connect(endNode);
-      c->Connect(startCon);
-      endNode->Connect(c);
-      c->SetName(name);
-      endNode->SetName(name);
-    }
-    return;
-  }
-
-  if (startCon && endCon) {
-    if (startCon->Partner || endCon->Partner || endCon->Owner == startCon->Owner) return;
-    const Point a = SheetPosition(startCon);
-    const Point b = SheetPosition(endCon);
-    if (TKnoten* n = newNode(a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2)) {
-      n->Connect(startCon);
-      n->Connect(endCon);
-      n->SetName(startCon->Name);
-    }
-    return;
-  }
-
-  if (target) return;  // an element's body, a full node: nothing to link
-
-  if (startNode) {
-    if (!startNode->HasFreeLink()) return;
-    const std::string name = startNode->Name;
-    TKnoten* n = newNode(cursor.x + scrollX, cursor.y + scrollY);
-    if (!n) return;
-    if (!rightAngles || Aligned(start, cursor)) {
-      LinkNodes(*startNode, *n);
-    } else if (TKnoten* c = cornerNode(cursor)) {
-      LinkNodes(*c, *startNode);
-      LinkNodes(*c, *n);
-      c->SetName(name);
-    }
-    n->SetName(name);
-    return;
-  }
-
-  if (startCon) {
-    if (startCon->Partner) return;
-    const std::string name = startCon->Name;
-    TKnoten* n = newNode(cursor.x + scrollX, cursor.y + scrollY);
-    if (!n) return;
-    if (!rightAngles || Aligned(start, cursor)) {
-      n->Connect(startCon);
-    } else if (TKnoten* c = cornerNode(cursor)) {
-      c->Connect(startCon);
-      c->Connect(n);
-      n->Connect(c);
-      c->SetName(name);
-    }
-    n->SetName(name);
+    JoinNodeAndConnector(w, *endNode, *startCon, *endNode, startCon->Name, anchorOf(endNode));
+  } else if (startCon && endCon) {
+    JoinConnectors(w, *startCon, *endCon);
+  } else if (target) {
+    return;  // an element's body, a full node: nothing to link
+  } else if (startNode) {
+    EndAtNewNode(w, *startNode, cursor);
+  } else if (startCon) {
+    EndAtNewNode(w, *startCon, cursor);
   }
 }
 
