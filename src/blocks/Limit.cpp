@@ -21,45 +21,16 @@ int CheckLimitText(const std::string& text, bool wide, int unknownMessage) {
   return IsVariableName(text) ? 0 : unknownMessage;
 }
 
-// One limit in the generated code: a number (written in decimal within the
-// width) or a variable used by the name typed.
-struct Limit {
-  bool number = false;
-  std::int32_t value = 0;
-  std::string lit;       // the number's literal
-  std::string reg;       // the variable
-  bool byteVar = false;  // a byte variable in 16-bit mode: high byte 0
-  bool known = true;     // a number or a variable with a register
+// A limit: a number or a variable used by the name typed.
+struct Limit : WidthValue {
+  bool known = true;  // a number or a variable with a register
 };
 
 Limit ReadLimit(Gen& g, const TBauteil& e, const std::string& text, bool wide, int unknownMessage) {
   Limit l;
-  if (const auto v = CheckedNumber(g, e, text, wide ? 16 : 8)) {
-    l.number = true;
-    l.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(*v) & WidthMask(wide));
-    l.lit = WidthLiteral(text, wide ? 16 : 8);
-  } else {
-    l.reg = text;
-    l.byteVar = wide && IsByteVariable(g, text, text);
-    l.known = CheckNetName(g, e, text, NetUse::Register, unknownMessage);
-  }
+  static_cast<WidthValue&>(l) = ReadWidthValue(g, e, text, text, wide);
+  if (!l.number) l.known = CheckNetName(g, e, text, NetUse::Register, unknownMessage);
   return l;
-}
-
-void LoadLow(Gen& g, const Limit& l, bool wide) {
-  if (l.number)
-    g.Instr((wide ? "MOVLW LOW " : "MOVLW ") + l.lit);
-  else
-    EmitOnRegister(g, "MOVFW ", l.reg);
-}
-
-void LoadHigh(Gen& g, const Limit& l) {
-  if (l.number)
-    g.Instr("MOVLW HIGH " + l.lit);
-  else if (l.byteVar)
-    g.Instr("MOVLW 0");
-  else
-    EmitOnRegister(g, "MOVFW ", l.reg + "_HI");
 }
 
 }  // namespace

@@ -84,49 +84,9 @@ void TSTrigg8::Edit() {
 
 namespace {
 
-struct Value {
-  bool number = false;
-  std::int32_t value = 0;
-  std::string lit;
-  std::string reg;
-  bool byteVar = false;  // a byte variable in 16-bit mode: high byte 0
-};
-
-Value ReadValue(Gen& g, const TBauteil& e, TAnschluss16& c, bool wide) {
-  Value v;
-  const int bits = wide ? 16 : 8;
-  if (const auto n = CheckedNumber(g, e, c.Name, bits)) {
-    v.number = true;
-    v.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(*n) & WidthMask(wide));
-    v.lit = WidthLiteral(c.Name, bits);
-  } else {
-    v.reg = c.MultiBitName();
-    v.byteVar = wide && IsByteVariable(g, c.Name, v.reg);
-  }
-  return v;
-}
-
 struct Bank {
   std::uint8_t bank, rp0, rp1;
 };
-
-// W := the value's low byte (its only one in 8 bits).
-void LoadLow(Gen& g, const Value& v, bool wide) {
-  if (v.number)
-    g.Instr((wide ? "MOVLW LOW " : "MOVLW ") + v.lit);
-  else
-    EmitOnRegister(g, "MOVFW ", v.reg);
-}
-
-// W := the value's high byte.
-void LoadHigh(Gen& g, const Value& v) {
-  if (v.number)
-    g.Instr("MOVLW HIGH " + v.lit);
-  else if (v.byteVar)
-    g.Instr("MOVLW 0");
-  else
-    EmitOnRegister(g, "MOVFW ", v.reg + "_HI");
-}
 
 // Q from the carry of the input's test: set when the input is at least the
 // threshold, cleared when below.
@@ -146,7 +106,7 @@ void EmitWriteQ(Gen& g, const std::string& n, const std::string& q, bool inv, bo
 }
 
 // The set point in SYS_TMP1 (low) and SYS_TMP2 (high).
-void EmitSetPoint16(Gen& g, const Value& sp) {
+void EmitSetPoint16(Gen& g, const WidthValue& sp) {
   LoadLow(g, sp, true);
   EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
   if (sp.byteVar) {
@@ -164,7 +124,7 @@ void EmitClearThreshold16(Gen& g) {
 }
 
 // SYS_TMP1/2 := SP - HY, at least 0, while Q is set.
-void EmitLowerThreshold16(Gen& g, const std::string& n, const Value& sp, const Value& hy,
+void EmitLowerThreshold16(Gen& g, const std::string& n, const WidthValue& sp, const WidthValue& hy,
                           const std::string& test) {
   if (sp.number && hy.number && sp.value < hy.value) {
     // A hysteresis above the set point: the lower threshold is 0.
@@ -252,8 +212,8 @@ void TSTrigg8::EmitMain8(Gen& g) {
   const bool inv = Q.Inverted != 0;
   const std::string in = IN.MultiBitName();
   EmitBanner(g, "; Schmitt-Trigger 8-Bit -> ", n);
-  const Value sp = ReadValue(g, *this, SP, false);
-  const Value hy = ReadValue(g, *this, HY, false);
+  const WidthValue sp = ReadWidthValue(g, *this, SP.Name, SP.MultiBitName(), false);
+  const WidthValue hy = ReadWidthValue(g, *this, HY.Name, HY.MultiBitName(), false);
 
   g.EmitBankSelect(q);
   const Bank atTest{g.CurrentBank, g.CurrentRP0, g.CurrentRP1};
@@ -299,8 +259,8 @@ void TSTrigg8::EmitMain16(Gen& g) {
   const std::string in = IN.MultiBitName();
   EmitBanner(g, "; Schmitt-Trigger 16-Bit -> ", n);
   const bool inByte = IsByteVariable(g, IN.Name, in);
-  const Value sp = ReadValue(g, *this, SP, true);
-  const Value hy = ReadValue(g, *this, HY, true);
+  const WidthValue sp = ReadWidthValue(g, *this, SP.Name, SP.MultiBitName(), true);
+  const WidthValue hy = ReadWidthValue(g, *this, HY.Name, HY.MultiBitName(), true);
   const std::string test = ElementLabel(n, "TEST");
 
   EmitSetPoint16(g, sp);

@@ -29,4 +29,35 @@ bool IsByteVariable(const Gen& g, const std::string& net, const std::string& ope
   return !NumericName(net) && !g.IsWordVariable(operand);
 }
 
+WidthValue ReadWidthValue(Gen& g, const TBauteil& element, const std::string& name,
+                          const std::string& operand, bool wide) {
+  WidthValue v;
+  const int bits = wide ? 16 : 8;
+  if (const auto n = CheckedNumber(g, element, name, bits)) {
+    v.number = true;
+    v.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(*n) & WidthMask(wide));
+    v.lit = WidthLiteral(name, bits);
+  } else {
+    v.reg = operand;
+    v.byteVar = wide && IsByteVariable(g, name, operand);
+  }
+  return v;
+}
+
+void LoadLow(Gen& g, const WidthValue& v, bool wide) {
+  if (v.number)
+    g.Instr((wide ? "MOVLW LOW " : "MOVLW ") + v.lit);
+  else
+    EmitOnRegister(g, "MOVFW ", v.reg);
+}
+
+void LoadHigh(Gen& g, const WidthValue& v) {
+  if (v.number)
+    g.Instr("MOVLW HIGH " + v.lit);
+  else if (v.byteVar)
+    g.Instr("MOVLW 0");
+  else
+    EmitOnRegister(g, "MOVFW ", v.reg + "_HI");
+}
+
 }  // namespace vx

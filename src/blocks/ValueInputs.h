@@ -30,4 +30,24 @@ bool IsByteVariable(const Gen& g, const std::string& net, const std::string& ope
 // The mask of a width: 255 or 65535.
 inline std::int32_t WidthMask(bool wide) { return wide ? 0xFFFF : 0xFF; }
 
+// A byte or word input in the generated code: a number (written in decimal
+// within the width) or a variable.
+struct WidthValue {
+  bool number = false;
+  std::int32_t value = 0;  // a number, modulo the width
+  std::string lit;         // the number's literal
+  std::string reg;         // the variable
+  bool byteVar = false;    // a byte variable in 16-bit mode: high byte 0
+};
+
+// The input `name` as typed (a number's range reported as CheckedNumber
+// does); `operand` is the register a variable stands for.
+WidthValue ReadWidthValue(Gen& g, const TBauteil& element, const std::string& name,
+                          const std::string& operand, bool wide);
+
+// W := the value's low byte (its only one in 8 bits).
+void LoadLow(Gen& g, const WidthValue& v, bool wide);
+// W := the value's high byte.
+void LoadHigh(Gen& g, const WidthValue& v);
+
 }  // namespace vx
