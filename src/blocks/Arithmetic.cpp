@@ -280,12 +280,12 @@ void EmitConstantResult(Gen& g, const Result& r, std::int32_t value) {
   g.Blank();
 }
 
-// The carry of the low bytes into Q's high byte: added (carry set) or
-// borrowed (carry clear).
-void EmitCarryIntoHigh(Gen& g, const Result& r, const char* skip, const char* step) {
+// The low bytes' carry into Q's high byte: one added when the addition
+// carried, one taken when the subtraction borrowed.
+void EmitCarryIntoHigh(Gen& g, const Result& r, bool add) {
   g.EmitBankSelect(r.qhi);
-  g.Instr(skip);
-  g.Instr(step + r.qhi + ",F");
+  g.Instr(add ? "BTFSC STATUS,CARRY" : "BTFSS STATUS,CARRY");
+  g.Instr((add ? "INCF " : "DECF ") + r.qhi + ",F");
 }
 
 void EmitAdd(Gen& g, const Operand& a, const Operand& b, const Result& r) {
@@ -295,7 +295,7 @@ void EmitAdd(Gen& g, const Operand& a, const Operand& b, const Result& r) {
   }
   AddBytes(g, a.hi, b.hi, r.qhi);
   AddBytes(g, a.lo, b.lo, r.q);
-  EmitCarryIntoHigh(g, r, "BTFSC STATUS,CARRY", "INCF ");
+  EmitCarryIntoHigh(g, r, true);
 }
 
 // No SUBLW on the 12-bit core: Q := NOT B + (A + 1). B is read before Q is
@@ -314,7 +314,7 @@ void EmitSubFromLiteral12(Gen& g, const Operand& a, const Operand& b, const Resu
   Store(g, r.qhi);
   g.Instr("MOVLW LOW " + std::to_string(c));
   EmitOnRegister(g, "ADDWF ", r.q + ",F");
-  EmitCarryIntoHigh(g, r, "BTFSC STATUS,CARRY", "INCF ");
+  EmitCarryIntoHigh(g, r, true);
   g.Instr("MOVLW HIGH " + std::to_string(c));
   g.Instr("ADDWF " + r.qhi + ",F");
 }
@@ -327,7 +327,7 @@ void EmitSub(Gen& g, const Operand& a, const Operand& b, const Result& r) {
   } else {
     SubBytes(g, a.hi, b.hi, r.qhi, false);
     SubBytes(g, a.lo, b.lo, r.q, false);
-    EmitCarryIntoHigh(g, r, "BTFSS STATUS,CARRY", "DECF ");
+    EmitCarryIntoHigh(g, r, false);
   }
 }
 

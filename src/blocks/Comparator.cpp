@@ -233,8 +233,8 @@ void EmitDifference(Gen& g, const Difference& d, const std::string& check) {
   g.Blank();
 }
 
-// The flags' test for a mode: on to `yes` (the next line or a GOTO) when the
-// relation holds, to `no` when not.
+// The flags' test for a mode: `no` (the jump to FALSE) taken when the
+// relation fails; where it holds the code falls through or takes `yes`.
 void EmitModeTest(Gen& g, int mode, const std::string& yes, const std::string& no) {
   switch (mode) {
     case TVergl::kGreater:
