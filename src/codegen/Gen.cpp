@@ -395,8 +395,15 @@ bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, bo
   const int type = g.settings().ProcessorType;
   if (port ? IsDevicePort(text, type) : IsDevicePin(text, type)) return true;
   g.Faulty = true;
-  if (!g.TemporarySource) g.Error(msg::NoSuchPin, element.Name, text);
+  if (!g.TemporarySource && g.FirstReport(&element, msg::NoSuchPin, text))
+    g.Error(msg::NoSuchPin, element.Name, text);
   return false;
+}
+
+bool CheckPinOfPort(Gen& g, const TBauteil& element, const std::string& name) {
+  const int type = g.settings().ProcessorType;
+  const std::string port = name.substr(0, name.find('.'));
+  return !PinPortName(port, type) || !IsDevicePort(port, type) || CheckDevicePin(g, element, name);
 }
 
 }  // namespace vx

@@ -417,6 +417,12 @@ bool ByteNameOfDevice(const std::string& t, int deviceType) {
   return !PortAliasName(t) || IsDevicePort(t, deviceType);
 }
 
+// A bit of a port ("RB.3"; "GP.1" on the eight-pin parts) only for a pin
+// that port has.
+bool BitNameOfDevice(const std::string& byte, const std::string& t, int deviceType) {
+  return !PinPortName(byte, deviceType) || IsDevicePin(t, deviceType);
+}
+
 }  // namespace
 
 int ValidateBitConnectionName(const std::string& entry, std::string& accepted, int deviceType) {
@@ -435,7 +441,7 @@ int ValidateBitConnectionName(const std::string& entry, std::string& accepted, i
   const std::string bit = t.substr(dot + 1);
   if (bit.size() != 1 || bit[0] < '0' || bit[0] > '7') return msg::InvalidName;
   const std::string byte = t.substr(0, dot);
-  if ((!byte.empty() && !IsSymbolName(byte)) || !ByteNameOfDevice(byte, deviceType))
+  if ((!byte.empty() && !IsSymbolName(byte)) || !BitNameOfDevice(byte, t, deviceType))
     return msg::InvalidName;
   accepted = t;
   return 0;
