@@ -226,7 +226,7 @@ std::string BitNameOperand(const Gen& g, TBauteil& element, const std::string& c
 // pass. True when the device has it.
 bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, bool port = false);
 
-// A bit name on a port of the device ("RB.3"; "GP.1" on the eight-pin parts)
+// A bit name of a port of the device ("RB.3", "PORTB.3"; PinOfBitName)
 // checked as CheckDevicePin checks a pin: the chip reads a pin its port lacks
 // as 0 whatever the screen shows. Other names, and a port the device lacks
 // (the caller's own report), pass.

@@ -34,6 +34,10 @@ struct BitNameResult {
   bool resolved = false;
 };
 BitNameResult ResolveBitName(const std::string& connectionName, bool eightPinDevice);
+// The pin a bit name names on a device type, as IsDevicePin reads it: "RB.3"
+// and "PORTB.3" give "RB.3"; "GP.1" and "GPIO.1" give "GP.1" on the
+// eight-pin parts. Empty for a bit of anything else.
+std::string PinOfBitName(const std::string& name, int type);
 
 class TBauteil {
 public:

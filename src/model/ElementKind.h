@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "devices/Device.h"
-
 namespace vx {
 
 enum ElementKind : std::uint8_t {
@@ -47,11 +45,6 @@ enum ElementKind : std::uint8_t {
 // Two letters beginning with R read as a port (RA, RB ...): such a name gets
 // no register of its own.
 inline bool PortAliasName(const std::string& name) { return name.size() == 2 && name[0] == 'R'; }
-// The byte part of a bit name that reads as a port on a device type: "RB",
-// or "GP" on the eight-pin parts.
-inline bool PinPortName(const std::string& name, int type) {
-  return PortAliasName(name) || (name == "GP" && EightPinType(type));
-}
 
 constexpr std::uint8_t kFirstElementKind = kKindGate;
 constexpr std::uint8_t kLastElementKind = kKindUartData;

@@ -230,6 +230,11 @@ const NameCase kCases[] = {
     {Field::GateOutput, k12C509A, "GP.5", true, true},
     {Field::GateOutput, k12C509A, "GP.6", false, true},
     {Field::GateOutput, k12CE519, "GP.7", true, true},
+    // The same pins named by their port's register.
+    {Field::GateOutput, k16F84, "PORTA.4", true, true},
+    {Field::GateOutput, k16F84, "PORTA.5", false, true},
+    {Field::EeSda, k12CE519, "GPIO.6", true, true},
+    {Field::EeSda, k12C509A, "GPIO.6", false, true},
     // No pin at all.
     {Field::LcdEnable, k16F84, "RB.8", false, false},
     {Field::LcdEnable, k16F84, "RA.8", false, false},
@@ -356,6 +361,8 @@ TEST(PinNames, APinTheDeviceLacksIsReportedWhenTranslating) {
       {Field::LcdPort, k16F84, k16C54C, "RA", 37, TranslateStatus::Faulty},
       {Field::UartTx, k16F628, k16F877, "RA.7", 37, TranslateStatus::Faulty},
       {Field::EeSda, k16F877, k16F84, "RA.5", 37, TranslateStatus::Faulty},
+      {Field::EeSda, k12CE519, k12C509A, "GPIO.6", 37, TranslateStatus::Faulty},
+      {Field::GateOutput, k16F877, k16F84, "PORTA.5", 37, TranslateStatus::Faulty},
       {Field::GateOutput, k16F84, k16F84, "RA.4", 0, TranslateStatus::Written},
       {Field::GateOutput, k16F877, k16F877, "RE.2", 0, TranslateStatus::Written},
       {Field::GateOutput, k16F628, k16F628, "RA.7", 0, TranslateStatus::Written},
@@ -378,7 +385,7 @@ TEST(PinNames, APinTheDeviceLacksIsReportedWhenTranslating) {
     // A bit of a port the device has: once, naming the pin (the LCD module's
     // port by the pin it lacks).
     const std::string pin = c.field == Field::LcdPort ? std::string(c.text) + ".4" : c.text;
-    if (c.message != 37 || !IsDevicePort(pin.substr(0, 2), c.to)) continue;
+    if (c.message != 37 || !IsDevicePort(PinOfBitName(pin, c.to).substr(0, 2), c.to)) continue;
     const std::vector<std::string> shown = t.sink.Texts();
     EXPECT_EQ(std::count(shown.begin(), shown.end(),
                          "Error 37 : the pin doesn't exist -> " + e->Name + " " + pin),
