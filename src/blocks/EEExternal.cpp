@@ -574,12 +574,15 @@ void EmitReadBody(Gen& o, const StoredBlock& b, const std::string& label) {
 
 void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
   if (!g.EeExtRoutinesDone) {
-    bool ok = true;
-    const int words = MeasureWords(g, [&](Gen& p) { EmitExternalShared(p, ok); });
+    // A line on a pin its port lacks has its own message.
+    const bool sdaOnPin = CheckPinOfPort(g, *this, SdaName);
+    const bool onPins = CheckPinOfPort(g, *this, SclName) && sdaOnPin;
+    bool ok = onPins;
+    const int words = ok ? MeasureWords(g, [&](Gen& p) { EmitExternalShared(p, ok); }) : 0;
     // Both entries within a CALL's reach.
     if (ok) KeepOnOnePage(g, words, SharedReadAddress - g.InstructionCounter + 1);
     if (!ok) {
-      if (!g.TemporarySource) g.Error(kMsgUnresolvedBit, Name, "SDA/SCL");
+      if (!g.TemporarySource && onPins) g.Error(kMsgUnresolvedBit, Name, "SDA/SCL");
       EmitEmptyRoutines(g);
       return;
     }

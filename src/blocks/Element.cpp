@@ -198,6 +198,8 @@ std::string BitOperand(Gen& g, TBauteil& element, const TAnschluss& c) {
        !KnownBit(g.settings().ProcessorType, operand.substr(comma + 1)))) {
     ReportOnce(g, element, message, c.Name);
     g.Faulty = true;  // the assembler would refuse the name
+  } else {
+    CheckPinOfPort(g, element, c.Name);
   }
   return operand;
 }

@@ -102,6 +102,17 @@ std::string TLCDBase::NameFault() const {
 
 // -------------------------------------------------------------------- edit
 
+std::string LcdPortPin(const std::string& port, int bit) {
+  return port + "." + std::to_string(bit);
+}
+
+bool LcdPortOfDevice(const std::string& port, int type) {
+  if (!IsDevicePort(port, type)) return false;
+  for (int b = 0; b < kLcdPortPins; ++b)
+    if (!IsDevicePin(LcdPortPin(port, b), type)) return false;
+  return true;
+}
+
 void TLCDBase::Edit() {
   if (!ws().seams.dialogs) return;
   LCDBaseDialogData d;
@@ -122,7 +133,7 @@ void TLCDBase::Edit() {
         // The name is part of the driver's labels, the port and pin operands.
         if (!IsNameText(e.name) || NameTakenByAnother(*this, e.name))
           return EditVerdict::Reject(kMsgInvalidName, 1);
-        if (!IsDevicePort(e.port, type)) return EditVerdict::Reject(kMsgInvalidName, 2);
+        if (!LcdPortOfDevice(e.port, type)) return EditVerdict::Reject(kMsgInvalidName, 2);
         if (!IsDevicePin(e.enable, type)) return EditVerdict::Reject(kMsgInvalidName, 3);
         return EditVerdict{};
       },
@@ -162,7 +173,7 @@ void TLCDBase::RegisterBytes(const std::string& name) {
 void TLCDBase::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
   if (!name.empty()) return TBauteil::RegisterBits(name, kind, flag);
   TBauteil::RegisterBits(EnablePin, 2, 0);
-  for (int b = 0; b <= 4; ++b) TBauteil::RegisterBits(PortName + "." + std::to_string(b), 2, 0);
+  for (int b = 0; b < kLcdPortPins; ++b) TBauteil::RegisterBits(LcdPortPin(PortName, b), 2, 0);
   for (const std::string& n : ScratchNames(Rows))
     for (int b = 0; b < 8; ++b) TBauteil::RegisterBits(n + "." + std::to_string(b), 2, 0);
 }
@@ -222,7 +233,8 @@ void TLCDBase::UpdateTextElements(const BauteilList& elements) {
 
 void TLCDBase::EmitSubroutines(Gen& g) {
   UpdateTextElements(g.elements());
-  CheckDevicePin(g, *this, PortName, true);
+  if (CheckDevicePin(g, *this, PortName, true))
+    for (int b = 0; b < kLcdPortPins; ++b) CheckDevicePin(g, *this, LcdPortPin(PortName, b));
   CheckDevicePin(g, *this, EnablePin);
   if (!g.TemporarySource && !LcdScratchInOneBank(g.regs(), Rows))
     g.Error(msg::NoFreeRegister, Name, "SYS_TMP1-10");

@@ -93,6 +93,12 @@ private:
   int ByteWaitCount(double clock) const;
 };
 
+// The module's port pins: the data nibble on bits 0-3 and RS on bit 4. The
+// form takes a port of the device that has all five.
+constexpr int kLcdPortPins = 5;
+std::string LcdPortPin(const std::string& port, int bit);
+bool LcdPortOfDevice(const std::string& port, int type);
+
 // The scratch bytes the routines share; the routines select no bank between
 // some of them, so all must lie in one bank.
 bool LcdScratchInOneBank(const RegisterTable& regs, int rows);

@@ -371,6 +371,9 @@ double TUart::SimByteMs() const {
 
 void TUart::EmitInitLast(Gen& g) {
   if (!g.device().HasUSART && !g.TemporarySource) g.Error(msg::NoUart, Name, "!");
+  if (g.device().HasUSART)
+    for (const std::string* pin : {&TxPin, &RxPin})
+      if (!pin->empty()) CheckDevicePin(g, *this, *pin);
   if (!MissingBuffer.empty()) {
     if (!g.TemporarySource) g.Error(msg::NoFreeRegister, Name, MissingBuffer);
     g.Refused = true;

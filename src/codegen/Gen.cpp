@@ -391,12 +391,26 @@ std::string BitNameOperand(const Gen& g, TBauteil& element, const std::string& c
   return r.operand;
 }
 
+namespace {
+bool ReportMissingPin(Gen& g, const TBauteil& element, const std::string& text) {
+  g.Faulty = true;
+  if (!g.TemporarySource && g.FirstReport(&element, msg::NoSuchPin, text))
+    g.Error(msg::NoSuchPin, element.Name, text);
+  return false;
+}
+}  // namespace
+
 bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, bool port) {
   const int type = g.settings().ProcessorType;
   if (port ? IsDevicePort(text, type) : IsDevicePin(text, type)) return true;
-  g.Faulty = true;
-  if (!g.TemporarySource) g.Error(msg::NoSuchPin, element.Name, text);
-  return false;
+  return ReportMissingPin(g, element, text);
+}
+
+bool CheckPinOfPort(Gen& g, const TBauteil& element, const std::string& name) {
+  const int type = g.settings().ProcessorType;
+  const std::string pin = PinOfBitName(name, type);
+  if (pin.empty() || !IsDevicePort(pin.substr(0, 2), type) || IsDevicePin(pin, type)) return true;
+  return ReportMissingPin(g, element, name);
 }
 
 }  // namespace vx

@@ -222,7 +222,14 @@ std::string BitNameOperand(const Gen& g, TBauteil& element, const std::string& c
 // A pin (or, with `port`, a port) that an element's field names, checked
 // against the device translated for, which may have changed since the field
 // was typed or read: else message 37 with the element's name and the text,
-// and the source is not for assembly. True when the device has it.
+// and the source is not for assembly, reported once per element and text in a
+// pass. True when the device has it.
 bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, bool port = false);
+
+// A bit name of a port of the device ("RB.3", "PORTB.3"; PinOfBitName)
+// checked as CheckDevicePin checks a pin: the chip reads a pin its port lacks
+// as 0 whatever the screen shows. Other names, and a port the device lacks
+// (the caller's own report), pass.
+bool CheckPinOfPort(Gen& g, const TBauteil& element, const std::string& name);
 
 }  // namespace vx

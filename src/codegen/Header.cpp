@@ -337,9 +337,7 @@ void BuildPortTexts(Gen& g) {
   for (const TVarEntry& e : g.context().bitVars) {
     int index = -1;
     if (EightPinType(type)) {
-      if (e.Name != "GP") continue;
-      if ((e.BitNo == 6 || e.BitNo == 7) && g.device().EepromSize == 0) g.Error(msg::NoSuchPin);
-      if (e.Kind != kDeclaredByOutput) continue;
+      if (e.Name != "GP" || e.Kind != kDeclaredByOutput) continue;
       if (e.BitNo == 3) g.Error(msg::Gp3InputOnly);
       index = 0;
     } else {

@@ -34,7 +34,8 @@ bool CheckOscillator(Workspace& ws);
 std::string ConfigLine(const ProjectSettings& s, const DeviceParams& dev);
 
 // Rebuilds g.PortOutputBits and g.PortDirectionBits from the bit list of the
-// last analysis pass (messages 36 and 37 for GP pins that cannot be used).
+// last analysis pass (message 36 for an output on GP3, which is input only; a
+// pin a port lacks is reported by the element naming it).
 void BuildPortTexts(Gen& g);
 
 // The analysis of a translation pass, run before the pass writes a line: the

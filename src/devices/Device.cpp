@@ -129,10 +129,21 @@ constexpr std::uint8_t W = kHasPowerUpTimer;
 constexpr std::uint8_t I = kHasInterrupts;
 constexpr std::uint8_t U = kHasUSART;
 
-constexpr PortSet AB = PortSet::AB;
-constexpr PortSet ABC = PortSet::ABC;
-constexpr PortSet ABCDE = PortSet::ABCDE;
-constexpr PortSet GP = PortSet::Gpio;
+// The ports of a package and the pins each has.
+struct PortPins {
+  PortSet Set;
+  PortPinMasks Masks;
+};
+// Columns: ports; pins of port A (or GPIO), B, C, D, E
+constexpr PortPins Pins18{PortSet::AB, {0x1F, 0xFF}};  // RA0-RA4
+constexpr PortPins Pins628{PortSet::AB, {0xFF, 0xFF}};
+constexpr PortPins Pins28{PortSet::ABC, {0x3F, 0xFF, 0xFF}};
+constexpr PortPins Pins40{PortSet::ABCDE, {0x3F, 0xFF, 0xFF, 0xFF, 0x07}};  // RE0-RE2
+constexpr PortPins Pins54{PortSet::AB, {0x0F, 0xFF}};                       // RA0-RA3
+constexpr PortPins Pins55{PortSet::ABC, {0x0F, 0xFF, 0xFF}};
+constexpr PortPins Pins8{PortSet::Gpio, {0x3F}};
+// GP6 and GP7 are the built-in EEPROM's data and clock lines.
+constexpr PortPins Pins8Ee{PortSet::Gpio, {0xFF}};
 
 constexpr const char* CpOn = "_CP_ON";
 constexpr const char* CpAll = "_CP_ALL";
@@ -226,12 +237,12 @@ struct Sizes {
 // clang-format off
 constexpr DeviceInfo Row(const Names& n, const Sizes& s, std::uint8_t flags, const UsartPins& u,
                          std::span<const SfrDef> sfrs, const MemoryMap& m, const Analog& a,
-                         PortSet ports, const char* codeProtect, const CcpUnits& ccp) {
+                         const PortPins& ports, const char* codeProtect, const CcpUnits& ccp) {
   return {n.Type, n.Name, n.AsmName, n.IncludeName, n.MplabId, n.Family,
           s.Rom, s.Ram, s.Eeprom, m.FirstRamAddress, m.BankCount, s.Pages, s.PageSize,
           flags, u.Tx, u.Rx, sfrs, m.Ram, m.WsavAddress, m.Wsav2Address, m.SysSlotFirst,
-          m.SysSlotLast, m.IcdRomSize, m.IcdReserved, m.ClearRamShape, a.Family, ports,
-          a.Adcon1Digital, a.Comment, codeProtect, ccp.Count, ccp.Ccp1, ccp.Ccp2};
+          m.SysSlotLast, m.IcdRomSize, m.IcdReserved, m.ClearRamShape, a.Family, ports.Set,
+          ports.Masks, a.Adcon1Digital, a.Comment, codeProtect, ccp.Count, ccp.Ccp1, ccp.Ccp2};
 }
 
 // The PIC16C620A, 621A, CE623 and CE624 keep their general-purpose RAM in
@@ -243,105 +254,105 @@ constexpr DeviceInfo Row(const Names& n, const Sizes& s, std::uint8_t flags, con
 //          memory map, A/D, ports, code-protection term, CCP units
 const DeviceInfo kDevices[kDeviceTypeCount] = {
     Row({0, "PIC16C71", "16C71", "P16C71.INC", "0x6c71", F71x}, {1024, 36, 0, 1, 1024},
-        A | W | I, NoUsart, kSfr16c71, Map16c71, AdcA, AB, CpOn, NoCcp),
+        A | W | I, NoUsart, kSfr16c71, Map16c71, AdcA, Pins18, CpOn, NoCcp),
     Row({1, "PIC16C711", "16C711", "P16C711.INC", "0x6711", F71x}, {1024, 68, 0, 1, 1024},
-        B | A | W | I, NoUsart, kSfr16c711, Map16f84, AdcA, AB, CpOn, NoCcp),
+        B | A | W | I, NoUsart, kSfr16c711, Map16f84, AdcA, Pins18, CpOn, NoCcp),
     Row({2, "PIC16C84", "16C84", "P16C84.INC", "0x6c84", F71x}, {1024, 36, 64, 1, 1024},
-        W | I, NoUsart, kSfr16c84, Map16c71, NoAdc, AB, CpOn, NoCcp),
+        W | I, NoUsart, kSfr16c84, Map16c71, NoAdc, Pins18, CpOn, NoCcp),
     Row({3, "PIC16F84", "16F84", "P16F84.INC", "0x684a", F71x}, {1024, 68, 64, 1, 1024},
-        W | I, NoUsart, kSfr16c84, Map16f84, NoAdc, AB, CpOn, NoCcp),
+        W | I, NoUsart, kSfr16c84, Map16f84, NoAdc, Pins18, CpOn, NoCcp),
     Row({4, "PIC16F84A", "16F84A", "P16F84A.INC", "0x6f84", F71x}, {1024, 68, 64, 1, 1024},
-        W | I, NoUsart, kSfr16c84, Map16f84, NoAdc, AB, CpOn, NoCcp),
+        W | I, NoUsart, kSfr16c84, Map16f84, NoAdc, Pins18, CpOn, NoCcp),
     Row({5, "PIC16C712", "16C712", "P16C712.INC", "0x6712", F71x}, {1024, 128, 0, 1, 1024},
-        V | B | A | W | I, NoUsart, kSfr16c712, Map2BankBF, AdcB, AB, CpAll, Ccp1RB),
+        V | B | A | W | I, NoUsart, kSfr16c712, Map2BankBF, AdcB, Pins18, CpAll, Ccp1RB),
     Row({6, "PIC16C715", "16C715", "P16C715.INC", "0x6715", F71x}, {2048, 128, 0, 1, 2048},
-        V | B | A | W | I, NoUsart, kSfr16c715, Map2BankBF, AdcA, AB, CpAll, NoCcp),
+        V | B | A | W | I, NoUsart, kSfr16c715, Map2BankBF, AdcA, Pins18, CpAll, NoCcp),
     Row({7, "PIC16C716", "16C716", "P16C716.INC", "0x6716", F71x}, {2048, 128, 0, 1, 2048},
-        V | B | A | W | I, NoUsart, kSfr16c712, Map2BankBF, AdcB, AB, CpAll, Ccp1RB),
+        V | B | A | W | I, NoUsart, kSfr16c712, Map2BankBF, AdcB, Pins18, CpAll, Ccp1RB),
     Row({8, "PIC16C72", "16C72", "P16C72.INC", "0x6c72", F7x}, {2048, 128, 0, 1, 2048},
-        V | B | A | W | I, NoUsart, kSfr16c72, Map2BankBF, AdcC, ABC, CpAll, Ccp1RC),
+        V | B | A | W | I, NoUsart, kSfr16c72, Map2BankBF, AdcC, Pins28, CpAll, Ccp1RC),
     Row({9, "PIC16C72A", "16C72A", "P16C72A.INC", "0x672a", F7x}, {2048, 128, 0, 1, 2048},
-        V | B | A | W | I, NoUsart, kSfr16c72, Map2BankBF, AdcC, ABC, CpAll, Ccp1RC),
+        V | B | A | W | I, NoUsart, kSfr16c72, Map2BankBF, AdcC, Pins28, CpAll, Ccp1RC),
     Row({10, "PIC16C73", "16C73", "P16C73.INC", "0x6c73", F7x}, {4096, 192, 0, 2, 2048},
-        V | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, ABC, CpAll, Ccp2RC),
+        V | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, Pins28, CpAll, Ccp2RC),
     Row({11, "PIC16C73A", "16C73A", "P16C73A.INC", "0x673a", F7x}, {4096, 192, 0, 2, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, ABC, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, Pins28, CpAll, Ccp2RC),
     Row({12, "PIC16C73B", "16C73B", "P16C73B.INC", "0x673b", F7x}, {4096, 192, 0, 2, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, ABC, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, Pins28, CpAll, Ccp2RC),
     Row({13, "PIC16C74", "16C74", "P16C74.INC", "0x6c74", F7x}, {4096, 192, 0, 2, 2048},
-        V | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, ABCDE, CpAll, Ccp2RC),
+        V | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, Pins40, CpAll, Ccp2RC),
     Row({14, "PIC16C74A", "16C74A", "P16C74A.INC", "0x674a", F7x}, {4096, 192, 0, 2, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, ABCDE, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, Pins40, CpAll, Ccp2RC),
     Row({15, "PIC16C74B", "16C74B", "P16C74B.INC", "0x674b", F7x}, {4096, 192, 0, 2, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, ABCDE, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, Pins40, CpAll, Ccp2RC),
     Row({16, "PIC16C76", "16C76", "P16C76.INC", "0x6c76", F7x}, {8192, 368, 0, 4, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16c73, Map4Bank, AdcC, ABC, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16c73, Map4Bank, AdcC, Pins28, CpAll, Ccp2RC),
     Row({17, "PIC16C77", "16C77", "P16C77.INC", "0x6c77", F7x}, {8192, 368, 0, 4, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16c74, Map4Bank, AdcD, ABCDE, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16c74, Map4Bank, AdcD, Pins40, CpAll, Ccp2RC),
     Row({18, "PIC16F627", "16F627", "P16F627.INC", "0x6627", F87x}, {1024, 224, 128, 1, 1024},
-        V | B | W | I | U, UsartRB, kSfr16f627, Map16f627, NoAdc, AB, CpAll, Ccp1RB),
+        V | B | W | I | U, UsartRB, kSfr16f627, Map16f627, NoAdc, Pins628, CpAll, Ccp1RB),
     Row({19, "PIC16F628", "16F628", "P16F628.INC", "0x6628", F87x}, {2048, 224, 128, 1, 2048},
-        V | B | W | I | U, UsartRB, kSfr16f627, Map16f627, NoAdc, AB, CpAll, Ccp1RB),
+        V | B | W | I | U, UsartRB, kSfr16f627, Map16f627, NoAdc, Pins628, CpAll, Ccp1RB),
     Row({20, "PIC16F873", "16F873", "P16F873.INC", "0x873f", F87x}, {4096, 192, 128, 2, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16f873, Map16f873, AdcE, ABC, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16f873, Map16f873, AdcE, Pins28, CpAll, Ccp2RC),
     Row({21, "PIC16F874", "16F874", "P16F874.INC", "0x874f", F87x}, {4096, 192, 128, 2, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16f874, Map16f873, AdcF, ABCDE, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16f874, Map16f873, AdcF, Pins40, CpAll, Ccp2RC),
     Row({22, "PIC16F876", "16F876", "P16F876.INC", "0x876f", F87x}, {8192, 368, 256, 4, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16f873, Map16f876, AdcE, ABC, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16f873, Map16f876, AdcE, Pins28, CpAll, Ccp2RC),
     Row({23, "PIC16F877", "16F877", "P16F877.INC", "0x877f", F87x}, {8192, 368, 256, 4, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16f874, Map16f876, AdcF, ABCDE, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16f874, Map16f876, AdcF, Pins40, CpAll, Ccp2RC),
     Row({24, "PIC16C620A", "16C620a", "P16C620A.INC", "0x620a", F62x}, {512, 96, 16, 1, 512},
-        V | B | W | I, NoUsart, kSfr16c620, Map16c620, NoAdc, AB, CpOn, NoCcp),
+        V | B | W | I, NoUsart, kSfr16c620, Map16c620, NoAdc, Pins18, CpOn, NoCcp),
     Row({25, "PIC16C621A", "16C621a", "P16C621A.INC", "0x621a", F62x}, {1024, 96, 16, 1, 1024},
-        V | B | W | I, NoUsart, kSfr16c620, Map16c620, NoAdc, AB, CpAll, NoCcp),
+        V | B | W | I, NoUsart, kSfr16c620, Map16c620, NoAdc, Pins18, CpAll, NoCcp),
     Row({26, "PIC16C622A", "16C622a", "P16C622A.INC", "0x622a", F62x}, {2048, 128, 16, 1, 2048},
-        V | B | I, NoUsart, kSfr16c620, Map16c622, NoAdc, AB, CpAll, NoCcp),
+        V | B | I, NoUsart, kSfr16c620, Map16c622, NoAdc, Pins18, CpAll, NoCcp),
     Row({27, "PIC16CE623", "16CE623", "P16CE623.INC", "0x6623", F62x}, {512, 96, 16, 1, 512},
-        V | B | W | I, NoUsart, kSfr16ce623, Map16c620, NoAdc, AB, CpOn, NoCcp),
+        V | B | W | I, NoUsart, kSfr16ce623, Map16c620, NoAdc, Pins18, CpOn, NoCcp),
     Row({28, "PIC16CE624", "16CE624", "P16CE624.INC", "0x6624", F62x}, {1024, 96, 16, 1, 1024},
-        V | B | W | I, NoUsart, kSfr16ce623, Map16c620, NoAdc, AB, CpAll, NoCcp),
+        V | B | W | I, NoUsart, kSfr16ce623, Map16c620, NoAdc, Pins18, CpAll, NoCcp),
     Row({29, "PIC16CE625", "16CE625", "P16CE625.INC", "0x6625", F62x}, {2048, 128, 16, 1, 2048},
-        V | B | I, NoUsart, kSfr16ce623, Map16c622, NoAdc, AB, CpAll, NoCcp),
+        V | B | I, NoUsart, kSfr16ce623, Map16c622, NoAdc, Pins18, CpAll, NoCcp),
     Row({30, "PIC12C508A", "12C508A", "P12C508A.INC", "0x508a", F12c5}, {511, 24, 0, 1, 512},
-        C12, NoUsart, kSfr12c508, Map12c508, NoAdc, GP, CpOn, NoCcp),
+        C12, NoUsart, kSfr12c508, Map12c508, NoAdc, Pins8, CpOn, NoCcp),
     Row({31, "PIC12C509A", "12C509A", "P12C509A.INC", "0x509a", F12c5}, {1023, 40, 0, 2, 512},
-        V | C12, NoUsart, kSfr12c508, Map12c509, NoAdc, GP, CpOn, NoCcp),
+        V | C12, NoUsart, kSfr12c508, Map12c509, NoAdc, Pins8, CpOn, NoCcp),
     Row({32, "PIC12CE518", "12CE518", "P12CE518.INC", "0x2518", F12c5}, {511, 24, 16, 1, 512},
-        C12, NoUsart, kSfr12c508, Map12c508, NoAdc, GP, CpOn, NoCcp),
+        C12, NoUsart, kSfr12c508, Map12c508, NoAdc, Pins8Ee, CpOn, NoCcp),
     Row({33, "PIC12CE519", "12CE519", "P12CE519.INC", "0x2519", F12c5}, {1023, 40, 16, 2, 512},
-        V | C12, NoUsart, kSfr12c508, Map12c509, NoAdc, GP, CpOn, NoCcp),
+        V | C12, NoUsart, kSfr12c508, Map12c509, NoAdc, Pins8Ee, CpOn, NoCcp),
     Row({34, "PIC12C671", "12C671", "P12C671.INC", "0x2671", F12c5}, {1023, 128, 0, 1, 1024},
-        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, GP, CpAll, NoCcp),
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8, CpAll, NoCcp),
     Row({35, "PIC12C672", "12C672", "P12C672.INC", "0x2672", F12c5}, {2047, 128, 0, 1, 2048},
-        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, GP, CpAll, NoCcp),
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8, CpAll, NoCcp),
     Row({36, "PIC12CE673", "12CE673", "P12CE673.INC", "0x2673", F12c5}, {1023, 128, 16, 1, 1024},
-        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, GP, CpAll, NoCcp),
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8Ee, CpAll, NoCcp),
     Row({37, "PIC12CE674", "12CE674", "P12CE674.INC", "0x2674", F12c5}, {2047, 128, 16, 1, 2048},
-        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, GP, CpAll, NoCcp),
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8Ee, CpAll, NoCcp),
     Row({38, "PIC16C54C", "16C54C", "P16C5X.INC", "0x654c", F16c5}, {511, 25, 0, 1, 512},
-        C12, NoUsart, kSfr16c54, Map16c54, NoAdc, AB, CpOn, NoCcp),
+        C12, NoUsart, kSfr16c54, Map16c54, NoAdc, Pins54, CpOn, NoCcp),
     Row({39, "PIC16C55A", "16C55A", "P16C5X.INC", "0x655a", F16c5}, {511, 24, 0, 1, 512},
-        C12, NoUsart, kSfr16c55, Map16c55, NoAdc, ABC, CpOn, NoCcp),
+        C12, NoUsart, kSfr16c55, Map16c55, NoAdc, Pins55, CpOn, NoCcp),
     Row({40, "PIC16C56A", "16C56A", "P16C5X.INC", "0x656a", F16c5}, {1023, 25, 0, 2, 512},
-        C12, NoUsart, kSfr16c54, Map16c54, NoAdc, AB, CpOn, NoCcp),
+        C12, NoUsart, kSfr16c54, Map16c54, NoAdc, Pins54, CpOn, NoCcp),
     Row({41, "PIC16C57C", "16C57C", "P16C5X.INC", "0x657c", F16c5}, {2047, 72, 0, 4, 512},
-        V | C12, NoUsart, kSfr16c55, Map16c57, NoAdc, ABC, CpOn, NoCcp),
+        V | C12, NoUsart, kSfr16c55, Map16c57, NoAdc, Pins55, CpOn, NoCcp),
     Row({42, "PIC16C58B", "16C58B", "P16C5X.INC", "0x658b", F16c5}, {2047, 73, 0, 4, 512},
-        V | C12, NoUsart, kSfr16c54, Map16c58, NoAdc, AB, CpOn, NoCcp),
+        V | C12, NoUsart, kSfr16c54, Map16c58, NoAdc, Pins54, CpOn, NoCcp),
     Row({43, "PIC16C61", "16C61", "P16C61.INC", "0x6c61", F6x}, {1024, 36, 0, 1, 1024},
-        W | I, NoUsart, kSfr16c61, Map16c71, NoAdc, AB, CpOn, NoCcp),
+        W | I, NoUsart, kSfr16c61, Map16c71, NoAdc, Pins18, CpOn, NoCcp),
     Row({44, "PIC16C62B", "16C62B", "P16C62B.INC", "0x662B", F6x}, {2048, 128, 0, 1, 2048},
-        V | B | W | I, NoUsart, kSfr16c62, Map2BankBF, NoAdc, ABC, CpAll, Ccp1RC),
+        V | B | W | I, NoUsart, kSfr16c62, Map2BankBF, NoAdc, Pins28, CpAll, Ccp1RC),
     Row({45, "PIC16C63A", "16C63A", "P16C63A.INC", "0x663A", F6x}, {4096, 192, 0, 2, 2048},
-        V | B | W | I | U, UsartRC, kSfr16c63, Map2BankFF, NoAdc, ABC, CpAll, Ccp2RC),
+        V | B | W | I | U, UsartRC, kSfr16c63, Map2BankFF, NoAdc, Pins28, CpAll, Ccp2RC),
     Row({46, "PIC16C64A", "16C64A", "P16C64A.INC", "0x664A", F6x}, {2048, 128, 0, 1, 2048},
-        V | B | W | I, NoUsart, kSfr16c64, Map2BankBF, NoAdc, ABCDE, CpAll, Ccp1RC),
+        V | B | W | I, NoUsart, kSfr16c64, Map2BankBF, NoAdc, Pins40, CpAll, Ccp1RC),
     Row({47, "PIC16C65B", "16C65B", "P16C65B.INC", "0x665B", F6x}, {4096, 192, 0, 2, 2048},
-        V | B | W | I | U, UsartRC, kSfr16c65, Map2BankFF, NoAdc, ABCDE, CpAll, Ccp2RC),
+        V | B | W | I | U, UsartRC, kSfr16c65, Map2BankFF, NoAdc, Pins40, CpAll, Ccp2RC),
     Row({48, "PIC16C66", "16C66", "P16C66.INC", "0x6c66", F6x}, {8192, 368, 0, 4, 2048},
-        V | B | W | I | U, UsartRC, kSfr16c63, Map4Bank, NoAdc, ABC, CpAll, Ccp2RC),
+        V | B | W | I | U, UsartRC, kSfr16c63, Map4Bank, NoAdc, Pins28, CpAll, Ccp2RC),
     Row({49, "PIC16C67", "16C67", "P16C67.INC", "0x6c67", F6x}, {8192, 368, 0, 4, 2048},
-        V | B | W | I | U, UsartRC, kSfr16c65, Map4Bank, NoAdc, ABCDE, CpAll, Ccp2RC),
+        V | B | W | I | U, UsartRC, kSfr16c65, Map4Bank, NoAdc, Pins40, CpAll, Ccp2RC),
 };
 // clang-format on
 
@@ -507,8 +518,12 @@ bool IsDevicePort(const std::string& port, int type) {
 }
 
 bool IsDevicePin(const std::string& pin, int type) {
-  return pin.size() == 4 && pin[2] == '.' && pin[3] >= '0' && pin[3] <= '7' &&
-         IsDevicePort(pin.substr(0, 2), type);
+  if (pin.size() != 4 || pin[2] != '.' || pin[3] < '0' || pin[3] > '7') return false;
+  const std::string port = pin.substr(0, 2);
+  if (!IsDevicePort(port, type)) return false;
+  if (type == kAnyDevice) return true;
+  const std::size_t index = port == "GP" ? 0 : static_cast<std::size_t>(port[1] - 'A');
+  return ((DeviceInfoFor(type)->PinMasks[index] >> (pin[3] - '0')) & 1) != 0;
 }
 
 int CcpUnitCount(int type) {

@@ -90,6 +90,10 @@ enum class PortSet : std::uint8_t {
   Gpio,   // GPIO only (eight-pin parts)
 };
 
+// The pins of each port: bit k set where the port has pin k. Index 0 is port
+// A (GPIO on the eight-pin parts) to 4 for port E; 0 where there is no port.
+using PortPinMasks = std::array<std::uint8_t, 5>;
+
 // Everything the program knows about one device type.
 struct DeviceInfo {
   int Type;
@@ -119,6 +123,7 @@ struct DeviceInfo {
   std::uint8_t ClearRamShape;             // 1 to 13
   char AdcFamily;                         // 'A' to 'G', 0 = no A/D read routines
   PortSet Ports;
+  PortPinMasks PinMasks;
   std::uint8_t Adcon1Digital;  // ADCON1 value for all-digital pins, 0 = none
   const char* Adcon1Comment;   // comment of that line, "" = none
   const char* CodeProtectOn;   // "_CP_ON" or "_CP_ALL"
@@ -153,9 +158,10 @@ int LastPortIndex(const DeviceInfo& info);
 
 // Pins and ports as every field that names one writes them: a port is "R" and
 // one of the device's port letters, or "GP" on the eight-pin parts; a pin is
-// a port, a point and one bit number 0-7 ("RB.5", "GP.2"). kAnyDevice stands
-// for a port some device has (a plan read from a file may be translated for
-// another device: the translation checks it again).
+// a port, a point and the number of a pin that port has ("RB.5", "GP.2"; not
+// RA.5 on the 16F84, whose port A has RA0-RA4). kAnyDevice stands for a port
+// some device has, with any bit 0-7 (a plan read from a file may be
+// translated for another device: the translation checks it again).
 constexpr int kAnyDevice = -1;
 bool IsDevicePort(const std::string& port, int type);
 bool IsDevicePin(const std::string& pin, int type);

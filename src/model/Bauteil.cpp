@@ -107,6 +107,20 @@ BitNameResult ResolveBitName(const std::string& connectionName, bool eightPinDev
   return {CutName(s), true};
 }
 
+std::string PinOfBitName(const std::string& name, int type) {
+  const auto dot = name.find('.');
+  if (dot == std::string::npos) return {};
+  const std::string byte = name.substr(0, dot);
+  const std::string bit = name.substr(dot);
+  const bool eightPin = EightPinType(type);
+  if (PortAliasName(byte)) return name;
+  if (eightPin && (byte == "GP" || byte == "GPIO")) return "GP" + bit;
+  if (!eightPin && byte.size() == 5 && byte.compare(0, 4, "PORT") == 0 && byte[4] >= 'A' &&
+      byte[4] <= 'E')
+    return "R" + byte.substr(4) + bit;
+  return {};
+}
+
 BitNameResult TBauteil::ResolveBitName(const TBauteil& element, const std::string& connectionName) {
   return vx::ResolveBitName(connectionName, ws_ && IsEightPinType(*ws_));
 }
@@ -417,6 +431,12 @@ bool ByteNameOfDevice(const std::string& t, int deviceType) {
   return !PortAliasName(t) || IsDevicePort(t, deviceType);
 }
 
+// A bit of a port only for a pin that port has.
+bool BitNameOfDevice(const std::string& t, int deviceType) {
+  const std::string pin = PinOfBitName(t, deviceType);
+  return pin.empty() || IsDevicePin(pin, deviceType);
+}
+
 }  // namespace
 
 int ValidateBitConnectionName(const std::string& entry, std::string& accepted, int deviceType) {
@@ -435,7 +455,7 @@ int ValidateBitConnectionName(const std::string& entry, std::string& accepted, i
   const std::string bit = t.substr(dot + 1);
   if (bit.size() != 1 || bit[0] < '0' || bit[0] > '7') return msg::InvalidName;
   const std::string byte = t.substr(0, dot);
-  if ((!byte.empty() && !IsSymbolName(byte)) || !ByteNameOfDevice(byte, deviceType))
+  if ((!byte.empty() && !IsSymbolName(byte)) || !BitNameOfDevice(t, deviceType))
     return msg::InvalidName;
   accepted = t;
   return 0;

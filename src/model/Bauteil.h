@@ -34,6 +34,10 @@ struct BitNameResult {
   bool resolved = false;
 };
 BitNameResult ResolveBitName(const std::string& connectionName, bool eightPinDevice);
+// The pin a bit name names on a device type, as IsDevicePin reads it: "RB.3"
+// and "PORTB.3" give "RB.3"; "GP.1" and "GPIO.1" give "GP.1" on the
+// eight-pin parts. Empty for a bit of anything else.
+std::string PinOfBitName(const std::string& name, int type);
 
 class TBauteil {
 public:
@@ -249,7 +253,8 @@ std::string NameFaultUnless(bool ok, const char* what, const std::string& text);
 // (and a bit name's byte part) is a symbol the assembler reads: no digit
 // first (a byte name may be a whole number, which a value input reads); a
 // port's name ("RB") must name a port of the device (IsDevicePort; kAnyDevice
-// when a file is read). A bit name ends in one bit number 0-7.
+// when a file is read). A bit name ends in one bit number 0-7; on a port
+// ("RB.3", "GP.1" on the eight-pin parts) a pin that port has (IsDevicePin).
 int ValidateBitConnectionName(const std::string& entry, std::string& accepted,
                               int deviceType = kAnyDevice);
 int ValidateByteConnectionName(const std::string& entry, std::string& accepted,

@@ -1,6 +1,6 @@
 // What the pin and port rules take assembles: the edge cases of each device
-// (bit 0 and bit 7, its first and last port, GPIO, the built-in EEPROM's
-// lines), and every hostile plan that the reader lets through and the
+// (bit 0 and the last pin of a port, its first and last port, GPIO, the
+// built-in EEPROM's lines), and every hostile plan that the reader lets through and the
 // translation calls clean.
 #include <gtest/gtest.h>
 
@@ -34,9 +34,9 @@ TEST(PinNamesAssemble, TheEdgeCasesTheRulesTake) {
     const char *lcdPort, *lcdEnable, *uartDir, *sda, *scl, *gateOut;
   };
   const Edge edges[] = {
-      {3, "RB", "RA.7", "", "RA.0", "RA.1", "RB.7"},               // 16F84
-      {19, "RA", "RB.7", "RB.0", "RB.6", "RB.5", "RA.6"},          // 16F628, USART
-      {23, "RE", "RD.7", "RC.0", "RD.0", "RD.1", "RE.0"},          // 16F877, ports A to E
+      {3, "RB", "RA.4", "", "RA.0", "RA.1", "RB.7"},               // 16F84, RA0-RA4
+      {19, "RA", "RB.7", "RB.0", "RB.6", "RB.5", "RA.7"},          // 16F628, USART
+      {23, "RD", "RE.2", "RC.0", "RD.0", "RD.1", "RE.0"},          // 16F877, RE0-RE2
       {34, "GP", "GP.5", "", "GP.0", "GP.1", "GP.4"},              // 12C671, GPIO
       {27, "RB", "RA.0", "", "EEINTF.1", "EEINTF.2", "STATUS.0"},  // 16CE623's EEPROM lines
   };

@@ -8,6 +8,7 @@
 // refuse, or that names a bit above 7, is offered for assembly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "BlockKit.h"
@@ -34,6 +35,9 @@ constexpr int k16F84 = 3;
 constexpr int k16F628 = 19;  // USART on port B
 constexpr int k16F877 = 23;  // ports A to E
 constexpr int k12C671 = 34;  // GPIO
+constexpr int k12C509A = 31;
+constexpr int k12CE519 = 33;  // GP6 and GP7: the built-in EEPROM's lines
+constexpr int k16C54C = 38;   // RA0-RA3
 
 std::string Join(const std::vector<std::string>& texts) {
   std::string out;
@@ -115,8 +119,9 @@ TBauteil* Plant(Workspace& ws, Field f, const std::string& text) {
     }
     case Field::GateOutput: {
       auto* gate = Place<TGatter>(ws, 100, 100);
-      gate->Inputs[0].Name = "RA.0";
-      gate->Inputs[1].Name = "RA.1";
+      const bool gp = EightPinType(ws.doc.Settings.ProcessorType);
+      gate->Inputs[0].Name = gp ? "GP.0" : "RA.0";
+      gate->Inputs[1].Name = gp ? "GP.1" : "RA.1";
       gate->Output.Name = text;
       return gate;
     }
@@ -191,7 +196,7 @@ const NameCase kCases[] = {
     // The pins of the device, bit 0 and bit 7, its first and last port.
     {Field::LcdEnable, k16F84, "RA.0", true, true},
     {Field::LcdEnable, k16F84, "RB.7", true, true},
-    {Field::LcdEnable, k16F877, "RE.7", true, true},
+    {Field::LcdEnable, k16F877, "RE.2", true, true},
     {Field::LcdEnable, k12C671, "GP.5", true, true},
     {Field::UartDir, k16F628, "RB.0", true, true},
     {Field::UartDir, k16F877, "RD.7", true, true},
@@ -208,6 +213,28 @@ const NameCase kCases[] = {
     {Field::UartDir, k16F628, "RD.1", false, true},
     {Field::EeSda, k16F84, "RC.1", false, true},
     {Field::GateOutput, k16F84, "RC.1", false, true},
+    // A bit its port lacks (the 16F84's RA0-RA4, the 16F877's RE0-RE2, the
+    // 12C671's GP0-GP5): refused where typed like a port the device lacks;
+    // the LCD module's port needs bits 0-4 (the 16C54C's RA0-RA3 fall short).
+    {Field::LcdEnable, k16F84, "RA.4", true, true},
+    {Field::LcdEnable, k16F84, "RA.5", false, true},
+    {Field::LcdEnable, k16F877, "RE.3", false, true},
+    {Field::LcdEnable, k12C671, "GP.6", false, true},
+    {Field::LcdEnable, k16F628, "RA.7", true, true},
+    {Field::LcdPort, k16C54C, "RB", true, true},
+    {Field::LcdPort, k16C54C, "RA", false, true},
+    {Field::UartDir, k16F877, "RE.3", false, true},
+    {Field::UartTx, k16F877, "RA.6", false, true},
+    {Field::EeSda, k16F84, "RA.5", false, true},
+    {Field::GateOutput, k16F84, "RA.5", false, true},
+    {Field::GateOutput, k12C509A, "GP.5", true, true},
+    {Field::GateOutput, k12C509A, "GP.6", false, true},
+    {Field::GateOutput, k12CE519, "GP.7", true, true},
+    // The same pins named by their port's register.
+    {Field::GateOutput, k16F84, "PORTA.4", true, true},
+    {Field::GateOutput, k16F84, "PORTA.5", false, true},
+    {Field::EeSda, k12CE519, "GPIO.6", true, true},
+    {Field::EeSda, k12C509A, "GPIO.6", false, true},
     // No pin at all.
     {Field::LcdEnable, k16F84, "RB.8", false, false},
     {Field::LcdEnable, k16F84, "RA.8", false, false},
@@ -237,7 +264,8 @@ const NameCase kCases[] = {
     // The port.
     {Field::LcdPort, k16F84, "RA", true, true},
     {Field::LcdPort, k16F84, "RB", true, true},
-    {Field::LcdPort, k16F877, "RE", true, true},
+    {Field::LcdPort, k16F877, "RD", true, true},
+    {Field::LcdPort, k16F877, "RE", false, true},  // RE0-RE2
     {Field::LcdPort, k12C671, "GP", true, true},
     {Field::LcdPort, k16F84, "RC", false, true},
     {Field::LcdPort, k16F84, "GP", false, true},
@@ -305,6 +333,7 @@ TEST(PinNames, AFileHoldingNoPinOfAnyDeviceIsRefusedNamingTheElement) {
 
 // A plan read for one device and translated for another that lacks the pin
 // or port: reported naming the element, and no source offered for assembly.
+// A pin at the edge of its port passes.
 TEST(PinNames, APinTheDeviceLacksIsReportedWhenTranslating) {
   struct Case {
     Field field;
@@ -324,6 +353,21 @@ TEST(PinNames, APinTheDeviceLacksIsReportedWhenTranslating) {
       {Field::GateOutput, k16F84, k16F84, "RZ.1", 17, TranslateStatus::Faulty},
       // The bus routines are left empty: the source stays one to assemble.
       {Field::EeSda, k16F877, k16F84, "RC.1", 1, TranslateStatus::Written},
+      // A bit the port lacks: the chip would read it as 0.
+      {Field::GateOutput, k16F877, k16F84, "RA.5", 37, TranslateStatus::Faulty},
+      {Field::GateOutput, k16F877, k16F877, "RE.3", 37, TranslateStatus::Faulty},
+      {Field::GateOutput, k12CE519, k12C509A, "GP.6", 37, TranslateStatus::Faulty},
+      {Field::LcdEnable, k16F877, k16F84, "RA.5", 37, TranslateStatus::Faulty},
+      {Field::LcdPort, k16F84, k16C54C, "RA", 37, TranslateStatus::Faulty},
+      {Field::UartTx, k16F628, k16F877, "RA.7", 37, TranslateStatus::Faulty},
+      {Field::EeSda, k16F877, k16F84, "RA.5", 37, TranslateStatus::Faulty},
+      {Field::EeSda, k12CE519, k12C509A, "GPIO.6", 37, TranslateStatus::Faulty},
+      {Field::GateOutput, k16F877, k16F84, "PORTA.5", 37, TranslateStatus::Faulty},
+      {Field::GateOutput, k16F84, k16F84, "RA.4", 0, TranslateStatus::Written},
+      {Field::GateOutput, k16F877, k16F877, "RE.2", 0, TranslateStatus::Written},
+      {Field::GateOutput, k16F628, k16F628, "RA.7", 0, TranslateStatus::Written},
+      {Field::GateOutput, k12CE519, k12CE519, "GP.7", 0, TranslateStatus::Written},
+      {Field::GateOutput, k12C509A, k12C509A, "GP.5", 0, TranslateStatus::Written},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(FieldName(c.field)) + " " + c.text + " on " + DeviceName(c.to));
@@ -335,8 +379,18 @@ TEST(PinNames, APinTheDeviceLacksIsReportedWhenTranslating) {
     const Translation tr = GenerateSource(t.ws);
     EXPECT_EQ(tr.status, c.status);
     EXPECT_EQ(FirstMessage(t.sink), c.message) << Join(t.sink.Texts());
+    if (c.message == 0) continue;
     ASSERT_FALSE(t.sink.shown.empty());
     EXPECT_NE(t.sink.shown[0].text.find(e->Name), std::string::npos) << t.sink.shown[0].text;
+    // A bit of a port the device has: once, naming the pin (the LCD module's
+    // port by the pin it lacks).
+    const std::string pin = c.field == Field::LcdPort ? std::string(c.text) + ".4" : c.text;
+    if (c.message != 37 || !IsDevicePort(PinOfBitName(pin, c.to).substr(0, 2), c.to)) continue;
+    const std::vector<std::string> shown = t.sink.Texts();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(),
+                         "Error 37 : the pin doesn't exist -> " + e->Name + " " + pin),
+              1)
+        << Join(shown);
   }
 }
 

@@ -143,14 +143,16 @@ TEST(TranslatePasses, EachMessageReachesTheUserOncePerTranslation) {
   fs::remove_all(dir);
 }
 
-// The pin messages of the eight-pin parts come from the header's port texts,
-// written in every pass: the 12C509A's two pages take them twice.
+// The pin messages of the eight-pin parts come from the header's port texts
+// and the elements' operands, written in every pass: the 12C509A's two pages
+// take them twice.
 TEST(TranslatePasses, PinMessagesOfAPagedEightPinPartAreShownOnce) {
-  auto build = [](PlanWorkspace& pw, int words) {
+  std::string gate;
+  auto build = [&gate](PlanWorkspace& pw, int words) {
     test::ChooseDevice(pw.ws, 31);
     PlanBuilder b(pw.ws);
     b.Gate(TGatter::kAnd, {"GP.0", "GP.1"}, 0, "GP.3", false);
-    b.Gate(TGatter::kOr, {"GP.0", "GP.2"}, 0, "GP.6", false);
+    gate = b.Gate(TGatter::kOr, {"GP.0", "GP.2"}, 0, "GP.6", false)->Name;
     AddFiller(pw.ws, words);
     AddFiller(pw.ws, words);
     b.Finish();
@@ -158,8 +160,9 @@ TEST(TranslatePasses, PinMessagesOfAPagedEightPinPartAreShownOnce) {
   PlanWorkspace one;
   build(one, 20);
   ASSERT_EQ(GenerateSource(one.ws).passes, 1);
-  const std::vector<std::string> expected = {"Error 36 : the pin GP3 can only used as input !  ",
-                                             "Error 37 : the pin doesn't exist ->  "};
+  const std::vector<std::string> expected = {
+      "Error 36 : the pin GP3 can only used as input !  ",
+      "Error 37 : the pin doesn't exist -> " + gate + " GP.6"};
   EXPECT_EQ(one.sink.Texts(), expected);
   PlanWorkspace paged;
   build(paged, 400);

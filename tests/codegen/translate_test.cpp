@@ -550,16 +550,16 @@ TEST(TranslateInit, PortTextsIgnoreEntriesThatCannotBePins) {
   EXPECT_EQ(g.PortDirectionBits[4], "00000111");
 }
 
+// An output on GP3 (input only) gets message 36. A bit of GPIO the 12C508A
+// lacks is no message here: a byte written to the whole port declares all
+// eight, and an element naming GP.6 as a pin reports it with its name.
 TEST(TranslateInit, GpPinsThatCannotBeUsedGetMessages) {
   Fixture f(30);
   Probe* p = AddProbe(f.ws);
   p->bits = {{"GP.3", 2, 1}, {"GP.6", 1, 0}, {"GP.1", 2, 0}};
   f.Generate();
-  const std::vector<std::string> expected = {"Error 36 : the pin GP3 can only used as input !  ",
-                                             "Error 37 : the pin doesn't exist ->  "};
-  std::vector<std::string> shown = f.Messages();
-  std::sort(shown.begin(), shown.end());
-  EXPECT_EQ(shown, expected);
+  const std::vector<std::string> expected = {"Error 36 : the pin GP3 can only used as input !  "};
+  EXPECT_EQ(f.Messages(), expected);
   const int gpio = Find(f.lines, "\tMOVWF GPIO");
   ASSERT_GT(gpio, 0);
   EXPECT_EQ(f.lines[static_cast<std::size_t>(gpio - 1)], "\tMOVLW B'00001000'");

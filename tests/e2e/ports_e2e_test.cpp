@@ -19,6 +19,7 @@ struct PortCase {
   const char* name;
   // Each output follows its input, inverted for every second pair.
   std::vector<std::pair<std::string, std::string>> pairs;
+  int oscillator = -1;  // the set-up's choice unless given
 };
 
 void PrintTo(const PortCase& c, std::ostream* os) { *os << c.name; }
@@ -38,6 +39,8 @@ protected:
   void SetUp() override {
     if (!harness.available()) VORLIX_SKIP_WITHOUT_TOOL(harness.reason());
     ChooseDevice(w.ws, GetParam().type);
+    if (GetParam().oscillator >= 0)
+      w.ws.doc.Settings.OscillatorType = static_cast<std::uint8_t>(GetParam().oscillator);
   }
   PlanWorkspace w;
   PlanBuilder plan{w.ws};
@@ -79,6 +82,9 @@ const PortCase kPortCases[] = {
     // clock line, a pin of GPIO to the program.
     {33, "PIC12CE519_ToGP7", {{"GP.0", "GP.7"}}},
     {31, "PIC12C509A_ToGP2", {{"GP.0", "GP.2"}}},
+    // The last pins of port A on the 16F628: RA6 and RA7 are pins with the
+    // internal oscillator.
+    {19, "PIC16F628_ToRA6RA7", {{"RB.0", "RA.6"}, {"RB.1", "RA.7"}}, 4},
     {31, "PIC12C509A_FromGP3", {{"GP.3", "GP.0"}, {"GP.4", "GP.1"}, {"GP.5", "GP.2"}}},
     {31, "PIC12C509A_ToGP4GP5", {{"GP.0", "GP.4"}, {"GP.1", "GP.5"}, {"GP.3", "GP.2"}}},
     {23,

@@ -179,6 +179,21 @@ TEST(ConnectionNameValidation, BitNames) {
   }
 }
 
+// Where a bit name names a pin: its port by name or by register.
+TEST(ConnectionNameValidation, PinOfBitName) {
+  const struct {
+    const char* name;
+    int type;
+    const char* pin;
+  } cases[] = {
+      {"RB.3", 3, "RB.3"},  {"PORTB.3", 3, "RB.3"}, {"PORTE.2", 23, "RE.2"}, {"RB.3", 31, "RB.3"},
+      {"GP.6", 31, "GP.6"}, {"GPIO.6", 31, "GP.6"}, {"GP.6", 3, ""},         {"GPIO.1", 3, ""},
+      {"PORTB.3", 31, ""},  {"PORTF.1", 3, ""},     {"FLAG.1", 3, ""},       {"RB", 3, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PinOfBitName(c.name, c.type), c.pin) << c.name << " on type " << c.type;
+}
+
 TEST(ConnectionNameValidation, ByteNames) {
   const NameCase cases[] = {
       {"5", 0, "5"},

@@ -21,6 +21,7 @@
 #include "blocks/LCDBase.h"
 #include "blocks/LCDText.h"
 #include "blocks/LcdScreen.h"
+#include "model/DeviceState.h"
 #include "model/Factory.h"
 #include "model/Workspace.h"
 #include "workbench/simulation/LcdWindow.h"
@@ -39,6 +40,8 @@ private slots:
   void cleanup() { home_.reset(); }
 
   void moduleFormCaptionsAndRoundTrip();
+  void moduleFormTakesOnlyPinsThePortsHave_data();
+  void moduleFormTakesOnlyPinsThePortsHave();
   void outputFormPreviewLengthAndKinds();
   void storedValuesAreNotCut();
   void windowShowsTheCellsAndKeepsItsPlace();
@@ -74,6 +77,59 @@ void LcdDialogsTest::moduleFormCaptionsAndRoundTrip() {
   QCOMPARE(back.chars, std::string("20"));
   QCOMPARE(back.delay, 1);
   QCOMPARE(back.enable, std::string("RB.5"));
+}
+
+void LcdDialogsTest::moduleFormTakesOnlyPinsThePortsHave_data() {
+  QTest::addColumn<int>("device");
+  QTest::addColumn<QString>("port");
+  QTest::addColumn<QString>("enable");
+  QTest::addColumn<bool>("taken");
+  QTest::newRow("16F84 RA.4") << 3 << "RB"
+                              << "RA.4" << true;
+  QTest::newRow("16F84 RA.5") << 3 << "RB"
+                              << "RA.5" << false;
+  QTest::newRow("16F877 RE.2") << 23 << "RB"
+                               << "RE.2" << true;
+  QTest::newRow("16F877 RE.3") << 23 << "RB"
+                               << "RE.3" << false;
+  // RS on bit 4: the 16C54C's port A has RA0-RA3.
+  QTest::newRow("16C54C port RA") << 38 << "RA"
+                                  << "RB.5" << false;
+}
+
+// A pin its port lacks is refused with message 14 and the form shows the
+// stored text again; nothing is stored.
+void LcdDialogsTest::moduleFormTakesOnlyPinsThePortsHave() {
+  QFETCH(int, device);
+  QFETCH(QString, port);
+  QFETCH(QString, enable);
+  QFETCH(bool, taken);
+  FormRig r;
+  r.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(device);
+  ResetDevice(r.ws);
+  auto* lcd = static_cast<TLCDBase*>(CreateBauteil(r.ws, TLCDBase::kKind, 100, 100));
+  std::vector<ModalScript::Step> steps = {OnForm<LCDBaseDialog>([&](LCDBaseDialog* f) {
+    f->Edit2->setText(port);
+    f->Edit3->setText(enable);
+    f->OKBtn->click();
+  })};
+  if (!taken)
+    steps.push_back(OnForm<LCDBaseDialog>([](LCDBaseDialog* f) {
+      QVERIFY(f->Edit2->text() == "RB" || f->Edit3->text() == "RB.5");
+      f->CancelBtn->click();
+    }));
+  ModalScript script(steps);
+  lcd->Edit();
+  QVERIFY(script.done());
+  if (taken) {
+    QVERIFY(r.sink.shown.empty());
+    QCOMPARE(lcd->EnablePin, enable.toStdString());
+    return;
+  }
+  QCOMPARE(r.sink.shown.size(), std::size_t(1));
+  QVERIFY2(QString::fromStdString(r.sink.shown[0]).contains("14 :"), r.sink.shown[0].c_str());
+  QCOMPARE(lcd->PortName, std::string("RB"));
+  QCOMPARE(lcd->EnablePin, std::string("RB.5"));
 }
 
 void LcdDialogsTest::outputFormPreviewLengthAndKinds() {
