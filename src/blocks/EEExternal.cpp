@@ -517,10 +517,12 @@ void EmitWriteBody(Gen& o, const StoredBlock& b, const std::string& label) {
     o.Instr("MOVLW " + std::to_string(b.seed), "; checksum start");
     EmitOnRegister(o, "MOVWF ", "SYS_TMP8");
   }
+  const std::string retry = label + "_LABEL";
+  const std::string ok = label + "_OK";
   int j = 0;
   for (const std::string& n : b.names) {
     const std::string index = std::to_string(j++);
-    EmitWriteVariable(o, b, n, label + "_LABEL" + index, label + "_OK" + index);
+    EmitWriteVariable(o, b, n, retry + index, ok + index);
   }
   if (b.checksum) {
     o.Blank();

@@ -416,7 +416,7 @@ void JoinNodes(const WireJob& w, TKnoten& start, TKnoten& end, Point at) {
 // A node and a free connector, through a corner node where the wire turns;
 // `renamed` (one of the two) then takes `name`, the other's.
 void JoinNodeAndConnector(const WireJob& w, TKnoten& node, TAnschluss& con, TBauteil& renamed,
-                          std::string name, Point end) {
+                          const std::string& name, Point end) {
   if (w.Straight(end)) {
     node.Connect(&con);
   } else if (TKnoten* c = w.Corner(end)) {
