@@ -402,8 +402,9 @@ bool ReportMissingPin(Gen& g, const TBauteil& element, const std::string& text) 
 
 namespace {
 bool PinServes(const ProjectSettings& s, const std::string& pin, PinUse use) {
-  return ConfiguredPinFit(pin, s.ProcessorType, s.OscillatorType, s.MclrMode,
-                          use == PinUse::Write) != PinFit::Missing;
+  const PinFit fit = ConfiguredPinFit(pin, s.ProcessorType, s.OscillatorType, s.MclrMode,
+                                      use != PinUse::Read);
+  return fit == PinFit::Usable || (fit == PinFit::InputOnly && use == PinUse::Write);
 }
 }  // namespace
 

@@ -219,9 +219,10 @@ private:
 std::string BitNameOperand(const Gen& g, TBauteil& element, const std::string& connectionName,
                            const std::string& connector = "");
 
-// How an element's field uses what it names: a whole port, a pin it reads,
-// a pin its code writes.
-enum class PinUse : std::uint8_t { Port, Read, Write };
+// How an element's field uses what it names: a whole port, a pin it reads, a
+// pin its code writes (declared as an output), a pin its code drives through
+// the direction register alone (the bus lines).
+enum class PinUse : std::uint8_t { Port, Read, Write, Drive };
 
 // A pin (or a port) that an element's field names, checked against the device
 // translated for and the configuration word (the oscillator or the master
@@ -229,7 +230,7 @@ enum class PinUse : std::uint8_t { Port, Read, Write };
 // or read: else message 37 with the element's name and the text, and the
 // source is not for assembly, reported once per element and text in a pass.
 // A written pin that is an input only passes: the port set-up gives message
-// 36 for it. True when the pin serves.
+// 36 for it; a driven one does not. True when the pin serves.
 bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, PinUse use);
 
 // A bit name of a port of the device ("RB.3", "PORTB.3"; PinOfBitName)

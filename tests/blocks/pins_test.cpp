@@ -475,6 +475,20 @@ TEST(PinNames, APinTheConfigurationTakesIsReportedWhenTranslating) {
                                            " can only used as input !  ";
     EXPECT_EQ(std::count(shown.begin(), shown.end(), expected), 1) << Join(shown);
   }
+  // The bus lines are driven low through the direction register alone: an
+  // input-only pin cannot be one.
+  BlockWorkspace t;
+  NewDocument(t.ws);
+  SetDevice(t.ws, k16F628);
+  t.ws.doc.Settings.OscillatorType = 4;
+  t.ws.doc.Settings.MclrMode = 1;
+  TBauteil* ee = Plant(t.ws, Field::EeSda, "RA.5");
+  EXPECT_EQ(GenerateSource(t.ws).status, TranslateStatus::Faulty);
+  const std::vector<std::string> shown = t.sink.Texts();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(),
+                       "Error 37 : the pin doesn't exist -> " + ee->Name + " RA.5"),
+            1)
+      << Join(shown);
 }
 
 // Hostile plans through a whole round: whatever the reader lets through
