@@ -577,8 +577,8 @@ void EmitReadBody(Gen& o, const StoredBlock& b, const std::string& label) {
 void TEE::EmitExternal(Gen& g, const std::vector<Run>& runs, int total) {
   if (!g.EeExtRoutinesDone) {
     // A line on a pin its port lacks has its own message.
-    const bool sdaOnPin = CheckPinOfPort(g, *this, SdaName);
-    const bool onPins = CheckPinOfPort(g, *this, SclName) && sdaOnPin;
+    const bool sdaOnPin = CheckPinOfPort(g, *this, SdaName, PinUse::Drive);
+    const bool onPins = CheckPinOfPort(g, *this, SclName, PinUse::Drive) && sdaOnPin;
     bool ok = onPins;
     const int words = ok ? MeasureWords(g, [&](Gen& p) { EmitExternalShared(p, ok); }) : 0;
     // Both entries within a CALL's reach.

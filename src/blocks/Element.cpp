@@ -199,7 +199,7 @@ std::string BitOperand(Gen& g, TBauteil& element, const TAnschluss& c) {
     ReportOnce(g, element, message, c.Name);
     g.Faulty = true;  // the assembler would refuse the name
   } else {
-    CheckPinOfPort(g, element, c.Name);
+    CheckPinOfPort(g, element, c.Name, c.Kind == kKindOutput ? PinUse::Write : PinUse::Read);
   }
   return operand;
 }

@@ -233,9 +233,10 @@ void TLCDBase::UpdateTextElements(const BauteilList& elements) {
 
 void TLCDBase::EmitSubroutines(Gen& g) {
   UpdateTextElements(g.elements());
-  if (CheckDevicePin(g, *this, PortName, true))
-    for (int b = 0; b < kLcdPortPins; ++b) CheckDevicePin(g, *this, LcdPortPin(PortName, b));
-  CheckDevicePin(g, *this, EnablePin);
+  if (CheckDevicePin(g, *this, PortName, PinUse::Port))
+    for (int b = 0; b < kLcdPortPins; ++b)
+      CheckDevicePin(g, *this, LcdPortPin(PortName, b), PinUse::Write);
+  CheckDevicePin(g, *this, EnablePin, PinUse::Write);
   if (!g.TemporarySource && !LcdScratchInOneBank(g.regs(), Rows))
     g.Error(msg::NoFreeRegister, Name, "SYS_TMP1-10");
   // The routines jump and call among themselves without page selects: all

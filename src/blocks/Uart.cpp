@@ -373,7 +373,8 @@ void TUart::EmitInitLast(Gen& g) {
   if (!g.device().HasUSART && !g.TemporarySource) g.Error(msg::NoUart, Name, "!");
   if (g.device().HasUSART)
     for (const std::string* pin : {&TxPin, &RxPin})
-      if (!pin->empty()) CheckDevicePin(g, *this, *pin);
+      if (!pin->empty())
+        CheckDevicePin(g, *this, *pin, pin == &TxPin ? PinUse::Write : PinUse::Read);
   if (!MissingBuffer.empty()) {
     if (!g.TemporarySource) g.Error(msg::NoFreeRegister, Name, MissingBuffer);
     g.Refused = true;
@@ -503,7 +504,7 @@ void TUart::EmitTransmitPart(Gen& g, bool) {
   const std::string& U = Name;
   const std::string out = OutBuf();
   const std::string dir = Rs485 == 1 ? BitNameOperand(g, *this, Cut(DirPin, 32)) : "";
-  if (Rs485 == 1) CheckDevicePin(g, *this, DirPin);
+  if (Rs485 == 1) CheckDevicePin(g, *this, DirPin, PinUse::Write);
   g.Label(U + "CHKTX");
   ForgetBank(g);
   g.EmitBankSelect("PIR1");

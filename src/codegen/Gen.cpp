@@ -400,16 +400,26 @@ bool ReportMissingPin(Gen& g, const TBauteil& element, const std::string& text) 
 }
 }  // namespace
 
-bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, bool port) {
-  const int type = g.settings().ProcessorType;
-  if (port ? IsDevicePort(text, type) : IsDevicePin(text, type)) return true;
+namespace {
+bool PinServes(const ProjectSettings& s, const std::string& pin, PinUse use) {
+  const PinFit fit = ConfiguredPinFit(pin, s.ProcessorType, s.OscillatorType, s.MclrMode,
+                                      use != PinUse::Read);
+  return fit == PinFit::Usable || (fit == PinFit::InputOnly && use == PinUse::Write);
+}
+}  // namespace
+
+bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, PinUse use) {
+  const ProjectSettings& s = g.settings();
+  if (use == PinUse::Port ? IsDevicePort(text, s.ProcessorType) : PinServes(s, text, use))
+    return true;
   return ReportMissingPin(g, element, text);
 }
 
-bool CheckPinOfPort(Gen& g, const TBauteil& element, const std::string& name) {
-  const int type = g.settings().ProcessorType;
-  const std::string pin = PinOfBitName(name, type);
-  if (pin.empty() || !IsDevicePort(pin.substr(0, 2), type) || IsDevicePin(pin, type)) return true;
+bool CheckPinOfPort(Gen& g, const TBauteil& element, const std::string& name, PinUse use) {
+  const ProjectSettings& s = g.settings();
+  const std::string pin = PinOfBitName(name, s.ProcessorType);
+  if (pin.empty() || !IsDevicePort(pin.substr(0, 2), s.ProcessorType) || PinServes(s, pin, use))
+    return true;
   return ReportMissingPin(g, element, name);
 }
 

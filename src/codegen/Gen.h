@@ -219,17 +219,24 @@ private:
 std::string BitNameOperand(const Gen& g, TBauteil& element, const std::string& connectionName,
                            const std::string& connector = "");
 
-// A pin (or, with `port`, a port) that an element's field names, checked
-// against the device translated for, which may have changed since the field
-// was typed or read: else message 37 with the element's name and the text,
-// and the source is not for assembly, reported once per element and text in a
-// pass. True when the device has it.
-bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, bool port = false);
+// How an element's field uses what it names: a whole port, a pin it reads, a
+// pin its code writes (declared as an output), a pin its code drives through
+// the direction register alone (the bus lines).
+enum class PinUse : std::uint8_t { Port, Read, Write, Drive };
+
+// A pin (or a port) that an element's field names, checked against the device
+// translated for and the configuration word (the oscillator or the master
+// clear may take the pin), which may have changed since the field was typed
+// or read: else message 37 with the element's name and the text, and the
+// source is not for assembly, reported once per element and text in a pass.
+// A written pin that is an input only passes: the port set-up gives message
+// 36 for it; a driven one does not. True when the pin serves.
+bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, PinUse use);
 
 // A bit name of a port of the device ("RB.3", "PORTB.3"; PinOfBitName)
 // checked as CheckDevicePin checks a pin: the chip reads a pin its port lacks
 // as 0 whatever the screen shows. Other names, and a port the device lacks
 // (the caller's own report), pass.
-bool CheckPinOfPort(Gen& g, const TBauteil& element, const std::string& name);
+bool CheckPinOfPort(Gen& g, const TBauteil& element, const std::string& name, PinUse use);
 
 }  // namespace vx

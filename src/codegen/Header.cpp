@@ -328,7 +328,8 @@ std::string ConfigLine(const ProjectSettings& s, const DeviceParams& dev) {
 // ---------------------------------------------------------------- ports
 
 void BuildPortTexts(Gen& g) {
-  const int type = g.settings().ProcessorType;
+  const ProjectSettings& s = g.settings();
+  const int type = s.ProcessorType;
   for (std::size_t i = 0; i < 16; ++i) {
     g.PortDirectionBits[i] = i == 4 ? "00000111" : "11111111";
     g.PortOutputBits[i] = "00000000";
@@ -336,9 +337,12 @@ void BuildPortTexts(Gen& g) {
   constexpr std::uint8_t kDeclaredByOutput = 2;
   for (const TVarEntry& e : g.context().bitVars) {
     int index = -1;
+    if (e.Kind == kDeclaredByOutput && e.BitNo <= 7 &&
+        ConfiguredPinFit(e.Name + "." + std::to_string(e.BitNo), type, s.OscillatorType, s.MclrMode,
+                         true) == PinFit::InputOnly)
+      g.Error(msg::InputOnlyPin, e.Name + std::to_string(e.BitNo));
     if (EightPinType(type)) {
       if (e.Name != "GP" || e.Kind != kDeclaredByOutput) continue;
-      if (e.BitNo == 3) g.Error(msg::Gp3InputOnly);
       index = 0;
     } else {
       if (e.Kind != kDeclaredByOutput || e.Name.size() != 2 || e.Name[0] != 'R') continue;

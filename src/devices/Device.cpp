@@ -526,6 +526,41 @@ bool IsDevicePin(const std::string& pin, int type) {
   return ((DeviceInfoFor(type)->PinMasks[index] >> (pin[3] - '0')) & 1) != 0;
 }
 
+namespace {
+
+// Bits of port A (GPIO) that the oscillator takes: OSC1 (RA7, GP5) but for
+// the internal RC, OSC2 (RA6, GP4) with a crystal or a clock output. With
+// no oscillator symbol the word keeps its erased bits: external RC with the
+// clock output, on the 12C508A family external RC alone.
+std::uint8_t OscillatorPins(int type, int oscillator) {
+  const bool f62x = type == 18 || type == 19;
+  if ((!f62x && !EightPinType(type)) || oscillator == 4) return 0;
+  const std::uint8_t osc1 = f62x ? 0x80 : 0x20;
+  const std::uint8_t osc2 = f62x ? 0x40 : 0x10;
+  if (oscillator == 0 || (oscillator > 4 && type >= 30 && type <= 33)) return osc1;
+  return osc1 | osc2;
+}
+
+// The master clear's pin, an input only: RA5 of the 16F62x, GP3.
+std::uint8_t MclrPin(int type) {
+  if (type == 18 || type == 19) return 0x20;
+  return EightPinType(type) ? 0x08 : 0;
+}
+
+}  // namespace
+
+PinFit ConfiguredPinFit(const std::string& pin, int type, int oscillator, int mclrMode,
+                        bool output) {
+  if (!IsDevicePin(pin, type)) return PinFit::Missing;
+  if (pin[1] != 'A' && pin[1] != 'P') return PinFit::Usable;  // not port A or GPIO
+  const unsigned bit = 1u << (pin[3] - '0');
+  if ((bit & MclrPin(type)) != 0) {
+    if (output) return PinFit::InputOnly;
+    if (mclrMode == 0) return PinFit::Missing;
+  }
+  return (bit & OscillatorPins(type, oscillator)) != 0 ? PinFit::Missing : PinFit::Usable;
+}
+
 int CcpUnitCount(int type) {
   const DeviceInfo* d = DeviceInfoFor(type);
   return d ? d->CcpUnitCount : 0;

@@ -166,6 +166,14 @@ constexpr int kAnyDevice = -1;
 bool IsDevicePort(const std::string& port, int type);
 bool IsDevicePin(const std::string& pin, int type);
 
+// What a pin of the package can be under the configuration word: the
+// oscillator (OscillatorType 0 external RC, 1 to 3 crystal, 4 internal RC)
+// takes RA6/RA7 of the 16F62x and GP4/GP5 of the eight-pin parts, the master
+// clear (MclrMode 0) RA5 and GP3, which are inputs only in any case.
+enum class PinFit : std::uint8_t { Usable, Missing, InputOnly };
+PinFit ConfiguredPinFit(const std::string& pin, int type, int oscillator, int mclrMode,
+                        bool output);
+
 // Capture/compare units of a type (0, 1 or 2) and the pin of a unit
 // ("RB.3", "RC.2", "RC.1"; empty where the unit does not exist).
 int CcpUnitCount(int type);

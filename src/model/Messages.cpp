@@ -205,11 +205,12 @@ std::string ComposeMessage(int language, int number, int kind, const std::string
   if (kind != kMsgError && kind != kMsgQuestion) return {};
   std::string message = MessageText(language, number);
   std::string first = text1;
-  const std::string windowsAssembler = "mpasmwin.exe";
-  const auto at = message.find(windowsAssembler);
-  if (number == 2 && !first.empty() && at != std::string::npos) {
-    // The assembler that was configured, in place of the Windows one.
-    message.replace(at, windowsAssembler.size(), first);
+  // The assembler that was configured in place of the Windows one; the
+  // input-only pin in place of GP3.
+  const std::string named = number == 2 ? "mpasmwin.exe" : number == 36 ? "GP3" : "";
+  const auto at = named.empty() ? std::string::npos : message.find(named);
+  if (!first.empty() && at != std::string::npos) {
+    message.replace(at, named.size(), first);
     first.clear();
   }
   // Empty appended texts keep their blanks.

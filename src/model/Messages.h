@@ -48,7 +48,7 @@ enum : int {
   InvalidPeriod = 33,
   TimerLength = 34,
   EditorChanged = 35,
-  Gp3InputOnly = 36,
+  InputOnlyPin = 36,
   NoSuchPin = 37,
   NoAdc = 38,
   OutOfRom = 39,
@@ -69,7 +69,8 @@ enum : int {
 }  // namespace msg
 
 // Shows message `number` (1 to 52) in ws.Language with two appended texts.
-// Message 2 names the assembler: its text1 stands in place of "mpasmwin.exe".
+// Message 2 names the assembler: its text1 stands in place of "mpasmwin.exe";
+// message 36 names the pin: its text1 stands in place of "GP3".
 // kind 0: error box, result 0; kind 3: question, result 6 Yes, 7 No, 2 Cancel;
 // any other kind shows nothing and returns 0.
 int ShowError(Workspace& ws, int number, int kind, const std::string& text1 = "",

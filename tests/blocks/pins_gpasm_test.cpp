@@ -46,6 +46,8 @@ TEST(PinNamesAssemble, TheEdgeCasesTheRulesTake) {
     NewDocument(t.ws);
     t.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(e.type);
     ResetDevice(t.ws);
+    // The internal oscillator leaves RA6/RA7 and GP4/GP5 to the port.
+    if (e.type == 19 || e.type == 34) t.ws.doc.Settings.OscillatorType = 4;
     auto* value = Place<TData8>(t.ws, 100, 400);
     value->Name = value->ConnectorAt(0)->Name = "SPEED";
     auto* lcd = Place<TLCDBase>(t.ws, 300, 100);

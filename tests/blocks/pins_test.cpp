@@ -376,6 +376,9 @@ TEST(PinNames, APinTheDeviceLacksIsReportedWhenTranslating) {
     SetDevice(t.ws, c.from);
     TBauteil* e = Plant(t.ws, c.field, c.text);
     SetDevice(t.ws, c.to);
+    // The internal oscillator leaves RA6/RA7 and GP4/GP5 to the port: the
+    // package is the point here.
+    if (c.to == k16F628 || EightPinType(c.to)) t.ws.doc.Settings.OscillatorType = 4;
     const Translation tr = GenerateSource(t.ws);
     EXPECT_EQ(tr.status, c.status);
     EXPECT_EQ(FirstMessage(t.sink), c.message) << Join(t.sink.Texts());
@@ -392,6 +395,100 @@ TEST(PinNames, APinTheDeviceLacksIsReportedWhenTranslating) {
               1)
         << Join(shown);
   }
+}
+
+// A pin of the package that the configuration word takes: the oscillator's
+// (RA6/RA7 of the 16F628, GP4/GP5 of the eight-pin parts) or the master
+// clear's (RA5, GP3), reported naming the element and the pin, and no source
+// offered for assembly; an output on RA5 or GP3, inputs only, gives message
+// 36 naming the pin. Oscillator: 0 external RC, 1 LP, 2 XT, 3 HS, 4 internal
+// RC; MCLR 0: the pin is the reset input.
+TEST(PinNames, APinTheConfigurationTakesIsReportedWhenTranslating) {
+  struct Case {
+    int type, oscillator, mclr;
+    const char* pin;
+    bool output;
+    int message;
+  };
+  const Case cases[] = {
+      // 16F628: RA7 is OSC1 but with the internal RC, RA6 OSC2 with a crystal.
+      {k16F628, 2, 1, "RA.6", true, 37},
+      {k16F628, 3, 1, "RA.7", false, 37},
+      {k16F628, 1, 1, "RA.6", false, 37},
+      {k16F628, 0, 1, "RA.7", true, 37},
+      {k16F628, 0, 1, "RA.6", true, 0},
+      {k16F628, 0, 1, "RA.6", false, 0},
+      {k16F628, 4, 0, "RA.6", true, 0},
+      {k16F628, 4, 0, "RA.7", false, 0},
+      {k16F628, 4, 0, "RA.7", true, 0},
+      // RA5: the reset input with MCLR on, an input only in any case.
+      {k16F628, 4, 0, "RA.5", false, 37},
+      {k16F628, 4, 1, "RA.5", false, 0},
+      {k16F628, 4, 1, "RA.5", true, 36},
+      {k16F628, 4, 0, "RA.5", true, 36},
+      {k16F628, 2, 0, "RA.4", true, 0},
+      {k16F628, 2, 0, "RB.7", false, 0},
+      // Eight-pin parts: GP5 is OSC1 but with the internal RC, GP4 OSC2 with
+      // a crystal; the external RC leaves GP4 (no clock output).
+      {k12C509A, 2, 1, "GP.4", true, 37},
+      {k12C509A, 1, 1, "GP.5", false, 37},
+      {k12C509A, 0, 1, "GP.5", true, 37},
+      {k12C509A, 0, 1, "GP.4", true, 0},
+      {k12C509A, 4, 1, "GP.4", true, 0},
+      {k12C509A, 4, 1, "GP.5", false, 0},
+      {k12C671, 3, 1, "GP.4", false, 37},
+      {k12C671, 0, 1, "GP.4", false, 0},
+      {k12C671, 4, 1, "GP.5", true, 0},
+      {k12CE519, 4, 0, "GP.3", false, 37},
+      {k12CE519, 4, 1, "GP.3", false, 0},
+      {k12CE519, 4, 1, "GP.3", true, 36},
+      // The 16F84's oscillator and reset have pins of their own.
+      {k16F84, 2, 0, "RA.4", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.output ? "output " : "input ") + c.pin + " on " +
+                 DeviceName(c.type) + ", oscillator " + std::to_string(c.oscillator) + ", MCLR " +
+                 std::to_string(c.mclr));
+    BlockWorkspace t;
+    NewDocument(t.ws);
+    SetDevice(t.ws, c.type);
+    t.ws.doc.Settings.OscillatorType = static_cast<std::uint8_t>(c.oscillator);
+    t.ws.doc.Settings.MclrMode = static_cast<std::uint8_t>(c.mclr);
+    auto* gate = Place<TGatter>(t.ws, 100, 100);
+    gate->SetInputCount(1);
+    const bool gp = EightPinType(c.type);
+    gate->Inputs[0].Name = c.output ? (gp ? "GP.0" : "RB.0") : c.pin;
+    gate->Output.Name = c.output ? c.pin : (gp ? "GP.1" : "RB.1");
+    const Translation tr = GenerateSource(t.ws);
+    const std::vector<std::string> shown = t.sink.Texts();
+    EXPECT_EQ(tr.status, c.message == 37 ? TranslateStatus::Faulty : TranslateStatus::Written);
+    if (c.message == 0) {
+      EXPECT_TRUE(shown.empty()) << Join(shown);
+      continue;
+    }
+    // Once, whichever pass.
+    const std::string pin = c.pin;
+    const std::string expected = c.message == 37
+                                     ? "Error 37 : the pin doesn't exist -> " + gate->Name + " " +
+                                           pin
+                                     : "Error 36 : the pin " + pin.substr(0, 2) + pin.substr(3) +
+                                           " can only used as input !  ";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), expected), 1) << Join(shown);
+  }
+  // The bus lines are driven low through the direction register alone: an
+  // input-only pin cannot be one.
+  BlockWorkspace t;
+  NewDocument(t.ws);
+  SetDevice(t.ws, k16F628);
+  t.ws.doc.Settings.OscillatorType = 4;
+  t.ws.doc.Settings.MclrMode = 1;
+  TBauteil* ee = Plant(t.ws, Field::EeSda, "RA.5");
+  EXPECT_EQ(GenerateSource(t.ws).status, TranslateStatus::Faulty);
+  const std::vector<std::string> shown = t.sink.Texts();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(),
+                       "Error 37 : the pin doesn't exist -> " + ee->Name + " RA.5"),
+            1)
+      << Join(shown);
 }
 
 // Hostile plans through a whole round: whatever the reader lets through

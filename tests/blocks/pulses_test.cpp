@@ -434,6 +434,7 @@ TEST_F(PulsesTest, PulseOutputCodeOnBothCores) {
     BlockWorkspace w;
     w.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(c.type);
     w.ws.doc.Settings.WatchdogOn = c.watchdog;
+    w.ws.doc.Settings.MclrMode = 1;  // GP3 is an input, not the reset
     auto* p = Place<TPulsOut>(w.ws, 100, 200);
     const bool core12 = c.type == 30;
     p->Value.Name = "LEN";
@@ -652,6 +653,7 @@ TEST_F(PulsesTest, SleepOnThe12BitCoreSetsThePinsUpAgainOnTheWakePath) {
     SCOPED_TRACE(type);
     BlockWorkspace w;
     w.ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(type);
+    w.ws.doc.Settings.MclrMode = 1;  // GP3 is an input, not the reset
     auto* s = Place<TSleep>(w.ws, 100, 200);
     s->In.Name = "GP.3";
     s->WakeOnRBChange = 1;
@@ -672,6 +674,8 @@ TEST_F(PulsesTest, SleepOnThe12BitCoreSetsThePinsUpAgainOnTheWakePath) {
   // A second one could not tell which one slept.
   BlockWorkspace w;
   w.ws.doc.Settings.ProcessorType = 30;
+  w.ws.doc.Settings.OscillatorType = 4;  // GP4 is a pin
+  w.ws.doc.Settings.MclrMode = 1;
   Place<TSleep>(w.ws, 100, 200)->In.Name = "GP.3";
   Place<TSleep>(w.ws, 100, 300)->In.Name = "GP.4";
   GenerateSource(w.ws);
@@ -681,6 +685,7 @@ TEST_F(PulsesTest, SleepOnThe12BitCoreSetsThePinsUpAgainOnTheWakePath) {
 
 TEST_F(PulsesTest, SleepOnThe12C67xUsesTheGpNames) {
   Device(34);
+  t.ws.doc.Settings.MclrMode = 1;  // GP3 is an input, not the reset
   auto* s = Place<TSleep>(t.ws, 100, 200);
   s->In.Name = "GP.3";
   s->WakeOnRB0 = 0;

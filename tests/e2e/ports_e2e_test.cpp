@@ -85,6 +85,9 @@ const PortCase kPortCases[] = {
     // The last pins of port A on the 16F628: RA6 and RA7 are pins with the
     // internal oscillator.
     {19, "PIC16F628_ToRA6RA7", {{"RB.0", "RA.6"}, {"RB.1", "RA.7"}}, 4},
+    // The external RC takes RA7 and GP5 only: RA6 and GP4 stay pins.
+    {19, "PIC16F628_ExtRC_ToRA6", {{"RB.0", "RA.6"}}, 0},
+    {31, "PIC12C509A_ExtRC_FromGP4", {{"GP.4", "GP.0"}}, 0},
     {31, "PIC12C509A_FromGP3", {{"GP.3", "GP.0"}, {"GP.4", "GP.1"}, {"GP.5", "GP.2"}}},
     {31, "PIC12C509A_ToGP4GP5", {{"GP.0", "GP.4"}, {"GP.1", "GP.5"}, {"GP.3", "GP.2"}}},
     {23,

@@ -88,6 +88,12 @@ void BuildHostilePlan(Workspace& ws, std::uint64_t seed) {
   SplitMix64 pickDevice(seed);
   const int type = pickDevice.pick(kDevices);
   ws.doc.Settings.ProcessorType = static_cast<std::uint8_t>(type);
+  // The internal oscillator and no reset pin leave every pin of the package
+  // to the ports: the names are what is hostile here.
+  if (type == 19 || type == 34) {
+    ws.doc.Settings.OscillatorType = 4;
+    ws.doc.Settings.MclrMode = 1;
+  }
   ResetDevice(ws);
   Draw d(seed, type);
 
