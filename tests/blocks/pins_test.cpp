@@ -472,7 +472,7 @@ TEST(PinNames, APinTheConfigurationTakesIsReportedWhenTranslating) {
                                      ? "Error 37 : the pin doesn't exist -> " + gate->Name + " " +
                                            pin
                                      : "Error 36 : the pin " + pin.substr(0, 2) + pin.substr(3) +
-                                           " can only used as input !  ";
+                                           " can only be used as input !  ";
     EXPECT_EQ(std::count(shown.begin(), shown.end(), expected), 1) << Join(shown);
   }
   // The bus lines are driven low through the direction register alone: an

@@ -161,7 +161,7 @@ TEST(TranslatePasses, PinMessagesOfAPagedEightPinPartAreShownOnce) {
   build(one, 20);
   ASSERT_EQ(GenerateSource(one.ws).passes, 1);
   const std::vector<std::string> expected = {
-      "Error 36 : the pin GP3 can only used as input !  ",
+      "Error 36 : the pin GP3 can only be used as input !  ",
       "Error 37 : the pin doesn't exist -> " + gate + " GP.6"};
   EXPECT_EQ(one.sink.Texts(), expected);
   PlanWorkspace paged;

@@ -558,7 +558,8 @@ TEST(TranslateInit, GpPinsThatCannotBeUsedGetMessages) {
   Probe* p = AddProbe(f.ws);
   p->bits = {{"GP.3", 2, 1}, {"GP.6", 1, 0}, {"GP.1", 2, 0}};
   f.Generate();
-  const std::vector<std::string> expected = {"Error 36 : the pin GP3 can only used as input !  "};
+  const std::vector<std::string> expected = {
+      "Error 36 : the pin GP3 can only be used as input !  "};
   EXPECT_EQ(f.Messages(), expected);
   const int gpio = Find(f.lines, "\tMOVWF GPIO");
   ASSERT_GT(gpio, 0);

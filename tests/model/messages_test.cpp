@@ -60,7 +60,7 @@ const std::vector<std::pair<int, std::string>> kEnglish = {
     {33, "33 : invalid period duration !"},
     {34, "34 : the impuls-length not valid - Timer"},
     {35, "35 : the file in the editor changed. Save ? ->"},
-    {36, "36 : the pin GP3 can only used as input !"},
+    {36, "36 : the pin GP3 can only be used as input !"},
     {37, "37 : the pin doesn't exist ->"},
     {38, "38 : the source is invalid. The used PIC has no A/D-convert !"},
     {39, "39 : the used PIC is out of memory (ROM) !"},
@@ -92,13 +92,13 @@ const std::vector<FixedText> kGermanItalian = {
      "4 : I dati attuali non sono stati salvati ! Salvare ?"},
     {5, "5 : datei konnte nicht gespeichert werden ! Schreibgeschützt ?",
      "5 : I dati non possono essere salvati ! write protected ?"},
-    {6, "6 : der angegebene Pfad existiert nicht !", "6 : Il percorso e´ inesistente....  exit !"},
+    {6, "6 : der angegebene Pfad existiert nicht !", "6 : Il percorso è inesistente....  exit !"},
     {7, "7 : die angegebene Datei existiert nicht oder ist schreibgeschützt !",
-     "7 : Impossibile trovare il file , oppure il file e´protetto!"},
+     "7 : Impossibile trovare il file , oppure il file è protetto!"},
     {8, "8 : dieses ist keine Vorlix Datei !", "8 : I dati non sono in formato Vorlix !"},
-    {9, "9 : das eingegebene Passwort ist falsch !", "9 : la password non e´ corretta !"},
-    {11, "11 : bei Taktfrequenz !", "11 : bei Taktfrequenz !"},
-    {14, "14 : ungültiger Name !", "14 : Il nome non e´valido !"},
+    {9, "9 : das eingegebene Passwort ist falsch !", "9 : la password non è corretta !"},
+    {11, "11 : bei Taktfrequenz !", "11 : alla frequenza di clock !"},
+    {14, "14 : ungültiger Name !", "14 : Il nome non è valido !"},
     {22, "22 : keine Speicherbank mehr frei bei", "22 : banco memoria esaurito"},
     {35, "35 : soll die Datei im Editor gespeichert werden ? ->",
      "35 : Editor:  dati sono stati cambiati. Salvare ?"},
@@ -106,7 +106,7 @@ const std::vector<FixedText> kGermanItalian = {
      "40 : objects will leave working-array - funzione cancellata !"},
     {41, "41 : Simulation abgebrochen !", "41 : Simulazione non valida: abortita !"},
     {47, "47 : dieser Anschluß kann nicht verändert werden !",
-     "47 : Gestione pin : questo pin non si puó cambiare !"},
+     "47 : Gestione pin : questo pin non si può cambiare !"},
     {52, "52 : UART bei diesem PIC nicht verfügbar ->",
      "52 : Gestione UART : questo PIC non dispone di UART"},
 };
@@ -130,8 +130,8 @@ TEST(MessageTexts, AccentsAreSingleAnsiBytes) {
   EXPECT_EQ(MessageText(1, 47),
             "47 : dieser Anschlu\xDF kann nicht ver\xE4"
             "ndert werden !");
-  EXPECT_EQ(MessageText(3, 9), "9 : la password non e\xB4 corretta !");
-  EXPECT_EQ(MessageText(3, 47), "47 : Gestione pin : questo pin non si pu\xF3 cambiare !");
+  EXPECT_EQ(MessageText(3, 9), "9 : la password non \xE8 corretta !");
+  EXPECT_EQ(MessageText(3, 47), "47 : Gestione pin : questo pin non si pu\xF2 cambiare !");
   EXPECT_EQ(MessageText(1, 15),
             "15 : Anzahl der Eing\xE4"
             "nge mu\xDF zwischen 1 und 16 liegen !");
