@@ -398,9 +398,7 @@ bool ReportMissingPin(Gen& g, const TBauteil& element, const std::string& text) 
     g.Error(msg::NoSuchPin, element.Name, text);
   return false;
 }
-}  // namespace
 
-namespace {
 bool PinServes(const ProjectSettings& s, const std::string& pin, PinUse use) {
   const PinFit fit = ConfiguredPinFit(pin, s.ProcessorType, s.OscillatorType, s.MclrMode,
                                       use != PinUse::Read);
