@@ -336,24 +336,21 @@ void BuildPortTexts(Gen& g) {
   }
   constexpr std::uint8_t kDeclaredByOutput = 2;
   for (const TVarEntry& e : g.context().bitVars) {
-    int index = -1;
-    if (e.Kind == kDeclaredByOutput && e.BitNo <= 7 &&
-        ConfiguredPinFit(e.Name + "." + std::to_string(e.BitNo), type, s.OscillatorType, s.MclrMode,
-                         true) == PinFit::InputOnly)
-      g.Error(msg::InputOnlyPin, e.Name + std::to_string(e.BitNo));
-    if (EightPinType(type)) {
-      if (e.Name != "GP" || e.Kind != kDeclaredByOutput) continue;
-      index = 0;
-    } else {
-      if (e.Kind != kDeclaredByOutput || e.Name.size() != 2 || e.Name[0] != 'R') continue;
-      // Only the letters of the sixteen port texts can be pins.
-      if (e.Name[1] < 'A' || e.Name[1] > 'P') continue;
-      index = e.Name[1] - 'A';
-    }
-    if (e.BitNo > 7) continue;
+    if (e.Kind != kDeclaredByOutput || e.BitNo > 7) continue;
+    // "PORTB.3" and "GPIO.1" are the pins "RB.3" and "GP.1".
+    const std::string pin = PinOfBitName(e.Name + "." + std::to_string(e.BitNo), type);
+    if (pin.empty() || (pin[0] == 'R') == EightPinType(type)) continue;
+    // Only the letters of the sixteen port texts can be pins.
+    if (pin[0] == 'R' && (pin[1] < 'A' || pin[1] > 'P')) continue;
+    const std::size_t index = pin[0] == 'R' ? static_cast<std::size_t>(pin[1] - 'A') : 0;
     const std::size_t at = 7u - e.BitNo;
-    g.PortDirectionBits[static_cast<std::size_t>(index)][at] = '0';
-    g.PortOutputBits[static_cast<std::size_t>(index)][at] = e.Flag ? '1' : '0';
+    char& direction = g.PortDirectionBits[index][at];
+    // Once per pin, whichever of its names the outputs use.
+    if (direction == '1' &&
+        ConfiguredPinFit(pin, type, s.OscillatorType, s.MclrMode, true) == PinFit::InputOnly)
+      g.Error(msg::InputOnlyPin, pin.substr(0, 2) + pin.substr(3));
+    direction = '0';
+    g.PortOutputBits[index][at] = e.Flag ? '1' : '0';
   }
 }
 

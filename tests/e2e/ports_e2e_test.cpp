@@ -126,5 +126,57 @@ const PortCase kPortCases[] = {
 INSTANTIATE_TEST_SUITE_P(Devices, Ports, ::testing::ValuesIn(kPortCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An output named by its port's register (PORTB.3, GPIO.1) is the pin: the
+// chip drives it against a pull-down as the screen shows, and gates reading
+// it by either name see the level the output wrote.
+struct RegisterCase {
+  int type;
+  const char* name;
+  const char* input;
+  const char* output;  // by the register
+  const char* pin;     // the same pin
+  const char* byPin;   // follows `pin`
+  const char* byName;  // follows `output`
+};
+
+void PrintTo(const RegisterCase& c, std::ostream* os) { *os << c.name; }
+
+class RegisterNamedOutputs : public ::testing::TestWithParam<RegisterCase> {
+protected:
+  void SetUp() override {
+    if (!harness.available()) VORLIX_SKIP_WITHOUT_TOOL(harness.reason());
+    ChooseDevice(w.ws, GetParam().type);
+  }
+  PlanWorkspace w;
+  PlanBuilder plan{w.ws};
+  Differential harness;
+};
+
+TEST_P(RegisterNamedOutputs, DriveTheirPinAsTheScreenShows) {
+  const RegisterCase& c = GetParam();
+  plan.Gate(TGatter::kOr, {c.input}, 0, c.output, false);
+  plan.Gate(TGatter::kOr, {c.pin}, 0, c.byPin, false);
+  plan.Gate(TGatter::kOr, {c.output}, 0, c.byName, true);
+  plan.Finish();
+  Schedule s;
+  s.inputs = {c.input};
+  s.observed = {c.pin, c.byPin, c.byName};
+  s.pulledDown = {c.pin};
+  s.steps = {0, 1, 0, 1, 1, 0};
+  const DifferentialResult r = harness.Run(w.ws, s);
+  EXPECT_TRUE(Agrees(r, s));
+  ASSERT_TRUE(r.ran);
+  for (std::size_t i = 0; i < s.observed.size(); ++i) EXPECT_TRUE(SeenAtBothLevels(r, s, i));
+}
+
+const RegisterCase kRegisterCases[] = {
+    {3, "PIC16F84_PORTB3", "RB.0", "PORTB.3", "RB.3", "RB.4", "RB.5"},
+    {19, "PIC16F628_PORTA1", "RB.0", "PORTA.1", "RA.1", "RB.4", "RB.5"},
+    {31, "PIC12C509A_GPIO1", "GP.0", "GPIO.1", "GP.1", "GP.2", "GP.4"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, RegisterNamedOutputs, ::testing::ValuesIn(kRegisterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vx::test

@@ -379,6 +379,18 @@ DifferentialResult Differential::Run(Workspace& ws, const Schedule& s) {
                   "attach vx_sda " + sda + std::to_string(sdaBit) + " vx_ee.SDA vx_r1.pin",
                   "attach vx_scl " + scl + std::to_string(sclBit) + " vx_ee.SCL vx_r2.pin"};
   }
+  for (std::size_t i = 0; i < s.pulledDown.size(); ++i) {
+    std::string port;
+    int bit = 0;
+    if (!GpsimPinName(s.pulledDown[i], port, bit))
+      return fail("pulled-down '" + s.pulledDown[i] + "' is no pin name");
+    if (plan.setup.empty()) plan.setup.push_back("module library libgpsim_modules");
+    const std::string n = std::to_string(i);
+    plan.setup.push_back("module load pulldown vx_pd" + n);
+    plan.setup.push_back("node vx_pdn" + n);
+    plan.setup.push_back("attach vx_pdn" + n + " " + port + std::to_string(bit) + " vx_pd" + n +
+                         ".pin");
+  }
   std::map<std::string, int> addressOf;
   std::vector<int> ram;
   std::vector<std::string> pins;

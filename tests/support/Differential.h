@@ -85,6 +85,9 @@ struct Schedule {
   // variable bits ("FLAG.3", "S1.0") from the register the translation gave
   // the byte.
   std::vector<std::string> observed;
+  // Pins with a pull-down resistor in gpsim, a load as on a board: a pin the
+  // program leaves an input reads 0 (unloaded, gpsim reads it as its latch).
+  std::vector<std::string> pulledDown;
   Combinations steps;
   // Clock ticks of the on-screen simulation per step (chains against list
   // and page order need more than one).
