@@ -386,9 +386,21 @@ void TAnschluss8::Edit() {
   }
 }
 
+namespace {
+// The kind a byte output declares its bits with: 2 makes pins outputs, as a
+// byte written to "RB" or "GP" does; written to the port by its register
+// ("PORTB", "GPIO") it leaves the pins' directions as they are.
+std::uint8_t ByteOutputBitKind(const std::string& name, int type) {
+  const std::string first = name + ".0";
+  const std::string pin = PinOfBitName(first, type);
+  return pin.empty() || pin == first ? 2 : 1;
+}
+}  // namespace
+
 void TAnschluss8::RegisterBits(const std::string&, std::uint8_t, std::uint8_t) {
   if (Kind != kKindOutput || Name.empty()) return;
-  for (int b = 0; b < 8; ++b) RegisterBitName(Name + "." + std::to_string(b), 2, 0);
+  const std::uint8_t kind = ByteOutputBitKind(Name, ws().doc.Settings.ProcessorType);
+  for (int b = 0; b < 8; ++b) RegisterBitName(Name + "." + std::to_string(b), kind, 0);
 }
 
 std::string TAnschluss8::MultiBitName() {
@@ -404,7 +416,8 @@ void TAnschluss16::Edit() { TAnschluss8::Edit(); }
 
 void TAnschluss16::RegisterBits(const std::string&, std::uint8_t, std::uint8_t) {
   if (Kind != kKindOutput || Name.empty()) return;
-  for (int b = 0; b < 8; ++b) RegisterBitName(Name + "." + std::to_string(b), 2, 0);
+  const std::uint8_t kind = ByteOutputBitKind(Name, ws().doc.Settings.ProcessorType);
+  for (int b = 0; b < 8; ++b) RegisterBitName(Name + "." + std::to_string(b), kind, 0);
   for (int b = 0; b < 8; ++b) RegisterBitName(Name + "_HI." + std::to_string(b), 2, 0);
 }
 

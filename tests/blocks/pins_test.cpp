@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "BlockKit.h"
+#include "blocks/Distributor.h"
 #include "blocks/EEPROM.h"
 #include "blocks/Gate.h"
 #include "blocks/LCDBase.h"
@@ -23,6 +24,7 @@
 #include "model/ProjectFile.h"
 #include "support/HostilePlan.h"
 #include "support/PlanBuilder.h"
+#include "support/TextKit.h"
 #include "support/Wiring.h"
 
 namespace vx {
@@ -489,6 +491,74 @@ TEST(PinNames, APinTheConfigurationTakesIsReportedWhenTranslating) {
                        "Error 37 : the pin doesn't exist -> " + ee->Name + " RA.5"),
             1)
       << Join(shown);
+}
+
+// An output named by its port's register is the pin: PORTB.3 sets up RB3
+// and GPIO.1 GP1 as RB.3 and GP.1 do (direction cleared, the initial level
+// from the output's inversion), and an input-only pin so named gets message
+// 36, once whichever names the outputs use. A byte written to the port by its
+// register leaves the directions as they are; by the port's name it drives
+// every pin.
+TEST(PinNames, OutputsNamedByTheirRegisterSetUpThePin) {
+  struct Output {
+    const char* name;
+    bool inverted;
+  };
+  struct Case {
+    int type, mclr;
+    std::vector<Output> outputs;
+    const char* byte;  // a byte output's name, or ""
+    char port;         // 'A'-'E', 'G' for GPIO
+    const char *directions, *levels;
+    const char* inputOnly;  // the pin of message 36, or ""
+  };
+  const Case cases[] = {
+      {k16F84, 1, {{"PORTB.3", true}, {"RB.5", false}}, "", 'B', "11010111", "00001000", ""},
+      {k16F84, 1, {{"RB.3", true}, {"RB.5", false}}, "", 'B', "11010111", "00001000", ""},
+      {k16F84, 1, {{"PORTB.3", false}, {"RB.3", false}}, "", 'B', "11110111", "00000000", ""},
+      {k16F84, 1, {{"RB.1", false}}, "PORTB", 'B', "11111101", "00000000", ""},
+      {k16F84, 1, {{"RB.1", false}}, "RB", 'B', "00000000", "00000000", ""},
+      {k16F877, 1, {{"PORTE.2", true}}, "", 'E', "00000011", "00000100", ""},
+      {k16F628, 0, {{"PORTA.5", false}}, "", 'A', "11011111", "00000000", "RA5"},
+      {k12C509A, 1, {{"GPIO.1", true}, {"GP.2", false}}, "", 'G', "11111001", "00000010", ""},
+      {k12C509A, 1, {{"GP.1", true}, {"GP.2", false}}, "", 'G', "11111001", "00000010", ""},
+      {k12C509A, 1, {{"GP.2", false}}, "GPIO", 'G', "11111011", "00000000", ""},
+      {k12C509A, 0, {{"GPIO.3", true}}, "", 'G', "11110111", "00001000", "GP3"},
+      {k12C509A, 1, {{"GP.3", false}, {"GPIO.3", false}}, "", 'G', "11110111", "00000000", "GP3"},
+  };
+  for (const Case& c : cases) {
+    std::string what = DeviceName(c.type) + ", MCLR " + std::to_string(c.mclr) + ":";
+    for (const Output& o : c.outputs) what += std::string(" ") + (o.inverted ? "/" : "") + o.name;
+    SCOPED_TRACE(what + (*c.byte ? std::string(", byte ") + c.byte : ""));
+    test::PlanWorkspace w;
+    SetDevice(w.ws, c.type);
+    // The internal oscillator where there is one: its pins are no concern here.
+    w.ws.doc.Settings.OscillatorType = c.type == k16F628 || EightPinType(c.type) ? 4 : 2;
+    w.ws.doc.Settings.MclrMode = static_cast<std::uint8_t>(c.mclr);
+    test::PlanBuilder plan(w.ws);
+    const std::string input = EightPinType(c.type) ? "GP.0" : "RA.0";
+    for (const Output& o : c.outputs) plan.Gate(TGatter::kOr, {input}, 0, o.name, o.inverted);
+    if (*c.byte) plan.Distributor(TBV::kBitToByte, {input, input}, 0, c.byte);
+    plan.Finish();
+    const Translation tr = GenerateSource(w.ws);
+    EXPECT_EQ(tr.status, TranslateStatus::Written);
+    const std::vector<std::string> lines = test::Lines(tr.text);
+    // The line that loads W for the first line `written`.
+    const auto loaded = [&lines](const std::string& written) -> std::string {
+      const auto at = std::find(lines.begin(), lines.end(), written);
+      return at == lines.begin() || at == lines.end() ? "" : *(at - 1);
+    };
+    const bool gpio = c.port == 'G';
+    const std::string tris = gpio ? "\tTRIS GPIO" : std::string("\tMOVWF TRIS") + c.port;
+    const std::string latch = gpio ? "\tMOVWF GPIO" : std::string("\tMOVWF PORT") + c.port;
+    EXPECT_EQ(loaded(tris), std::string("\tMOVLW B'") + c.directions + "'");
+    EXPECT_EQ(loaded(latch), std::string("\tMOVLW B'") + c.levels + "'");
+    std::vector<std::string> expected;
+    if (*c.inputOnly)
+      expected.push_back(std::string("Error 36 : the pin ") + c.inputOnly +
+                         " can only be used as input !  ");
+    EXPECT_EQ(w.sink.Texts(), expected);
+  }
 }
 
 // Hostile plans through a whole round: whatever the reader lets through
