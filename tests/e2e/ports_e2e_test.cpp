@@ -34,20 +34,24 @@ Combinations WalkingBits(int n) {
   return out;
 }
 
-class Ports : public ::testing::TestWithParam<PortCase> {
+// A workspace set to the case's device, the harness and a plan builder.
+template <class Case>
+class DeviceTest : public ::testing::TestWithParam<Case> {
 protected:
   void SetUp() override {
     if (!harness.available()) VORLIX_SKIP_WITHOUT_TOOL(harness.reason());
-    ChooseDevice(w.ws, GetParam().type);
-    if (GetParam().oscillator >= 0)
-      w.ws.doc.Settings.OscillatorType = static_cast<std::uint8_t>(GetParam().oscillator);
+    ChooseDevice(w.ws, this->GetParam().type);
   }
   PlanWorkspace w;
   PlanBuilder plan{w.ws};
   Differential harness;
 };
 
+using Ports = DeviceTest<PortCase>;
+
 TEST_P(Ports, EveryPinWorksAsInputAndAsOutput) {
+  if (GetParam().oscillator >= 0)
+    w.ws.doc.Settings.OscillatorType = static_cast<std::uint8_t>(GetParam().oscillator);
   Schedule s;
   bool inverted = false;
   for (const auto& [in, out] : GetParam().pairs) {
@@ -141,16 +145,7 @@ struct RegisterCase {
 
 void PrintTo(const RegisterCase& c, std::ostream* os) { *os << c.name; }
 
-class RegisterNamedOutputs : public ::testing::TestWithParam<RegisterCase> {
-protected:
-  void SetUp() override {
-    if (!harness.available()) VORLIX_SKIP_WITHOUT_TOOL(harness.reason());
-    ChooseDevice(w.ws, GetParam().type);
-  }
-  PlanWorkspace w;
-  PlanBuilder plan{w.ws};
-  Differential harness;
-};
+using RegisterNamedOutputs = DeviceTest<RegisterCase>;
 
 TEST_P(RegisterNamedOutputs, DriveTheirPinAsTheScreenShows) {
   const RegisterCase& c = GetParam();
