@@ -34,9 +34,10 @@ bool CheckOscillator(Workspace& ws);
 std::string ConfigLine(const ProjectSettings& s, const DeviceParams& dev);
 
 // Rebuilds g.PortOutputBits and g.PortDirectionBits from the bit list of the
-// last analysis pass (message 36 naming an output on GP3 or the 16F62x's RA5,
-// inputs only; a pin a port lacks or the configuration takes is reported by
-// the element naming it).
+// last analysis pass, an output named by the pin or by its port's register
+// ("RB.3", "PORTB.3") alike (message 36 naming an output on GP3 or the
+// 16F62x's RA5, inputs only, once; a pin a port lacks or the configuration
+// takes is reported by the element naming it).
 void BuildPortTexts(Gen& g);
 
 // The analysis of a translation pass, run before the pass writes a line: the
