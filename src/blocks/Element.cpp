@@ -227,15 +227,6 @@ void JoinBank(Gen& g, const TrackedBank& jumped) {
   if (!(SaveBank(g) == jumped)) ForgetBank(g);
 }
 
-void EmitOnRegister(Gen& g, const std::string& mnemonic, const std::string& operand,
-                    const std::string& comment) {
-  g.EmitBankSelect(operand);
-  if (comment.empty())
-    g.Instr(mnemonic + operand);
-  else
-    g.Instr(mnemonic + operand, comment);
-}
-
 void EmitCallOut(Gen& g, const std::string& label) {
   g.EmitPageSelect(0, label);
   g.Instr("CALL " + label);

@@ -130,9 +130,6 @@ void RestoreBank(Gen& g, const TrackedBank& b);
 // At a label reached by falling through and by a jump that left with
 // `jumped`: the bank stays known only where both ways agree on it.
 void JoinBank(Gen& g, const TrackedBank& jumped);
-// Bank select for the operand, then the instruction on it: mnemonic + operand.
-void EmitOnRegister(Gen& g, const std::string& mnemonic, const std::string& operand,
-                    const std::string& comment = "");
 // Page select for a routine outside the element, then CALL it; the bank is
 // unknown afterwards.
 void EmitCallOut(Gen& g, const std::string& label);

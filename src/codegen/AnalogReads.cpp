@@ -40,17 +40,6 @@ const AdcFamilyText* FamilyText(char family) {
   return nullptr;
 }
 
-void OnRegister(Gen& g, const std::string& text, const std::string& reg) {
-  g.EmitBankSelect(reg);
-  g.Instr(text);
-}
-
-void OnRegister(Gen& g, const std::string& text, const std::string& reg,
-                const std::string& comment) {
-  g.EmitBankSelect(reg);
-  g.Instr(text, comment);
-}
-
 // Families A, B and G switch their pins through ADCON1 bits, all in bank 1.
 void PinSetupBitwise(Gen& g, char family, int n) {
   g.EmitBankSelect("ADCON1");
@@ -62,40 +51,43 @@ void PinSetupBitwise(Gen& g, char family, int n) {
   switch (family) {
     case 'A':
       if (n > 3) return;
-      OnRegister(g, n < 2 ? "BCF ADCON1,0" : "CLRF ADCON1", "ADCON1");
+      if (n < 2)
+        EmitOnRegister(g, "BCF ", "ADCON1,0");
+      else
+        EmitOnRegister(g, "CLRF ", "ADCON1");
       break;
     case 'B':
       if (n > 3) return;
       if (n == 2) {
-        OnRegister(g, "CLRF ADCON1", "ADCON1");
+        EmitOnRegister(g, "CLRF ", "ADCON1");
       } else {
         g.Instr("MOVLW 4");
-        OnRegister(g, "MOVWF ADCON1", "ADCON1");
+        EmitOnRegister(g, "MOVWF ", "ADCON1");
       }
       break;
     case 'G':
       if (n > 3) return;
       if (n == 3) {
-        OnRegister(g, "CLRF ADCON1", "ADCON1");
+        EmitOnRegister(g, "CLRF ", "ADCON1");
       } else {
-        OnRegister(g, "BCF ADCON1,0", "ADCON1");
-        if (n > 0) OnRegister(g, "BCF ADCON1," + ch, "ADCON1");
+        EmitOnRegister(g, "BCF ", "ADCON1,0");
+        if (n > 0) EmitOnRegister(g, "BCF ", "ADCON1," + ch);
       }
       break;
     default: return;
   }
-  OnRegister(g, "BSF " + tris + "," + pin, tris);
+  EmitOnRegister(g, "BSF ", tris + "," + pin);
 }
 
 // Families C to F load ADCON1 with the pin configuration first.
 void PinSetupLoaded(Gen& g, const AdcFamilyText& f, int n) {
   if (n <= 4) {
     g.Instr(n < 2 ? "MOVLW B'100'" : "MOVLW B'010'");
-    OnRegister(g, "MOVWF ADCON1", "ADCON1");
-    OnRegister(g, "BSF TRISA," + std::to_string(n == 4 ? 5 : n), "TRISA");
+    EmitOnRegister(g, "MOVWF ", "ADCON1");
+    EmitOnRegister(g, "BSF ", "TRISA," + std::to_string(n == 4 ? 5 : n));
   } else if (f.portE) {
-    OnRegister(g, "CLRF ADCON1", "ADCON1");
-    OnRegister(g, "BSF TRISE," + std::to_string(n - 5), "TRISE");
+    EmitOnRegister(g, "CLRF ", "ADCON1");
+    EmitOnRegister(g, "BSF ", "TRISE," + std::to_string(n - 5));
   }
 }
 
@@ -123,21 +115,21 @@ void EmitRead(Gen& g, const AdcFamilyText& f, int n, bool wide,
     PinSetupLoaded(g, f, n);
   if (f.highLow) {
     if (wide)
-      OnRegister(g, "BSF ADCON1,ADFM", "ADCON1", "; Right-Justified");
+      EmitOnRegister(g, "BSF ", "ADCON1,ADFM", "; Right-Justified");
     else
-      OnRegister(g, "BCF ADCON1,ADFM", "ADCON1", "; Left-Justified");
+      EmitOnRegister(g, "BCF ", "ADCON1,ADFM", "; Left-Justified");
   }
   if (f.family >= 'C' && f.family <= 'F') g.Blank();
 
   // A channel without a pin still selects its own number: an assembler
   // source with placeholder bits would not assemble at all.
   g.Instr("MOVLW B'11" + ChannelBits(n) + "001'", "; CH" + ch);
-  OnRegister(g, "MOVWF ADCON0", "ADCON0");
+  EmitOnRegister(g, "MOVWF ", "ADCON0");
 
   if (delayCount > 0) {
     const std::string label = "SYS_ADC_LABEL_" + std::to_string(k++);
     g.Instr("MOVLW " + std::to_string(delayCount));
-    OnRegister(g, "MOVWF SYS_TMP1", "SYS_TMP1");
+    EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
     g.Blank();
     g.Label(label);
     g.Instr("DECFSZ SYS_TMP1,F");
@@ -147,7 +139,7 @@ void EmitRead(Gen& g, const AdcFamilyText& f, int n, bool wide,
   }
 
   g.Blank();
-  OnRegister(g, "BSF ADCON0,GO", "ADCON0", german ? "; Wandlung starten" : "; Start convert");
+  EmitOnRegister(g, "BSF ", "ADCON0,GO", german ? "; Wandlung starten" : "; Start convert");
   g.Blank();
   const std::string poll = "SYS_ADC_LABEL_" + std::to_string(k++);
   g.Label(poll);
@@ -159,20 +151,20 @@ void EmitRead(Gen& g, const AdcFamilyText& f, int n, bool wide,
   const std::string adc = "ADC" + ch;
   if (!f.highLow) {
     if (german) {
-      OnRegister(g, "MOVFW ADRES", "ADRES", "; Wert holen");
-      OnRegister(g, "MOVWF " + adc, adc, "; und speichern");
+      EmitOnRegister(g, "MOVFW ", "ADRES", "; Wert holen");
+      EmitOnRegister(g, "MOVWF ", adc, "; und speichern");
     } else {
-      OnRegister(g, "MOVFW ADRES", "ADRES");
-      OnRegister(g, "MOVWF " + adc, adc);
+      EmitOnRegister(g, "MOVFW ", "ADRES");
+      EmitOnRegister(g, "MOVWF ", adc);
     }
   } else if (!wide) {
-    OnRegister(g, "MOVFW ADRESH", "ADRESH", "; Only the 8 most significant bits");
-    OnRegister(g, "MOVWF " + adc, adc);
+    EmitOnRegister(g, "MOVFW ", "ADRESH", "; Only the 8 most significant bits");
+    EmitOnRegister(g, "MOVWF ", adc);
   } else {
-    OnRegister(g, "MOVFW ADRESL", "ADRESL");
-    OnRegister(g, "MOVWF " + adc, adc);
-    OnRegister(g, "MOVFW ADRESH", "ADRESH");
-    OnRegister(g, "MOVWF " + adc + "_HI", adc + "_HI");
+    EmitOnRegister(g, "MOVFW ", "ADRESL");
+    EmitOnRegister(g, "MOVWF ", adc);
+    EmitOnRegister(g, "MOVFW ", "ADRESH");
+    EmitOnRegister(g, "MOVWF ", adc + "_HI");
   }
   g.Blank();
   if (f.portE) g.Blank();
@@ -186,9 +178,9 @@ void EmitRead(Gen& g, const AdcFamilyText& f, int n, bool wide,
     dir = directions[4];
   }
   g.Instr("MOVLW " + std::to_string(f.restore));
-  OnRegister(g, "MOVWF ADCON1", "ADCON1");
+  EmitOnRegister(g, "MOVWF ", "ADCON1");
   g.Instr("MOVLW B'" + dir + "'");
-  OnRegister(g, "MOVWF " + tris, tris);
+  EmitOnRegister(g, "MOVWF ", tris);
   if (f.portE) g.IndentOnly();
   g.Instr("RETURN");
   g.Blank();

@@ -282,6 +282,15 @@ void Gen::SetBankState(std::uint8_t bank) {
   }
 }
 
+void EmitOnRegister(Gen& g, const std::string& mnemonic, const std::string& operand,
+                    const std::string& comment) {
+  g.EmitBankSelect(operand);
+  if (comment.empty())
+    g.Instr(mnemonic + operand);
+  else
+    g.Instr(mnemonic + operand, comment);
+}
+
 // ---------------------------------------------------------------- pages
 
 namespace {

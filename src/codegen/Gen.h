@@ -213,6 +213,11 @@ private:
   int lineNo_ = 0;
 };
 
+// Bank select for the operand, then the instruction on it: mnemonic + operand
+// ("MOVWF " and "SYS_TMP1", "BSF " and "ADCON0,GO").
+void EmitOnRegister(Gen& g, const std::string& mnemonic, const std::string& operand,
+                    const std::string& comment = "");
+
 // The bit operand of a connection name for emitted code. An unresolved name
 // gives message 1, except while the temporary source is written; it names the
 // element and `connector` (which connector it is) or, without one, the name.

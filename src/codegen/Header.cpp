@@ -191,8 +191,7 @@ void WriteOption(Gen& g) {
   if (core12) {
     g.Instr("OPTION");
   } else {
-    g.EmitBankSelect("OPTION_REG");
-    g.Instr("MOVWF OPTION_REG");
+    EmitOnRegister(g, "MOVWF ", "OPTION_REG");
   }
   g.Blank();
 }
@@ -210,8 +209,7 @@ void WriteDirections(Gen& g, const DeviceInfo& info) {
     if (In(type, 30, 33)) {
       g.Instr("TRIS GPIO");
     } else {
-      g.EmitBankSelect("TRISIO");
-      g.Instr("MOVWF TRISIO");
+      EmitOnRegister(g, "MOVWF ", "TRISIO");
     }
     g.Blank();
   } else {
@@ -244,8 +242,7 @@ void WriteInitialValues(Gen& g) {
     for (unsigned b = 0; b < 8; ++b)
       if (found->second & (1u << b)) bits[7u - b] = '1';
     g.Instr("MOVLW B'" + bits + "'");
-    g.EmitBankSelect(byte.Name);
-    g.Instr("MOVWF " + byte.Name);
+    EmitOnRegister(g, "MOVWF ", byte.Name);
   }
   g.Blank();
 }
@@ -253,8 +250,7 @@ void WriteInitialValues(Gen& g) {
 void WriteTimeBaseStart(Gen& g) {
   const ResourceFlags& r = g.resources();
   if (r.TimeBaseUsed || r.RBChangeUsed) {
-    g.EmitBankSelect("TMR0");
-    g.Instr("CLRF TMR0");
+    EmitOnRegister(g, "CLRF ", "TMR0");
     if (g.device().HasInterrupts) {
       g.Instr("BCF INTCON,T0IF");
       g.Instr("BSF INTCON,GIE", "; Interrupt freigeben");

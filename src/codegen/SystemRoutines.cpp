@@ -40,12 +40,10 @@ void SaveContext(Gen& g, const char* bankComment) {
   g.Instr("CLRF STATUS", bankComment);
   // RAM filled by the plan can push the save bytes out of bank 0.
   g.SetBankState(1);
-  g.EmitBankSelect("SYS_SSAV");
-  g.Instr("MOVWF SYS_SSAV");
+  EmitOnRegister(g, "MOVWF ", "SYS_SSAV");
   if (g.device().PagingNeeded) {
     g.Instr("MOVFW PCLATH");
-    g.EmitBankSelect("SYS_PSAV");
-    g.Instr("MOVWF SYS_PSAV");
+    EmitOnRegister(g, "MOVWF ", "SYS_PSAV");
     g.Instr("CLRF PCLATH");
   }
   if (g.CurrentBank != 1) g.Instr("CLRF STATUS");
@@ -67,16 +65,14 @@ void SaveFsr(Gen& g) {
   if (!FsrSaved(g)) return;
   g.SetBankState(1);
   g.Instr("MOVFW FSR");
-  g.EmitBankSelect("SYS_FSAV");
-  g.Instr("MOVWF SYS_FSAV", "; save FSR");
+  EmitOnRegister(g, "MOVWF ", "SYS_FSAV", "; save FSR");
   BackToBankZero(g);
   g.Blank();
 }
 
 void RestoreFsr(Gen& g) {
   if (!FsrSaved(g)) return;
-  g.EmitBankSelect("SYS_FSAV");
-  g.Instr("MOVFW SYS_FSAV", "; restore FSR");
+  EmitOnRegister(g, "MOVFW ", "SYS_FSAV", "; restore FSR");
   g.Instr("MOVWF FSR");
 }
 
@@ -124,19 +120,14 @@ std::int32_t EmitChangeReading(Gen& g) {
   g.EmitBankSelect("TMR0");
   const std::int32_t readAt = g.InstructionCounter;
   g.Instr("MOVFW TMR0", "; time of the change");
-  g.EmitBankSelect("RBTMP");
-  g.Instr("MOVWF RBTMP");
+  EmitOnRegister(g, "MOVWF ", "RBTMP");
   g.Instr("BCF INTCON,RBIF", "; clear Interrupt-Flag");
   g.Blank();
-  g.EmitBankSelect("PORTB");
-  g.Instr("MOVFW PORTB", "; which changed ?");
-  g.EmitBankSelect("RBSTATUS");
-  g.Instr("XORWF RBSTATUS,W");
+  EmitOnRegister(g, "MOVFW ", "PORTB", "; which changed ?");
+  EmitOnRegister(g, "XORWF ", "RBSTATUS,W");
   g.Instr("ANDLW B'11110000'", "; RB4 to RB7");
-  g.EmitBankSelect("RBCHANGED");
-  g.Instr("MOVWF RBCHANGED");
-  g.EmitBankSelect("RBSTATUS");
-  g.Instr("XORWF RBSTATUS,F", "; their new levels");
+  EmitOnRegister(g, "MOVWF ", "RBCHANGED");
+  EmitOnRegister(g, "XORWF ", "RBSTATUS,F", "; their new levels");
   g.Blank();
   return readAt;
 }
@@ -151,16 +142,13 @@ std::int32_t EmitChangeReading(Gen& g) {
 void EmitOverflowBeforeReading(Gen& g, std::int32_t readAt, const std::string& first) {
   const std::int32_t late = g.InstructionCounter - readAt + 1 + SelectWords(g, "RBTMP") + 2;
   g.Instr("MOVLW D'" + std::to_string(late + 1) + "'");
-  g.EmitBankSelect("RBTMP");
-  g.Instr("ADDWF RBTMP,W", "; overflow after the reading ?");
+  EmitOnRegister(g, "ADDWF ", "RBTMP,W", "; overflow after the reading ?");
   const BankState skipped = SaveBank(g);
   g.Instr("BTFSS STATUS,CARRY");
   g.Instr("BTFSS INTCON,T0IF", "; TMR0 Interrupt ?");
   g.Instr("GOTO " + first);
-  g.EmitBankSelect("RBCHANGED");
-  g.Instr("BSF RBCHANGED,0");
-  g.EmitBankSelect("TMR0H");
-  g.Instr("INCF TMR0H,F", "; High-Byte from TMR0");
+  EmitOnRegister(g, "BSF ", "RBCHANGED,0");
+  EmitOnRegister(g, "INCF ", "TMR0H,F", "; High-Byte from TMR0");
   g.Blank();
   if (!SameBank(skipped, SaveBank(g))) g.CurrentBank = kUnknownBank;
 }
@@ -175,8 +163,7 @@ std::vector<BankState> EmitPinDispatch(Gen& g, const std::vector<int>& pins) {
     const std::string n = std::to_string(pins[i]);
     g.Label("TESTRB" + n);
     if (i > 0 && g.device().VarsNeedBankSelect) g.CurrentBank = kUnknownBank;
-    g.EmitBankSelect("RBCHANGED");
-    g.Instr("BTFSC RBCHANGED," + n, "; RB" + n);
+    EmitOnRegister(g, "BTFSC ", "RBCHANGED," + n, "; RB" + n);
     g.Instr("GOTO CHECKRB" + n);
     atDispatch.push_back(SaveBank(g));
   }
@@ -187,18 +174,12 @@ std::vector<BankState> EmitPinDispatch(Gen& g, const std::vector<int>& pins) {
 
 // RB<n>TIME: the reading less the start time, as 16 bits.
 void EmitPulseLength(Gen& g, const std::string& n) {
-  g.EmitBankSelect("RB" + n + "STARTTIME_HI");
-  g.Instr("MOVFW RB" + n + "STARTTIME_HI");
-  g.EmitBankSelect("TMR0H");
-  g.Instr("SUBWF TMR0H,W");
-  g.EmitBankSelect("RB" + n + "TIME_HI");
-  g.Instr("MOVWF RB" + n + "TIME_HI");
-  g.EmitBankSelect("RB" + n + "STARTTIME");
-  g.Instr("MOVFW RB" + n + "STARTTIME");
-  g.EmitBankSelect("RBTMP");
-  g.Instr("SUBWF RBTMP,W");
-  g.EmitBankSelect("RB" + n + "TIME");
-  g.Instr("MOVWF RB" + n + "TIME");
+  EmitOnRegister(g, "MOVFW ", "RB" + n + "STARTTIME_HI");
+  EmitOnRegister(g, "SUBWF ", "TMR0H,W");
+  EmitOnRegister(g, "MOVWF ", "RB" + n + "TIME_HI");
+  EmitOnRegister(g, "MOVFW ", "RB" + n + "STARTTIME");
+  EmitOnRegister(g, "SUBWF ", "RBTMP,W");
+  EmitOnRegister(g, "MOVWF ", "RB" + n + "TIME");
   g.EmitBankSelect("RB" + n + "TIME_HI");
   g.Instr("BTFSS STATUS,CARRY");
   g.Instr("DECF RB" + n + "TIME_HI,F");
@@ -207,14 +188,10 @@ void EmitPulseLength(Gen& g, const std::string& n) {
 
 // RB<n>STARTTIME: the reading kept for the pulse's end.
 void EmitStartTime(Gen& g, const std::string& n) {
-  g.EmitBankSelect("TMR0H");
-  g.Instr("MOVFW TMR0H");
-  g.EmitBankSelect("RB" + n + "STARTTIME_HI");
-  g.Instr("MOVWF RB" + n + "STARTTIME_HI");
-  g.EmitBankSelect("RBTMP");
-  g.Instr("MOVFW RBTMP");
-  g.EmitBankSelect("RB" + n + "STARTTIME");
-  g.Instr("MOVWF RB" + n + "STARTTIME");
+  EmitOnRegister(g, "MOVFW ", "TMR0H");
+  EmitOnRegister(g, "MOVWF ", "RB" + n + "STARTTIME_HI");
+  EmitOnRegister(g, "MOVFW ", "RBTMP");
+  EmitOnRegister(g, "MOVWF ", "RB" + n + "STARTTIME");
   g.Blank();
 }
 
@@ -223,16 +200,16 @@ void EmitStartTime(Gen& g, const std::string& n) {
 void EmitPinMeasurement(Gen& g, int pin, bool falling, const BankState& atDispatch,
                         const std::string& next) {
   const std::string n = std::to_string(pin);
-  const std::string test = std::string(falling ? "BTFSS" : "BTFSC") + " RBSTATUS," + n;
+  const std::string skip = falling ? "BTFSS " : "BTFSC ";
+  const std::string bit = "RBSTATUS," + n;
   // The block is entered by the dispatch's jump only, in RBCHANGED's bank:
   // a select for RBSTATUS must follow the label to take effect.
   RestoreBank(g, atDispatch);
   if (NeedsSelectFrom(g, "RBSTATUS")) {
     g.Label("CHECKRB" + n);
-    g.EmitBankSelect("RBSTATUS");
-    g.Instr(test);
+    EmitOnRegister(g, skip, bit);
   } else {
-    g.LabelInstr("CHECKRB" + n, test);
+    g.LabelInstr("CHECKRB" + n, skip + bit);
   }
   const BankState afterTest = SaveBank(g);
   g.Instr("GOTO CHECKRB" + n + "START");
@@ -279,8 +256,7 @@ void EmitOverflowCount(Gen& g, const char* comment) {
   g.Instr("BTFSS INTCON,T0IF", "; TMR0 ?");
   g.Instr("GOTO EXITINT2");
   g.Blank();
-  g.EmitBankSelect("TMR0H");
-  g.Instr("INCF TMR0H,F", comment);
+  EmitOnRegister(g, "INCF ", "TMR0H,F", comment);
   g.Label(kOverflowCounted);
 }
 
@@ -289,8 +265,7 @@ void EmitOverflowCount(Gen& g, const char* comment) {
 void EmitRBChangeExit(Gen& g) {
   g.CurrentBank = kUnknownBank;
   g.Label("EXITINT");
-  g.EmitBankSelect("RBCHANGED");
-  g.Instr("BTFSS RBCHANGED,0", "; TMR0 counted ?");
+  EmitOnRegister(g, "BTFSS ", "RBCHANGED,0", "; TMR0 counted ?");
   g.Instr("GOTO EXITINT2");
   g.Instr("BCF RBCHANGED,0");
   g.EmitBankSelect("TMR0H");
@@ -304,12 +279,10 @@ void EmitRBChangeExit(Gen& g) {
     BackToBankZero(g);
   }
   if (g.device().PagingNeeded) {
-    g.EmitBankSelect("SYS_PSAV");
-    g.Instr("MOVFW SYS_PSAV");
+    EmitOnRegister(g, "MOVFW ", "SYS_PSAV");
     g.Instr("MOVWF PCLATH");
   }
-  g.EmitBankSelect("SYS_SSAV");
-  g.Instr("SWAPF SYS_SSAV,W", "; restore register");
+  EmitOnRegister(g, "SWAPF ", "SYS_SSAV,W", "; restore register");
   g.Instr("MOVWF STATUS");
   g.Instr("SWAPF SYS_WSAV,F");
   g.Instr("SWAPF SYS_WSAV,W");
@@ -337,10 +310,8 @@ void EmitInterruptEntry(Gen& g) {
     g.CurrentBank = kUnknownBank;
     g.Label("SYS_INTERRUPT");
     g.RoutineAddresses["SYS_INTERRUPT"] = g.InstructionCounter;
-    g.EmitBankSelect("SYS_OLDTMR0");
-    g.Instr("MOVFW SYS_OLDTMR0");
-    g.EmitBankSelect("TMR0");
-    g.Instr("SUBWF TMR0,W", "; ticks since the last call");
+    EmitOnRegister(g, "MOVFW ", "SYS_OLDTMR0");
+    EmitOnRegister(g, "SUBWF ", "TMR0,W", "; ticks since the last call");
     g.Instr("BTFSC STATUS,ZERO");
     g.Instr("GOTO EXITINT");
     g.Blank();
@@ -358,21 +329,17 @@ namespace {
 // parts have used W), and SYS_OLDTMR0 brought up to TMR0.
 void EmitTicksSinceLastCall(Gen& g, bool partsWritten) {
   if (partsWritten) {
-    g.EmitBankSelect("SYS_OLDTMR0");
-    g.Instr("MOVFW SYS_OLDTMR0");
-    g.EmitBankSelect("TMR0");
-    g.Instr("SUBWF TMR0,W");
+    EmitOnRegister(g, "MOVFW ", "SYS_OLDTMR0");
+    EmitOnRegister(g, "SUBWF ", "TMR0,W");
   }
-  g.EmitBankSelect("SYS_OLDTMR0");
-  g.Instr("ADDWF SYS_OLDTMR0,F", "; now TMR0; W stays the ticks");
+  EmitOnRegister(g, "ADDWF ", "SYS_OLDTMR0,F", "; now TMR0; W stays the ticks");
   g.Blank();
 }
 
 // 12-bit core: the counter `n` goes up by the ticks in W (the selects keep
 // W and the carry).
 void EmitCountTicks(Gen& g, const TBauteil& e, const std::string& n) {
-  g.EmitBankSelect(n);
-  g.Instr("ADDWF " + n + ",F");
+  EmitOnRegister(g, "ADDWF ", n + ",F");
   if (!e.CountsFromVariable() || g.IsWordVariable(n)) {
     g.EmitBankSelect(n + "_HI");
     g.Instr("BTFSC STATUS,CARRY");
@@ -394,12 +361,10 @@ void EmitCountTicks(Gen& g, const TBauteil& e, const std::string& n) {
 // 14-bit core: the 16-bit counter `n` goes up by one tick, past `label`
 // when the low byte does not wrap.
 void EmitCountTick16(Gen& g, const std::string& n, const std::string& label) {
-  g.EmitBankSelect(n);
+  EmitOnRegister(g, "INCFSZ ", n + ",F");
   const std::uint8_t before = g.CurrentBank;
-  g.Instr("INCFSZ " + n + ",F");
   g.Instr("GOTO " + label);
-  g.EmitBankSelect(n + "_HI");
-  g.Instr("INCF " + n + "_HI,F");
+  EmitOnRegister(g, "INCF ", n + "_HI,F");
   g.Blank();
   g.Label(label);
   // The skip path arrives in the low byte's bank: both paths go on in the
@@ -438,9 +403,8 @@ void EmitTimeBaseTick(Gen& g, const std::function<void()>& beforeTick) {
     } else if (!e->CountsFromVariable() || g.IsWordVariable(n)) {
       EmitCountTick16(g, n, "SYS_INT_LABEL_" + std::to_string(k++));
     } else {
-      g.EmitBankSelect(n);
       // A mono-flop's 8-bit count stops at 255, as on the 12-bit core.
-      g.Instr("INCF " + n + ",F");
+      EmitOnRegister(g, "INCF ", n + ",F");
       g.Instr("BTFSC STATUS,ZERO");
       g.Instr("DECF " + n + ",F");
       g.Blank();
@@ -468,17 +432,15 @@ void EmitInterruptExit(Gen& g) {
   g.CurrentBank = kUnknownBank;
   RestoreFsr(g);
   if (dev.PagingNeeded) {
-    g.EmitBankSelect("SYS_PSAV");
-    g.Instr("MOVFW SYS_PSAV");
+    EmitOnRegister(g, "MOVFW ", "SYS_PSAV");
     g.Instr("MOVWF PCLATH");
   }
   g.Blank();
   // The save registers may lie in bank 0 only, and the tick may have left
   // another bank selected.
-  g.EmitBankSelect("SYS_SSAV");
-  g.Instr("SWAPF SYS_SSAV,W",
-          "; Register zur\xFC"
-          "ck");
+  EmitOnRegister(g, "SWAPF ", "SYS_SSAV,W",
+                 "; Register zur\xFC"
+                 "ck");
   g.Instr("MOVWF STATUS");
   g.Instr("SWAPF SYS_WSAV,F");
   g.Instr("SWAPF SYS_WSAV,W");

@@ -42,17 +42,15 @@ void EmitTableJump(Gen& g) {
     g.Instr("BTFSC INTCON,GIE");
     g.Instr("GOTO SYSTABJMP");
   }
-  g.EmitBankSelect("SYS_TMP2");
   if (dev.Core12Bit) {
     // PA0 and PA1 are STATUS bits 5 and 6: address bits 9 and 10.
-    g.Instr("SWAPF SYS_TMP2,W");
+    EmitOnRegister(g, "SWAPF ", "SYS_TMP2,W");
     g.Instr("MOVWF STATUS");
   } else {
-    g.Instr("MOVFW SYS_TMP2");
+    EmitOnRegister(g, "MOVFW ", "SYS_TMP2");
     g.Instr("MOVWF PCLATH");
   }
-  g.EmitBankSelect("SYS_TMP1");
-  g.Instr("MOVFW SYS_TMP1");
+  EmitOnRegister(g, "MOVFW ", "SYS_TMP1");
   g.Instr("MOVWF PCL");
   // Straight into the table's RETLW, two cycles a word, with the CALL; an
   // interrupt between BCF and BTFSC runs the GIE test once more.
