@@ -12,7 +12,7 @@ EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& accepte
   if (name.empty()) name = TShot::kPrefix;
   const char first = name[0];
   if (!((first >= 'A' && first <= 'Z') || first == '_') || !IsNameText(name) ||
-      name.size() > kElementNameLength)
+      name.size() > kNameStemLength)
     return EditVerdict::Reject(kMsgInvalidName, kOneShotFieldName);
   if (self && NameTakenByAnother(*self, name))
     return EditVerdict::Reject(kMsgInvalidName, kOneShotFieldName);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/Arithmetic.h"
 #include "blocks/BlockKit.h"
 #include "blocks/Counter.h"
 #include "blocks/MonoFlop.h"
@@ -207,13 +208,13 @@ TEST_P(TimingGolden, MonoFlopsAndDelaysInEveryMode) {
 }
 
 // The longest names the forms take leave room for the "_FD" and "_HI" of
-// the elements' registers (a name one longer assembled with undefined
-// symbols).
+// the elements' registers and of a 16-bit net (a name one longer assembled
+// with undefined symbols).
 TEST_P(TimingGolden, TheLongestNamesTheFormsTakeAssemble) {
   const Part& p = GetParam();
   auto named = [](TBauteil* e, char letter) {
-    e->SetName(std::string(kElementNameLength, letter));
-    ASSERT_EQ(e->Name.size(), kElementNameLength);
+    e->SetName(std::string(kNameStemLength, letter));
+    ASSERT_EQ(e->Name.size(), kNameStemLength);
   };
   auto* z = Place<TZaehler>(ws, 100, 100);
   named(z, 'A');
@@ -238,6 +239,11 @@ TEST_P(TimingGolden, TheLongestNamesTheFormsTakeAssemble) {
   auto* timer = Place<TTimerBauteil>(ws, 700, 100);
   named(timer, 'G');
   timer->Output.Name = "TMO.0";
+  auto* sum = Place<TMathe>(ws, 700, 400);
+  sum->Resolution = 1;
+  sum->A.Name = "$10";
+  sum->B.Name = v->Name;
+  sum->Output.Name = std::string(kNameStemLength, 'H');
   ExpectAssembles();
 }
 

@@ -379,7 +379,7 @@ void FormEntriesTest::theLargestCountTheFormTakesReopens() {
       // The element's registers add "_FD" or "_HI" to its name.
       {"counter name",
        TZaehler::kKind,
-       int(kElementNameLength),
+       int(kNameStemLength),
        "14 :",
        {},
        [](int n) {
@@ -389,7 +389,7 @@ void FormEntriesTest::theLargestCountTheFormTakesReopens() {
        [](const TBauteil& e) { return int(e.Name.size()); }},
       {"one-shot name",
        TShot::kKind,
-       int(kElementNameLength),
+       int(kNameStemLength),
        "14 :",
        {},
        [](int n) {
