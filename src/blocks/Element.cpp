@@ -356,7 +356,7 @@ int CheckElementName(const std::string& entry, const std::string& defaultName,
   std::string name = NormName(entry);
   if (name.empty())
     name = defaultName;
-  else if (!IsVariableName(name))
+  else if (!IsVariableName(name) || name.size() > kNameStemLength)
     return kMsgInvalidName;
   if (self && (PortAliasName(name) || NameTakenByAnother(*self, name))) return kMsgInvalidName;
   accepted = name;

@@ -213,7 +213,7 @@ struct EditVerdict {
 
 // The name entry: upper-cased and cut to 32 characters; empty gives the
 // default; otherwise a letter "A" to "Z" first, then letters, digits and "_"
-// only (else 14).
+// only, at most kNameStemLength of them (else 14).
 // With `self` (an element whose name makes its labels and state bytes), a
 // name another element of the plan already carries is refused too (14);
 // types whose name refers to another element (a label, a display output)

@@ -236,10 +236,15 @@ void TLCDText::Edit() {
   const bool ok = RunEditCycle(
       ws(), d,
       [this, &d]() -> EditVerdict {
-        // Line and column: a number or a variable, an operand of the program.
-        for (const std::string* entry : {&d.line, &d.column})
-          if (!NumericName(*entry) && !IsNameText(Cut(UpperAscii(*entry), 32)))
+        // Line and column: a number the record keeps or a variable, an
+        // operand of the program.
+        for (const std::string* entry : {&d.line, &d.column}) {
+          if (const auto v = NumericName(*entry)) {
+            if (*v < 0 || *v > kMaxPlace) return EditVerdict::Reject(msg::ValueRange, 1);
+          } else if (!IsNameText(Cut(UpperAscii(*entry), 32))) {
             return EditVerdict::Reject(kMsgInvalidName, 1);
+          }
+        }
         if (const auto bad = BadLcdEscape(d.text)) {
           EditVerdict v = EditVerdict::Reject(msg::InvalidValue, 1);
           v.text1 = Name;
@@ -257,7 +262,7 @@ void TLCDText::Edit() {
   FixedLength = d.fixedLength ? 1 : 0;
   auto place = [](const std::string& entry, std::uint8_t& number, std::string& variable) {
     if (const auto v = NumericName(entry)) {
-      number = static_cast<std::uint8_t>(*v & 0xFF);
+      number = static_cast<std::uint8_t>(*v);
       variable.clear();
     } else {
       variable = Cut(UpperAscii(entry), 32);

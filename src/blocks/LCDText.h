@@ -50,6 +50,8 @@ public:
   static constexpr std::uint8_t kKind = kKindLCDText;
   static constexpr const char* kPrefix = "LT";  // default names LT1, LT2, ...
   enum : std::uint8_t { kText = 0, kDecimal = 1, kHex = 2, kBinary = 3 };
+  // The record keeps a line or column number in one byte.
+  static constexpr int kMaxPlace = 255;
 
   TLCDText(Workspace& ws, int x, int y);
 

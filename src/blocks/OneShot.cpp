@@ -11,7 +11,8 @@ EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& accepte
   std::string name = NormName(d.name);
   if (name.empty()) name = TShot::kPrefix;
   const char first = name[0];
-  if (!((first >= 'A' && first <= 'Z') || first == '_') || !IsNameText(name))
+  if (!((first >= 'A' && first <= 'Z') || first == '_') || !IsNameText(name) ||
+      name.size() > kNameStemLength)
     return EditVerdict::Reject(kMsgInvalidName, kOneShotFieldName);
   if (self && NameTakenByAnother(*self, name))
     return EditVerdict::Reject(kMsgInvalidName, kOneShotFieldName);

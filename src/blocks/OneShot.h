@@ -19,8 +19,9 @@ struct OneShotDialogData : DialogData {
 
 enum OneShotField : int { kOneShotFieldName = 1 };
 
-// An empty name gives "OS"; the first character must be "A" to "Z" or "_"
-// (14): the name becomes a label and a variable of the program.
+// An empty name gives "OS"; the first character must be "A" to "Z" or "_",
+// at most kNameStemLength characters (14): the name becomes a label and a
+// variable of the program.
 // `self`: the element edited, so that a name another element carries is refused.
 EditVerdict CheckOneShotEntries(const OneShotDialogData& d, std::string& acceptedName,
                                 const TBauteil* self = nullptr);

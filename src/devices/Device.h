@@ -166,6 +166,9 @@ constexpr int kAnyDevice = -1;
 bool IsDevicePort(const std::string& port, int type);
 bool IsDevicePin(const std::string& pin, int type);
 
+// The oscillator kinds a project can name (OscillatorType 0 to 4).
+constexpr int kOscillatorKinds = 5;
+
 // What a pin of the package can be under the configuration word: the
 // oscillator (OscillatorType 0 external RC, 1 to 3 crystal, 4 internal RC)
 // takes RA6/RA7 of the 16F62x and GP4/GP5 of the eight-pin parts, the master

@@ -376,7 +376,9 @@ void TAnschluss8::Edit() {
   for (;;) {
     if (!ws().seams.dialogs->showDialog(data)) return;
     std::string accepted;
-    if (ValidateByteConnectionName(data.name, accepted, ws().doc.Settings.ProcessorType) != 0) {
+    // A byte net's high byte adds "_HI" to its name.
+    if (ValidateByteConnectionName(data.name, accepted, ws().doc.Settings.ProcessorType) != 0 ||
+        accepted.size() > kNameStemLength) {
       ShowError(ws(), msg::InvalidName, kMsgError);
       data.name = Name;  // the old name goes back into the box
       continue;

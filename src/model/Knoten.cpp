@@ -121,7 +121,9 @@ void TKnoten::Edit() {
   for (;;) {
     if (!ws().seams.dialogs->showDialog(data)) return;
     std::string accepted;
-    if (ValidateNodeName(data.name, accepted, ws().doc.Settings.ProcessorType) != 0) {
+    // A byte net's high byte adds "_HI" to its name.
+    if (ValidateNodeName(data.name, accepted, ws().doc.Settings.ProcessorType) != 0 ||
+        (accepted.find('.') == std::string::npos && accepted.size() > kNameStemLength)) {
       ShowError(ws(), msg::InvalidName, kMsgError);
       data.name = UpperAscii(data.name);  // shown again as entered
       continue;

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "devices/Device.h"
 #include "model/DeviceState.h"
 #include "model/Bauteil.h"
 #include "model/Factory.h"
@@ -32,8 +33,6 @@ namespace {
 
 // Each stored password byte is combined with this constant.
 constexpr std::uint8_t kPasswordMask = 0xA5;
-constexpr int kDeviceTypes = 50;
-constexpr int kOscillatorTypes = 5;
 constexpr int kPages = 10;
 
 void DateField(RecordIO& io, DateTime& d) {
@@ -72,10 +71,9 @@ double ParseClock(const std::string& text) {
   char* end = nullptr;
   const double v = std::strtod(p, &end);
   if (end == p || *end != '\0' || !std::isfinite(v)) return 4000000.0;
-  // The clock is stored in whole Hz; no PIC runs above a few tens of MHz, so
-  // anything below 1 Hz or beyond 1 GHz is damage.
+  // The clock is stored in whole Hz; anything below 1 Hz is damage.
   const double hz = std::round(v);
-  if (hz < 1 || hz > 1e9) return 4000000.0;
+  if (hz < 1 || hz > kMaxClockHz) return 4000000.0;
   return hz;
 }
 
@@ -371,12 +369,12 @@ OpenResult ParseProject(Workspace& ws, const std::string& bytes, const std::stri
     if (!IsCalendarDate(s.ProjectCreated)) s.ProjectCreated = Now(ws);
     if (!IsCalendarDate(s.ProjectChanged)) s.ProjectChanged = Now(ws);
     io.u8(s.ProcessorType);
-    if (s.ProcessorType >= kDeviceTypes)
+    if (s.ProcessorType >= kDeviceTypeCount)
       return fail(OpenResult::Damaged, msg::NotVorlixFile,
                   "device type " + std::to_string(s.ProcessorType));
     ResetDevice(ws);
     io.u8(s.OscillatorType);
-    if (s.OscillatorType >= kOscillatorTypes)
+    if (s.OscillatorType >= kOscillatorKinds)
       return fail(OpenResult::Damaged, msg::NotVorlixFile,
                   "oscillator type " + std::to_string(s.OscillatorType));
     BoolByte(io, s.WatchdogOn);

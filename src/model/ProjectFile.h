@@ -72,6 +72,10 @@ bool WriteProjectFile(Workspace& ws);
 constexpr std::uint64_t kMaxRecordBytesPerNumber = 9043;
 constexpr std::uint64_t kMaxProjectFileBytes = kMaxObjectNumbers * kMaxRecordBytesPerNumber + 2048;
 
+// The fastest clock a project file keeps, in Hz: no PIC runs above a few
+// tens of MHz, so a file naming more is damaged and opens with 4 MHz.
+constexpr double kMaxClockHz = 1e9;
+
 // Reads a project, clipboard or backup file whole. Message 8 for a file
 // larger than any plan or than the free memory holds; one that cannot be
 // read at all is left to the caller.

@@ -14,6 +14,10 @@ std::string UpperAscii(std::string s);
 std::string Cut(const std::string& s, std::size_t n);
 // Element, connection and variable names keep at most this many characters.
 constexpr std::size_t kNameLength = 32;
+// The registers of an element and the high byte of a byte net add "_HI" or
+// "_FD" to its name and are declared with kNameLength characters: the forms
+// take such names only as long as leaves that room.
+constexpr std::size_t kNameStemLength = kNameLength - 3;
 inline std::string CutName(const std::string& s) { return Cut(s, kNameLength); }
 // Upper case, at most 32 characters: the form of every element and net name.
 inline std::string NormName(const std::string& s) { return CutName(UpperAscii(s)); }

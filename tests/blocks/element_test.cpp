@@ -167,7 +167,10 @@ TEST(ElementEdit, NamesMustBeginWithALetter) {
       {"A B", 14, ""},
       {"A.B", 14, ""},
       {"A\tB", 14, ""},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"},
+      // Room for the "_HI" or "_FD" of the element's registers.
+      {"abcdefghijklmnopqrstuvwxyz012", 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 14, ""},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 14, ""},
   };
   for (const auto& c : cases) {
     std::string accepted = "unchanged";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/Arithmetic.h"
 #include "blocks/BlockKit.h"
 #include "blocks/Counter.h"
 #include "blocks/MonoFlop.h"
@@ -21,6 +22,7 @@
 #include "model/DeviceState.h"
 #include "codegen/Translate.h"
 #include "model/ProjectFile.h"
+#include "model/Text.h"
 #include "support/Filler.h"
 #include "support/GpasmOracle.h"
 #include "support/GpsimRunner.h"
@@ -89,8 +91,8 @@ protected:
   void ExpectAssembles() {
     const Part& p = GetParam();
     const Translation tr = GenerateSource(ws);
-    ASSERT_EQ(tr.status, TranslateStatus::Written);
     for (const auto& m : t.sink.shown) ADD_FAILURE() << "message: " << m.text;
+    ASSERT_EQ(tr.status, TranslateStatus::Written);
     std::string text = tr.text;
     if (*p.standIn) {
       const DeviceInfo* info = DeviceInfoFor(p.type);
@@ -202,6 +204,46 @@ TEST_P(TimingGolden, MonoFlopsAndDelaysInEveryMode) {
   wide->RES.Name = p.in[0];
   wide->CLK.Name = p.in[1];
   wide->RV.Name = p.in[2];
+  ExpectAssembles();
+}
+
+// The longest names the forms take leave room for the "_FD" and "_HI" of
+// the elements' registers and of a 16-bit net (a name one longer assembled
+// with undefined symbols).
+TEST_P(TimingGolden, TheLongestNamesTheFormsTakeAssemble) {
+  const Part& p = GetParam();
+  auto named = [](TBauteil* e, char letter) {
+    e->SetName(std::string(kNameStemLength, letter));
+    ASSERT_EQ(e->Name.size(), kNameStemLength);
+  };
+  auto* z = Place<TZaehler>(ws, 100, 100);
+  named(z, 'A');
+  z->Clk.Name = p.in[0];
+  z->Res.Name = p.in[1];
+  z->Q[0].Name = p.out;
+  auto* v = Place<TVRZaehl>(ws, 100, 400);
+  named(v, 'B');
+  v->Resolution = 1;
+  v->RES.Name = p.in[0];
+  v->CLK.Name = p.in[1];
+  v->RV.Name = p.in[2];
+  auto* o = Place<TShot>(ws, 400, 100);
+  named(o, 'D');
+  o->In.Name = p.in[2];
+  o->Out.Name = "OSO.1";
+  auto* m = Place<TPuls>(ws, 400, 400);
+  named(m, 'E');
+  m->Length = 500;
+  m->Input.Name = p.in[1];
+  m->Output.Name = "MO.1";
+  auto* timer = Place<TTimerBauteil>(ws, 700, 100);
+  named(timer, 'G');
+  timer->Output.Name = "TMO.0";
+  auto* sum = Place<TMathe>(ws, 700, 400);
+  sum->Resolution = 1;
+  sum->A.Name = "$10";
+  sum->B.Name = v->Name;
+  sum->Output.Name = std::string(kNameStemLength, 'H');
   ExpectAssembles();
 }
 

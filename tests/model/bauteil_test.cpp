@@ -2,6 +2,7 @@
 
 #include "codegen/Gen.h"
 #include "model/Bauteil.h"
+#include "model/Text.h"
 #include "support/Fakes.h"
 #include "support/Stubs.h"
 
@@ -502,6 +503,18 @@ TEST(ConnectorEdit, ByteDialogRestoresTheOldNameAfterARejection) {
   e.in(0).Edit();
   EXPECT_EQ(shownAfterReject, "SPEED");
   EXPECT_EQ(e.in(0).Name, "5");
+}
+
+// The high byte's register adds "_HI" to the name of a byte net.
+TEST(ConnectorEdit, ByteNamesLeaveRoomForTheHighByte) {
+  TestWorkspace t;
+  StubElement e(t.ws, 0, 0, 20, 1, 0, 8);
+  const std::string longest(kNameStemLength, 'W');
+  t.dialogs.script = {Enter(longest + "W"), Enter(longest)};
+  e.in(0).Edit();
+  ASSERT_EQ(t.sink.shown.size(), 1u);
+  EXPECT_EQ(t.sink.shown[0].text.substr(0, 10), "Error 14 :");
+  EXPECT_EQ(e.in(0).Name, longest);
 }
 
 }  // namespace

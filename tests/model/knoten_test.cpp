@@ -10,6 +10,7 @@
 #include "model/Factory.h"
 #include "model/Invariants.h"
 #include "model/Messages.h"
+#include "model/Text.h"
 #include "support/Fakes.h"
 #include "support/Wiring.h"
 
@@ -340,11 +341,14 @@ TEST_F(KnotenTest, EditRenamesTheNetFromTheByteDialog) {
       return true;
     };
   };
-  t.dialogs.script = {answer("x.12"), answer("motor.3")};
+  // A byte net's name leaves room for its high byte's "_HI".
+  const std::string wide(kNameStemLength + 1, 'W');
+  t.dialogs.script = {answer("x.12"), answer(wide), answer("motor.3")};
   k->Edit();
-  EXPECT_EQ(shownNames, (std::vector<std::string>{"OLD.1", "X.12"}));
-  ASSERT_EQ(t.sink.shown.size(), 1u);
-  EXPECT_NE(t.sink.shown[0].text.find(MessageText(ws().Language, 14)), std::string::npos);
+  EXPECT_EQ(shownNames, (std::vector<std::string>{"OLD.1", "X.12", wide}));
+  ASSERT_EQ(t.sink.shown.size(), 2u);
+  for (const auto& shown : t.sink.shown)
+    EXPECT_NE(shown.text.find(MessageText(ws().Language, 14)), std::string::npos);
   EXPECT_EQ(k->Name, "MOTOR.3");
   EXPECT_EQ(e->in(0).Name, "MOTOR.3");
 }

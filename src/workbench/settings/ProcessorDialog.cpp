@@ -105,7 +105,8 @@ ProcessorDialog::ProcessorDialog(Workspace& ws, QWidget* parent) : QDialog(paren
   Label1->setObjectName("Label1");
   ITakt = new QLineEdit(GroupBox3);
   ITakt->setObjectName("ITakt");
-  ITakt->setMaxLength(9);
+  // The stored clock may have one digit more (kMaxClockHz): shown whole.
+  LimitTyping(ITakt, 9);
   Label1->setBuddy(ITakt);
   Label6 = new QLabel(GroupBox3);
   Label6->setObjectName("Label6");

@@ -7,6 +7,7 @@
 
 #include "codegen/Header.h"
 #include "devices/Device.h"
+#include "model/ProjectFile.h"
 
 namespace vx::wb {
 
@@ -55,6 +56,7 @@ std::optional<double> ParseClockText(const QString& text, QChar decimalPoint) {
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
   if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+  if (std::round(v) > kMaxClockHz) return std::nullopt;
   return v;
 }
 

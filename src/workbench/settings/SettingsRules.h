@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "devices/Device.h"
 #include "model/Values.h"
 #include "workbench/settings/Settings.h"
 
 namespace vx::wb {
 
 // ------------------------------------------------------------ processor
-
-constexpr int kOscillatorKinds = 5;
 
 // The controls of the processor dialog a device type offers. A pure look-up
 // in the device table: the project's device stays as it is.
@@ -35,7 +34,8 @@ PicAvailability AvailabilityFor(int type);
 // The clock field's text read as a number. `decimalPoint` is the user's
 // decimal separator; "." and "," are taken as well (one of them). Blanks around the number are
 // allowed (the field is shown right-aligned); an empty text reads as 0.
-// Nothing for a text that is no number.
+// Nothing for a text that is no number, and for a clock faster than a
+// project file keeps (kMaxClockHz), which would open as another clock.
 std::optional<double> ParseClockText(const QString& text, QChar decimalPoint);
 // The clock without decimals, as the dialog shows it.
 QString ClockText(double hz);

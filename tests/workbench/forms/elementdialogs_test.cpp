@@ -235,19 +235,26 @@ void ElementDialogsTest::rsffEditCycle() {
         SetText(f->IName, "_X");
         f->OKBtn->click();
       }),
+      // Longer than its registers' names leave room for.
       OnForm<RSFFDialog>([&](RSFFDialog* f) {
         names << f->IName->text();
         SetText(f->IName, "motor_an_und_aus_mit_einem_langen_namen");
+        f->OKBtn->click();
+      }),
+      OnForm<RSFFDialog>([&](RSFFDialog* f) {
+        names << f->IName->text();
+        SetText(f->IName, "motor_an_und_aus_mit_langem_n");
         f->OKBtn->click();
       }),
   });
   rs->Edit();
   QVERIFY(script.done());
   QVERIFY(!groupVisible);
-  QCOMPARE(names, (QStringList{"RS1", "RS1"}));
-  QCOMPARE(r.sink.shown.size(), std::size_t(1));
+  QCOMPARE(names, (QStringList{"RS1", "RS1", "RS1"}));
+  QCOMPARE(r.sink.shown.size(), std::size_t(2));
   QVERIFY(Msg(r.sink, 0).contains("14 :"));
-  QCOMPARE(rs->Name, std::string("MOTOR_AN_UND_AUS_MIT_EINEM_LANGE"));
+  QVERIFY(Msg(r.sink, 1).contains("14 :"));
+  QCOMPARE(rs->Name, std::string("MOTOR_AN_UND_AUS_MIT_LANGEM_N"));
   ModalScript empty({OnForm<RSFFDialog>([](RSFFDialog* f) {
     f->IName->clear();
     f->OKBtn->click();

@@ -1,10 +1,10 @@
 // Entries through the real property forms of the counter, data element,
 // pulse input and output, EEPROM, UART, UART data element, LCD module and text, label,
-// limiter, mono-flop, multiplexer, up/down counter and table: a stored text longer than
-// its box's limit opens whole and comes back unchanged, typing stops at the
+// limiter, mono-flop, multiplexer, one-shot, up/down counter and table: a stored text
+// longer than its box's limit opens whole and comes back unchanged, typing stops at the
 // limit, and the entries the element takes or refuses. For every count and
-// length the project reader bounds, the largest the form takes saves and
-// reopens, and one more is refused.
+// length the project reader or the translation bounds, the largest the form
+// takes saves and reopens, and one more is refused.
 #include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
@@ -23,6 +23,7 @@
 #include "blocks/Limit.h"
 #include "blocks/MonoFlop.h"
 #include "blocks/Mux.h"
+#include "blocks/OneShot.h"
 #include "blocks/PulseInput.h"
 #include "blocks/PulseOutput.h"
 #include "blocks/Table.h"
@@ -31,6 +32,7 @@
 #include "blocks/UpDownCounter.h"
 #include "model/Factory.h"
 #include "model/ProjectFile.h"
+#include "model/Text.h"
 #include "workbench/forms/logic/CounterDialog.h"
 #include "workbench/forms/values/Data8Dialog.h"
 #include "workbench/forms/peripherals/EEDialog.h"
@@ -186,7 +188,7 @@ void FormEntriesTest::pulseInputEntries() {
       {"pi7", nullptr, "PI7"},
       {"", nullptr, "PI"},
       {"speed", nullptr, "SPEED"},
-      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", nullptr, std::string(32, 'A')},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "14 :", "PI1"},  // no room for "_HI"
       {"7pi", "14 :", "PI1"},
       {"_pi", "14 :", "PI1"},
       {"taken", "14 :", "PI1"},
@@ -253,7 +255,7 @@ void FormEntriesTest::theLargestCountTheFormTakesReopens() {
   const struct {
     const char* row;
     std::uint8_t kind;
-    int most;                 // the reader's bound
+    int most;                 // the reader's or the translation's bound
     const char* overMessage;  // for one more; null: typing stops, no message
     std::function<void(FormRig&, TBauteil&, int n)> prepare;
     std::function<Entries(int n)> typed;
@@ -366,6 +368,35 @@ void FormEntriesTest::theLargestCountTheFormTakesReopens() {
        number("Edit4"),
        {},
        [](const TBauteil& e) { return int(static_cast<const TLCDBase&>(e).Rows); }},
+      {"LCD column",
+       TLCDText::kKind,
+       TLCDText::kMaxPlace,
+       "20 :",
+       {},
+       number("Edit2"),
+       {},
+       [](const TBauteil& e) { return int(static_cast<const TLCDText&>(e).XNumber); }},
+      // The element's registers add "_FD" or "_HI" to its name.
+      {"counter name",
+       TZaehler::kKind,
+       int(kNameStemLength),
+       "14 :",
+       {},
+       [](int n) {
+         return Entries{{"IName", QString(n, QLatin1Char('C'))}};
+       },
+       {},
+       [](const TBauteil& e) { return int(e.Name.size()); }},
+      {"one-shot name",
+       TShot::kKind,
+       int(kNameStemLength),
+       "14 :",
+       {},
+       [](int n) {
+         return Entries{{"Edit1", QString(n, QLatin1Char('S'))}};
+       },
+       {},
+       [](const TBauteil& e) { return int(e.Name.size()); }},
       {"include file name",
        TInc::kKind,
        TInc::kMaxFileName,

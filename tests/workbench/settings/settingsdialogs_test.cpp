@@ -196,6 +196,21 @@ void SettingsDialogsTest::processorClockEntries() {
   again.ITakt->setText("99.5");
   again.accept();
   QCOMPARE(b.ws.doc.Settings.ClockFrequency, 99.5);
+
+  // The fastest clock a file keeps has a digit more than the box takes
+  // typed: it opens whole, saves and reopens; a faster one is refused.
+  b.sink.shown.clear();
+  b.ws.doc.Settings.ClockFrequency = kMaxClockHz;
+  ProcessorDialog fastest(b.ws);
+  QCOMPARE(fastest.ITakt->text(), QString("1000000000"));
+  fastest.ITakt->setText("2e9");
+  QCOMPARE(Numbers(b.sink), std::vector<int>{11});
+  QCOMPARE(fastest.ITakt->text(), QString("1000000000"));
+  fastest.accept();
+  QCOMPARE(b.ws.doc.Settings.ClockFrequency, kMaxClockHz);
+  const std::string bytes = SerializeProject(b.ws);
+  QCOMPARE(ParseProject(b.ws, bytes, "FAST.PIC"), OpenResult::Ok);
+  QCOMPARE(b.ws.doc.Settings.ClockFrequency, kMaxClockHz);
 }
 
 void SettingsDialogsTest::processorCancelAfterBrowsingChangesNothing() {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "devices/Device.h"
+#include "model/ProjectFile.h"
 #include "workbench/settings/SettingsRules.h"
 
 using namespace vx;
@@ -77,6 +78,13 @@ void SettingsRulesTest::clockEntries_data() {
   QTest::newRow("hex") << "0x10" << QChar('.') << none;
   QTest::newRow("sign alone") << "-" << QChar('.') << none;
   QTest::newRow("negative") << "-5" << QChar('.') << std::optional<double>(-5);
+  // A project file keeps at most kMaxClockHz: a faster clock would reopen as 4 MHz.
+  QTest::newRow("the fastest a file keeps")
+      << "1000000000" << QChar('.') << std::optional<double>(kMaxClockHz);
+  QTest::newRow("rounding to it") << "1000000000.4" << QChar('.')
+                                  << std::optional<double>(1000000000.4);
+  QTest::newRow("one Hz more") << "1000000001" << QChar('.') << none;
+  QTest::newRow("faster by its exponent") << "2e9" << QChar('.') << none;
 }
 
 void SettingsRulesTest::clockEntries() {
