@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "codegen/Gen.h"
 #include "model/Bauteil.h"
 #include "model/Messages.h"
 
 namespace vx {
 
 class BauteilList;
+class Gen;
+struct TrackedBank;
 
 // Message numbers the element types share.
 enum : int {
