@@ -46,6 +46,7 @@ void EmitClockEdgeTest(Gen& g, const std::string& name, const std::string& clk, 
 
 void EmitCountOutputs(Gen& g, TElement& element, const std::string& name,
                       const std::vector<TAnschluss*>& outputs) {
+  const std::string bitOf = name + ",";
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const TAnschluss& q = *outputs[i];
     if (q.Name == ".") continue;
@@ -54,7 +55,7 @@ void EmitCountOutputs(Gen& g, TElement& element, const std::string& name,
     const std::string setout = ElementLabel(name, "SETOUT" + idx);
     g.Comment("; Output Q" + idx);
     g.Blank();
-    EmitOnRegister(g, "BTFSS ", name + "," + idx);
+    EmitOnRegister(g, "BTFSS ", bitOf + idx);
     const TrackedBank here = SaveBank(g);
     g.Instr("GOTO " + setout);
     EmitOnRegister(g, SetBit(q.Inverted != 0), op);
