@@ -103,11 +103,7 @@ void SubBytes(Gen& g, const BytePart& a, const BytePart& b, const std::string& q
     else
       g.Instr("SUBLW " + a.text);
   } else {
-    g.EmitBankSelect(a.text);
-    if (comments)
-      g.Instr("SUBWF " + a.text + ",W", "; F - W -> W");
-    else
-      g.Instr("SUBWF " + a.text + ",W");
+    EmitOnRegister(g, "SUBWF ", a.text + ",W", comments ? "; F - W -> W" : "");
   }
   Store(g, q);
 }

@@ -46,7 +46,7 @@ void EmitClockEdgeTest(Gen& g, const std::string& name, const std::string& clk, 
 
 void EmitCountOutputs(Gen& g, TElement& element, const std::string& name,
                       const std::vector<TAnschluss*>& outputs) {
-  const std::string testBit = "BTFSS " + name + ",";
+  const std::string bitOf = name + ",";
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const TAnschluss& q = *outputs[i];
     if (q.Name == ".") continue;
@@ -55,9 +55,8 @@ void EmitCountOutputs(Gen& g, TElement& element, const std::string& name,
     const std::string setout = ElementLabel(name, "SETOUT" + idx);
     g.Comment("; Output Q" + idx);
     g.Blank();
-    g.EmitBankSelect(name);
+    EmitOnRegister(g, "BTFSS ", bitOf + idx);
     const TrackedBank here = SaveBank(g);
-    g.Instr(testBit + idx);
     g.Instr("GOTO " + setout);
     EmitOnRegister(g, SetBit(q.Inverted != 0), op);
     g.Instr("GOTO " + setout + "_END");

@@ -220,14 +220,12 @@ void TBV::EmitByteToBit(Gen& g) {
       else
         EmitOnRegister(g, "BTFSC ", in + "_HI," + std::to_string(k - 8));
       // The jump reaches the label with the bank of the byte's test.
-      const std::uint8_t bank = g.CurrentBank, rp0 = g.CurrentRP0, rp1 = g.CurrentRP1;
+      const TrackedBank jumped = SaveBank(g);
       g.Instr("GOTO " + label);
       EmitOnRegister(g, ClearBit(inv), q);
       g.Instr("GOTO " + label + "_END");
       g.Label(label);
-      g.SetBankState(bank);
-      g.CurrentRP0 = rp0;
-      g.CurrentRP1 = rp1;
+      RestoreBank(g, jumped);
       EmitOnRegister(g, SetBit(inv), q);
       g.Label(label + "_END");
     }

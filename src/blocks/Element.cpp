@@ -215,14 +215,6 @@ const char* ClearBit(bool inverted) { return inverted ? "BSF " : "BCF "; }
 
 void ForgetBank(Gen& g) { g.SetBankState(255); }
 
-TrackedBank SaveBank(const Gen& g) { return {g.CurrentBank, g.CurrentRP0, g.CurrentRP1}; }
-
-void RestoreBank(Gen& g, const TrackedBank& b) {
-  g.CurrentBank = b.bank;
-  g.CurrentRP0 = b.rp0;
-  g.CurrentRP1 = b.rp1;
-}
-
 void JoinBank(Gen& g, const TrackedBank& jumped) {
   if (!(SaveBank(g) == jumped)) ForgetBank(g);
 }

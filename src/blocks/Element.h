@@ -17,6 +17,7 @@ namespace vx {
 
 class BauteilList;
 class Gen;
+struct TrackedBank;
 
 // Message numbers the element types share.
 enum : int {
@@ -119,14 +120,6 @@ const char* ClearBit(bool inverted);     // BCF, inverted BSF
 // The tracked bank becomes unknown (after a label reached by a jump, after a
 // CALL).
 void ForgetBank(Gen& g);
-// The bank state a select leaves, to restore at a label reached by a jump
-// from there.
-struct TrackedBank {
-  std::uint8_t bank = 255, rp0 = 255, rp1 = 255;
-  bool operator==(const TrackedBank&) const = default;
-};
-TrackedBank SaveBank(const Gen& g);
-void RestoreBank(Gen& g, const TrackedBank& b);
 // At a label reached by falling through and by a jump that left with
 // `jumped`: the bank stays known only where both ways agree on it.
 void JoinBank(Gen& g, const TrackedBank& jumped);

@@ -326,14 +326,6 @@ public:
   std::string rs;       // register select
   std::string e;        // enable
 
-  void Select(const std::string& op) { g.EmitBankSelect(op); }
-  void On(const std::string& instr, const std::string& op, const std::string& cmt = "") {
-    Select(op);
-    if (cmt.empty())
-      g.Instr(instr);
-    else
-      g.Instr(instr, cmt);
-  }
   void FastLine() {
     if (fast_) g.Instr("GOTO $+1");
   }
@@ -341,7 +333,7 @@ public:
     if (wdt_) g.Instr("CLRWDT");
   }
   void Pulse() {
-    On("BSF " + e, e, "; write");
+    EmitOnRegister(g, "BSF ", e, "; write");
     FastLine();
     g.Instr("BCF " + e);
     g.Blank();
@@ -355,12 +347,12 @@ public:
   // the delay factor: passes of the 256-count wait routine.
   void LongWait(const std::string& label, double us, const std::string& cmt) {
     g.Instr("MOVLW " + std::to_string(LongWaitPasses(clock_, us)), cmt);
-    On("MOVWF SYS_TMP1", "SYS_TMP1");
+    EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
     g.Label(label);
     g.Instr("CALL " + N + "WAIT");
     ForgetBank(g);
     WdtLine();
-    On("DECFSZ SYS_TMP1,F", "SYS_TMP1");
+    EmitOnRegister(g, "DECFSZ ", "SYS_TMP1,F");
     g.Instr("GOTO " + label);
     g.Blank();
   }
@@ -414,9 +406,9 @@ void TLCDBase::EmitInit(RoutineWriter& r) {
   ForgetBank(g);
   r.Entry(N + "INIT");
   InitAddress = g.InstructionCounter;
-  r.On("BCF " + r.rs, r.rs, "; ir-register");
+  EmitOnRegister(g, "BCF ", r.rs, "; ir-register");
   r.LongWait(N + "L1", 20000, "; power-on wait");
-  r.On("MOVFW " + r.port, r.port);
+  EmitOnRegister(g, "MOVFW ", r.port);
   g.Instr("ANDLW H'F0'");
   g.Instr("IORLW B'0011'", "; Function Set");
   g.Instr("MOVWF " + r.port);
@@ -429,7 +421,7 @@ void TLCDBase::EmitInit(RoutineWriter& r) {
   g.Instr("CALL " + N + "OUT4");
   ForgetBank(g);
   g.Blank();
-  r.On("BCF " + r.port + ",0", r.port, "; 4-Bit Interface");
+  EmitOnRegister(g, "BCF ", r.port + ",0", "; 4-Bit Interface");
   r.FastLine();
   g.Blank();
   r.Pulse();
@@ -454,7 +446,7 @@ void TLCDBase::EmitClear(RoutineWriter& r) const {
   Gen& g = r.g;
   r.Entry(r.N + "CLR");
   ForgetBank(g);
-  r.On("BCF " + r.rs, r.rs, "; ir-register");
+  EmitOnRegister(g, "BCF ", r.rs, "; ir-register");
   g.Instr("MOVLW B'00000001'", "; Display clear");
   g.Instr("CALL " + r.N + "OUT");
   ForgetBank(g);
@@ -468,22 +460,22 @@ void TLCDBase::EmitGotoXY(RoutineWriter& r) const {
   Gen& g = r.g;
   r.Entry(r.N + "GOTOXY");
   ForgetBank(g);
-  r.On("BCF " + r.rs, r.rs, "; ir-register");
-  r.Select("SYS_TMP2");
+  EmitOnRegister(g, "BCF ", r.rs, "; ir-register");
+  g.EmitBankSelect("SYS_TMP2");
   g.Instr("MOVLW H'40'");
   g.Instr("BTFSC SYS_TMP2,0", "; Ypos");
   g.Instr("ADDWF SYS_TMP1,F");
   if (Rows > 2) {
-    r.Select("SYS_TMP2");
+    g.EmitBankSelect("SYS_TMP2");
     g.Instr("MOVLW D'" + std::to_string(CharsPerLine) + "'");
     g.Instr("BTFSC SYS_TMP2,1", "; Ypos");
     g.Instr("ADDWF SYS_TMP1,F");
   }
   if (Rows == 1) {
-    r.On("MOVFW SYS_TMP1", "SYS_TMP1");
-    r.On("MOVWF SYS_TMP7", "SYS_TMP7");
+    EmitOnRegister(g, "MOVFW ", "SYS_TMP1");
+    EmitOnRegister(g, "MOVWF ", "SYS_TMP7");
   }
-  r.On("BSF SYS_TMP1,7", "SYS_TMP1", "; select dd-ram");
+  EmitOnRegister(g, "BSF ", "SYS_TMP1,7", "; select dd-ram");
   g.Instr("GOTO " + r.N + "OUT1");
   r.Separator();
 }
@@ -497,17 +489,17 @@ void TLCDBase::EmitWriteString(RoutineWriter& r) const {
   // The table's computed jumps leave PCLATH on its block: keep the
   // caller's and give it back at the end.
   g.Instr("MOVFW PCLATH");
-  r.On("MOVWF SYS_TMP6", "SYS_TMP6", "; keep PCLATH");
-  if (Rows != 1) r.On("BSF " + r.rs, r.rs, "; dd-ram");
+  EmitOnRegister(g, "MOVWF ", "SYS_TMP6", "; keep PCLATH");
+  if (Rows != 1) EmitOnRegister(g, "BSF ", r.rs, "; dd-ram");
   g.Label(N + "WRITESTR1");
   g.Instr("CALL " + N + "CHAROUT");
   ForgetBank(g);
   g.CurrentCodePage = 255;
   if (r.dev.HasInterrupts) g.Instr("BSF INTCON,GIE");
-  r.On("MOVWF SYS_TMP1", "SYS_TMP1");
-  r.On("MOVFW SYS_TMP6", "SYS_TMP6");
+  EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
+  EmitOnRegister(g, "MOVFW ", "SYS_TMP6");
   g.Instr("MOVWF PCLATH", "; PCLATH back");
-  r.On("MOVF SYS_TMP1,F", "SYS_TMP1", "; last is zero");
+  EmitOnRegister(g, "MOVF ", "SYS_TMP1,F", "; last is zero");
   g.Instr("BTFSC STATUS,ZERO");
   g.Instr("RETURN");
   g.Blank();
@@ -520,17 +512,17 @@ void TLCDBase::EmitWriteString(RoutineWriter& r) const {
     g.Instr("CALL " + N + "OUT1");
   }
   ForgetBank(g);
-  r.On("INCFSZ SYS_TMP4,F", "SYS_TMP4", "; next char");
+  EmitOnRegister(g, "INCFSZ ", "SYS_TMP4,F", "; next char");
   g.Instr("GOTO " + N + "WRITESTR1");
-  r.On("INCF SYS_TMP5,F", "SYS_TMP5", "; next page");
+  EmitOnRegister(g, "INCF ", "SYS_TMP5,F", "; next page");
   g.Instr("GOTO " + N + "WRITESTR1");
   g.Blank();
   g.Label(N + "CHAROUT");
   ForgetBank(g);
   if (r.dev.HasInterrupts) g.Instr("BCF INTCON,GIE");
-  r.On("MOVFW SYS_TMP5", "SYS_TMP5");
+  EmitOnRegister(g, "MOVFW ", "SYS_TMP5");
   g.Instr("MOVWF PCLATH");
-  r.On("MOVFW SYS_TMP4", "SYS_TMP4");
+  EmitOnRegister(g, "MOVFW ", "SYS_TMP4");
   g.Instr("MOVWF PCL");
 }
 
@@ -545,12 +537,12 @@ void TLCDBase::EmitDecimalOutput(RoutineWriter& r) const {
     ForgetBank(g);
     g.Blank();
     g.Instr("MOVLW LOW " + std::to_string(d));
-    r.On("MOVWF SYS_TMP1", "SYS_TMP1");
+    EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
     if (d < 1000) {
-      r.On("CLRF SYS_TMP2", "SYS_TMP2");
+      EmitOnRegister(g, "CLRF ", "SYS_TMP2");
     } else {
       g.Instr("MOVLW HIGH " + std::to_string(d));
-      r.On("MOVWF SYS_TMP2", "SYS_TMP2");
+      EmitOnRegister(g, "MOVWF ", "SYS_TMP2");
     }
     g.Blank();
     g.Instr("CALL " + N + "CONVERTDEZ");
@@ -562,7 +554,8 @@ void TLCDBase::EmitDecimalOutput(RoutineWriter& r) const {
   }
   g.Label(N + "DEZO1");
   ForgetBank(g);
-  r.On("MOVLW 48", "SYS_TMP4");
+  g.EmitBankSelect("SYS_TMP4");
+  g.Instr("MOVLW 48");
   g.Instr("ADDWF SYS_TMP4,W");
   g.Instr("GOTO " + N + "WRITECHAR");
   r.Separator();
@@ -573,32 +566,34 @@ void TLCDBase::EmitConvertDecimal(RoutineWriter& r) const {
   Gen& g = r.g;
   r.Entry(r.N + "CONVERTDEZ");
   ForgetBank(g);
-  r.On("MOVF SYS_TMP9,F", "SYS_TMP9");
+  EmitOnRegister(g, "MOVF ", "SYS_TMP9,F");
   g.Instr("BTFSS STATUS,ZERO");
   g.Instr("DECF SYS_TMP9,F");
-  r.On("CLRF SYS_TMP6", "SYS_TMP6");
+  EmitOnRegister(g, "CLRF ", "SYS_TMP6");
   g.Label(r.N + "CONVERTDEZ2");
-  r.On("INCF SYS_TMP6,F", "SYS_TMP6");
+  EmitOnRegister(g, "INCF ", "SYS_TMP6,F");
   g.Blank();
-  r.On("MOVFW SYS_TMP1", "SYS_TMP1");
-  r.On("SUBWF SYS_TMP4,F", "SYS_TMP4");
+  EmitOnRegister(g, "MOVFW ", "SYS_TMP1");
+  EmitOnRegister(g, "SUBWF ", "SYS_TMP4,F");
   g.Blank();
-  r.On("MOVFW SYS_TMP2", "SYS_TMP2");
+  EmitOnRegister(g, "MOVFW ", "SYS_TMP2");
   g.Instr("BTFSS STATUS,CARRY");
   g.Instr("INCFSZ SYS_TMP2,W");
   g.Instr("SUBWF SYS_TMP5,F");
   g.Instr("BTFSC STATUS,CARRY");
   g.Instr("GOTO " + r.N + "CONVERTDEZ2");
   g.Blank();
-  r.On("MOVFW SYS_TMP2", "SYS_TMP2");
-  r.On("ADDWF SYS_TMP5,F", "SYS_TMP5");
-  r.On("MOVFW SYS_TMP1", "SYS_TMP1");
-  r.On("ADDWF SYS_TMP4,F", "SYS_TMP4");
-  r.On("BTFSC STATUS,CARRY", "SYS_TMP5");
+  EmitOnRegister(g, "MOVFW ", "SYS_TMP2");
+  EmitOnRegister(g, "ADDWF ", "SYS_TMP5,F");
+  EmitOnRegister(g, "MOVFW ", "SYS_TMP1");
+  EmitOnRegister(g, "ADDWF ", "SYS_TMP4,F");
+  g.EmitBankSelect("SYS_TMP5");
+  g.Instr("BTFSC STATUS,CARRY");
   g.Instr("INCF SYS_TMP5,F");
   g.Blank();
-  r.On("DECF SYS_TMP6,W", "SYS_TMP6");
-  r.On("BTFSS STATUS,ZERO", "SYS_TMP10");
+  EmitOnRegister(g, "DECF ", "SYS_TMP6,W");
+  g.EmitBankSelect("SYS_TMP10");
+  g.Instr("BTFSS STATUS,ZERO");
   g.Instr("BSF SYS_TMP10,0");
   g.Instr("RETURN");
   r.Separator();
@@ -609,7 +604,7 @@ void TLCDBase::EmitConvertHex(RoutineWriter& r) const {
   Gen& g = r.g;
   r.Entry(r.N + "CONVERTHEX");
   g.Instr("ANDLW 15");
-  r.On("MOVWF SYS_TMP1", "SYS_TMP1");
+  EmitOnRegister(g, "MOVWF ", "SYS_TMP1");
   g.Instr("MOVLW 48");
   g.Instr("ADDWF SYS_TMP1,F");
   g.Instr("MOVLW 58");
@@ -628,20 +623,20 @@ void TLCDBase::EmitWriteChar(RoutineWriter& r) const {
   r.Entry(r.N + "WRITECHAR");
   ForgetBank(g);
   if (Rows == 1) {
-    r.On("MOVWF SYS_TMP8", "SYS_TMP8");
-    r.On("INCF SYS_TMP7,F", "SYS_TMP7");
+    EmitOnRegister(g, "MOVWF ", "SYS_TMP8");
+    EmitOnRegister(g, "INCF ", "SYS_TMP7,F");
     g.Instr("MOVLW " + std::to_string(CharsPerLine / 2 + 1));
     g.Instr("SUBWF SYS_TMP7,W");
     g.Instr("BTFSS STATUS,ZERO");
     g.Instr("GOTO " + r.N + "OUTZ1");
     g.Instr("MOVLW 192", "; set adress to 40h");
-    r.On("BCF " + r.rs, r.rs, "; ir");
+    EmitOnRegister(g, "BCF ", r.rs, "; ir");
     g.Instr("CALL " + r.N + "OUT");
     g.Label(r.N + "OUTZ1");
     ForgetBank(g);
-    r.On("MOVFW SYS_TMP8", "SYS_TMP8");
+    EmitOnRegister(g, "MOVFW ", "SYS_TMP8");
   }
-  r.On("BSF " + r.rs, r.rs, "; dd-ram");
+  EmitOnRegister(g, "BSF ", r.rs, "; dd-ram");
   r.Separator();
 }
 
@@ -652,32 +647,32 @@ void TLCDBase::EmitNibbleOut(RoutineWriter& r) const {
   const std::string k = std::to_string(LCDDelayCount(g.settings().ClockFrequency));
   r.Entry(N + "OUT");
   ForgetBank(g);
-  r.On("MOVWF SYS_TMP1", "SYS_TMP1", "; store");
+  EmitOnRegister(g, "MOVWF ", "SYS_TMP1", "; store");
   r.Entry(N + "OUT1");
   ForgetBank(g);
-  r.On("CLRF SYS_TMP3", "SYS_TMP3", "; LCDWriteStr (first nibble)");
+  EmitOnRegister(g, "CLRF ", "SYS_TMP3", "; LCDWriteStr (first nibble)");
   g.Label(N + "OUT2");
-  r.On("SWAPF SYS_TMP1,W", "SYS_TMP1", ";high nibble");
+  EmitOnRegister(g, "SWAPF ", "SYS_TMP1,W", ";high nibble");
   g.Label(N + "OUT3");
   ForgetBank(g);
   g.Instr("ANDLW H'0F'", "; mask");
-  r.On("MOVWF SYS_TMP2", "SYS_TMP2", "; store");
-  r.On("MOVFW " + r.port, r.port, "; load port");
+  EmitOnRegister(g, "MOVWF ", "SYS_TMP2", "; store");
+  EmitOnRegister(g, "MOVFW ", r.port, "; load port");
   g.Instr("ANDLW H'F0'", "; mask");
-  r.On("IORWF SYS_TMP2,W", "SYS_TMP2", "; add cmd");
-  r.On("MOVWF " + r.port, r.port, "; out");
+  EmitOnRegister(g, "IORWF ", "SYS_TMP2,W", "; add cmd");
+  EmitOnRegister(g, "MOVWF ", r.port, "; out");
   g.Blank();
-  r.On("BSF " + r.e, r.e, "; E high");
+  EmitOnRegister(g, "BSF ", r.e, "; E high");
   r.FastLine();
   g.Instr("BCF " + r.e, "; E low");
   g.Blank();
-  r.On("BTFSC SYS_TMP3," + k, "SYS_TMP3", "; ready ?");
+  EmitOnRegister(g, "BTFSC ", "SYS_TMP3," + k, "; ready ?");
   g.Instr("GOTO " + N + "OUT4", "; yes");
   g.Instr("BSF SYS_TMP3," + k, "; second nibble");
-  r.On("MOVFW SYS_TMP1", "SYS_TMP1");
+  EmitOnRegister(g, "MOVFW ", "SYS_TMP1");
   g.Instr("GOTO " + N + "OUT3", "; next nibble");
   g.Blank();
-  r.Select("SYS_TMP3");
+  g.EmitBankSelect("SYS_TMP3");
   r.Entry(N + "OUT4");
   if (DelayFactor != 0) {
     g.Instr("MOVLW " + std::to_string(ByteWaitCount(g.settings().ClockFrequency)));
@@ -691,7 +686,7 @@ void TLCDBase::EmitNibbleOut(RoutineWriter& r) const {
   // The long wait: 256 passes whatever the delay factor.
   r.Entry(N + "WAIT");
   ForgetBank(g);
-  r.On("CLRF SYS_TMP3", "SYS_TMP3");
+  EmitOnRegister(g, "CLRF ", "SYS_TMP3");
   g.Instr("GOTO " + N + "OUTV");
   r.Separator();
 }

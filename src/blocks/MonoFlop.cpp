@@ -227,15 +227,14 @@ void TPuls::EmitCompare(Gen& g, const std::string& below) {
   if (!FromVariable) {
     const int ticks = TickCount(g);
     g.Instr("MOVLW " + std::to_string(ticks / 256));
-    g.EmitBankSelect(hi);
+    EmitOnRegister(g, "SUBWF ", hi + ",W");
     jump = SaveBank(g);
-    g.Instr("SUBWF " + hi + ",W");
     g.Instr("BTFSS STATUS,ZERO");
     g.Instr("GOTO " + check);
     g.Instr("MOVLW " + std::to_string(ticks % 256));
     EmitOnRegister(g, "SUBWF ", n + ",W");
     g.Label(check);
-    if (!(SaveBank(g) == jump)) ForgetBank(g);
+    JoinBank(g, jump);
     g.Instr("BTFSS STATUS,CARRY");
     g.Instr("GOTO " + below);
     return;
@@ -243,16 +242,15 @@ void TPuls::EmitCompare(Gen& g, const std::string& below) {
   const std::string& v = VarName;
   if (VarIs16) {
     EmitOnRegister(g, "MOVFW ", v + "_HI");
-    g.EmitBankSelect(hi);
+    EmitOnRegister(g, "SUBWF ", hi + ",W");
     jump = SaveBank(g);
-    g.Instr("SUBWF " + hi + ",W");
     g.Instr("BTFSS STATUS,ZERO", over);
     g.Instr("GOTO " + check);
   }
   EmitOnRegister(g, "MOVFW ", v);
   EmitOnRegister(g, "SUBWF ", n + ",W");
   g.Label(check);
-  if (VarIs16 && !(SaveBank(g) == jump)) ForgetBank(g);
+  if (VarIs16) JoinBank(g, jump);
   g.Instr("BTFSS STATUS,CARRY", over);
   g.Instr("GOTO " + below);
 }

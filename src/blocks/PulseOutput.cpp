@@ -209,8 +209,7 @@ void TPulsOut::EmitPulse(Gen& g) {
   }
   const std::string hi = val + "_HI";
   const std::string exit = ElementLabel(n, "EXIT");
-  g.EmitBankSelect(en);
-  g.Instr(SkipIfSet(En.Inverted) + en);
+  EmitOnRegister(g, SkipIfSet(En.Inverted), en);
   g.Instr("GOTO " + exit);
   g.Blank();
   EmitOnRegister(g, "MOVFW ", val);
@@ -286,11 +285,9 @@ void TPulsOut::EmitPwm(Gen& g) {
   const std::string exit = ElementLabel(n, "EXIT");
   g.Comment(inv ? "; Test auf negative Flanke" : "; Test auf positive Flanke");
   g.Blank();
-  g.EmitBankSelect(en);
-  g.Instr(SkipIfSet(inv) + en);
+  EmitOnRegister(g, SkipIfSet(inv), en);
   g.Instr("GOTO " + setfd);
-  g.EmitBankSelect(fd);
-  g.Instr(SkipIfClear(inv) + fd + ",0");
+  EmitOnRegister(g, SkipIfClear(inv), fd + ",0");
   g.Instr("GOTO " + setfd);
   g.Instr(SetBit(inv) + fd + ",0");
   g.Blank();
@@ -312,11 +309,9 @@ void TPulsOut::EmitPwm(Gen& g) {
   ForgetBank(g);
   g.Comment(inv ? "; Test auf positive Flanke" : "; Test auf negative Flanke");
   g.Blank();
-  g.EmitBankSelect(en);
-  g.Instr(SkipIfClear(inv) + en);
+  EmitOnRegister(g, SkipIfClear(inv), en);
   g.Instr("GOTO " + exit);
-  g.EmitBankSelect(fd);
-  g.Instr(ClearBit(inv) + fd + ",0");
+  EmitOnRegister(g, ClearBit(inv), fd + ",0");
   g.Blank();
   g.Label(exit);
   g.Blank();

@@ -84,10 +84,6 @@ void TSTrigg8::Edit() {
 
 namespace {
 
-struct Bank {
-  std::uint8_t bank, rp0, rp1;
-};
-
 // Q from the carry of the input's test: set when the input is at least the
 // threshold, cleared when below.
 void EmitWriteQ(Gen& g, const std::string& n, const std::string& q, bool inv, bool setLabel) {
@@ -215,18 +211,15 @@ void TSTrigg8::EmitMain8(Gen& g) {
   const WidthValue sp = ReadWidthValue(g, *this, SP.Name, SP.MultiBitName(), false);
   const WidthValue hy = ReadWidthValue(g, *this, HY.Name, HY.MultiBitName(), false);
 
-  g.EmitBankSelect(q);
-  const Bank atTest{g.CurrentBank, g.CurrentRP0, g.CurrentRP1};
-  g.Instr(SkipIfClear(inv) + q, "; Ausgang gesetzt ?");
+  EmitOnRegister(g, SkipIfClear(inv), q, "; Ausgang gesetzt ?");
+  const TrackedBank atTest = SaveBank(g);
   g.Instr("GOTO " + ElementLabel(n, "MH"), "; dann mit Hysterese ?");
   g.Blank();
   LoadLow(g, sp, false);
   g.Instr("GOTO " + ElementLabel(n, "TEST"));
   g.Blank();
   g.Label(ElementLabel(n, "MH"));
-  g.CurrentBank = atTest.bank;
-  g.CurrentRP0 = atTest.rp0;
-  g.CurrentRP1 = atTest.rp1;
+  RestoreBank(g, atTest);
   g.Blank();
   if (sp.number && hy.number) {
     g.Instr("MOVLW " + std::to_string(SchmittLowerThreshold(sp.value, hy.value)));

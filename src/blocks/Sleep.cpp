@@ -111,8 +111,7 @@ void TSleep::EmitInterrupt(Gen& g) {
     g.Instr("BTFSS INTCON," + flag);
     g.Instr("GOTO NORB47");
     const std::string port = EightPin(g.settings()) ? "GPIO" : "PORTB";
-    g.EmitBankSelect(port);
-    g.Instr("MOVFW " + port, "; read port (dummy)");
+    EmitOnRegister(g, "MOVFW ", port, "; read port (dummy)");
     g.Instr("BCF INTCON," + flag);
     g.Instr("GOTO EXITINT");
     g.Label("NORB47");
@@ -151,10 +150,7 @@ void TSleep::EmitInitLast(Gen& g) {
   if (!g.device().Core12Bit) {
     if (WakeOnRB0) g.Instr("BSF INTCON,INTE");
     if (WakeOnRBChange) g.Instr("BSF INTCON," + ChangeBit(g.settings(), "IE"));
-    if (WakeOnRB0) {
-      g.EmitBankSelect("OPTION_REG");
-      g.Instr("BSF OPTION_REG,INTEDG");
-    }
+    if (WakeOnRB0) EmitOnRegister(g, "BSF ", "OPTION_REG,INTEDG");
     if (!g.SleepInterruptEmitted) g.Instr("BSF INTCON,GIE");
   }
   g.Blank();
@@ -166,21 +162,18 @@ void TSleep::EmitMain(Gen& g) {
   const DeviceParams& dev = g.device();
   EmitBanner(g, "; SLEEP -> ", Name);
   if (g.SleepInterruptEmitted) {
-    g.EmitBankSelect(in);
-    g.Instr(SkipIfClear(In.Inverted) + in);
+    EmitOnRegister(g, SkipIfClear(In.Inverted), in);
     g.Instr("SLEEP");
     g.Blank();
     return;
   }
-  g.EmitBankSelect(in);
-  g.Instr(SkipIfSet(In.Inverted) + in);
+  EmitOnRegister(g, SkipIfSet(In.Inverted), in);
   g.Instr("GOTO " + label);
   if (dev.HasInterrupts) g.Instr("BSF INTCON,GIE");
   if (WakeOnRBChange) {
     // Reading the port ends the mismatch of the last change.
     const std::string port = EightPin(g.settings()) ? "GPIO" : "PORTB";
-    g.EmitBankSelect(port);
-    g.Instr("MOVFW " + port);
+    EmitOnRegister(g, "MOVFW ", port);
     ForgetBank(g);
   }
   g.Instr("SLEEP");

@@ -182,16 +182,6 @@ int TTimerBauteil::TickCount(const Gen& g) {
   return static_cast<int>(t);
 }
 
-namespace {
-
-struct Bank {
-  std::uint8_t bank, rp0, rp1;
-  bool operator==(const Bank&) const = default;
-};
-Bank BankOf(const Gen& g) { return {g.CurrentBank, g.CurrentRP0, g.CurrentRP1}; }
-
-}  // namespace
-
 // LABEL_<NAME>_CHECK is reached by a jump from the high byte's bank and by
 // falling through from the low byte's: where they differ, the bank is not
 // known after it.
@@ -202,26 +192,22 @@ void TTimerBauteil::EmitConstantCompare(Gen& g) {
   const std::string& n = Name;
   const std::string hi = n + "_HI";
   g.Instr("MOVLW " + thi, "; Test auf >=");
-  g.EmitBankSelect(hi);
-  const Bank jump = BankOf(g);
-  g.Instr("SUBWF " + hi + ",W", ";F-W -> W");
+  EmitOnRegister(g, "SUBWF ", hi + ",W", ";F-W -> W");
+  const TrackedBank jump = SaveBank(g);
   g.Instr("BTFSS STATUS,ZERO");
   g.Instr("GOTO " + ElementLabel(n, "CHECK"));
   g.Instr("MOVLW " + tlo);
-  g.EmitBankSelect(n);
-  g.Instr("SUBWF " + n + ",W", ";F-W -> W");
+  EmitOnRegister(g, "SUBWF ", n + ",W", ";F-W -> W");
   g.Label(ElementLabel(n, "CHECK"));
-  if (!(BankOf(g) == jump)) ForgetBank(g);
+  JoinBank(g, jump);
   g.Instr("BTFSS STATUS,CARRY");
   g.Instr("GOTO " + ElementLabel(n, "ENDE"));
   g.Blank();
   g.Label(ElementLabel(n, "RESET"));
   g.Instr("MOVLW " + thi, "; Test auf >=");
-  g.EmitBankSelect(hi);
-  g.Instr("SUBWF " + hi + ",F", ";F-W -> F");
+  EmitOnRegister(g, "SUBWF ", hi + ",F", ";F-W -> F");
   g.Instr("MOVLW " + tlo);
-  g.EmitBankSelect(n);
-  g.Instr("SUBWF " + n + ",F", ";F-W -> F");
+  EmitOnRegister(g, "SUBWF ", n + ",F", ";F-W -> F");
   g.EmitBankSelect(hi);
   g.Instr("BTFSS STATUS,CARRY");
   g.Instr("DECF " + hi + ",F");
@@ -238,37 +224,29 @@ void TTimerBauteil::EmitVariableCompare(Gen& g) {
   const std::string hi = n + "_HI";
   const std::string vhi = v + "_HI";
   if (VarIs16) {
-    g.EmitBankSelect(vhi);
-    g.Instr("MOVFW " + vhi);
+    EmitOnRegister(g, "MOVFW ", vhi);
   } else {
     g.Instr("MOVLW 0");
   }
-  g.EmitBankSelect(hi);
-  const Bank jump = BankOf(g);
-  g.Instr("SUBWF " + hi + ",W", ";F-W -> W");
+  EmitOnRegister(g, "SUBWF ", hi + ",W", ";F-W -> W");
+  const TrackedBank jump = SaveBank(g);
   g.Instr("BTFSS STATUS,ZERO");
   g.Instr("GOTO " + ElementLabel(n, "CHECK"));
   g.Blank();
-  g.EmitBankSelect(v);
-  g.Instr("MOVFW " + v);
-  g.EmitBankSelect(n);
-  g.Instr("SUBWF " + n + ",W", ";F-W -> W");
+  EmitOnRegister(g, "MOVFW ", v);
+  EmitOnRegister(g, "SUBWF ", n + ",W", ";F-W -> W");
   g.Label(ElementLabel(n, "CHECK"));
-  if (!(BankOf(g) == jump)) ForgetBank(g);
+  JoinBank(g, jump);
   g.Instr("BTFSS STATUS,CARRY");
   g.Instr("GOTO " + ElementLabel(n, "ENDE"));
   g.Blank();
   g.Label(ElementLabel(n, "RESET"));
   if (VarIs16) {
-    g.EmitBankSelect(vhi);
-    g.Instr("MOVFW " + vhi);
-    g.EmitBankSelect(hi);
-    g.Instr("SUBWF " + hi + ",F", ";F-W -> F");
+    EmitOnRegister(g, "MOVFW ", vhi);
+    EmitOnRegister(g, "SUBWF ", hi + ",F", ";F-W -> F");
   }
-  g.EmitBankSelect(v);
-  g.Instr("MOVFW " + v);
-  g.EmitBankSelect(n);
-  g.Instr("SUBWF " + n + ",F", ";F-W -> F");
+  EmitOnRegister(g, "MOVFW ", v);
+  EmitOnRegister(g, "SUBWF ", n + ",F", ";F-W -> F");
   g.EmitBankSelect(hi);
   g.Instr("BTFSS STATUS,CARRY");
   g.Instr("DECF " + hi + ",F");
@@ -292,8 +270,7 @@ void TTimerBauteil::EmitMain(Gen& g) {
   }
   // The toggle ignores the output's inversion.
   g.Line(ElementLabel(Name, "SET") + g.AsmIndent + "; toggel output");
-  g.EmitBankSelect(q);
-  g.Instr("BTFSC " + q);
+  EmitOnRegister(g, "BTFSC ", q);
   g.Instr("GOTO " + ElementLabel(Name, "CLR"));
   g.Instr("BSF " + q);
   g.Instr("GOTO " + ElementLabel(Name, "ENDE"));

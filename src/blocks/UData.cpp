@@ -250,10 +250,8 @@ void TUData::EmitTransmit(Gen& g, const std::string& act, bool actInv) {
     g.Instr("MOVWF " + out + "+" + std::to_string(i + 1));
     if (chk) g.Instr("ADDWF " + sum + ",F");
   }
-  g.EmitBankSelect("PIE1");
-  g.Instr("BSF PIE1,TXIE");
-  g.EmitBankSelect("TXSTA");
-  g.Instr("BSF TXSTA,TXEN");
+  EmitOnRegister(g, "BSF ", "PIE1,TXIE");
+  EmitOnRegister(g, "BSF ", "TXSTA,TXEN");
   g.Instr("BSF INTCON,GIE", "; enable interrupts");
   g.Label(ElementLabel(Name, "1"));
   ForgetBank(g);

@@ -410,14 +410,12 @@ void TUart::EmitInitLast(Gen& g) {
   // The transmit interrupt is enabled by a data element for each frame:
   // TXIF stays set while the transmitter idles.
   if (Directions & 2) {
-    g.EmitBankSelect("PIE1");
-    g.Instr("BSF PIE1,RCIE", "; enable INTERRUPT for receive");
+    EmitOnRegister(g, "BSF ", "PIE1,RCIE", "; enable INTERRUPT for receive");
   }
   g.Blank();
   g.Instr("BSF INTCON,PEIE", "; PERIPHERIE INT ENABLE");
   // Nothing owned, nothing expected, nothing to send.
-  g.EmitBankSelect(FlagName());
-  g.Instr("CLRF " + FlagName());
+  EmitOnRegister(g, "CLRF ", FlagName());
   if (Directions & 1) {
     g.EmitBankSelect(OutBuf());
     g.Instr("CLRF " + OutBuf() + "+1");
@@ -449,12 +447,10 @@ void TUart::EmitReceivePart(Gen& g) {
   const std::string& U = Name;
   const std::string in = InBuf();
   const bool chk = WithChecksum != 0;
-  g.EmitBankSelect("PIR1");
-  g.Instr("BTFSS PIR1,RCIF", "; byte received?");
+  EmitOnRegister(g, "BTFSS ", "PIR1,RCIF", "; byte received?");
   g.Instr("GOTO " + U + ((Directions & 1) ? "CHKTX" : "ENDINT"), "; no");
   g.Blank();
-  g.EmitBankSelect("RCSTA");
-  g.Instr("MOVFW RCSTA", "; error ?");
+  EmitOnRegister(g, "MOVFW ", "RCSTA", "; error ?");
   g.Instr("ANDLW B'110'");
   g.Instr("BTFSS STATUS,ZERO");
   g.Instr("GOTO " + U + "RCERROR", "; yes");
@@ -470,8 +466,7 @@ void TUart::EmitReceivePart(Gen& g) {
   g.Instr("MOVWF FSR");
   g.Instr("INCF " + in + ",F", "; pointer+1");
   g.Blank();
-  g.EmitBankSelect("RCREG");
-  g.Instr("MOVFW RCREG", "; store");
+  EmitOnRegister(g, "MOVFW ", "RCREG", "; store");
   g.Instr("MOVWF INDF");
   g.EmitBankSelect(in);
   if (chk) g.Instr("ADDWF " + in + "+2,F", "; checksum");
@@ -479,24 +474,20 @@ void TUart::EmitReceivePart(Gen& g) {
   g.Instr("GOTO EXITINT");
   g.Blank();
   if (chk) g.Instr("SUBWF " + in + "+2,F", "; checksum");
-  g.EmitBankSelect(FlagName());
-  g.Instr("BSF " + FlagName() + ",0", g.AsmIndent + "; ready");
+  EmitOnRegister(g, "BSF ", FlagName() + ",0", g.AsmIndent + "; ready");
   g.Instr("GOTO EXITINT");
   g.Blank();
   g.Label(U + "RCINT2");
   ForgetBank(g);
-  g.EmitBankSelect("RCREG");
-  g.Instr("MOVFW RCREG", "; trash");
+  EmitOnRegister(g, "MOVFW ", "RCREG", "; trash");
   g.Instr("GOTO EXITINT");
   g.Blank();
   g.Label(U + "RCERROR");
   ForgetBank(g);
-  g.EmitBankSelect("RCREG");
-  g.Instr("MOVFW RCREG", "; reset error status");
+  EmitOnRegister(g, "MOVFW ", "RCREG", "; reset error status");
   g.Instr("BCF RCSTA,CREN");
   g.Instr("BSF RCSTA,CREN");
-  g.EmitBankSelect(FlagName());
-  g.Instr("BSF " + FlagName() + ",1", "; error");
+  EmitOnRegister(g, "BSF ", FlagName() + ",1", "; error");
   g.Instr("GOTO EXITINT");
 }
 
@@ -507,13 +498,11 @@ void TUart::EmitTransmitPart(Gen& g, bool) {
   if (Rs485 == 1) CheckDevicePin(g, *this, DirPin, PinUse::Write);
   g.Label(U + "CHKTX");
   ForgetBank(g);
-  g.EmitBankSelect("PIR1");
-  g.Instr("BTFSS PIR1,TXIF", "; send byte ?");
+  EmitOnRegister(g, "BTFSS ", "PIR1,TXIF", "; send byte ?");
   g.Instr("GOTO " + U + "ENDINT", "; no");
   // TXIF is set whenever the transmitter idles: only a frame in progress
   // has the interrupt enabled.
-  g.EmitBankSelect("PIE1");
-  g.Instr("BTFSS PIE1,TXIE", "; sending ?");
+  EmitOnRegister(g, "BTFSS ", "PIE1,TXIE", "; sending ?");
   g.Instr("GOTO " + U + "ENDINT", "; no");
   g.Blank();
   if (Rs485 == 1) EmitOnRegister(g, "BSF ", dir, "; set dir");
@@ -528,8 +517,7 @@ void TUart::EmitTransmitPart(Gen& g, bool) {
   g.Instr("INCF " + out + ",F", "; pointer+1");
   g.Instr("MOVWF FSR");
   g.Instr("MOVFW INDF", "; data");
-  g.EmitBankSelect("TXREG");
-  g.Instr("MOVWF TXREG", "; Transmit Register");
+  EmitOnRegister(g, "MOVWF ", "TXREG", "; Transmit Register");
   g.Blank();
   g.EmitBankSelect(out);
   g.Instr("DECF " + out + "+1,F", "; length-1");
@@ -537,17 +525,14 @@ void TUart::EmitTransmitPart(Gen& g, bool) {
   g.Blank();
   g.Label(U + "TXINT1");
   ForgetBank(g);
-  g.EmitBankSelect("TXSTA");
-  g.Instr("BTFSS TXSTA,TRMT", "; last byte transmitted ?");
+  EmitOnRegister(g, "BTFSS ", "TXSTA,TRMT", "; last byte transmitted ?");
   g.Instr("GOTO EXITINT", "; no");
   g.Blank();
   g.Instr("BCF TXSTA,TXEN", "; transmitter off");
-  g.EmitBankSelect("PIE1");
-  g.Instr("BCF PIE1,TXIE");
+  EmitOnRegister(g, "BCF ", "PIE1,TXIE");
   if (Rs485 == 1) EmitOnRegister(g, "BCF ", dir, "; set dir");
   g.Blank();
-  g.EmitBankSelect(FlagName());
-  g.Instr("BSF " + FlagName() + ",2", "; ready");
+  EmitOnRegister(g, "BSF ", FlagName() + ",2", "; ready");
   g.Instr("GOTO EXITINT");
   g.Blank();
 }

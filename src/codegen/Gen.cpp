@@ -291,6 +291,14 @@ void EmitOnRegister(Gen& g, const std::string& mnemonic, const std::string& oper
     g.Instr(mnemonic + operand, comment);
 }
 
+TrackedBank SaveBank(const Gen& g) { return {g.CurrentBank, g.CurrentRP0, g.CurrentRP1}; }
+
+void RestoreBank(Gen& g, const TrackedBank& b) {
+  g.CurrentBank = b.bank;
+  g.CurrentRP0 = b.rp0;
+  g.CurrentRP1 = b.rp1;
+}
+
 // ---------------------------------------------------------------- pages
 
 namespace {

@@ -218,6 +218,15 @@ private:
 void EmitOnRegister(Gen& g, const std::string& mnemonic, const std::string& operand,
                     const std::string& comment = "");
 
+// The bank state a select leaves, to restore at a label reached by a jump
+// from there.
+struct TrackedBank {
+  std::uint8_t bank = 255, rp0 = 255, rp1 = 255;
+  bool operator==(const TrackedBank&) const = default;
+};
+TrackedBank SaveBank(const Gen& g);
+void RestoreBank(Gen& g, const TrackedBank& b);
+
 // The bit operand of a connection name for emitted code. An unresolved name
 // gives message 1, except while the temporary source is written; it names the
 // element and `connector` (which connector it is) or, without one, the name.

@@ -76,23 +76,11 @@ void RestoreFsr(Gen& g) {
   g.Instr("MOVWF FSR");
 }
 
-struct BankState {
-  std::uint8_t bank, rp0, rp1;
-};
-BankState SaveBank(const Gen& g) { return {g.CurrentBank, g.CurrentRP0, g.CurrentRP1}; }
-void RestoreBank(Gen& g, const BankState& b) {
-  g.CurrentBank = b.bank;
-  g.CurrentRP0 = b.rp0;
-  g.CurrentRP1 = b.rp1;
-}
-
 // Words a select for `name` takes from the bank `from` has left. Answered
 // by a scratch writer, so the rules stay those of EmitBankSelect.
 int SelectWords(const Gen& from, const std::string& name) {
   Gen probe(from.context());
-  probe.CurrentBank = from.CurrentBank;
-  probe.CurrentRP0 = from.CurrentRP0;
-  probe.CurrentRP1 = from.CurrentRP1;
+  RestoreBank(probe, SaveBank(from));
   probe.EmitBankSelect(name);
   return probe.InstructionCounter;
 }
@@ -101,10 +89,6 @@ int SelectWords(const Gen& from, const std::string& name) {
 // is as `from` left it?
 bool NeedsSelectFrom(const Gen& from, const std::string& name) {
   return SelectWords(from, name) != 0;
-}
-
-bool SameBank(const BankState& a, const BankState& b) {
-  return a.bank == b.bank && a.rp0 == b.rp0 && a.rp1 == b.rp1;
 }
 
 // Where EXITINT hands over an overflow the measurement has counted already:
@@ -143,22 +127,22 @@ void EmitOverflowBeforeReading(Gen& g, std::int32_t readAt, const std::string& f
   const std::int32_t late = g.InstructionCounter - readAt + 1 + SelectWords(g, "RBTMP") + 2;
   g.Instr("MOVLW D'" + std::to_string(late + 1) + "'");
   EmitOnRegister(g, "ADDWF ", "RBTMP,W", "; overflow after the reading ?");
-  const BankState skipped = SaveBank(g);
+  const TrackedBank skipped = SaveBank(g);
   g.Instr("BTFSS STATUS,CARRY");
   g.Instr("BTFSS INTCON,T0IF", "; TMR0 Interrupt ?");
   g.Instr("GOTO " + first);
   EmitOnRegister(g, "BSF ", "RBCHANGED,0");
   EmitOnRegister(g, "INCF ", "TMR0H,F", "; High-Byte from TMR0");
   g.Blank();
-  if (!SameBank(skipped, SaveBank(g))) g.CurrentBank = kUnknownBank;
+  if (SaveBank(g) != skipped) g.CurrentBank = kUnknownBank;
 }
 
 // The TESTRB labels: a jump to each changed pin's block. Every TESTRB label
 // but the first is reached from a pin's block. Where variables need no
 // selects those blocks end in the bank tracked here; otherwise in whatever
 // bank their last variable lies. Returns the bank at each jump.
-std::vector<BankState> EmitPinDispatch(Gen& g, const std::vector<int>& pins) {
-  std::vector<BankState> atDispatch;
+std::vector<TrackedBank> EmitPinDispatch(Gen& g, const std::vector<int>& pins) {
+  std::vector<TrackedBank> atDispatch;
   for (std::size_t i = 0; i < pins.size(); ++i) {
     const std::string n = std::to_string(pins[i]);
     g.Label("TESTRB" + n);
@@ -197,7 +181,7 @@ void EmitStartTime(Gen& g, const std::string& n) {
 
 // CHECKRB<pin>: the length at the pulse's end, the start time at its
 // start; then on to `next`.
-void EmitPinMeasurement(Gen& g, int pin, bool falling, const BankState& atDispatch,
+void EmitPinMeasurement(Gen& g, int pin, bool falling, const TrackedBank& atDispatch,
                         const std::string& next) {
   const std::string n = std::to_string(pin);
   const std::string skip = falling ? "BTFSS " : "BTFSC ";
@@ -211,7 +195,7 @@ void EmitPinMeasurement(Gen& g, int pin, bool falling, const BankState& atDispat
   } else {
     g.LabelInstr("CHECKRB" + n, skip + bit);
   }
-  const BankState afterTest = SaveBank(g);
+  const TrackedBank afterTest = SaveBank(g);
   g.Instr("GOTO CHECKRB" + n + "START");
   g.Blank();
   EmitPulseLength(g, n);
@@ -241,7 +225,7 @@ void EmitRBChangeHandler(Gen& g) {
     return i < pins.size() ? "TESTRB" + std::to_string(pins[i]) : std::string("EXITINT");
   };
   EmitOverflowBeforeReading(g, readAt, testLabel(0));
-  const std::vector<BankState> atDispatch = EmitPinDispatch(g, pins);
+  const std::vector<TrackedBank> atDispatch = EmitPinDispatch(g, pins);
   for (std::size_t i = 0; i < pins.size(); ++i) {
     const int pin = pins[i];
     const bool falling = r.PulseInFalling[static_cast<std::size_t>(pin - 4)];
