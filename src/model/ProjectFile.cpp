@@ -33,7 +33,6 @@ namespace {
 
 // Each stored password byte is combined with this constant.
 constexpr std::uint8_t kPasswordMask = 0xA5;
-constexpr int kPages = 10;
 
 void DateField(RecordIO& io, DateTime& d) {
   std::uint8_t day = static_cast<std::uint8_t>(d.day);
@@ -214,7 +213,7 @@ std::string ReadBauteilList(Workspace& ws, ByteReader& f, AnschlussIndex* read,
              std::to_string(type);
     obj->Kind = kind;
     if (pasteOnPage) obj->PutOnPage(*pasteOnPage);
-    if (obj->Page >= kPages) return "element on page " + std::to_string(obj->Page + 1);
+    if (obj->Page >= kPageCount) return "element on page " + std::to_string(obj->Page + 1);
     if (!obj->RecordValid())
       return "element " + PrintableName(obj->Name) + " holds invalid settings";
     if (const std::string bad = obj->NameFault(); !bad.empty())

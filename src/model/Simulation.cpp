@@ -121,7 +121,7 @@ void StepPages(Workspace& ws, const std::vector<const SimPage*>& pages) {
   const BauteilList& list = ws.doc.Bauteile;
   // The list positions by page, in list order: one walk of the list instead
   // of one for every open page.
-  constexpr std::size_t kPages = 10;
+  constexpr auto kPages = static_cast<std::size_t>(kPageCount);
   std::array<std::uint32_t, kPages + 1> start{};
   for (TBauteil* obj : list)
     if (obj->Page < kPages) ++start[obj->Page + 1u];

@@ -1,5 +1,5 @@
 // Plain values the core shares with its drawing and its ways out: colours,
-// points and sizes, fonts, dates. Code that only needs one of them includes
+// points and sizes, fonts, dates, the plan's page count. Code that only needs one of them includes
 // this, not the canvas or the seams.
 #pragma once
 
@@ -7,6 +7,9 @@
 #include <string>
 
 namespace vx {
+
+// A plan has this many pages; an element's Page is 0 to kPageCount - 1.
+constexpr int kPageCount = 10;
 
 // 0x00BBGGRR, as the settings file and the project store colours.
 using Color = std::uint32_t;

@@ -90,7 +90,7 @@ struct SimulationState {
     int dx = 0;
     int dy = 0;
   };
-  std::array<PageCanvas, 10> PageCanvases{};
+  std::array<PageCanvas, kPageCount> PageCanvases{};
 };
 
 // Every way out of the core (model/Seams.h) in one place: a window or a test

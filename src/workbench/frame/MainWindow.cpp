@@ -467,12 +467,12 @@ void MainWindow::fillWindowList() {
 // ------------------------------------------------------------ page windows
 
 PageWindow* MainWindow::pageWindow(int page) const {
-  if (page < 0 || page > 9) return nullptr;
+  if (page < 0 || page >= kPageCount) return nullptr;
   return pageWindows_[static_cast<std::size_t>(page)].data();
 }
 
 PageWindow* MainWindow::ShowPage(int page) {
-  if (page < 0 || page > 9) return nullptr;
+  if (page < 0 || page >= kPageCount) return nullptr;
   session_.CurrentPage = page;
   // A page comes in the state of the window in front: maximised among
   // maximised windows, else as a normal window inside the visible area.
@@ -611,7 +611,7 @@ bool MainWindow::DateiNeuClick() {
   edit_->setUndoEnabled(false);
   // The source view shows the document it belongs to.
   ws_.seams.sourceViews().refreshSourceView();
-  for (int page = 0; page <= 9; ++page) {
+  for (int page = 0; page < kPageCount; ++page) {
     QPointer<PageWindow> w = pageWindow(page);
     // A window that agreed to close goes at once (it records its place as
     // it goes), so the new page-1 window cannot meet the old one.

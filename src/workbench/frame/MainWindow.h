@@ -183,7 +183,7 @@ private:
   CommandDialogs dialogs_;
   QMdiArea* mdi_ = nullptr;
   QStyle* childStyle_ = nullptr;
-  std::array<QPointer<PageWindow>, 10> pageWindows_{};
+  std::array<QPointer<PageWindow>, kPageCount> pageWindows_{};
   bool shown_ = false;
   QString caption_;
   // The file dialogs' filters in the current language.
@@ -212,7 +212,7 @@ private:
   QAction* Projekt1 = nullptr;
   QAction* FensterVariable = nullptr;
   QAction* FensterQuelltext = nullptr;
-  std::array<QAction*, 10> Seite{};
+  std::array<QAction*, kPageCount> Seite{};
   QAction* Spezial1 = nullptr;
   QAction* WindowCascadeItem = nullptr;
   QAction* WindowTileItem = nullptr;

@@ -461,7 +461,7 @@ PageWindow::PageWindow(Workspace& ws, Session& session, QWidget* parent)
 
 PageWindow::~PageWindow() {
   const int page = Page();
-  if (page < 0 || page > 9) return;
+  if (page < 0 || page >= kPageCount) return;
   const QRect g = geometry();
   if (!EnsureConfigDir()) return;
   IniFile ini(SettingsFilePath());

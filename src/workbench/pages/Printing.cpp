@@ -27,7 +27,6 @@ namespace {
 
 constexpr Color kWhite = 0xFFFFFF;
 constexpr Color kBlack = 0x000000;
-constexpr int kPageCount = 10;
 
 QString ShortDate(const DateTime& t) {
   return QLocale::system().toString(QDate(t.year, t.month, t.day), QLocale::ShortFormat);

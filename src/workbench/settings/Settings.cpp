@@ -235,7 +235,7 @@ void WritePageWindowPlace(IniFile& ini, int page, int x, int y, int w, int h) {
 }
 
 void ClearPageWindowFlags(IniFile& ini) {
-  for (int n = 0; n <= 9; ++n) ini.writeBool(kWindows, PageKey("WindowOpen", n, ""), false);
+  for (int n = 0; n < kPageCount; ++n) ini.writeBool(kWindows, PageKey("WindowOpen", n, ""), false);
 }
 
 }  // namespace vx::wb

@@ -33,11 +33,11 @@ bool TenBitConverter(int type) { return type >= 20 && type <= 23; }
 
 void RepaintChangedLevels(Workspace& ws, const std::vector<PageView*>& views,
                           LevelSnapshot& levels) {
-  std::array<std::vector<TBauteil*>, 10> byPage;
+  std::array<std::vector<TBauteil*>, kPageCount> byPage;
   for (TBauteil* obj : levels.Changed(ws))
     if (obj->Page < byPage.size()) byPage[obj->Page].push_back(obj);
   for (PageView* v : views)
-    if (v->Page() >= 0 && v->Page() <= 9)
+    if (v->Page() >= 0 && v->Page() < kPageCount)
       v->repaintChanged(byPage[static_cast<std::size_t>(v->Page())]);
 }
 
