@@ -101,6 +101,14 @@ bool ReportVariablesNamedLikeIncludeSymbols(const Workspace& ws, const DeviceInf
   return any;
 }
 
+// A register name cut where it is declared is undefined where the code names
+// it whole. True when one was reported.
+bool ReportOverlongNames(const Workspace& ws, Findings& found) {
+  for (const OverlongName& n : ws.analysis.OverlongNames)
+    found.push_back({msg::InvalidName, n.element, n.name});
+  return !ws.analysis.OverlongNames.empty();
+}
+
 void WriteEquates(Gen& g) {
   const std::string& ind = g.AsmIndent;
   for (int a = 0; a < kRegisterCount; ++a) {
@@ -387,6 +395,7 @@ bool PassAnalysis::Run(Workspace& ws) {
       DropMissingFeatures(ws, *info, findings_);
       ReportVariablesWithoutRegister(ws, findings_);
       faulty_ = ReportVariablesNamedLikeIncludeSymbols(ws, *info, findings_);
+      if (ReportOverlongNames(ws, findings_)) faulty_ = true;
     }
     kept_ = true;
     revision_ = doc.Bauteile.revision();

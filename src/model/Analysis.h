@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -42,10 +43,20 @@ struct ResourceFlags {
   std::array<bool, 8> AnalogChannelWide{};
 };
 
+// A byte name an element declared that is longer than a name is kept (a
+// stored name of full length with a suffix such as "_HI"): its register is
+// declared cut, while the element's code names it whole. The first per
+// element.
+struct OverlongName {
+  std::string element;
+  std::string name;
+};
+
 struct AnalysisResults {
   std::uint16_t ByteVarCount = 0;
   VarList BitVarList;
   VarList ByteVarList;
+  std::vector<OverlongName> OverlongNames;
   // The names in both lists while an analysis pass fills them, else null.
   VarListIndex* VarIndex = nullptr;
   ResourceFlags Resources;

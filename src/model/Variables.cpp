@@ -19,6 +19,16 @@ bool NumberNamed(const std::string& byteName) {
   if (hi > 0 && byteName.compare(hi, 3, "_HI") == 0) return IsNumericName(byteName.substr(0, hi));
   return IsNumericName(byteName);
 }
+
+// The first per element is noted; a connector's name is its element's to
+// report.
+void NoteOverlongName(AnalysisResults& found, const TBauteil& declaring, const std::string& name) {
+  const TBauteil* element = &declaring;
+  while (element->Owner) element = element->Owner;
+  for (const OverlongName& n : found.OverlongNames)
+    if (n.element == element->Name) return;
+  found.OverlongNames.push_back({element->Name, name});
+}
 }  // namespace
 
 void TBauteil::RegisterBits(const std::string& name, std::uint8_t kind, std::uint8_t flag) {
@@ -56,6 +66,8 @@ void TBauteil::RegisterBitName(const std::string& rawName, std::uint8_t kind, st
 }
 
 void TBauteil::RegisterByteName(const std::string& rawName) {
+  const std::string whole = rawName.substr(0, rawName.find('.'));
+  if (whole.size() > kNameLength) NoteOverlongName(ws().analysis, *this, whole);
   std::string name = CutName(rawName);
   const auto dot = name.find('.');
   if (dot != std::string::npos) name.resize(dot);
@@ -165,6 +177,7 @@ void RecalculateProject(Workspace& ws, bool withBits) {
   found.VarIndex = nullptr;
   found.ByteVarList.clear();
   found.BitVarList.clear();
+  found.OverlongNames.clear();
   ResetDevice(ws);
   found.ByteVarCount = 0;
   found.Resources = ResourceFlags{};

@@ -13,6 +13,7 @@
 #include "blocks/Arithmetic.h"
 #include "blocks/BlockKit.h"
 #include "blocks/Counter.h"
+#include "blocks/Gate.h"
 #include "blocks/MonoFlop.h"
 #include "blocks/OneShot.h"
 #include "blocks/ShiftRegister.h"
@@ -209,7 +210,8 @@ TEST_P(TimingGolden, MonoFlopsAndDelaysInEveryMode) {
 
 // The longest names the forms take leave room for the "_FD" and "_HI" of
 // the elements' registers and of a 16-bit net (a name one longer assembled
-// with undefined symbols).
+// with undefined symbols). A gate adds no suffix: a stored name of full
+// length serves it.
 TEST_P(TimingGolden, TheLongestNamesTheFormsTakeAssemble) {
   const Part& p = GetParam();
   auto named = [](TBauteil* e, char letter) {
@@ -244,11 +246,115 @@ TEST_P(TimingGolden, TheLongestNamesTheFormsTakeAssemble) {
   sum->A.Name = "$10";
   sum->B.Name = v->Name;
   sum->Output.Name = std::string(kNameStemLength, 'H');
+  auto* gate = Place<TGatter>(ws, 1000, 100);
+  gate->SetName(std::string(kNameLength, 'J'));
+  ASSERT_EQ(gate->Name.size(), kNameLength);
+  gate->Inputs[0].Name = p.in[0];
+  gate->Inputs[1].Name = p.in[1];
+  gate->Output.Name = "GTO.2";
   ExpectAssembles();
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, TimingGolden, ::testing::ValuesIn(kParts),
                          [](const auto& info) { return "Type" + std::to_string(info.param.type); });
+
+// A stored name longer than the forms take (a project file keeps up to the
+// full length) leaves no room for the suffix of its element's or its 16-bit
+// net's register: the translation names the element and the register, once,
+// and the source is not for assembly. A gate adds no suffix.
+TEST(LongNames, ARegisterNameWithoutRoomForItsSuffixIsReportedWithTheElement) {
+  struct Kind {
+    const char* what;
+    const char* suffix;  // of the first register cut; null: none is
+    // Places the element with the name on itself or its 16-bit net; returns
+    // the element's name.
+    std::function<std::string(Workspace&, const std::string&)> place;
+  };
+  const Kind kinds[] = {
+      {"counter", "_FD",
+       [](Workspace& ws, const std::string& n) {
+         auto* z = Place<TZaehler>(ws, 100, 100);
+         z->Name = n;
+         z->Clk.Name = "RB.0";
+         z->Res.Name = "RB.1";
+         z->Q[0].Name = "RA.0";
+         return z->Name;
+       }},
+      {"16-bit up/down counter", "_HI",
+       [](Workspace& ws, const std::string& n) {
+         auto* v = Place<TVRZaehl>(ws, 100, 100);
+         v->Name = n;
+         v->Resolution = 1;
+         v->RES.Name = "RB.0";
+         v->CLK.Name = "RB.1";
+         v->RV.Name = "RB.2";
+         return v->Name;
+       }},
+      {"one-shot", "_FD",
+       [](Workspace& ws, const std::string& n) {
+         auto* o = Place<TShot>(ws, 100, 100);
+         o->Name = n;
+         o->In.Name = "RB.0";
+         o->Out.Name = "RA.0";
+         return o->Name;
+       }},
+      {"mono-flop", "_HI",
+       [](Workspace& ws, const std::string& n) {
+         auto* m = Place<TPuls>(ws, 100, 100);
+         m->Name = n;
+         m->Length = 500;
+         m->Input.Name = "RB.0";
+         m->Output.Name = "RA.0";
+         return m->Name;
+       }},
+      {"timer", "_HI",
+       [](Workspace& ws, const std::string& n) {
+         auto* timer = Place<TTimerBauteil>(ws, 100, 100);
+         timer->Name = n;
+         timer->Output.Name = "RA.0";
+         return timer->Name;
+       }},
+      {"16-bit arithmetic net", "_HI",
+       [](Workspace& ws, const std::string& n) {
+         auto* sum = Place<TMathe>(ws, 100, 100);
+         sum->Resolution = 1;
+         sum->A.Name = "$10";
+         sum->B.Name = "$20";
+         sum->Output.Name = n;
+         return sum->Name;
+       }},
+      {"gate", nullptr,
+       [](Workspace& ws, const std::string& n) {
+         auto* gate = Place<TGatter>(ws, 100, 100);
+         gate->Name = n;
+         gate->Inputs[0].Name = "RB.0";
+         gate->Inputs[1].Name = "RB.1";
+         gate->Output.Name = "RA.0";
+         return gate->Name;
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const std::size_t length : {kNameStemLength, kNameStemLength + 1, kNameLength}) {
+      SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(length) + " characters");
+      BlockWorkspace t;
+      NewDocument(t.ws);
+      const std::string name(length, 'N');
+      const std::string element = kind.place(t.ws, name);
+      const Translation tr = GenerateSource(t.ws);
+      if (!kind.suffix || length <= kNameStemLength) {
+        EXPECT_EQ(tr.status, TranslateStatus::Written);
+        for (const auto& m : t.sink.shown) ADD_FAILURE() << "message: " << m.text;
+        continue;
+      }
+      EXPECT_EQ(tr.status, TranslateStatus::Faulty);
+      EXPECT_EQ(t.sink.shown.size(), 1u);
+      if (t.sink.shown.empty()) continue;
+      const std::string& shown = t.sink.shown[0].text;
+      EXPECT_NE(shown.find("14 :"), std::string::npos) << shown;
+      EXPECT_NE(shown.find(" " + element + " " + name + kind.suffix), std::string::npos) << shown;
+    }
+  }
+}
 
 // At 32768 Hz a tick is 31.25 ms: a stored length or half period that rounds
 // to no tick is reported when translating, and one tick is used.
