@@ -162,10 +162,12 @@ bool DefaultTranslate(Workspace& ws) {
 }
 
 // The outputs of an earlier run must not pass for this run's, nor be
-// burnt after a Build that stopped: the image, the error file and the
-// listing go. The first one still there afterwards is reported; false then.
+// burnt or debugged after a Build that stopped: every file the assembler
+// writes beside the source goes (the image, the error file, the listing and
+// the debugger's symbol file). The first one still there afterwards is
+// reported; false then.
 bool RemoveOldOutputs(Workspace& ws, const std::string& source, std::string& kept) {
-  for (const char* ext : {"HEX", "ERR", "LST"}) {
+  for (const char* ext : {"HEX", "ERR", "LST", "COD"}) {
     const std::string path = OutputFileFor(source, ext);
     if (path == source) continue;
     const int error = ::unlink(path.c_str()) == 0 ? 0 : errno;

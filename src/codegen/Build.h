@@ -155,8 +155,8 @@ struct BuildResult {
 };
 // F10: cycles of save, assemble, show the error file and ask every element's
 // CheckBuild, then the build-number increment when the project asks for it.
-// Each cycle removes the source's .HEX, .ERR and .LST right after saving it,
-// whether or not the save succeeded.
+// Each cycle removes the source's .HEX, .ERR, .LST and .COD right after
+// saving it, whether or not the save succeeded.
 BuildResult Build(Workspace& ws, const BuildEnv& env);
 
 // VersionBuild + 1; from 255 it wraps to 0 and VersionMinor rises.

@@ -308,14 +308,18 @@ TEST_F(BuildTest, OnlyAnImageWrittenByThisRunCountsAsSuccess) {
   EXPECT_NE(t.sink.shown[0].text.find("MOTOR.HEX"), std::string::npos) << t.sink.shown[0].text;
 }
 
-// The image, error file and listing of an earlier run go in every Build,
-// also when it stops before the assembler; one that cannot be removed stops
-// the Build before the assembler, with a word.
+// Every file an earlier assembler run left beside the source (image, error
+// file, listing, symbol file) goes in every Build, also when it stops before
+// the assembler; one that cannot be removed stops the Build before the
+// assembler, with a word. Files of other names stay.
 TEST_F(BuildTest, NoOutputOfAnEarlierRunOutlivesABuild) {
+  const std::vector<std::string> outputs = {"MOTOR.HEX", "MOTOR.ERR", "MOTOR.LST", "MOTOR.COD"};
+  const std::vector<std::string> neighbours = {"OTHER.COD", "MOTOR.INC", "MOTOR.V2.HEX", "MOTOR"};
   struct Row {
     const char* what;
     std::function<void()> arrange;
     BuildOutcome outcome;
+    const char* kept = nullptr;  // the output made unremovable
   };
   const Row rows[] = {
       {"source named in the first Build's dialog, translation failed",
@@ -329,12 +333,11 @@ TEST_F(BuildTest, NoOutputOfAnEarlierRunOutlivesABuild) {
        BuildOutcome::Stopped},
       {"assembler not started", [&] { assemblerStarts = false; },
        BuildOutcome::AssemblerNotStarted},
-      {"an old image that cannot be removed",
-       [&] {
-         fs::remove(dir / "MOTOR.HEX");
-         fs::create_directories(dir / "MOTOR.HEX" / "inside");
-       },
-       BuildOutcome::OldOutputKept},
+      {"an old image that cannot be removed", [] {}, BuildOutcome::OldOutputKept, "MOTOR.HEX"},
+      {"an old error file that cannot be removed", [] {}, BuildOutcome::OldOutputKept, "MOTOR.ERR"},
+      {"an old listing that cannot be removed", [] {}, BuildOutcome::OldOutputKept, "MOTOR.LST"},
+      {"an old symbol file that cannot be removed", [] {}, BuildOutcome::OldOutputKept,
+       "MOTOR.COD"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -343,23 +346,28 @@ TEST_F(BuildTest, NoOutputOfAnEarlierRunOutlivesABuild) {
     env.StoreEditorChanges = nullptr;
     runs.clear();
     t.sink.shown.clear();
-    fs::remove_all(dir / "MOTOR.HEX");
-    for (const char* ext : {"HEX", "ERR", "LST"})
-      std::ofstream(dir / ("MOTOR." + std::string(ext))) << "old\n";
+    for (const std::string& name : outputs) {
+      fs::remove_all(dir / name);
+      std::ofstream(dir / name) << "old\n";
+    }
+    for (const std::string& name : neighbours) std::ofstream(dir / name) << "mine\n";
+    if (row.kept) {
+      // A folder of that name: unlink cannot take it.
+      fs::remove(dir / row.kept);
+      fs::create_directories(dir / row.kept / "inside");
+    }
     row.arrange();
     const BuildResult r = Build(t.ws, env);
     EXPECT_EQ(r.outcome, row.outcome);
-    EXPECT_FALSE(fs::exists(dir / "MOTOR.ERR"));
-    EXPECT_FALSE(fs::exists(dir / "MOTOR.LST"));
-    if (row.outcome != BuildOutcome::OldOutputKept) {
-      EXPECT_FALSE(fs::exists(dir / "MOTOR.HEX"));
-      continue;
-    }
-    EXPECT_TRUE(runs.empty()) << "the assembler would leave the old image standing";
-    EXPECT_EQ(r.keptFile, (dir / "MOTOR.HEX").string());
+    for (const std::string& name : outputs)
+      EXPECT_EQ(fs::exists(dir / name), row.kept && name == row.kept) << name;
+    for (const std::string& name : neighbours) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    if (!row.kept) continue;
+    EXPECT_TRUE(runs.empty()) << "the assembler would leave the old file standing";
+    const std::string kept = (dir / row.kept).string();
+    EXPECT_EQ(r.keptFile, kept);
     ASSERT_EQ(t.sink.shown.size(), 1u);
-    EXPECT_NE(t.sink.shown[0].text.find((dir / "MOTOR.HEX").string() + " could not be removed"),
-              std::string::npos)
+    EXPECT_NE(t.sink.shown[0].text.find(kept + " could not be removed"), std::string::npos)
         << t.sink.shown[0].text;
   }
 }

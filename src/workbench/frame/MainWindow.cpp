@@ -660,12 +660,16 @@ bool MainWindow::DateiSpeichernUnterClick() {
   if (!QDir::setCurrent(folder)) QDir::setCurrent(QCoreApplication::applicationDirPath());
   const std::optional<std::string> chosen = seams_.askSaveName(ws_.doc.ProjectFileName);
   if (!chosen) return false;
+  // Named after the file only once written there: a path that cannot be
+  // written is neither the next save's target nor the next dialog's folder.
+  const std::pair<std::string, std::string> before{ws_.doc.ProjectFileName, ws_.doc.AsmFileName};
   if (*chosen != ws_.doc.ProjectFileName) ws_.doc.AsmFileName = "NONAME.ASM";
-  std::string name = *chosen;
-  if (QFileInfo(FromFileName(name)).suffix().isEmpty()) name += ".pic";
-  ws_.doc.ProjectFileName = name;
+  ws_.doc.ProjectFileName = *chosen;
+  if (QFileInfo(FromFileName(*chosen)).suffix().isEmpty()) ws_.doc.ProjectFileName += ".pic";
+  const bool written = seams_.writeProject(ws_);
+  if (!written) std::tie(ws_.doc.ProjectFileName, ws_.doc.AsmFileName) = before;
   showProjectName();
-  return seams_.writeProject(ws_);
+  return written;
 }
 
 void MainWindow::DateiBeendenClick() { close(); }

@@ -876,9 +876,9 @@ void BuildTest::aFaultySourceIsNotAssembled() {
   QCOMPARE(runs, 1);
 }
 
-// The .HEX, .ERR and .LST of an earlier run beside the source: whatever ends
-// the Build, none of them is left to be burnt or read as this run's, and the
-// status line says how it ended.
+// The .HEX, .ERR, .LST and .COD of an earlier run beside the source:
+// whatever ends the Build, none of them is left to be burnt, read or debugged
+// as this run's, and the status line says how it ended.
 void BuildTest::everyEndOfABuildLeavesNoOldOutputAndIsSaid() {
   const QString fake = path("assembler");
   struct Row {
@@ -916,6 +916,12 @@ void BuildTest::everyEndOfABuildLeavesNoOldOutputAndIsSaid() {
          QVERIFY(QDir(dir_->path()).mkpath("G.HEX/inside"));
        },
        3, "Build failed: old G.HEX not removed"},
+      {"old symbol file that cannot be removed",
+       [&](Shell&) {
+         QVERIFY(QFile::remove(path("G.COD")));
+         QVERIFY(QDir(dir_->path()).mkpath("G.COD/inside"));
+       },
+       3, "Build failed: old G.COD not removed"},
       {"success", [&](Shell&) {}, 0, "Build succeeded: G.HEX"},
   };
   for (const Row& row : rows) {
@@ -924,7 +930,8 @@ void BuildTest::everyEndOfABuildLeavesNoOldOutputAndIsSaid() {
     // Writes a fresh image, as the assembler does.
     WriteAll(fake, "#!/bin/sh\necho ':00000001FF' > \"${3%.*}.HEX\"\n");
     QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    for (const char* ext : {"HEX", "ERR", "LST"}) WriteAll(path(QString("G.") + ext), "old\n");
+    for (const char* ext : {"HEX", "ERR", "LST", "COD"})
+      WriteAll(path(QString("G.") + ext), "old\n");
     Shell s;
     s.ws.doc.Settings.ProcessorType = 3;
     s.ws.doc.AsmFileName = Local(path("G.ASM"));
@@ -936,15 +943,15 @@ void BuildTest::everyEndOfABuildLeavesNoOldOutputAndIsSaid() {
     const bool success = row.message == 0;
     QVERIFY2(r.succeeded() == success, row.what);
     QVERIFY2(s.sink.shown.size() == (success ? 0u : 1u), row.what);
-    if (success) {
-      QVERIFY2(ReadAll(path("G.HEX")) == ":00000001FF\n", row.what);
-    } else if (QFileInfo(path("G.HEX")).isDir()) {
-      QVERIFY2(s.sink.shown.front().find(Local(path("G.HEX"))) != std::string::npos, row.what);
-    } else {
-      QVERIFY2(!QFileInfo::exists(path("G.HEX")), row.what);
+    if (success) QVERIFY2(ReadAll(path("G.HEX")) == ":00000001FF\n", row.what);
+    for (const char* ext : {"HEX", "ERR", "LST", "COD"}) {
+      const QString old = path(QString("G.") + ext);
+      if (success && old.endsWith("HEX")) continue;
+      if (QFileInfo(old).isDir())
+        QVERIFY2(s.sink.shown.front().find(Local(old)) != std::string::npos, row.what);
+      else
+        QVERIFY2(!QFileInfo::exists(old), (std::string(row.what) + ": " + ext).c_str());
     }
-    QVERIFY2(!QFileInfo::exists(path("G.ERR")), row.what);
-    QVERIFY2(!QFileInfo::exists(path("G.LST")), row.what);
     if (!success)
       QVERIFY2(IsMessage(s.sink.shown.front(), row.message),
                (std::string(row.what) + ": " + s.sink.shown.front()).c_str());

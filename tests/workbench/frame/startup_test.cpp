@@ -102,6 +102,8 @@ private slots:
   void exitWritesTheSettings();
   void newClearsAndOpensPageOne();
   void saveAsNamesTheProject();
+  void aFailedSaveAsKeepsTheNames_data();
+  void aFailedSaveAsKeepsTheNames();
   void everyProjectCommandNamesTheFileAlike();
   void programMainRunsTheWholeLife();
 
@@ -531,6 +533,71 @@ void StartupTest::saveAsNamesTheProject() {
   QVERIFY(s.main->DateiSpeichernUnterClick());
   QCOMPARE(s.ws.doc.AsmFileName, std::string("/tmp/ampel.asm"));  // same name keeps it
   QCOMPARE(s.written.size(), std::size_t(3));
+}
+
+void StartupTest::aFailedSaveAsKeepsTheNames_data() {
+  // "@" stands for the folder of the saved plan. Each fails for root too.
+  QTest::addColumn<QString>("target");
+  QTest::newRow("folder that does not exist") << "@/gone/plan2.pic";
+  QTest::newRow("file used as a folder") << "@/plan.pic/plan2.pic";
+  QTest::newRow("no files in /proc") << "/proc/x.pic";
+}
+
+// Message 5, and the plan is not named after a file it was not written to:
+// the title, the next save's target and the next dialog's folder stay.
+void StartupTest::aFailedSaveAsKeepsTheNames() {
+  QFETCH(QString, target);
+  const QString folder = home_->dataDir();
+  QVERIFY(QDir().mkpath(folder));
+  const auto local = [](const QString& path) { return QFile::encodeName(path).toStdString(); };
+  const std::string plan = local(folder + "/plan.pic");
+  const std::string source = local(folder + "/plan.asm");
+  const std::string failing = local(QString(target).replace("@", folder));
+  Shell s({}, true);
+  s.showAndSettle();
+  s.saveAs = plan;
+  QVERIFY(s.main->DateiSpeichernUnterClick());
+  s.ws.doc.AsmFileName = source;
+  auto node = std::make_unique<TKnoten>();
+  node->Init(s.ws, 100, 200);
+  s.ws.doc.Bauteile.append(std::move(node));
+  s.ws.doc.ProjectSaved = false;
+  const QString caption = s.main->caption();
+  QCOMPARE(caption, QString::fromStdString("Vorlix - [" + plan + "]"));
+
+  s.saveAs = failing;
+  s.sink.shown.clear();
+  QVERIFY(!s.main->DateiSpeichernUnterClick());
+  QCOMPARE(s.sink.shown.size(), std::size_t(1));
+  QVERIFY2(s.sink.shown[0].find(" 5 : ") != std::string::npos, s.sink.shown[0].c_str());
+  QVERIFY2(s.sink.shown[0].find(failing) != std::string::npos, s.sink.shown[0].c_str());
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(failing)));
+  QCOMPARE(s.ws.doc.ProjectFileName, plan);
+  QCOMPARE(s.ws.doc.AsmFileName, source);
+  QCOMPARE(s.main->caption(), caption);
+  QVERIFY(s.main->windowTitle().startsWith(caption));
+  QVERIFY(!s.ws.doc.ProjectSaved);
+  QCOMPARE(s.ws.doc.Bauteile.size(), std::size_t(1));
+
+  // The next dialog starts from the plan's own name and folder.
+  std::string offered;
+  QString openedIn;
+  s.main->seams().askSaveName = [&](const std::string& current) -> std::optional<std::string> {
+    offered = current;
+    openedIn = QDir::currentPath();
+    return std::nullopt;
+  };
+  QVERIFY(!s.main->DateiSpeichernUnterClick());
+  QCOMPARE(offered, plan);
+  QCOMPARE(openedIn, QFileInfo(folder).canonicalFilePath());
+  // Ctrl+S (and so the save question at exit) writes the plan where it was.
+  QVERIFY(QFile::remove(QString::fromStdString(plan)));
+  QVERIFY(s.main->DateiSpeichernClick());
+  QVERIFY(s.ws.doc.ProjectSaved);
+  Workspace back;
+  QCOMPARE(ReadProjectFile(back, plan), OpenResult::Ok);
+  QCOMPARE(back.doc.Bauteile.size(), std::size_t(1));
+  QVERIFY(s.close());
 }
 
 void StartupTest::everyProjectCommandNamesTheFileAlike() {
