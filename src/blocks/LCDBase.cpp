@@ -113,6 +113,14 @@ bool LcdPortOfDevice(const std::string& port, int type) {
   return true;
 }
 
+std::vector<OwnLine> LcdLines(const std::string& port, const std::string& enable) {
+  std::vector<OwnLine> lines;
+  for (int b = 0; b < kLcdPortPins; ++b)
+    lines.push_back({b < 4 ? "D" + std::to_string(b + 4) : "RS", LcdPortPin(port, b)});
+  lines.push_back({"E", enable});
+  return lines;
+}
+
 void TLCDBase::Edit() {
   if (!ws().seams.dialogs) return;
   LCDBaseDialogData d;
@@ -135,6 +143,9 @@ void TLCDBase::Edit() {
           return EditVerdict::Reject(kMsgInvalidName, 1);
         if (!LcdPortOfDevice(e.port, type)) return EditVerdict::Reject(kMsgInvalidName, 2);
         if (!IsDevicePin(e.enable, type)) return EditVerdict::Reject(kMsgInvalidName, 3);
+        // The enable pulse on a data line or RS would garble every byte.
+        if (const auto shared = FindSharedPin(LcdLines(e.port, e.enable), type))
+          return EditVerdict{kMsgInvalidName, 3, shared->text, ""};
         return EditVerdict{};
       },
       [&](int field) {
@@ -237,6 +248,7 @@ void TLCDBase::EmitSubroutines(Gen& g) {
     for (int b = 0; b < kLcdPortPins; ++b)
       CheckDevicePin(g, *this, LcdPortPin(PortName, b), PinUse::Write);
   CheckDevicePin(g, *this, EnablePin, PinUse::Write);
+  CheckOwnLines(g, *this, LcdLines(PortName, EnablePin));
   if (!g.TemporarySource && !LcdScratchInOneBank(g.regs(), Rows))
     g.Error(msg::NoFreeRegister, Name, "SYS_TMP1-10");
   // The routines jump and call among themselves without page selects: all
