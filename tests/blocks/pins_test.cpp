@@ -667,25 +667,81 @@ TEST(PinNames, OutputsNamedByTheirRegisterSetUpThePin) {
 }
 
 // Hostile plans through a whole round: whatever the reader lets through
-// and the translation calls clean names no bit above 7.
-TEST(PinNames, HostilePlansGiveNoCleanSourceNamingABitAboveSeven) {
-  int read = 0, written = 0;
-  for (std::uint64_t seed = 0; seed < 300; ++seed) {
+// and the translation calls clean names no bit above 7, and has no element
+// with two of its own lines on one pin.
+TEST(PinNames, HostilePlansGiveNoCleanSourceNamingABitAboveSevenOrAPinTwice) {
+  int read = 0, written = 0, sharing = 0;
+  for (std::uint64_t seed = 0; seed < 400; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     BlockWorkspace t;
     test::PlanWorkspace back;
     const auto tr = test::HostileRound(t.ws, back.ws, seed);
     if (!tr) continue;
     ++read;
+    if (!test::ElementSharingAPin(back.ws).empty()) ++sharing;
     if (tr->status != TranslateStatus::Written) continue;
     ++written;
     EXPECT_EQ(test::BitAboveSeven(tr->text), "");
+    EXPECT_EQ(test::ElementSharingAPin(back.ws), "");
   }
-  // The generator draws all three outcomes.
-  EXPECT_GT(read, 60);
-  EXPECT_LT(read, 270);
-  EXPECT_GT(written, 30);
+  // The generator draws all three outcomes, and shared pins the reader takes
+  // (which leave fewer sources clean: more seeds).
+  EXPECT_GT(read, 80);
+  EXPECT_LT(read, 360);
+  EXPECT_GT(written, 35);
   EXPECT_LT(written, read);
+  EXPECT_GT(sharing, 40);
+}
+
+TEST(PinNames, ElementSharingAPinComparesPinsAsTheChipSeesThem) {
+  struct Case {
+    int type;
+    std::function<void(Workspace&)> plant;
+    bool sharing;
+  };
+  auto ee = [](const char* sda, const char* scl, bool external) {
+    return [=](Workspace& ws) {
+      auto* e = Place<TEE>(ws, 100, 100);
+      e->SdaName = sda;
+      e->SclName = scl;
+      e->External = external ? 1 : 0;
+    };
+  };
+  auto uart = [](const char* tx, const char* rx, const char* dir, bool rs485) {
+    return [=](Workspace& ws) {
+      auto* u = Place<TUart>(ws, 100, 100);
+      u->TxPin = tx;
+      u->RxPin = rx;
+      u->DirPin = dir;
+      u->Rs485 = rs485 ? 1 : 0;
+    };
+  };
+  const Case cases[] = {
+      {k16F84, ee("RB.1", "PORTB.1", true), true},
+      {k16F84, ee("RB.1", "RB.2", true), false},
+      {k16F84, ee("RB.1", "RB.1", false), false},
+      {k16F84, ee("", "", true), false},
+      {k12C671, ee("GP.1", "GPIO.1", true), true},
+      {k16F84, ee("GP.1", "GPIO.1", true), false},
+      {k16F628, uart("RB.2", "RB.1", "RB.1", true), true},
+      {k16F628, uart("RB.2", "RB.2", "RB.3", true), true},
+      {k16F628, uart("RB.2", "RB.1", "RB.2", false), false},
+      {k16F628,
+       [](Workspace& ws) {
+         auto* m = Place<TLCDBase>(ws, 100, 100);
+         m->PortName = "RA";
+         m->EnablePin = "RA.4";
+       },
+       true},
+      {k16F628, [](Workspace& ws) { Place<TLCDBase>(ws, 100, 100); }, false},
+  };
+  for (const Case& c : cases) {
+    BlockWorkspace t;
+    SetDevice(t.ws, c.type);
+    c.plant(t.ws);
+    EXPECT_EQ(test::ElementSharingAPin(t.ws), c.sharing ? t.ws.doc.Bauteile.at(0)->Name : "")
+        << &c - cases;
+  }
 }
 
 TEST(PinNames, BitAboveSevenFindsTheOperand) {
