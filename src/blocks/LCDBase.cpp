@@ -114,11 +114,8 @@ bool LcdPortOfDevice(const std::string& port, int type) {
 }
 
 std::vector<OwnLine> LcdLines(const std::string& port, const std::string& enable) {
-  std::vector<OwnLine> lines;
-  for (int b = 0; b < kLcdPortPins; ++b)
-    lines.push_back({b < 4 ? "D" + std::to_string(b + 4) : "RS", LcdPortPin(port, b)});
-  lines.push_back({"E", enable});
-  return lines;
+  return {{"D4", LcdPortPin(port, 0)}, {"D5", LcdPortPin(port, 1)}, {"D6", LcdPortPin(port, 2)},
+          {"D7", LcdPortPin(port, 3)}, {"RS", LcdPortPin(port, 4)}, {"E", enable}};
 }
 
 void TLCDBase::Edit() {
