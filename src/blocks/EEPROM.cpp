@@ -58,6 +58,8 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
   };
   if (!line(e.sda)) return {kMsgUnresolvedBit, kEEFieldSda, "SDA", "!"};
   if (!line(e.scl)) return {kMsgUnresolvedBit, kEEFieldScl, "SCL", "!"};
+  const auto shared = FindSharedPin(EEBusLines(e.sda, e.scl), d.deviceType);
+  if (d.external && shared) return {kMsgUnresolvedBit, kEEFieldScl, shared->text, "!"};
 
   const auto free = EEFreeBytes(d);
   if (free && *free < 0) return {msg::InvalidValue, kEEFieldList, "EEPROM", std::to_string(*free)};
@@ -79,6 +81,10 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
             std::to_string(e.names.size()) + " > " + std::to_string(TEE::kMaxNames)};
   accepted = e;
   return {};
+}
+
+std::vector<OwnLine> EEBusLines(const std::string& sda, const std::string& scl) {
+  return {{"SDA", sda}, {"SCL", scl}};
 }
 
 bool IsBusLineName(const std::string& name, int deviceType) {
@@ -314,6 +320,9 @@ void TEE::EmitMain(Gen& g) {
 }
 
 void TEE::EmitInitLast(Gen& g) {
+  // Every external element, whatever its routines came to: one pin cannot
+  // be both lines of the bus.
+  if (External) CheckOwnLines(g, *this, EEBusLines(SdaName, SclName));
   // The direction copies start as the port set-up left the ports.
   if (External && SharedWriteAddress >= 0) {
     std::vector<std::string> done;

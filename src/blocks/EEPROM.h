@@ -56,10 +56,14 @@ std::optional<int> EEFreeBytes(const EEDialogData& d);
 // EEPROM such as EEINTF.1).
 bool IsBusLineName(const std::string& name, int deviceType);
 
+// The external kind's own lines; the internal kind keeps them unused.
+std::vector<OwnLine> EEBusLines(const std::string& sda, const std::string& scl);
+
 // Checks the entries in form order: the size box (12 no number, 21 not 1 to
 // 65535), the bus address (12, 21 above 7), the two lines of the external
-// kind (1 when empty or not IsBusLineName), then the free bytes (21 below
-// 0) and the number of names (21 above TEE::kMaxNames). Nothing is stored
+// kind (1 when empty or not IsBusLineName, SCL when on the pin of SDA), then
+// the free bytes (21 below 0) and the number of names (21 above
+// TEE::kMaxNames). Nothing is stored
 // here; `order` gives the storage order (the address each name had in the
 // last analysis pass, names without a register last).
 EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,

@@ -113,6 +113,11 @@ bool LcdPortOfDevice(const std::string& port, int type) {
   return true;
 }
 
+std::vector<OwnLine> LcdLines(const std::string& port, const std::string& enable) {
+  return {{"D4", LcdPortPin(port, 0)}, {"D5", LcdPortPin(port, 1)}, {"D6", LcdPortPin(port, 2)},
+          {"D7", LcdPortPin(port, 3)}, {"RS", LcdPortPin(port, 4)}, {"E", enable}};
+}
+
 void TLCDBase::Edit() {
   if (!ws().seams.dialogs) return;
   LCDBaseDialogData d;
@@ -135,6 +140,9 @@ void TLCDBase::Edit() {
           return EditVerdict::Reject(kMsgInvalidName, 1);
         if (!LcdPortOfDevice(e.port, type)) return EditVerdict::Reject(kMsgInvalidName, 2);
         if (!IsDevicePin(e.enable, type)) return EditVerdict::Reject(kMsgInvalidName, 3);
+        // The enable pulse on a data line or RS would garble every byte.
+        if (const auto shared = FindSharedPin(LcdLines(e.port, e.enable), type))
+          return EditVerdict{kMsgInvalidName, 3, shared->text, ""};
         return EditVerdict{};
       },
       [&](int field) {
@@ -237,6 +245,7 @@ void TLCDBase::EmitSubroutines(Gen& g) {
     for (int b = 0; b < kLcdPortPins; ++b)
       CheckDevicePin(g, *this, LcdPortPin(PortName, b), PinUse::Write);
   CheckDevicePin(g, *this, EnablePin, PinUse::Write);
+  CheckOwnLines(g, *this, LcdLines(PortName, EnablePin));
   if (!g.TemporarySource && !LcdScratchInOneBank(g.regs(), Rows))
     g.Error(msg::NoFreeRegister, Name, "SYS_TMP1-10");
   // The routines jump and call among themselves without page selects: all

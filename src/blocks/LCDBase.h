@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "blocks/Element.h"
 #include "blocks/LcdScreen.h"
@@ -98,6 +99,8 @@ private:
 constexpr int kLcdPortPins = 5;
 std::string LcdPortPin(const std::string& port, int bit);
 bool LcdPortOfDevice(const std::string& port, int type);
+// The module's own lines: D4-D7 and RS on the port, E on the enable pin.
+std::vector<OwnLine> LcdLines(const std::string& port, const std::string& enable);
 
 // The scratch bytes the routines share; the routines select no bank between
 // some of them, so all must lie in one bank.

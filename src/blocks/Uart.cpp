@@ -116,7 +116,18 @@ EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e, const TBau
   auto pin = [type](const std::string& p) { return p.empty() || IsDevicePin(p, type); };
   if (!pin(e.dirPin)) return EditVerdict::Reject(kMsgInvalidName, kUartFieldDirPin);
   if (!pin(e.txPin) || !pin(e.rxPin)) return EditVerdict::Reject(kMsgInvalidName, 0);
+  const std::vector<OwnLine> lines = UartLines(e.txPin, e.rxPin, e.dirPin, e.rs485);
+  if (const auto shared = FindSharedPin(lines, type))
+    return {kMsgInvalidName, lines[shared->later].line == "DIR" ? kUartFieldDirPin : 0,
+            shared->text, ""};
   return {};
+}
+
+std::vector<OwnLine> UartLines(const std::string& tx, const std::string& rx, const std::string& dir,
+                               bool rs485) {
+  std::vector<OwnLine> lines = {{"TX", tx}, {"RX", rx}};
+  if (rs485) lines.push_back({"DIR", dir});
+  return lines;
 }
 
 TUart::TUart(Workspace& ws, int x, int y) {
@@ -375,6 +386,7 @@ void TUart::EmitInitLast(Gen& g) {
     for (const std::string* pin : {&TxPin, &RxPin})
       if (!pin->empty())
         CheckDevicePin(g, *this, *pin, pin == &TxPin ? PinUse::Write : PinUse::Read);
+  CheckOwnLines(g, *this, UartLines(TxPin, RxPin, DirPin, Rs485 == 1));
   if (!MissingBuffer.empty()) {
     if (!g.TemporarySource) g.Error(msg::NoFreeRegister, Name, MissingBuffer);
     g.Refused = true;

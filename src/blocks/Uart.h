@@ -42,11 +42,16 @@ enum UartField : int { kUartFieldName = 1, kUartFieldSpbrg = 2, kUartFieldDirPin
 
 // Every entry is checked before anything is stored: the name (14), SPBRG a
 // whole number 0 to 255 with the own rate (43), a direction pin with RS485
-// (37), each pin entered a pin of the device (14; IsDevicePin).
+// (37), each pin entered a pin of the device (14; IsDevicePin), each line on
+// a pin of its own (14; UartLines).
 // `self`: the element edited, so that a name another element carries is
 // refused, and whose device the pins must be on (any device without it).
 EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& accepted,
                              const TBauteil* self = nullptr);
+
+// The UART's own lines: TX and RX, and DIR with RS485; an empty pin is none.
+std::vector<OwnLine> UartLines(const std::string& tx, const std::string& rx, const std::string& dir,
+                               bool rs485);
 
 // The baud-rate generator's setting for a clock: SPBRG, BRGH and the rate it
 // gives. Presets take the high-speed mode where SPBRG fits.

@@ -438,4 +438,9 @@ bool CheckPinOfPort(Gen& g, const TBauteil& element, const std::string& name, Pi
   return ReportMissingPin(g, element, name);
 }
 
+bool CheckOwnLines(Gen& g, const TBauteil& element, const std::vector<OwnLine>& lines) {
+  const std::optional<SharedPin> shared = FindSharedPin(lines, g.settings().ProcessorType);
+  return !shared || ReportMissingPin(g, element, shared->text);
+}
+
 }  // namespace vx

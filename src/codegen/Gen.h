@@ -23,6 +23,7 @@ namespace vx {
 
 class MessageSink;
 class TBauteil;
+struct OwnLine;
 struct VarListIndex;
 struct Workspace;
 
@@ -252,5 +253,11 @@ bool CheckDevicePin(Gen& g, const TBauteil& element, const std::string& text, Pi
 // as 0 whatever the screen shows. Other names, and a port the device lacks
 // (the caller's own report), pass.
 bool CheckPinOfPort(Gen& g, const TBauteil& element, const std::string& name, PinUse use);
+
+// An element's own lines of which two name one pin (FindSharedPin): the chip
+// cannot drive both, so message 37 with the element's name and the text that
+// names the two lines, and the source is not for assembly, reported as
+// CheckDevicePin reports. True when each line has a pin of its own.
+bool CheckOwnLines(Gen& g, const TBauteil& element, const std::vector<OwnLine>& lines);
 
 }  // namespace vx

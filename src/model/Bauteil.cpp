@@ -121,6 +121,23 @@ std::string PinOfBitName(const std::string& name, int type) {
   return {};
 }
 
+std::optional<SharedPin> FindSharedPin(const std::vector<OwnLine>& lines, int type) {
+  auto pinOf = [type](const std::string& name) {
+    std::string pin = PinOfBitName(name, type);
+    return pin.empty() ? name : pin;
+  };
+  for (std::size_t later = 1; later < lines.size(); ++later) {
+    if (lines[later].pin.empty()) continue;
+    const std::string pin = pinOf(lines[later].pin);
+    for (std::size_t earlier = 0; earlier < later; ++earlier)
+      if (!lines[earlier].pin.empty() && pinOf(lines[earlier].pin) == pin)
+        return SharedPin{
+            earlier, later,
+            lines[later].line + " = " + lines[earlier].line + " (" + lines[later].pin + ")"};
+  }
+  return std::nullopt;
+}
+
 BitNameResult TBauteil::ResolveBitName(const TBauteil& element, const std::string& connectionName) {
   return vx::ResolveBitName(connectionName, ws_ && IsEightPinType(*ws_));
 }

@@ -2,7 +2,9 @@
 // and junction nodes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +40,25 @@ BitNameResult ResolveBitName(const std::string& connectionName, bool eightPinDev
 // and "PORTB.3" give "RB.3"; "GP.1" and "GPIO.1" give "GP.1" on the
 // eight-pin parts. Empty for a bit of anything else.
 std::string PinOfBitName(const std::string& name, int type);
+
+// One of an element's own lines: what the element calls it and the pin its
+// field names ("D7", "RB.3").
+struct OwnLine {
+  std::string line;
+  std::string pin;
+};
+// Two of an element's own lines on one pin: `later` names the pin `earlier`
+// names. The text says so as "E = D7 (RB.3)": the later line, the earlier
+// one, the later one's pin as its field holds it.
+struct SharedPin {
+  std::size_t earlier = 0;
+  std::size_t later = 0;
+  std::string text;
+};
+// The first line of `lines` on a pin an earlier one names, on device `type`.
+// Pins compare as the chip sees them (PinOfBitName: "RB.3" and "PORTB.3" are
+// one pin), other names as their text; an empty pin is no line.
+std::optional<SharedPin> FindSharedPin(const std::vector<OwnLine>& lines, int type);
 
 class TBauteil {
 public:

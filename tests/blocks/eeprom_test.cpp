@@ -246,6 +246,10 @@ TEST(EEDialogChecks, EntriesAreCheckedInFormOrder) {
       {true, "256", "7", "ra.0", "", 1, 1, kEEFieldScl},
       {true, "16", "7", "ra.0", "ra.1", 17, 21, kEEFieldList},
       {true, "16", "7", "ra.0", "ra.1", 16, 0, 0},
+      // One pin for both lines, however named; unused in the internal kind.
+      {true, "16", "7", "ra.0", "ra.0", 17, 1, kEEFieldScl},
+      {true, "16", "7", "RA.0", "PORTA.0", 1, 1, kEEFieldScl},
+      {false, "64", "0", "RA.0", "RA.0", 1, 0, 0},
   };
   for (const Case& c : cases) {
     EEDialogData d;

@@ -107,6 +107,7 @@ TEST(PinNamesAssemble, EveryCleanHostilePlan) {
     const auto tr = test::HostileRound(t.ws, back.ws, seed);
     if (!tr || tr->status != TranslateStatus::Written) continue;
     ++assembled;
+    EXPECT_EQ(test::ElementSharingAPin(back.ws), "");
     const test::GpasmResult r = oracle.assemble(tr->text, tr->instructionLines);
     EXPECT_TRUE(r.errors.empty() && r.ran) << r.describe();
   }

@@ -5,7 +5,9 @@
 // 1), where read (message 8 naming the element; any device's port passes,
 // the plan may be translated for another) and, for the device translated
 // for, reported when translating, so that no source the assembler would
-// refuse, or that names a bit above 7, is offered for assembly.
+// refuse, or that names a bit above 7, is offered for assembly. One
+// element's own lines never share a pin: refused where typed, read (so that
+// the plan can be mended) and reported when translating.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,7 +85,7 @@ TBauteil* Plant(Workspace& ws, Field f, const std::string& text) {
     case Field::LcdPort: {
       auto* lcd = Place<TLCDBase>(ws, 100, 100);
       lcd->PortName = text;
-      lcd->EnablePin = EightPinType(ws.doc.Settings.ProcessorType) ? "GP.5" : "RA.2";
+      lcd->EnablePin = EightPinType(ws.doc.Settings.ProcessorType) ? "GP.5" : "RB.5";
       return lcd;
     }
     case Field::LcdEnable: {
@@ -159,7 +161,8 @@ int FormMessage(Field f, int type, const std::string& text) {
       d.name = e->Name;
       d.rs485 = true;
       d.dirPin = f == Field::UartDir ? text : "RA.2";
-      d.txPin = f == Field::UartTx ? text : "";
+      d.txPin = f == Field::UartTx ? text : static_cast<TUart*>(e)->TxPin;
+      d.rxPin = static_cast<TUart*>(e)->RxPin;
       UartEntries accepted;
       return CheckUartEntries(d, accepted, e).message;
     }
@@ -237,6 +240,20 @@ const NameCase kCases[] = {
     {Field::GateOutput, k16F84, "PORTA.5", false, true},
     {Field::EeSda, k12CE519, "GPIO.6", true, true},
     {Field::EeSda, k12C509A, "GPIO.6", false, true},
+    // A line of the element's own (the module's D4-D7 and RS on its port's
+    // bits 0-4, the UART's TX RB.2 and RX RB.1 on the 16F628, the other bus
+    // line RA.1 or GP.1): refused where typed, read so that it can be mended.
+    {Field::LcdEnable, k16F84, "RB.3", false, true},
+    {Field::LcdEnable, k16F628, "RB.0", false, true},
+    {Field::LcdEnable, k16F84, "RB.4", false, true},
+    {Field::LcdEnable, k16F84, "RB.5", true, true},
+    {Field::LcdEnable, k12C671, "GP.2", false, true},
+    {Field::UartDir, k16F628, "RB.2", false, true},
+    {Field::UartDir, k16F628, "RB.1", false, true},
+    {Field::UartTx, k16F628, "RB.1", false, true},
+    {Field::EeSda, k16F84, "RA.1", false, true},
+    {Field::EeSda, k16F84, "PORTA.1", false, true},
+    {Field::EeSda, k12C671, "GPIO.1", false, true},
     // No pin at all.
     {Field::LcdEnable, k16F84, "RB.8", false, false},
     {Field::LcdEnable, k16F84, "RA.8", false, false},
@@ -396,6 +413,94 @@ TEST(PinNames, APinTheDeviceLacksIsReportedWhenTranslating) {
                          "Error 37 : the pin doesn't exist -> " + e->Name + " " + pin),
               1)
         << Join(shown);
+  }
+}
+
+// One element's own lines on one pin: the chip cannot work, so translating
+// reports message 37 once, naming the element and the two lines, and offers
+// nothing for assembly. Lines of two elements may share pins (two modules on
+// one data port with an enable each), and a line the element does not drive
+// is none: DIR without RS485, the internal EEPROM's SDA and SCL.
+TEST(PinNames, AnElementsOwnLinesOnOnePinAreReportedWhenTranslating) {
+  struct Case {
+    int type;
+    std::function<void(Workspace&)> plant;
+    const char* shown;  // after the element's name, "" for a clean source
+  };
+  auto lcd = [](const char* port, const char* enable) {
+    return [=](Workspace& ws) {
+      auto* m = static_cast<TLCDBase*>(Plant(ws, Field::LcdEnable, enable));
+      m->PortName = port;
+    };
+  };
+  auto uart = [](const char* tx, const char* rx, const char* dir, bool rs485) {
+    return [=](Workspace& ws) {
+      auto* u = static_cast<TUart*>(Plant(ws, Field::UartDir, dir));
+      u->TxPin = tx;
+      u->RxPin = rx;
+      u->Rs485 = rs485 ? 1 : 0;
+    };
+  };
+  auto ee = [](const char* sda, const char* scl, bool external) {
+    return [=](Workspace& ws) {
+      auto* e = static_cast<TEE*>(Plant(ws, Field::EeSda, sda));
+      e->SclName = scl;
+      e->External = external ? 1 : 0;
+    };
+  };
+  const Case cases[] = {
+      {k16F84, lcd("RB", "RB.3"), "E = D7 (RB.3)"},
+      {k16F628, lcd("RB", "RB.0"), "E = D4 (RB.0)"},
+      {k16F84, lcd("RB", "RB.4"), "E = RS (RB.4)"},
+      {k16F877, lcd("RD", "RD.1"), "E = D5 (RD.1)"},
+      {k16F628, uart("RB.2", "RB.1", "RB.2", true), "DIR = TX (RB.2)"},
+      {k16F628, uart("RB.2", "RB.1", "RB.1", true), "DIR = RX (RB.1)"},
+      {k16F628, uart("RB.1", "RB.1", "RA.2", true), "RX = TX (RB.1)"},
+      {k16F84, ee("RB.1", "RB.1", true), "SCL = SDA (RB.1)"},
+      {k16F84, ee("RB.1", "PORTB.1", true), "SCL = SDA (PORTB.1)"},
+      {k12C671, ee("GPIO.0", "GP.0", true), "SCL = SDA (GP.0)"},
+      // Each line on a pin of its own.
+      {k16F84, lcd("RB", "RB.5"), ""},
+      {k16F628, uart("RB.2", "RB.1", "RB.3", true), ""},
+      {k16F628, uart("RB.2", "RB.1", "RB.2", false), ""},
+      {k16F84, ee("RB.1", "RB.1", false), ""},
+      {k16F84,
+       [](Workspace& ws) {
+         for (const char* enable : {"RA.2", "RA.3"}) {
+           auto* m = Place<TLCDBase>(ws, 100, 100);
+           m->PortName = "RB";
+           m->EnablePin = enable;
+         }
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    BlockWorkspace t;
+    NewDocument(t.ws);
+    SetDevice(t.ws, c.type);
+    // Every pin of the package to the ports.
+    if (c.type == k16F628 || EightPinType(c.type)) t.ws.doc.Settings.OscillatorType = 4;
+    t.ws.doc.Settings.MclrMode = 1;
+    c.plant(t.ws);
+    const TBauteil* e = t.ws.doc.Bauteile.at(0);
+    SCOPED_TRACE(e->Name + " on " + DeviceName(c.type) + ": " + c.shown);
+    const Translation tr = GenerateSource(t.ws);
+    const std::vector<std::string> shown = t.sink.Texts();
+    if (!*c.shown) {
+      EXPECT_EQ(tr.status, TranslateStatus::Written);
+      EXPECT_TRUE(shown.empty()) << Join(shown);
+      continue;
+    }
+    EXPECT_EQ(tr.status, TranslateStatus::Faulty);
+    EXPECT_EQ(shown, std::vector<std::string>{"Error 37 : the pin doesn't exist -> " + e->Name +
+                                              " " + c.shown})
+        << Join(shown);
+    // The source view's copy says nothing, and is not for assembly either.
+    t.sink.shown.clear();
+    TranslateOptions quiet;
+    quiet.temporarySource = true;
+    EXPECT_EQ(GenerateSource(t.ws, quiet).status, TranslateStatus::Faulty);
+    EXPECT_TRUE(t.sink.shown.empty()) << Join(t.sink.Texts());
   }
 }
 
@@ -562,25 +667,81 @@ TEST(PinNames, OutputsNamedByTheirRegisterSetUpThePin) {
 }
 
 // Hostile plans through a whole round: whatever the reader lets through
-// and the translation calls clean names no bit above 7.
-TEST(PinNames, HostilePlansGiveNoCleanSourceNamingABitAboveSeven) {
-  int read = 0, written = 0;
-  for (std::uint64_t seed = 0; seed < 300; ++seed) {
+// and the translation calls clean names no bit above 7, and has no element
+// with two of its own lines on one pin.
+TEST(PinNames, HostilePlansGiveNoCleanSourceNamingABitAboveSevenOrAPinTwice) {
+  int read = 0, written = 0, sharing = 0;
+  for (std::uint64_t seed = 0; seed < 400; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     BlockWorkspace t;
     test::PlanWorkspace back;
     const auto tr = test::HostileRound(t.ws, back.ws, seed);
     if (!tr) continue;
     ++read;
+    if (!test::ElementSharingAPin(back.ws).empty()) ++sharing;
     if (tr->status != TranslateStatus::Written) continue;
     ++written;
     EXPECT_EQ(test::BitAboveSeven(tr->text), "");
+    EXPECT_EQ(test::ElementSharingAPin(back.ws), "");
   }
-  // The generator draws all three outcomes.
-  EXPECT_GT(read, 60);
-  EXPECT_LT(read, 270);
-  EXPECT_GT(written, 30);
+  // The generator draws all three outcomes, and shared pins the reader takes
+  // (which leave fewer sources clean: more seeds).
+  EXPECT_GT(read, 80);
+  EXPECT_LT(read, 360);
+  EXPECT_GT(written, 35);
   EXPECT_LT(written, read);
+  EXPECT_GT(sharing, 40);
+}
+
+TEST(PinNames, ElementSharingAPinComparesPinsAsTheChipSeesThem) {
+  struct Case {
+    int type;
+    std::function<void(Workspace&)> plant;
+    bool sharing;
+  };
+  auto ee = [](const char* sda, const char* scl, bool external) {
+    return [=](Workspace& ws) {
+      auto* e = Place<TEE>(ws, 100, 100);
+      e->SdaName = sda;
+      e->SclName = scl;
+      e->External = external ? 1 : 0;
+    };
+  };
+  auto uart = [](const char* tx, const char* rx, const char* dir, bool rs485) {
+    return [=](Workspace& ws) {
+      auto* u = Place<TUart>(ws, 100, 100);
+      u->TxPin = tx;
+      u->RxPin = rx;
+      u->DirPin = dir;
+      u->Rs485 = rs485 ? 1 : 0;
+    };
+  };
+  const Case cases[] = {
+      {k16F84, ee("RB.1", "PORTB.1", true), true},
+      {k16F84, ee("RB.1", "RB.2", true), false},
+      {k16F84, ee("RB.1", "RB.1", false), false},
+      {k16F84, ee("", "", true), false},
+      {k12C671, ee("GP.1", "GPIO.1", true), true},
+      {k16F84, ee("GP.1", "GPIO.1", true), false},
+      {k16F628, uart("RB.2", "RB.1", "RB.1", true), true},
+      {k16F628, uart("RB.2", "RB.2", "RB.3", true), true},
+      {k16F628, uart("RB.2", "RB.1", "RB.2", false), false},
+      {k16F628,
+       [](Workspace& ws) {
+         auto* m = Place<TLCDBase>(ws, 100, 100);
+         m->PortName = "RA";
+         m->EnablePin = "RA.4";
+       },
+       true},
+      {k16F628, [](Workspace& ws) { Place<TLCDBase>(ws, 100, 100); }, false},
+  };
+  for (const Case& c : cases) {
+    BlockWorkspace t;
+    SetDevice(t.ws, c.type);
+    c.plant(t.ws);
+    EXPECT_EQ(test::ElementSharingAPin(t.ws), c.sharing ? t.ws.doc.Bauteile.at(0)->Name : "")
+        << &c - cases;
+  }
 }
 
 TEST(PinNames, BitAboveSevenFindsTheOperand) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -196,6 +197,41 @@ TEST_F(UartTest, FormEntriesAreAllCheckedBeforeAnyIsStored) {
   EXPECT_EQ(uart->DirPin, "RB.3");
   EXPECT_EQ(uart->Rs485, 1);
   EXPECT_EQ(uart->WithChecksum, 0);
+}
+
+// Each line on a pin of its own (the 16F628's TX RB.2, RX RB.1): DIR on TX
+// or RX is refused at its field, RX on TX at the pins; DIR is a line only
+// with RS485, an empty pin none.
+TEST_F(UartTest, FormRefusesTwoLinesOnOnePin) {
+  struct Case {
+    const char *tx, *rx;
+    bool rs485;
+    const char* dir;
+    int field;          // -1 when taken
+    const char* shown;  // the verdict's text
+  };
+  const Case cases[] = {
+      {"RB.2", "RB.1", true, "rb.2", kUartFieldDirPin, "DIR = TX (RB.2)"},
+      {"RB.2", "RB.1", true, "RB.1", kUartFieldDirPin, "DIR = RX (RB.1)"},
+      {"RB.1", "rb.1", true, "RB.3", 0, "RX = TX (RB.1)"},
+      {"RB.2", "RB.1", false, "RB.2", -1, ""},
+      {"", "RB.1", true, "RB.3", -1, ""},
+      {"RB.2", "RB.1", true, "RB.3", -1, ""},
+  };
+  for (const Case& c : cases) {
+    UartDialogData d;
+    d.name = uart->Name;
+    d.txPin = c.tx;
+    d.rxPin = c.rx;
+    d.rs485 = c.rs485;
+    d.dirPin = c.dir;
+    UartEntries e;
+    const EditVerdict v = CheckUartEntries(d, e, uart);
+    const std::string what = std::string(c.tx) + " " + c.rx + " " + c.dir;
+    EXPECT_EQ(v.message, c.field < 0 ? 0 : kMsgInvalidName) << what;
+    EXPECT_EQ(v.field, std::max(c.field, 0)) << what;
+    EXPECT_EQ(v.text1, c.shown) << what;
+  }
 }
 
 TEST_F(UartTest, DataElementsSizeTheBuffersAndMarkDirections) {

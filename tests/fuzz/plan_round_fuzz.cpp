@@ -3,7 +3,8 @@
 // back. Nothing may crash, and the translated source holds no control
 // character but tab and line end: a name from the file never splits a line
 // or cuts one short. A source the translation calls clean names no bit
-// above 7. The seeds hold hostile plans too (support/HostilePlan.h).
+// above 7 and has no element with two of its own lines on one pin. The seeds
+// hold hostile plans too (support/HostilePlan.h).
 #include "FuzzKit.h"
 #include "codegen/Translate.h"
 #include "model/Bauteil.h"
@@ -42,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Translation t = GenerateSource(ws);
   CheckSourceText(t.text);
-  if (t.status == TranslateStatus::Written) FUZZ_CHECK(test::BitAboveSeven(t.text).empty());
+  if (t.status == TranslateStatus::Written) {
+    FUZZ_CHECK(test::BitAboveSeven(t.text).empty());
+    FUZZ_CHECK(test::ElementSharingAPin(ws).empty());
+  }
   FUZZ_CHECK(checkInvariants(ws).empty());
 
   std::vector<SimPage> pages;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "codegen/Gen.h"
 #include "model/Bauteil.h"
 #include "model/Text.h"
@@ -193,6 +196,37 @@ TEST(ConnectionNameValidation, PinOfBitName) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(PinOfBitName(c.name, c.type), c.pin) << c.name << " on type " << c.type;
+}
+
+// An element's lines on one pin: the first line naming an earlier one's pin,
+// pins compared as PinOfBitName gives them, other names as their text.
+TEST(ConnectionNameValidation, FindSharedPin) {
+  const struct {
+    std::vector<OwnLine> lines;
+    int type;
+    const char* shared;  // the text, "" for none
+  } cases[] = {
+      {{{"SDA", "RB.1"}, {"SCL", "RB.1"}}, 3, "SCL = SDA (RB.1)"},
+      {{{"SDA", "RB.1"}, {"SCL", "PORTB.1"}}, 3, "SCL = SDA (PORTB.1)"},
+      {{{"SDA", "GPIO.1"}, {"SCL", "GP.1"}}, 31, "SCL = SDA (GP.1)"},
+      {{{"SDA", "GPIO.1"}, {"SCL", "GP.1"}}, 3, ""},
+      {{{"SDA", "FLAG.1"}, {"SCL", "FLAG.1"}}, 3, "SCL = SDA (FLAG.1)"},
+      {{{"SDA", "RB.1"}, {"SCL", "RB.2"}}, 3, ""},
+      {{{"SDA", ""}, {"SCL", ""}}, 3, ""},
+      {{{"TX", "RB.2"}, {"RX", ""}, {"DIR", "RB.1"}, {"E", "RB.2"}, {"F", "RB.1"}},
+       19,
+       "E = TX (RB.2)"},
+      {{}, 3, ""},
+  };
+  for (const auto& c : cases) {
+    const std::optional<SharedPin> shared = FindSharedPin(c.lines, c.type);
+    EXPECT_EQ(shared ? shared->text : "", c.shared) << c.shared;
+  }
+  const std::optional<SharedPin> shared = FindSharedPin(
+      {{"A", "RB.0"}, {"B", "RB.1"}, {"C", "RB.0"}}, 3);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->earlier, 0u);
+  EXPECT_EQ(shared->later, 2u);
 }
 
 TEST(ConnectionNameValidation, ByteNames) {

@@ -1,5 +1,6 @@
 #include "support/HostilePlan.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "blocks/Data8.h"
@@ -77,6 +78,14 @@ private:
   Texts other_;
 };
 
+// A port's pin written with its port's register ("RB.1" as "PORTB.1", "GP.1"
+// as "GPIO.1"); any other text as it is.
+std::string ByRegister(const std::string& pin) {
+  if (pin.size() > 2 && pin[0] == 'R' && pin[2] == '.') return "PORT" + pin.substr(1);
+  if (pin.rfind("GP.", 0) == 0) return "GPIO" + pin.substr(2);
+  return pin;
+}
+
 template <class T>
 T* Make(Workspace& ws, int x, int y) {
   return static_cast<T*>(CreateBauteil(ws, T::kKind, x, y));
@@ -96,6 +105,9 @@ void BuildHostilePlan(Workspace& ws, std::uint64_t seed) {
   }
   ResetDevice(ws);
   Draw d(seed, type);
+  // One element's lines on one pin, from a stream of their own: the other
+  // fields stay as a seed drew them before.
+  SplitMix64 clash(SplitMix64::Mix(seed ^ 0x436C617368ull));
 
   // The byte variable the frame and the EEPROM keep.
   auto* value = Make<TData8>(ws, 100, 400);
@@ -112,6 +124,7 @@ void BuildHostilePlan(Workspace& ws, std::uint64_t seed) {
     auto* lcd = Make<TLCDBase>(ws, 300, 100);
     lcd->PortName = d.port();
     lcd->EnablePin = d.pin();
+    if (clash.chance(10)) lcd->EnablePin = lcd->PortName + "." + std::to_string(clash.below(5));
   }
   if (ws.device.HasUSART && d.chance(70)) {
     auto* uart = Make<TUart>(ws, 300, 300);
@@ -119,6 +132,8 @@ void BuildHostilePlan(Workspace& ws, std::uint64_t seed) {
     if (d.chance(20)) uart->RxPin = d.pin();
     uart->Rs485 = 1;
     uart->DirPin = d.pin();
+    if (clash.chance(10)) uart->DirPin = clash.chance(50) ? uart->TxPin : uart->RxPin;
+    if (clash.chance(5)) uart->RxPin = uart->TxPin;
     auto* frame = Make<TUData>(ws, 500, 300);
     frame->UartName = uart->Name;
     frame->AddVarName(d.variable());
@@ -131,6 +146,7 @@ void BuildHostilePlan(Workspace& ws, std::uint64_t seed) {
     ee->ExtSize = 256;
     ee->SdaName = d.pin();
     ee->SclName = d.pin();
+    if (clash.chance(10)) ee->SclName = clash.chance(70) ? ee->SdaName : ByRegister(ee->SdaName);
     ee->VarNames = {d.variable()};
     ee->PRG.Name = d.pin();
   }
@@ -142,6 +158,33 @@ std::optional<Translation> HostileRound(Workspace& scratch, Workspace& back, std
   BuildHostilePlan(scratch, seed);
   if (ParseProject(back, SerializeProject(scratch), "HOSTILE.PIC") != OpenResult::Ok) return {};
   return GenerateSource(back);
+}
+
+std::string ElementSharingAPin(const Workspace& ws) {
+  const int type = ws.doc.Settings.ProcessorType;
+  for (const TBauteil* e : ws.doc.Bauteile) {
+    std::vector<std::string> pins;
+    if (e->Kind == TLCDBase::kKind) {
+      const auto* m = static_cast<const TLCDBase*>(e);
+      for (int b = 0; b < 5; ++b) pins.push_back(m->PortName + "." + std::to_string(b));
+      pins.push_back(m->EnablePin);
+    } else if (e->Kind == TUart::kKind) {
+      const auto* u = static_cast<const TUart*>(e);
+      pins = {u->TxPin, u->RxPin};
+      if (u->Rs485 == 1) pins.push_back(u->DirPin);
+    } else if (e->Kind == TEE::kKind && static_cast<const TEE*>(e)->External) {
+      pins = {static_cast<const TEE*>(e)->SdaName, static_cast<const TEE*>(e)->SclName};
+    }
+    std::vector<std::string> seen;
+    for (const std::string& p : pins) {
+      if (p.empty()) continue;
+      std::string pin = PinOfBitName(p, type);
+      if (pin.empty()) pin = p;
+      if (std::find(seen.begin(), seen.end(), pin) != seen.end()) return e->Name;
+      seen.push_back(pin);
+    }
+  }
+  return "";
 }
 
 std::string BitAboveSeven(const std::string& source) {

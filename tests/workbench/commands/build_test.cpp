@@ -26,6 +26,7 @@
 #include "blocks/Blocks.h"
 #include "blocks/Gate.h"
 #include "blocks/Include.h"
+#include "blocks/LCDBase.h"
 #include "blocks/RSFF.h"
 #include "codegen/Build.h"
 #include "codegen/Translate.h"
@@ -874,6 +875,20 @@ void BuildTest::aFaultySourceIsNotAssembled() {
   s.sink.shown.clear();
   s.build->Build1Click();
   QCOMPARE(runs, 1);
+
+  // An LCD module whose enable is its own D7: reported, not assembled.
+  auto* lcd = static_cast<TLCDBase*>(CreateBauteil(s.ws, TLCDBase::kKind, 300, 100));
+  lcd->PortName = "RB";
+  lcd->EnablePin = "RB.3";
+  RecalculateProject(s.ws, false);
+  s.sink.shown.clear();
+  r = s.build->Build1Click();
+  QVERIFY(r.outcome == BuildOutcome::Stopped);
+  QCOMPARE(runs, 1);
+  QCOMPARE(s.sink.shown.size(), std::size_t(1));
+  QVERIFY2(IsMessage(s.sink.shown[0], 37), s.sink.shown[0].c_str());
+  QVERIFY2(s.sink.shown[0].find(lcd->Name + " E = D7 (RB.3)") != std::string::npos,
+           s.sink.shown[0].c_str());
 }
 
 // The .HEX, .ERR, .LST and .COD of an earlier run beside the source:

@@ -95,10 +95,21 @@ void LcdDialogsTest::moduleFormTakesOnlyPinsThePortsHave_data() {
   // RS on bit 4: the 16C54C's port A has RA0-RA3.
   QTest::newRow("16C54C port RA") << 38 << "RA"
                                   << "RB.5" << false;
+  // E on one of the module's own lines: D4-D7 on bits 0-3, RS on bit 4.
+  QTest::newRow("16F84 E on D7") << 3 << "RB"
+                                 << "RB.3" << false;
+  QTest::newRow("16F628 E on D4") << 19 << "RB"
+                                  << "RB.0" << false;
+  QTest::newRow("16F84 E on RS") << 3 << "RB"
+                                 << "RB.4" << false;
+  QTest::newRow("16F84 E on D6 of port A") << 3 << "RA"
+                                           << "RA.2" << false;
+  QTest::newRow("16F84 E beside the module's lines") << 3 << "RB"
+                                                     << "RB.6" << true;
 }
 
-// A pin its port lacks is refused with message 14 and the form shows the
-// stored text again; nothing is stored.
+// A pin its port lacks, or one of the module's own lines, is refused with
+// message 14 and the form shows the stored text again; nothing is stored.
 void LcdDialogsTest::moduleFormTakesOnlyPinsThePortsHave() {
   QFETCH(int, device);
   QFETCH(QString, port);
