@@ -26,8 +26,8 @@ constexpr long kMaxObjectNumbers = 65535;
 
 // Everything the program knows of an element type besides its constructor:
 // one per type, registered with it (blocks/Blocks.cpp holds them all). The
-// numbering reads the prefix, the tool bar its button, the workbench checks
-// that every type has a form for its `form` and a help topic.
+// numbering reads the prefix, the tool bar its button and glyph, the
+// workbench checks that every type has a form for its `form` and a help topic.
 struct ElementType {
   // Default names: "LG" numbers LG1, LG2, ...; empty when names are not numbered.
   const char* prefix = "";
@@ -41,10 +41,13 @@ struct ElementType {
     int bar = 0;                 // 0 first bar, 1 second bar
     int place = 0;               // among the bar's element buttons, from the left
   } button;
-  // The button's glyph: the letters on the block and the block's fill.
+  // The button's glyph: the letters on the block, the block's fill and a
+  // figure drawn over it.
   struct Glyph {
+    enum class Shape : std::uint8_t { None, SquareWave, Hysteresis, TextLines, Ground, Flag };
     const char* text = "";
     std::uint32_t fill = 0xFFFFFF;  // 0xRRGGBB
+    Shape shape = Shape::None;
   } glyph;
   // The button's hint in German, English and Italian (Windows-1252).
   std::array<const char*, 3> hint{"", "", ""};

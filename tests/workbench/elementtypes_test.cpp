@@ -154,25 +154,28 @@ void ElementTypesTest::aNewElementIsNamedByItsPrefix() {
 }
 
 // The facts the model and the code generator read instead of testing type
-// codes: a name rule for every type, and the flags as letters (B name
-// borrowed, T counts ticks, P no poll behind it, U untimed code, A written
-// after the main loop only, J calls the table jump, N names its output's net).
+// codes: a name rule for every type, the flags as letters (B name borrowed,
+// T counts ticks, P no poll behind it, U untimed code, A written after the
+// main loop only, J calls the table jump, N names its output's net), and the
+// figure on its tool button.
 void ElementTypesTest::everyTypeHasItsFacts() {
   using Rule = ElementType::NameRule;
+  using Shape = ElementType::Glyph::Shape;
   struct Expected {
     int kind;
     Rule rule;
     const char* flags;
+    Shape shape = Shape::None;
   };
   const Expected table[] = {
       {kKindGate, Rule::Variable, ""},
-      {kKindTimer, Rule::Variable, "T"},
+      {kKindTimer, Rule::Variable, "T", Shape::SquareWave},
       {kKindCounter, Rule::Variable, ""},
       {kKindMonoFlop, Rule::Variable, "T"},
       {kKindData, Rule::Value, "BPN"},
-      {kKindSchmittTrigger, Rule::Variable, ""},
+      {kKindSchmittTrigger, Rule::Variable, "", Shape::Hysteresis},
       {kKindShiftRegister, Rule::Variable, ""},
-      {kKindComment, Rule::Free, "BP"},
+      {kKindComment, Rule::Free, "BP", Shape::TextLines},
       {kKindInclude, Rule::Free, "BU"},
       {kKindTable, Rule::Variable, "A"},
       {kKindRSFF, Rule::Variable, ""},
@@ -183,10 +186,10 @@ void ElementTypesTest::everyTypeHasItsFacts() {
       {kKindComparator, Rule::Text, ""},
       {kKindArithmetic, Rule::Text, ""},
       {kKindUpDownCounter, Rule::Variable, ""},
-      {kKindLevel, Rule::Free, "BP"},
+      {kKindLevel, Rule::Free, "BP", Shape::Ground},
       {kKindDistributor, Rule::Variable, ""},
       {kKindEEPROM, Rule::Text, ""},
-      {kKindLabel, Rule::Free, "BP"},
+      {kKindLabel, Rule::Free, "BP", Shape::Flag},
       {kKindLimit, Rule::Variable, ""},
       {kKindLCDBase, Rule::Text, ""},
       {kKindLCDText, Rule::Text, ""},
@@ -218,6 +221,7 @@ void ElementTypesTest::everyTypeHasItsFacts() {
     QVERIFY2(t->facts.nameRule == want.rule, at.constData());
     const std::string got = flags(t->facts);
     QVERIFY2(got == want.flags, (at + " has " + QByteArray::fromStdString(got)).constData());
+    QVERIFY2(t->glyph.shape == want.shape, (at + " figure").constData());
   }
   // The junction node writes no code.
   QCOMPARE(flags(f.type(kKindKnoten)->facts), std::string("P"));
