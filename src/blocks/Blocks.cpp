@@ -50,7 +50,7 @@ void Add(BauteilFactory& factory, const ElementType& type) {
 
 // One registration per type: name prefix, help topic, form data, tool button (name,
 // bar, place), glyph (letters, fill, figure), hints in German, English, Italian,
-// and the facts the model and the code generator read (name rule first).
+// and the facts the layers read (name rule first).
 // Glyph fills: logic light yellow, timing light green, values light blue,
 // structure grey, peripherals light orange.
 void RegisterBlockTypes(BauteilFactory& f) {
@@ -76,7 +76,7 @@ void RegisterBlockTypes(BauteilFactory& f) {
   Add<TSpl>(f, {"", LabelDialogData::kHelpContext, &typeid(LabelDialogData),
       {"SpeedButton30", 0, 16}, {"", 0xE4E4E4, Shape::Flag},
       {"Label", "Label", "Etichetta"},
-      {.nameRule = Rule::Free, .nameBorrowed = true, .polledAfter = false}});
+      {.nameRule = Rule::Free, .nameBorrowed = true, .polledAfter = false, .unordered = true}});
   Add<TMux>(f, {TMux::kPrefix, MuxDialogData::kHelpContext, &typeid(MuxDialogData),
       {"SpeedButton15", 0, 11}, {"MX", 0xD4E4FF},
       {"Multiplexer", "Multiplexer", "Multiplexer"},
@@ -142,7 +142,8 @@ void RegisterBlockTypes(BauteilFactory& f) {
       {"SpeedButton11", 0, 7}, {"D", 0xD4E4FF},
       {"Daten-Quelle, A/D-Wandler", "Data-source, A/D-convert",
        "Costante Analogica,A/D converter"},
-      {.nameRule = Rule::Value, .nameBorrowed = true, .polledAfter = false, .namesOutputNet = true}});
+      {.nameRule = Rule::Value, .nameBorrowed = true, .polledAfter = false, .namesOutputNet = true,
+       .analogByName = true}});
   Add<TBV>(f, {TBV::kPrefix, DistributorDialogData::kHelpContext, &typeid(DistributorDialogData),
       {"SpeedButton28", 0, 12}, {"DIS", 0xD4E4FF},
       {"Bit- und Byte-Verteiler", "Bit and byte dispatcher", "Codifica/decodifica"},
@@ -154,11 +155,11 @@ void RegisterBlockTypes(BauteilFactory& f) {
   Add<TText>(f, {"", 0, &typeid(CommentDialogData),
       {"SpeedButton17", 0, 14}, {"", 0xE4E4E4, Shape::TextLines},
       {"Kommentar", "Comment", "Commento"},
-      {.nameRule = Rule::Free, .nameBorrowed = true, .polledAfter = false}});
+      {.nameRule = Rule::Free, .nameBorrowed = true, .polledAfter = false, .unordered = true}});
   Add<TPulsIn>(f, {TPulsIn::kPrefix, PulsInDialogData::kHelpContext, &typeid(PulsInDialogData),
       {"SpeedButton24", 1, 0}, {"PI", 0xFFE0C0},
       {"Impuls messen", "Measure pulses", "Condizionatore ipulsi ingresso"},
-      {.nameRule = Rule::Variable}});
+      {.nameRule = Rule::Variable, .unordered = true}});
   Add<TPulsOut>(f, {TPulsOut::kPrefix, PulsOutDialogData::kHelpContext, &typeid(PulsOutDialogData),
       {"SpeedButton25", 1, 1}, {"PWM", 0xFFE0C0},
       {"Impuls ausgeben, Hardware-PWM", "Pulse output, hardware PWM", "Uscita impulsi, PWM"},

@@ -61,7 +61,8 @@ struct ElementType {
     Value,     // a variable it reads, or a number from 0 to 65535
     Free,      // borrowed and written nowhere: any text
   };
-  // What the model and the code generator know of a type without knowing it.
+  // What the model, the code generator and the workbench know of a type
+  // without knowing it.
   struct Facts {
     NameRule nameRule = NameRule::Unset;
     // Its name is not its own (a variable or number it reads, a table, a
@@ -81,6 +82,11 @@ struct ElementType {
     bool callsTableJump = false;
     // Its output's net carries its name.
     bool namesOutputNet = false;
+    // It writes no main-loop code of its own: the element order dialog,
+    // which orders the main loop, leaves it out.
+    bool unordered = false;
+    // Named "ADC..." it is an analogue channel's reading (ReadsAnalogChannel).
+    bool analogByName = false;
   } facts;
 
   // Set by the registration.
@@ -90,6 +96,14 @@ struct ElementType {
 // The facts of an object's type in its workspace's factory; the defaults for
 // a code nobody registered (a connector) and outside a workspace.
 const ElementType::Facts& FactsOf(const TBauteil& obj);
+
+// An element of such a type named "ADC..." stands for an analogue channel,
+// read at the top of the main loop wherever the element stands: the element
+// order leaves it out, and the simulation enters its value as the converter's
+// count.
+inline bool ReadsAnalogChannel(const ElementType::Facts& facts, const std::string& name) {
+  return facts.analogByName && name.compare(0, 3, "ADC") == 0;
+}
 
 // Element constructors and descriptions by type code. Every workspace's
 // factory knows the junction node (code 4); the function blocks register
