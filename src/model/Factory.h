@@ -117,7 +117,8 @@ public:
 
   // `prefix` is the default-name prefix the numbering counts ("LG" for
   // LG1, LG2, ...); empty for types whose names are not numbered. Codes
-  // outside 3 to 32 are ignored. A later registration replaces an earlier one.
+  // outside kFirstElementKind to kLastElementKind are ignored. A later
+  // registration replaces an earlier one.
   void registerType(std::uint8_t code, Creator create, std::string prefix = "");
   // The same with the whole description (its prefix is the one counted).
   void registerType(std::uint8_t code, Creator create, const ElementType& type);
