@@ -49,12 +49,13 @@ void Add(BauteilFactory& factory, const ElementType& type) {
 }  // namespace
 
 // One registration per type: name prefix, help topic, form data, tool button (name,
-// bar, place), glyph (letters, fill), hints in German, English, Italian, and
-// the facts the model and the code generator read (name rule first).
+// bar, place), glyph (letters, fill, figure), hints in German, English, Italian,
+// and the facts the layers read (name rule first).
 // Glyph fills: logic light yellow, timing light green, values light blue,
 // structure grey, peripherals light orange.
 void RegisterBlockTypes(BauteilFactory& f) {
   using Rule = ElementType::NameRule;
+  using Shape = ElementType::Glyph::Shape;
   // clang-format off
   Add<TGatter>(f, {TGatter::kPrefix, GatterDialogData::kHelpContext, &typeid(GatterDialogData),
       {"SpeedButton1", 0, 0}, {"&", 0xFFF4C0},
@@ -65,7 +66,7 @@ void RegisterBlockTypes(BauteilFactory& f) {
       {"RS-Flip-Flop", "RS-Flip-Flop", "RS-Flip-Flop"},
       {.nameRule = Rule::Variable}});
   Add<TTimerBauteil>(f, {TTimerBauteil::kPrefix, TimerDialogData::kHelpContext,
-      &typeid(TimerDialogData), {"SpeedButton3", 0, 2}, {"", 0xD8F4D0},
+      &typeid(TimerDialogData), {"SpeedButton3", 0, 2}, {"", 0xD8F4D0, Shape::SquareWave},
       {"Timer", "Timer", "Generatore di clock"},
       {.nameRule = Rule::Variable, .countsTicks = true}});
   Add<TVergl>(f, {TVergl::kPrefix, VerglDialogData::kHelpContext, &typeid(VerglDialogData),
@@ -73,9 +74,9 @@ void RegisterBlockTypes(BauteilFactory& f) {
       {"Vergleich", "Compare", "Comparatore digitale"},
       {.nameRule = Rule::Text}});
   Add<TSpl>(f, {"", LabelDialogData::kHelpContext, &typeid(LabelDialogData),
-      {"SpeedButton30", 0, 16}, {"", 0xE4E4E4},
+      {"SpeedButton30", 0, 16}, {"", 0xE4E4E4, Shape::Flag},
       {"Label", "Label", "Etichetta"},
-      {.nameRule = Rule::Free, .nameBorrowed = true, .polledAfter = false}});
+      {.nameRule = Rule::Free, .nameBorrowed = true, .polledAfter = false, .unordered = true}});
   Add<TMux>(f, {TMux::kPrefix, MuxDialogData::kHelpContext, &typeid(MuxDialogData),
       {"SpeedButton15", 0, 11}, {"MX", 0xD4E4FF},
       {"Multiplexer", "Multiplexer", "Multiplexer"},
@@ -110,7 +111,7 @@ void RegisterBlockTypes(BauteilFactory& f) {
       {"One-Shot", "One-Shot", "One-Shot"},
       {.nameRule = Rule::Symbol}});
   Add<TSTrigg8>(f, {TSTrigg8::kPrefix, TSTrigg8::kHelpContext, &typeid(RSFFDialogData),
-      {"SpeedButton12", 0, 8}, {"", 0xFFF4C0},
+      {"SpeedButton12", 0, 8}, {"", 0xFFF4C0, Shape::Hysteresis},
       {"Schmitt-Trigger", "Schmitt-Trigger", "Schmitt-Trigger"},
       {.nameRule = Rule::Variable}});
   Add<TMathe>(f, {TMathe::kPrefix, MatheDialogData::kHelpContext, &typeid(MatheDialogData),
@@ -141,23 +142,24 @@ void RegisterBlockTypes(BauteilFactory& f) {
       {"SpeedButton11", 0, 7}, {"D", 0xD4E4FF},
       {"Daten-Quelle, A/D-Wandler", "Data-source, A/D-convert",
        "Costante Analogica,A/D converter"},
-      {.nameRule = Rule::Value, .nameBorrowed = true, .polledAfter = false, .namesOutputNet = true}});
+      {.nameRule = Rule::Value, .nameBorrowed = true, .polledAfter = false, .namesOutputNet = true,
+       .analogByName = true}});
   Add<TBV>(f, {TBV::kPrefix, DistributorDialogData::kHelpContext, &typeid(DistributorDialogData),
       {"SpeedButton28", 0, 12}, {"DIS", 0xD4E4FF},
       {"Bit- und Byte-Verteiler", "Bit and byte dispatcher", "Codifica/decodifica"},
       {.nameRule = Rule::Variable}});
   Add<TGnd>(f, {"", GndDialogData::kHelpContext, &typeid(GndDialogData),
-      {"SpeedButton8", 0, 15}, {"", 0xE4E4E4},
+      {"SpeedButton8", 0, 15}, {"", 0xE4E4E4, Shape::Ground},
       {"GND, Vcc", "GND, Vcc", "GND, Vcc"},
       {.nameRule = Rule::Free, .nameBorrowed = true, .polledAfter = false}});
   Add<TText>(f, {"", 0, &typeid(CommentDialogData),
-      {"SpeedButton17", 0, 14}, {"", 0xE4E4E4},
+      {"SpeedButton17", 0, 14}, {"", 0xE4E4E4, Shape::TextLines},
       {"Kommentar", "Comment", "Commento"},
-      {.nameRule = Rule::Free, .nameBorrowed = true, .polledAfter = false}});
+      {.nameRule = Rule::Free, .nameBorrowed = true, .polledAfter = false, .unordered = true}});
   Add<TPulsIn>(f, {TPulsIn::kPrefix, PulsInDialogData::kHelpContext, &typeid(PulsInDialogData),
       {"SpeedButton24", 1, 0}, {"PI", 0xFFE0C0},
       {"Impuls messen", "Measure pulses", "Condizionatore ipulsi ingresso"},
-      {.nameRule = Rule::Variable}});
+      {.nameRule = Rule::Variable, .unordered = true}});
   Add<TPulsOut>(f, {TPulsOut::kPrefix, PulsOutDialogData::kHelpContext, &typeid(PulsOutDialogData),
       {"SpeedButton25", 1, 1}, {"PWM", 0xFFE0C0},
       {"Impuls ausgeben, Hardware-PWM", "Pulse output, hardware PWM", "Uscita impulsi, PWM"},

@@ -26,8 +26,8 @@ constexpr long kMaxObjectNumbers = 65535;
 
 // Everything the program knows of an element type besides its constructor:
 // one per type, registered with it (blocks/Blocks.cpp holds them all). The
-// numbering reads the prefix, the tool bar its button, the workbench checks
-// that every type has a form for its `form` and a help topic.
+// numbering reads the prefix, the tool bar its button and glyph, the
+// workbench checks that every type has a form for its `form` and a help topic.
 struct ElementType {
   // Default names: "LG" numbers LG1, LG2, ...; empty when names are not numbered.
   const char* prefix = "";
@@ -41,10 +41,13 @@ struct ElementType {
     int bar = 0;                 // 0 first bar, 1 second bar
     int place = 0;               // among the bar's element buttons, from the left
   } button;
-  // The button's glyph: the letters on the block and the block's fill.
+  // The button's glyph: the letters on the block, the block's fill and a
+  // figure drawn over it.
   struct Glyph {
+    enum class Shape : std::uint8_t { None, SquareWave, Hysteresis, TextLines, Ground, Flag };
     const char* text = "";
     std::uint32_t fill = 0xFFFFFF;  // 0xRRGGBB
+    Shape shape = Shape::None;
   } glyph;
   // The button's hint in German, English and Italian (Windows-1252).
   std::array<const char*, 3> hint{"", "", ""};
@@ -58,7 +61,8 @@ struct ElementType {
     Value,     // a variable it reads, or a number from 0 to 65535
     Free,      // borrowed and written nowhere: any text
   };
-  // What the model and the code generator know of a type without knowing it.
+  // What the model, the code generator and the workbench know of a type
+  // without knowing it.
   struct Facts {
     NameRule nameRule = NameRule::Unset;
     // Its name is not its own (a variable or number it reads, a table, a
@@ -78,6 +82,11 @@ struct ElementType {
     bool callsTableJump = false;
     // Its output's net carries its name.
     bool namesOutputNet = false;
+    // It writes no main-loop code of its own: the element order dialog,
+    // which orders the main loop, leaves it out.
+    bool unordered = false;
+    // Named "ADC..." it is an analogue channel's reading (ReadsAnalogChannel).
+    bool analogByName = false;
   } facts;
 
   // Set by the registration.
@@ -87,6 +96,14 @@ struct ElementType {
 // The facts of an object's type in its workspace's factory; the defaults for
 // a code nobody registered (a connector) and outside a workspace.
 const ElementType::Facts& FactsOf(const TBauteil& obj);
+
+// An element of such a type named "ADC..." stands for an analogue channel,
+// read at the top of the main loop wherever the element stands: the element
+// order leaves it out, and the simulation enters its value as the converter's
+// count.
+inline bool ReadsAnalogChannel(const ElementType::Facts& facts, const std::string& name) {
+  return facts.analogByName && name.compare(0, 3, "ADC") == 0;
+}
 
 // Element constructors and descriptions by type code. Every workspace's
 // factory knows the junction node (code 4); the function blocks register
@@ -100,7 +117,8 @@ public:
 
   // `prefix` is the default-name prefix the numbering counts ("LG" for
   // LG1, LG2, ...); empty for types whose names are not numbered. Codes
-  // outside 3 to 32 are ignored. A later registration replaces an earlier one.
+  // outside kFirstElementKind to kLastElementKind are ignored. A later
+  // registration replaces an earlier one.
   void registerType(std::uint8_t code, Creator create, std::string prefix = "");
   // The same with the whole description (its prefix is the one counted).
   void registerType(std::uint8_t code, Creator create, const ElementType& type);

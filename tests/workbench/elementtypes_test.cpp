@@ -1,6 +1,6 @@
 // The element table: every type the blocks register has a form for the data
 // its Edit shows, a tool button with a hint in each language, its help topic
-// in each language's help page, and the facts the layers below read.
+// in each language's help page, and the facts the layers read.
 #include <QFile>
 #include <QMainWindow>
 #include <QTest>
@@ -17,6 +17,7 @@
 #include "workbench/Help.h"
 #include "workbench/QtSeams.h"
 #include "workbench/Session.h"
+#include "workbench/commands/SourceDialogs.h"
 #include "workbench/frame/ToolBars.h"
 #include "workbench/forms/ElementDialogs.h"
 
@@ -55,6 +56,7 @@ private slots:
   void buttonsAndPrefixesAreDistinct();
   void aNewElementIsNamedByItsPrefix();
   void everyTypeHasItsFacts();
+  void theElementOrderLeavesOutWhatTheFactsSay();
 
 private:
   std::unique_ptr<TempHome> home_;
@@ -153,40 +155,43 @@ void ElementTypesTest::aNewElementIsNamedByItsPrefix() {
   }
 }
 
-// The facts the model and the code generator read instead of testing type
-// codes: a name rule for every type, and the flags as letters (B name
-// borrowed, T counts ticks, P no poll behind it, U untimed code, A written
-// after the main loop only, J calls the table jump, N names its output's net).
+// The facts the layers read instead of testing type codes: a name rule for
+// every type, the flags as letters (B name borrowed, T counts ticks, P no poll
+// behind it, U untimed code, A written after the main loop only, J calls the
+// table jump, N names its output's net, O left out of the element order, C an
+// "ADC" name reads an analogue channel), and the figure on its tool button.
 void ElementTypesTest::everyTypeHasItsFacts() {
   using Rule = ElementType::NameRule;
+  using Shape = ElementType::Glyph::Shape;
   struct Expected {
     int kind;
     Rule rule;
     const char* flags;
+    Shape shape = Shape::None;
   };
   const Expected table[] = {
       {kKindGate, Rule::Variable, ""},
-      {kKindTimer, Rule::Variable, "T"},
+      {kKindTimer, Rule::Variable, "T", Shape::SquareWave},
       {kKindCounter, Rule::Variable, ""},
       {kKindMonoFlop, Rule::Variable, "T"},
-      {kKindData, Rule::Value, "BPN"},
-      {kKindSchmittTrigger, Rule::Variable, ""},
+      {kKindData, Rule::Value, "BPNC"},
+      {kKindSchmittTrigger, Rule::Variable, "", Shape::Hysteresis},
       {kKindShiftRegister, Rule::Variable, ""},
-      {kKindComment, Rule::Free, "BP"},
+      {kKindComment, Rule::Free, "BPO", Shape::TextLines},
       {kKindInclude, Rule::Free, "BU"},
       {kKindTable, Rule::Variable, "A"},
       {kKindRSFF, Rule::Variable, ""},
       {kKindCall, Rule::Free, "BJ"},
       {kKindMux, Rule::Variable, ""},
-      {kKindPulseIn, Rule::Variable, ""},
+      {kKindPulseIn, Rule::Variable, "O"},
       {kKindPulseOut, Rule::Variable, ""},
       {kKindComparator, Rule::Text, ""},
       {kKindArithmetic, Rule::Text, ""},
       {kKindUpDownCounter, Rule::Variable, ""},
-      {kKindLevel, Rule::Free, "BP"},
+      {kKindLevel, Rule::Free, "BP", Shape::Ground},
       {kKindDistributor, Rule::Variable, ""},
       {kKindEEPROM, Rule::Text, ""},
-      {kKindLabel, Rule::Free, "BP"},
+      {kKindLabel, Rule::Free, "BPO", Shape::Flag},
       {kKindLimit, Rule::Variable, ""},
       {kKindLCDBase, Rule::Text, ""},
       {kKindLCDText, Rule::Text, ""},
@@ -204,6 +209,8 @@ void ElementTypesTest::everyTypeHasItsFacts() {
     if (f.afterMainOnly) s += 'A';
     if (f.callsTableJump) s += 'J';
     if (f.namesOutputNet) s += 'N';
+    if (f.unordered) s += 'O';
+    if (f.analogByName) s += 'C';
     return s;
   };
   BauteilFactory f;
@@ -218,9 +225,39 @@ void ElementTypesTest::everyTypeHasItsFacts() {
     QVERIFY2(t->facts.nameRule == want.rule, at.constData());
     const std::string got = flags(t->facts);
     QVERIFY2(got == want.flags, (at + " has " + QByteArray::fromStdString(got)).constData());
+    QVERIFY2(t->glyph.shape == want.shape, (at + " figure").constData());
   }
   // The junction node writes no code.
   QCOMPARE(flags(f.type(kKindKnoten)->facts), std::string("P"));
+}
+
+// One element of every type with a junction node after each, and data
+// elements named for an analogue channel or not: the element order lists
+// the others in list order.
+void ElementTypesTest::theElementOrderLeavesOutWhatTheFactsSay() {
+  Workspace ws;
+  ScriptedSink sink;
+  ws.seams.messages = &sink;
+  RegisterBlockTypes(ws.factory);
+  const std::set<int> unlisted = {kKindComment, kKindPulseIn, kKindLabel};
+  std::vector<TBauteil*> want;
+  for (const ElementType* t : ws.factory.types()) {
+    TBauteil* obj = CreateBauteil(ws, t->kind, 100 + 10 * t->kind, 100);
+    QVERIFY(obj);
+    QVERIFY(CreateBauteil(ws, kKindKnoten, 100 + 10 * t->kind, 300));
+    if (!unlisted.count(t->kind)) want.push_back(obj);
+  }
+  const struct {
+    const char* name;
+    bool listed;
+  } data[] = {{"ADC0", false}, {"ADC", false}, {"XADC", true}, {"AD", true}, {"adc1", true}};
+  for (const auto& d : data) {
+    TBauteil* obj = CreateBauteil(ws, kKindData, 600, 600);
+    QVERIFY(obj);
+    obj->Name = d.name;
+    if (d.listed) want.push_back(obj);
+  }
+  QCOMPARE(OrderedElements(ws), want);
 }
 
 QTEST_MAIN(ElementTypesTest)

@@ -116,16 +116,9 @@ std::vector<TBauteil*> SearchDialog::BitBtn1Click() {
 std::vector<TBauteil*> OrderedElements(const Workspace& ws) {
   std::vector<TBauteil*> out;
   for (TBauteil* obj : ws.doc.Bauteile) {
-    switch (obj->Kind) {
-      case kKindKnoten:
-      case kKindComment:
-      case kKindPulseIn:
-      case kKindLabel: continue;
-      case kKindData:
-        if (obj->Name.compare(0, 3, "ADC") == 0) continue;
-        break;
-      default: break;
-    }
+    if (obj->Kind == kKindKnoten) continue;  // a junction, no element
+    const ElementType::Facts& facts = FactsOf(*obj);
+    if (facts.unordered || ReadsAnalogChannel(facts, obj->Name)) continue;
     out.push_back(obj);
   }
   return out;

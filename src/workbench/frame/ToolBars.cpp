@@ -104,11 +104,13 @@ void Block(QPainter& p, QColor fill) {
   p.setBrush(Qt::NoBrush);
 }
 
-void SpecialSymbol(QPainter& p, std::uint8_t code) {
+// The figure over the block.
+void Figure(QPainter& p, ElementType::Glyph::Shape shape) {
+  using Shape = ElementType::Glyph::Shape;
   const QPen ink(QColor(20, 20, 120), 1.3);
   p.setPen(ink);
-  switch (code) {
-    case kKindTimer: {  // timer: a square wave
+  switch (shape) {
+    case Shape::SquareWave: {
       QPainterPath w;
       w.moveTo(6.5, 16);
       for (qreal x = 6.5; x < 17; x += 5) {
@@ -120,7 +122,7 @@ void SpecialSymbol(QPainter& p, std::uint8_t code) {
       p.drawPath(w);
       break;
     }
-    case kKindSchmittTrigger: {  // Schmitt trigger: the hysteresis loop
+    case Shape::Hysteresis: {
       QPainterPath h;
       h.moveTo(7, 16);
       h.lineTo(13, 16);
@@ -132,16 +134,16 @@ void SpecialSymbol(QPainter& p, std::uint8_t code) {
       p.drawPath(h);
       break;
     }
-    case kKindComment:  // comment: lines of text
+    case Shape::TextLines:
       for (qreal y : {8.0, 11.5, 15.0}) p.drawLine(QPointF(7, y), QPointF(y < 15 ? 17 : 13, y));
       break;
-    case kKindLevel:  // GND / VCC
+    case Shape::Ground:  // the earth symbol
       p.drawLine(QPointF(12, 6), QPointF(12, 12));
       p.drawLine(QPointF(8, 12), QPointF(16, 12));
       p.drawLine(QPointF(9.5, 14.5), QPointF(14.5, 14.5));
       p.drawLine(QPointF(11, 17), QPointF(13, 17));
       break;
-    case kKindLabel: {  // label: a flag
+    case Shape::Flag: {
       QPainterPath f;
       f.moveTo(8, 18);
       f.lineTo(8, 6);
@@ -152,7 +154,7 @@ void SpecialSymbol(QPainter& p, std::uint8_t code) {
       p.setBrush(Qt::NoBrush);
       break;
     }
-    default: break;
+    case Shape::None: break;
   }
 }
 
@@ -244,14 +246,14 @@ int ZoomInExtent(int zoom) { return std::clamp(zoom - kZoomStep, kZoomStep, 6000
 QIcon ElementGlyph(const ElementType& type) {
   const QColor fill = QColor(QRgb(type.glyph.fill));
   const QString text = FromCp1252(type.glyph.text);
-  const std::uint8_t code = type.kind;
+  const ElementType::Glyph::Shape shape = type.glyph.shape;
   return Glyph([=](QPainter& p) {
     Block(p, fill);
     if (!text.isEmpty()) {
       const qreal px = text.size() >= 3 ? 7 : text.size() == 2 ? 9 : 12;
       Label(p, QRectF(3, 3.5, 18, 17), text, px, QColor(20, 20, 120));
     }
-    SpecialSymbol(p, code);
+    Figure(p, shape);
   });
 }
 

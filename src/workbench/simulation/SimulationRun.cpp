@@ -10,6 +10,7 @@
 
 #include "blocks/Uart.h"
 #include "model/Bauteil.h"
+#include "model/Factory.h"
 #include "model/Simulation.h"
 #include "model/Workspace.h"
 #include "workbench/Frame.h"
@@ -164,15 +165,15 @@ void SimulationRun::MouseDown(PageView& view, Qt::MouseButton button, int x, int
     con->SetState(none, dx, dy, static_cast<std::uint8_t>(con->Selected ^ 1));
   } else if (obj->Kind == kKindKnoten) {
     obj->SetState(none, dx, dy, static_cast<std::uint8_t>(obj->Selected ^ 1));
-  } else if (obj->Kind == TUart::kKind) {
+  } else if (auto* uart = dynamic_cast<TUart*>(obj)) {
     // The UART's line: what the program sends, and bytes to send it.
     for (const QPointer<SerialLineWindow>& w : lines_)
-      if (w && w->uart() == obj) {
+      if (w && w->uart() == uart) {
         w->show();
         w->raise();
         return;
       }
-    auto* w = new SerialLineWindow(ws_, *static_cast<TUart*>(obj), main_.widget());
+    auto* w = new SerialLineWindow(ws_, *uart, main_.widget());
     int px = obj->AbsX, py = obj->AbsY + obj->Height;
     view.LogicalToDevice(px, py);
     w->move(view.viewport()->mapToGlobal(QPoint(px, py)));
@@ -196,37 +197,23 @@ void SimulationRun::MouseMove(PageView& view, int x, int y) {
   if (!running()) return;
   main_.session().CurrentTool = 0;
   TBauteil* obj = view.BauteilFind(x, y);
-  std::int32_t* target = nullptr;
   bool wide = false;
-  QPoint place;
-  if (obj && (obj->Kind == kKindData || obj->Kind == kKindPulseIn))
-    target = obj->SimValueCell(wide);
+  // Only the types whose value may be entered have a cell.
+  std::int32_t* target = obj ? obj->SimValueCell(wide) : nullptr;
   if (!target) {
     value_->hide();
     value_->SetTarget(nullptr, 0, false, 255);
     return;
   }
-  if (obj->Kind == kKindData) {
-    int maximum = 255;
-    bool unscaled = false;
-    if (wide) {
-      maximum = 0x7FFF;
-      unscaled = obj->Name.compare(0, 3, "ADC") == 0;
-      if (unscaled) maximum = TenBitConverter(ws_.doc.Settings.ProcessorType) ? 1023 : 255;
-    }
-    value_->SetTarget(target, wide ? 1 : 0, unscaled, maximum);
-    int px = obj->AbsX, py = obj->AbsY;
-    view.LogicalToDevice(px, py);
-    place = {px, py};
-  } else {
-    value_->SetTarget(target, 1, false, 0x7FFF);
-    // At the element on screen, as for a data value: its sheet position
-    // taken as pixels would put the window elsewhere on a zoomed page.
-    int px = obj->AbsX, py = obj->AbsY;
-    view.LogicalToDevice(px, py);
-    place = {px, py};
-  }
-  value_->move(view.viewport()->mapToGlobal(place));
+  int maximum = wide ? 0x7FFF : 255;
+  const bool unscaled = wide && ReadsAnalogChannel(FactsOf(*obj), obj->Name);
+  if (unscaled) maximum = TenBitConverter(ws_.doc.Settings.ProcessorType) ? 1023 : 255;
+  value_->SetTarget(target, wide ? 1 : 0, unscaled, maximum);
+  // At the element on screen: its sheet position taken as pixels would put
+  // the window elsewhere on a zoomed page.
+  int px = obj->AbsX, py = obj->AbsY;
+  view.LogicalToDevice(px, py);
+  value_->move(view.viewport()->mapToGlobal(QPoint(px, py)));
   value_->ApplyLanguage(ws_.Language);
   value_->show();
 }
