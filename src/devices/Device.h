@@ -43,6 +43,8 @@ using RegisterTable = std::array<TRegisterEntry, kRegisterCount>;
 // list and are stored in project files, so the order is fixed.
 
 constexpr int kDeviceTypeCount = 50;
+// The type of a new project: the PIC16F84.
+constexpr int kDefaultDeviceType = 3;
 
 // The set-up unit that handles a type.
 enum class DeviceFamily : std::uint8_t {
