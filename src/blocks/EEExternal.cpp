@@ -21,8 +21,6 @@ namespace vx {
 
 namespace {
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
-
 // A bus line: its operand, its port's direction entry and how it is driven.
 struct Pin {
   std::string operand;  // "PORTA,0", "GPIO,6", "EEINTF,1"
@@ -53,7 +51,8 @@ std::string EEShadowName(const DeviceParams& device, const ProjectSettings& sett
   const int port = PortIndexOfName(n);
   if (port < 0) return "";
   const char bit = n.empty() ? '0' : n.back();
-  if (In(type, 32, 33) && port == 0 && (bit == '6' || bit == '7')) return "";
+  // The built-in EEPROM's lines on GPIO have no direction to keep.
+  if (port == 0 && IsLatchedEepromLine(type, "GPIO", bit - '0')) return "";
   return std::string("SYS_TRIS") + static_cast<char>('A' + port);
 }
 
@@ -80,8 +79,7 @@ Pin ResolvePin(TEE& e, Gen& g, const std::string& name, bool& ok) {
     p.port = 0;
   else if (reg.size() == 5 && reg.compare(0, 4, "PORT") == 0)
     p.port = reg[4] - 'A';
-  if ((In(type, 32, 33) && gp && (p.bit == 6 || p.bit == 7)) ||
-      (In(type, 27, 29) && reg == "EEINTF" && (p.bit == 1 || p.bit == 2))) {
+  if (IsLatchedEepromLine(type, reg, p.bit)) {
     p.form = Pin::Latch;  // the built-in EEPROM's lines
   } else if (p.port < 0) {
     ok = false;  // a variable bit is no bus line
@@ -89,7 +87,7 @@ Pin ResolvePin(TEE& e, Gen& g, const std::string& name, bool& ok) {
     p.form = Pin::Shadow;
     p.tris = EEShadowName(g.device(), g.settings(), name);
     p.trisOperand = reg;
-  } else if (In(type, 34, 37)) {
+  } else if (EightPinType(type)) {  // 14-bit core: TRISIO
     p.form = Pin::TrisIo;
     p.tris = "TRISIO";
   } else {

@@ -10,10 +10,7 @@ namespace vx {
 
 namespace {
 
-bool EightPin(const ProjectSettings& s) {
-  const int t = s.ProcessorType;
-  return t >= 30 && t <= 37;
-}
+bool EightPin(const ProjectSettings& s) { return EightPinType(s.ProcessorType); }
 
 // The 12C67x name the port change interrupt after their GP pins.
 std::string ChangeBit(const ProjectSettings& s, const char* suffix) {

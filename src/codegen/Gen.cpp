@@ -381,9 +381,8 @@ bool Gen::IsWordVariable(const std::string& name) const {
 
 bool Gen::PinToOperand(const std::string& name, std::string& operand) const {
   operand = cut(name, kNameMax);
-  const std::uint8_t type = cx_.settings.ProcessorType;
   std::string result;
-  if (type >= 30 && type <= 37) {
+  if (EightPinType(cx_.settings.ProcessorType)) {
     if (!startsWith(operand, "GP")) return false;
     result = "GPIO" + operand.substr(2);
   } else {

@@ -20,8 +20,6 @@ namespace {
 const char* const kStars40 = ";****************************************";
 const char* const kStars34 = ";**********************************";
 
-bool In(int type, int first, int last) { return type >= first && type <= last; }
-
 std::string Hex2(unsigned value) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02X", value & 0xFFu);
@@ -122,14 +120,13 @@ void WriteEquates(Gen& g) {
 }
 
 void WriteResetVector(Gen& g, const DeviceInfo& info, bool icd) {
-  const int type = info.Type;
   if (g.device().Core12Bit) {
     g.Instr("CLRF FSR");
     // W holds the calibration value from the word at the top of memory.
-    if (In(type, 30, 33)) g.Instr("MOVWF OSCCAL");
+    if (info.Calibration == OscCalibration::AtReset) g.Instr("MOVWF OSCCAL");
     g.EmitPageSelect(0, "SYS_INIT");
     g.Instr("GOTO SYS_INIT");
-  } else if (EightPinType(type)) {
+  } else if (info.Ports == PortSet::Gpio) {
     g.EmitPageSelect(0, "SYS_INIT");
     g.Instr("GOTO SYS_INIT");
   } else {
@@ -165,7 +162,7 @@ void WritePortLevels(Gen& g, const DeviceInfo& info) {
   g.Blank();
   g.Comment("; Set output before direction");
   g.Blank();
-  if (EightPinType(info.Type)) {
+  if (info.Ports == PortSet::Gpio) {
     g.EmitBankSelect("GPIO");
     g.Instr("MOVLW B'" + g.PortOutputBits[0] + "'");
     g.Instr("MOVWF GPIO");
@@ -206,15 +203,14 @@ void WriteOption(Gen& g) {
 
 void WriteDirections(Gen& g, const DeviceInfo& info) {
   const bool core12 = g.device().Core12Bit;
-  const int type = info.Type;
   g.Blank();
   g.Comment("; Richtung setzen");
   g.Blank();
   // The option register's select has left bank 1 selected for the TRIS
   // registers of the 14-bit parts.
-  if (EightPinType(type)) {
+  if (info.Ports == PortSet::Gpio) {
     g.Instr("MOVLW B'" + g.PortDirectionBits[0] + "'");
-    if (In(type, 30, 33)) {
+    if (info.Has(kCore12Bit)) {
       g.Instr("TRIS GPIO");
     } else {
       EmitOnRegister(g, "MOVWF ", "TRISIO");
@@ -229,7 +225,7 @@ void WriteDirections(Gen& g, const DeviceInfo& info) {
       g.Blank();
     }
   }
-  if (type == 18 || type == 19 || In(type, 24, 29)) {
+  if (info.HasComparators) {
     g.EmitBankSelect("CMCON");
     g.Instr("MOVLW 7", "; Comparators off");
     g.Instr("MOVWF CMCON");
@@ -273,23 +269,9 @@ void WriteTimeBaseStart(Gen& g) {
 // ---------------------------------------------------------------- configuration
 
 std::string OscillatorSymbol(int type, int oscillator) {
-  if (!DeviceInfoFor(type)) return {};
-  const bool f62x = type == 18 || type == 19;
-  switch (oscillator) {
-    case 0:  // external RC
-      if (f62x) return "_ER_OSC_NOCLKOUT";
-      if (EightPinType(type)) return "_EXTRC_OSC";
-      return "_RC_OSC";
-    case 1: return "_LP_OSC";
-    case 2: return "_XT_OSC";
-    case 3:  // the 12C508A family runs up to 4 MHz only
-      return In(type, 30, 33) ? "" : "_HS_OSC";
-    case 4:  // internal RC: only the 16F62x and the eight-pin parts have one
-      if (f62x) return "_INTRC_OSC_NOCLKOUT";
-      if (EightPinType(type)) return "_INTRC_OSC";
-      return {};
-    default: return {};
-  }
+  const DeviceInfo* info = DeviceInfoFor(type);
+  if (!info || oscillator < 0 || oscillator >= kOscillatorKinds) return {};
+  return info->Oscillator.Symbols[static_cast<std::size_t>(oscillator)];
 }
 
 std::string OscillatorCaption(int oscillator) {
@@ -319,13 +301,9 @@ std::string ConfigLine(const ProjectSettings& s, const DeviceParams& dev) {
   if (dev.HasBrownOut) line += s.BrownOutOn ? " & _BODEN_ON" : " & _BODEN_OFF";
   const std::string osc = OscillatorSymbol(type, s.OscillatorType);
   if (!osc.empty()) line += " & " + osc;
-  if (In(type, 20, 23))
-    line += " & _LVP_OFF & _CPD_OFF & _DEBUG_OFF";
-  else if (type == 18 || type == 19)
-    line += " & _LVP_OFF";
-  if (type == 18 || type == 19 || EightPinType(type))
-    line += s.MclrMode == 0 ? " & _MCLRE_ON" : " & _MCLRE_OFF";
-  if (type == 6) line += " & _MPEEN_OFF";
+  if (!info) return line;
+  if (*info->ConfigOffTerms != '\0') line += std::string(" & ") + info->ConfigOffTerms;
+  if (info->MclrPin != 0) line += s.MclrMode == 0 ? " & _MCLRE_ON" : " & _MCLRE_OFF";
   return line;
 }
 
@@ -513,7 +491,7 @@ void WriteInitialisation(Gen& g, const DeviceInfo& info) {
   const DeviceParams& dev = g.device();
   const bool paged = dev.PagingNeeded && dev.PageSize > 0;
   const std::int32_t initStart = BeginInitialisation(g, paged);
-  if (In(info.Type, 34, 37)) {
+  if (info.Calibration == OscCalibration::Retlw) {
     // The RETLW at the top of memory returns the calibration value.
     g.EmitBankSelect("OSCCAL");
     g.Instr("CALL " + std::to_string(dev.RomSize));

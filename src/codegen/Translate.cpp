@@ -210,24 +210,26 @@ private:
 // Words at the top of program memory: the calibration value or the jump from
 // the 12-bit reset vector to address 0. Returns the number of words.
 int WriteTopOfMemory(Gen& g) {
-  const int type = g.settings().ProcessorType;
+  const DeviceInfo* info = DeviceInfoFor(g.settings().ProcessorType);
+  if (!info) return 0;
+  // The 12-bit core starts at the top of memory; the 12C67x keep the
+  // calibration value there.
+  const OscCalibration calibration = info->Calibration;
+  if (!info->Has(kCore12Bit) && calibration == OscCalibration::None) return 0;
   const std::int32_t top = g.device().RomSize;
   const std::string& ind = g.AsmIndent;
   char cal[8];
   std::snprintf(cal, sizeof cal, "%02X", g.settings().OscCalValue);
-  if (type >= 30 && type <= 42) {
-    g.Line(ind + "ORG " + std::to_string(top));
-    g.Blank();
-    g.InstructionCounter = top;
-    if (type <= 33)
-      g.Instr(std::string("MOVLW H'") + cal + "'", "; OSCCAL");
-    else if (type <= 37)
-      g.Instr(std::string("RETLW H'") + cal + "'", "; OSCCAL");
-    else
-      g.Instr("GOTO 0");
-    return 1;
-  }
-  return 0;
+  g.Line(ind + "ORG " + std::to_string(top));
+  g.Blank();
+  g.InstructionCounter = top;
+  if (calibration == OscCalibration::AtReset)
+    g.Instr(std::string("MOVLW H'") + cal + "'", "; OSCCAL");
+  else if (calibration == OscCalibration::Retlw)
+    g.Instr(std::string("RETLW H'") + cal + "'", "; OSCCAL");
+  else
+    g.Instr("GOTO 0");
+  return 1;
 }
 
 enum class PassEnd { Complete, PageBreak, TooLong, Interrupted };

@@ -187,17 +187,18 @@ constexpr MemoryMap Map16c58{7, 4, kRam16c58, 0, 0, 0, 0, 0, NoRam, 13};
 
 struct Analog {
   char Family;  // 0: no A/D read routines
+  std::uint8_t Bits;
   std::uint8_t Adcon1Digital;
   const char* Comment;
 };
-constexpr Analog NoAdc{0, 0, ""};
-constexpr Analog AdcA{'A', 3, Dig};
-constexpr Analog AdcB{'B', 7, Dig};
-constexpr Analog AdcC{'C', 6, Dig};
-constexpr Analog AdcD{'D', 6, Dig};
-constexpr Analog AdcE{'E', 6, DigF87x};
-constexpr Analog AdcF{'F', 6, DigF87x};
-constexpr Analog AdcG{'G', 7, Dig};
+constexpr Analog NoAdc{0, 0, 0, ""};
+constexpr Analog AdcA{'A', 8, 3, Dig};
+constexpr Analog AdcB{'B', 8, 7, Dig};
+constexpr Analog AdcC{'C', 8, 6, Dig};
+constexpr Analog AdcD{'D', 8, 6, Dig};
+constexpr Analog AdcE{'E', 10, 6, DigF87x};
+constexpr Analog AdcF{'F', 10, 6, DigF87x};
+constexpr Analog AdcG{'G', 8, 7, Dig};
 
 struct UsartPins {
   const char* Tx;
@@ -219,6 +220,41 @@ constexpr CcpUnits Ccp1RB{1, "RB.3", ""};
 constexpr CcpUnits Ccp1RC{1, "RC.2", ""};
 constexpr CcpUnits Ccp2RC{2, "RC.2", "RC.1"};
 
+// The configuration word's oscillator terms and the pins of port A (GPIO)
+// the oscillator takes. The 12C508A family runs up to 4 MHz only (no HS) and
+// has no clock output on external RC.
+constexpr OscillatorOptions OscOwnPins{
+    {"_RC_OSC", "_LP_OSC", "_XT_OSC", "_HS_OSC", ""}, 0, 0, true};
+constexpr OscillatorOptions Osc16f62x{
+    {"_ER_OSC_NOCLKOUT", "_LP_OSC", "_XT_OSC", "_HS_OSC", "_INTRC_OSC_NOCLKOUT"}, 0x80, 0x40, true};
+constexpr OscillatorOptions Osc12c50x{
+    {"_EXTRC_OSC", "_LP_OSC", "_XT_OSC", "", "_INTRC_OSC"}, 0x20, 0x10, false};
+constexpr OscillatorOptions Osc12c67x{
+    {"_EXTRC_OSC", "_LP_OSC", "_XT_OSC", "_HS_OSC", "_INTRC_OSC"}, 0x20, 0x10, true};
+
+constexpr OscCalibration NoCal = OscCalibration::None;
+constexpr LatchedLines NoLines{"", 0};
+
+// What the start-up code and the configuration word make of a part beyond
+// its flags, named after the first part of each group.
+struct Setup {
+  OscillatorOptions Oscillator;
+  std::uint8_t MclrPin;  // RA5 of the 16F62x, GP3
+  const char* OffTerms;
+  OscCalibration Calibration;
+  bool Comparators;
+  LatchedLines EepromLines;  // GP6/GP7 of the 12CE51x, EEINTF's SCL and SDA
+};
+constexpr Setup Plain{OscOwnPins, 0, "", NoCal, false, NoLines};
+constexpr Setup Set715{OscOwnPins, 0, "_MPEEN_OFF", NoCal, false, NoLines};
+constexpr Setup Set627{Osc16f62x, 0x20, "_LVP_OFF", NoCal, true, NoLines};
+constexpr Setup Set873{OscOwnPins, 0, "_LVP_OFF & _CPD_OFF & _DEBUG_OFF", NoCal, false, NoLines};
+constexpr Setup Set620{OscOwnPins, 0, "", NoCal, true, NoLines};
+constexpr Setup Set623{OscOwnPins, 0, "", NoCal, true, {"EEINTF", 0x06}};
+constexpr Setup Set508{Osc12c50x, 0x08, "", OscCalibration::AtReset, false, NoLines};
+constexpr Setup Set518{Osc12c50x, 0x08, "", OscCalibration::AtReset, false, {"GPIO", 0xC0}};
+constexpr Setup Set671{Osc12c67x, 0x08, "", OscCalibration::Retlw, false, NoLines};
+
 struct Names {
   int Type;
   const char* Name;
@@ -237,12 +273,15 @@ struct Sizes {
 // clang-format off
 constexpr DeviceInfo Row(const Names& n, const Sizes& s, std::uint8_t flags, const UsartPins& u,
                          std::span<const SfrDef> sfrs, const MemoryMap& m, const Analog& a,
-                         const PortPins& ports, const char* codeProtect, const CcpUnits& ccp) {
+                         const PortPins& ports, const char* codeProtect, const CcpUnits& ccp,
+                         const Setup& setup) {
   return {n.Type, n.Name, n.AsmName, n.IncludeName, n.MplabId, n.Family,
           s.Rom, s.Ram, s.Eeprom, m.FirstRamAddress, m.BankCount, s.Pages, s.PageSize,
           flags, u.Tx, u.Rx, sfrs, m.Ram, m.WsavAddress, m.Wsav2Address, m.SysSlotFirst,
-          m.SysSlotLast, m.IcdRomSize, m.IcdReserved, m.ClearRamShape, a.Family, ports.Set,
-          ports.Masks, a.Adcon1Digital, a.Comment, codeProtect, ccp.Count, ccp.Ccp1, ccp.Ccp2};
+          m.SysSlotLast, m.IcdRomSize, m.IcdReserved, m.ClearRamShape, a.Family, a.Bits,
+          ports.Set, ports.Masks, a.Adcon1Digital, a.Comment, codeProtect, ccp.Count, ccp.Ccp1,
+          ccp.Ccp2, setup.Oscillator, setup.MclrPin, setup.OffTerms, setup.Calibration,
+          setup.Comparators, setup.EepromLines};
 }
 
 // The PIC16C620A, 621A, CE623 and CE624 keep their general-purpose RAM in
@@ -251,108 +290,108 @@ constexpr DeviceInfo Row(const Names& n, const Sizes& s, std::uint8_t flags, con
 //
 // Columns: type, name, PROCESSOR operand, INCLUDE operand, MPLAB id, unit;
 //          ROM, RAM, EEPROM, pages, page size; flags, USART pins, SFRs,
-//          memory map, A/D, ports, code-protection term, CCP units
+//          memory map, A/D, ports, code-protection term, CCP units, set-up
 const DeviceInfo kDevices[kDeviceTypeCount] = {
     Row({0, "PIC16C71", "16C71", "P16C71.INC", "0x6c71", F71x}, {1024, 36, 0, 1, 1024},
-        A | W | I, NoUsart, kSfr16c71, Map16c71, AdcA, Pins18, CpOn, NoCcp),
+        A | W | I, NoUsart, kSfr16c71, Map16c71, AdcA, Pins18, CpOn, NoCcp, Plain),
     Row({1, "PIC16C711", "16C711", "P16C711.INC", "0x6711", F71x}, {1024, 68, 0, 1, 1024},
-        B | A | W | I, NoUsart, kSfr16c711, Map16f84, AdcA, Pins18, CpOn, NoCcp),
+        B | A | W | I, NoUsart, kSfr16c711, Map16f84, AdcA, Pins18, CpOn, NoCcp, Plain),
     Row({2, "PIC16C84", "16C84", "P16C84.INC", "0x6c84", F71x}, {1024, 36, 64, 1, 1024},
-        W | I, NoUsart, kSfr16c84, Map16c71, NoAdc, Pins18, CpOn, NoCcp),
+        W | I, NoUsart, kSfr16c84, Map16c71, NoAdc, Pins18, CpOn, NoCcp, Plain),
     Row({3, "PIC16F84", "16F84", "P16F84.INC", "0x684a", F71x}, {1024, 68, 64, 1, 1024},
-        W | I, NoUsart, kSfr16c84, Map16f84, NoAdc, Pins18, CpOn, NoCcp),
+        W | I, NoUsart, kSfr16c84, Map16f84, NoAdc, Pins18, CpOn, NoCcp, Plain),
     Row({4, "PIC16F84A", "16F84A", "P16F84A.INC", "0x6f84", F71x}, {1024, 68, 64, 1, 1024},
-        W | I, NoUsart, kSfr16c84, Map16f84, NoAdc, Pins18, CpOn, NoCcp),
+        W | I, NoUsart, kSfr16c84, Map16f84, NoAdc, Pins18, CpOn, NoCcp, Plain),
     Row({5, "PIC16C712", "16C712", "P16C712.INC", "0x6712", F71x}, {1024, 128, 0, 1, 1024},
-        V | B | A | W | I, NoUsart, kSfr16c712, Map2BankBF, AdcB, Pins18, CpAll, Ccp1RB),
+        V | B | A | W | I, NoUsart, kSfr16c712, Map2BankBF, AdcB, Pins18, CpAll, Ccp1RB, Plain),
     Row({6, "PIC16C715", "16C715", "P16C715.INC", "0x6715", F71x}, {2048, 128, 0, 1, 2048},
-        V | B | A | W | I, NoUsart, kSfr16c715, Map2BankBF, AdcA, Pins18, CpAll, NoCcp),
+        V | B | A | W | I, NoUsart, kSfr16c715, Map2BankBF, AdcA, Pins18, CpAll, NoCcp, Set715),
     Row({7, "PIC16C716", "16C716", "P16C716.INC", "0x6716", F71x}, {2048, 128, 0, 1, 2048},
-        V | B | A | W | I, NoUsart, kSfr16c712, Map2BankBF, AdcB, Pins18, CpAll, Ccp1RB),
+        V | B | A | W | I, NoUsart, kSfr16c712, Map2BankBF, AdcB, Pins18, CpAll, Ccp1RB, Plain),
     Row({8, "PIC16C72", "16C72", "P16C72.INC", "0x6c72", F7x}, {2048, 128, 0, 1, 2048},
-        V | B | A | W | I, NoUsart, kSfr16c72, Map2BankBF, AdcC, Pins28, CpAll, Ccp1RC),
+        V | B | A | W | I, NoUsart, kSfr16c72, Map2BankBF, AdcC, Pins28, CpAll, Ccp1RC, Plain),
     Row({9, "PIC16C72A", "16C72A", "P16C72A.INC", "0x672a", F7x}, {2048, 128, 0, 1, 2048},
-        V | B | A | W | I, NoUsart, kSfr16c72, Map2BankBF, AdcC, Pins28, CpAll, Ccp1RC),
+        V | B | A | W | I, NoUsart, kSfr16c72, Map2BankBF, AdcC, Pins28, CpAll, Ccp1RC, Plain),
     Row({10, "PIC16C73", "16C73", "P16C73.INC", "0x6c73", F7x}, {4096, 192, 0, 2, 2048},
-        V | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, Pins28, CpAll, Ccp2RC),
+        V | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, Pins28, CpAll, Ccp2RC, Plain),
     Row({11, "PIC16C73A", "16C73A", "P16C73A.INC", "0x673a", F7x}, {4096, 192, 0, 2, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, Pins28, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, Pins28, CpAll, Ccp2RC, Plain),
     Row({12, "PIC16C73B", "16C73B", "P16C73B.INC", "0x673b", F7x}, {4096, 192, 0, 2, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, Pins28, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16c73, Map2BankFF, AdcC, Pins28, CpAll, Ccp2RC, Plain),
     Row({13, "PIC16C74", "16C74", "P16C74.INC", "0x6c74", F7x}, {4096, 192, 0, 2, 2048},
-        V | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, Pins40, CpAll, Ccp2RC),
+        V | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, Pins40, CpAll, Ccp2RC, Plain),
     Row({14, "PIC16C74A", "16C74A", "P16C74A.INC", "0x674a", F7x}, {4096, 192, 0, 2, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, Pins40, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, Pins40, CpAll, Ccp2RC, Plain),
     Row({15, "PIC16C74B", "16C74B", "P16C74B.INC", "0x674b", F7x}, {4096, 192, 0, 2, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, Pins40, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16c74, Map2BankFF, AdcD, Pins40, CpAll, Ccp2RC, Plain),
     Row({16, "PIC16C76", "16C76", "P16C76.INC", "0x6c76", F7x}, {8192, 368, 0, 4, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16c73, Map4Bank, AdcC, Pins28, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16c73, Map4Bank, AdcC, Pins28, CpAll, Ccp2RC, Plain),
     Row({17, "PIC16C77", "16C77", "P16C77.INC", "0x6c77", F7x}, {8192, 368, 0, 4, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16c74, Map4Bank, AdcD, Pins40, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16c74, Map4Bank, AdcD, Pins40, CpAll, Ccp2RC, Plain),
     Row({18, "PIC16F627", "16F627", "P16F627.INC", "0x6627", F87x}, {1024, 224, 128, 1, 1024},
-        V | B | W | I | U, UsartRB, kSfr16f627, Map16f627, NoAdc, Pins628, CpAll, Ccp1RB),
+        V | B | W | I | U, UsartRB, kSfr16f627, Map16f627, NoAdc, Pins628, CpAll, Ccp1RB, Set627),
     Row({19, "PIC16F628", "16F628", "P16F628.INC", "0x6628", F87x}, {2048, 224, 128, 1, 2048},
-        V | B | W | I | U, UsartRB, kSfr16f627, Map16f627, NoAdc, Pins628, CpAll, Ccp1RB),
+        V | B | W | I | U, UsartRB, kSfr16f627, Map16f627, NoAdc, Pins628, CpAll, Ccp1RB, Set627),
     Row({20, "PIC16F873", "16F873", "P16F873.INC", "0x873f", F87x}, {4096, 192, 128, 2, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16f873, Map16f873, AdcE, Pins28, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16f873, Map16f873, AdcE, Pins28, CpAll, Ccp2RC, Set873),
     Row({21, "PIC16F874", "16F874", "P16F874.INC", "0x874f", F87x}, {4096, 192, 128, 2, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16f874, Map16f873, AdcF, Pins40, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16f874, Map16f873, AdcF, Pins40, CpAll, Ccp2RC, Set873),
     Row({22, "PIC16F876", "16F876", "P16F876.INC", "0x876f", F87x}, {8192, 368, 256, 4, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16f873, Map16f876, AdcE, Pins28, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16f873, Map16f876, AdcE, Pins28, CpAll, Ccp2RC, Set873),
     Row({23, "PIC16F877", "16F877", "P16F877.INC", "0x877f", F87x}, {8192, 368, 256, 4, 2048},
-        V | B | A | W | I | U, UsartRC, kSfr16f874, Map16f876, AdcF, Pins40, CpAll, Ccp2RC),
+        V | B | A | W | I | U, UsartRC, kSfr16f874, Map16f876, AdcF, Pins40, CpAll, Ccp2RC, Set873),
     Row({24, "PIC16C620A", "16C620a", "P16C620A.INC", "0x620a", F62x}, {512, 96, 16, 1, 512},
-        V | B | W | I, NoUsart, kSfr16c620, Map16c620, NoAdc, Pins18, CpOn, NoCcp),
+        V | B | W | I, NoUsart, kSfr16c620, Map16c620, NoAdc, Pins18, CpOn, NoCcp, Set620),
     Row({25, "PIC16C621A", "16C621a", "P16C621A.INC", "0x621a", F62x}, {1024, 96, 16, 1, 1024},
-        V | B | W | I, NoUsart, kSfr16c620, Map16c620, NoAdc, Pins18, CpAll, NoCcp),
+        V | B | W | I, NoUsart, kSfr16c620, Map16c620, NoAdc, Pins18, CpAll, NoCcp, Set620),
     Row({26, "PIC16C622A", "16C622a", "P16C622A.INC", "0x622a", F62x}, {2048, 128, 16, 1, 2048},
-        V | B | I, NoUsart, kSfr16c620, Map16c622, NoAdc, Pins18, CpAll, NoCcp),
+        V | B | I, NoUsart, kSfr16c620, Map16c622, NoAdc, Pins18, CpAll, NoCcp, Set620),
     Row({27, "PIC16CE623", "16CE623", "P16CE623.INC", "0x6623", F62x}, {512, 96, 16, 1, 512},
-        V | B | W | I, NoUsart, kSfr16ce623, Map16c620, NoAdc, Pins18, CpOn, NoCcp),
+        V | B | W | I, NoUsart, kSfr16ce623, Map16c620, NoAdc, Pins18, CpOn, NoCcp, Set623),
     Row({28, "PIC16CE624", "16CE624", "P16CE624.INC", "0x6624", F62x}, {1024, 96, 16, 1, 1024},
-        V | B | W | I, NoUsart, kSfr16ce623, Map16c620, NoAdc, Pins18, CpAll, NoCcp),
+        V | B | W | I, NoUsart, kSfr16ce623, Map16c620, NoAdc, Pins18, CpAll, NoCcp, Set623),
     Row({29, "PIC16CE625", "16CE625", "P16CE625.INC", "0x6625", F62x}, {2048, 128, 16, 1, 2048},
-        V | B | I, NoUsart, kSfr16ce623, Map16c622, NoAdc, Pins18, CpAll, NoCcp),
+        V | B | I, NoUsart, kSfr16ce623, Map16c622, NoAdc, Pins18, CpAll, NoCcp, Set623),
     Row({30, "PIC12C508A", "12C508A", "P12C508A.INC", "0x508a", F12c5}, {511, 24, 0, 1, 512},
-        C12, NoUsart, kSfr12c508, Map12c508, NoAdc, Pins8, CpOn, NoCcp),
+        C12, NoUsart, kSfr12c508, Map12c508, NoAdc, Pins8, CpOn, NoCcp, Set508),
     Row({31, "PIC12C509A", "12C509A", "P12C509A.INC", "0x509a", F12c5}, {1023, 40, 0, 2, 512},
-        V | C12, NoUsart, kSfr12c508, Map12c509, NoAdc, Pins8, CpOn, NoCcp),
+        V | C12, NoUsart, kSfr12c508, Map12c509, NoAdc, Pins8, CpOn, NoCcp, Set508),
     Row({32, "PIC12CE518", "12CE518", "P12CE518.INC", "0x2518", F12c5}, {511, 24, 16, 1, 512},
-        C12, NoUsart, kSfr12c508, Map12c508, NoAdc, Pins8Ee, CpOn, NoCcp),
+        C12, NoUsart, kSfr12c508, Map12c508, NoAdc, Pins8Ee, CpOn, NoCcp, Set518),
     Row({33, "PIC12CE519", "12CE519", "P12CE519.INC", "0x2519", F12c5}, {1023, 40, 16, 2, 512},
-        V | C12, NoUsart, kSfr12c508, Map12c509, NoAdc, Pins8Ee, CpOn, NoCcp),
+        V | C12, NoUsart, kSfr12c508, Map12c509, NoAdc, Pins8Ee, CpOn, NoCcp, Set518),
     Row({34, "PIC12C671", "12C671", "P12C671.INC", "0x2671", F12c5}, {1023, 128, 0, 1, 1024},
-        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8, CpAll, NoCcp),
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8, CpAll, NoCcp, Set671),
     Row({35, "PIC12C672", "12C672", "P12C672.INC", "0x2672", F12c5}, {2047, 128, 0, 1, 2048},
-        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8, CpAll, NoCcp),
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8, CpAll, NoCcp, Set671),
     Row({36, "PIC12CE673", "12CE673", "P12CE673.INC", "0x2673", F12c5}, {1023, 128, 16, 1, 1024},
-        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8Ee, CpAll, NoCcp),
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8Ee, CpAll, NoCcp, Set671),
     Row({37, "PIC12CE674", "12CE674", "P12CE674.INC", "0x2674", F12c5}, {2047, 128, 16, 1, 2048},
-        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8Ee, CpAll, NoCcp),
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8Ee, CpAll, NoCcp, Set671),
     Row({38, "PIC16C54C", "16C54C", "P16C5X.INC", "0x654c", F16c5}, {511, 25, 0, 1, 512},
-        C12, NoUsart, kSfr16c54, Map16c54, NoAdc, Pins54, CpOn, NoCcp),
+        C12, NoUsart, kSfr16c54, Map16c54, NoAdc, Pins54, CpOn, NoCcp, Plain),
     Row({39, "PIC16C55A", "16C55A", "P16C5X.INC", "0x655a", F16c5}, {511, 24, 0, 1, 512},
-        C12, NoUsart, kSfr16c55, Map16c55, NoAdc, Pins55, CpOn, NoCcp),
+        C12, NoUsart, kSfr16c55, Map16c55, NoAdc, Pins55, CpOn, NoCcp, Plain),
     Row({40, "PIC16C56A", "16C56A", "P16C5X.INC", "0x656a", F16c5}, {1023, 25, 0, 2, 512},
-        C12, NoUsart, kSfr16c54, Map16c54, NoAdc, Pins54, CpOn, NoCcp),
+        C12, NoUsart, kSfr16c54, Map16c54, NoAdc, Pins54, CpOn, NoCcp, Plain),
     Row({41, "PIC16C57C", "16C57C", "P16C5X.INC", "0x657c", F16c5}, {2047, 72, 0, 4, 512},
-        V | C12, NoUsart, kSfr16c55, Map16c57, NoAdc, Pins55, CpOn, NoCcp),
+        V | C12, NoUsart, kSfr16c55, Map16c57, NoAdc, Pins55, CpOn, NoCcp, Plain),
     Row({42, "PIC16C58B", "16C58B", "P16C5X.INC", "0x658b", F16c5}, {2047, 73, 0, 4, 512},
-        V | C12, NoUsart, kSfr16c54, Map16c58, NoAdc, Pins54, CpOn, NoCcp),
+        V | C12, NoUsart, kSfr16c54, Map16c58, NoAdc, Pins54, CpOn, NoCcp, Plain),
     Row({43, "PIC16C61", "16C61", "P16C61.INC", "0x6c61", F6x}, {1024, 36, 0, 1, 1024},
-        W | I, NoUsart, kSfr16c61, Map16c71, NoAdc, Pins18, CpOn, NoCcp),
+        W | I, NoUsart, kSfr16c61, Map16c71, NoAdc, Pins18, CpOn, NoCcp, Plain),
     Row({44, "PIC16C62B", "16C62B", "P16C62B.INC", "0x662B", F6x}, {2048, 128, 0, 1, 2048},
-        V | B | W | I, NoUsart, kSfr16c62, Map2BankBF, NoAdc, Pins28, CpAll, Ccp1RC),
+        V | B | W | I, NoUsart, kSfr16c62, Map2BankBF, NoAdc, Pins28, CpAll, Ccp1RC, Plain),
     Row({45, "PIC16C63A", "16C63A", "P16C63A.INC", "0x663A", F6x}, {4096, 192, 0, 2, 2048},
-        V | B | W | I | U, UsartRC, kSfr16c63, Map2BankFF, NoAdc, Pins28, CpAll, Ccp2RC),
+        V | B | W | I | U, UsartRC, kSfr16c63, Map2BankFF, NoAdc, Pins28, CpAll, Ccp2RC, Plain),
     Row({46, "PIC16C64A", "16C64A", "P16C64A.INC", "0x664A", F6x}, {2048, 128, 0, 1, 2048},
-        V | B | W | I, NoUsart, kSfr16c64, Map2BankBF, NoAdc, Pins40, CpAll, Ccp1RC),
+        V | B | W | I, NoUsart, kSfr16c64, Map2BankBF, NoAdc, Pins40, CpAll, Ccp1RC, Plain),
     Row({47, "PIC16C65B", "16C65B", "P16C65B.INC", "0x665B", F6x}, {4096, 192, 0, 2, 2048},
-        V | B | W | I | U, UsartRC, kSfr16c65, Map2BankFF, NoAdc, Pins40, CpAll, Ccp2RC),
+        V | B | W | I | U, UsartRC, kSfr16c65, Map2BankFF, NoAdc, Pins40, CpAll, Ccp2RC, Plain),
     Row({48, "PIC16C66", "16C66", "P16C66.INC", "0x6c66", F6x}, {8192, 368, 0, 4, 2048},
-        V | B | W | I | U, UsartRC, kSfr16c63, Map4Bank, NoAdc, Pins28, CpAll, Ccp2RC),
+        V | B | W | I | U, UsartRC, kSfr16c63, Map4Bank, NoAdc, Pins28, CpAll, Ccp2RC, Plain),
     Row({49, "PIC16C67", "16C67", "P16C67.INC", "0x6c67", F6x}, {8192, 368, 0, 4, 2048},
-        V | B | W | I | U, UsartRC, kSfr16c65, Map4Bank, NoAdc, Pins40, CpAll, Ccp2RC),
+        V | B | W | I | U, UsartRC, kSfr16c65, Map4Bank, NoAdc, Pins40, CpAll, Ccp2RC, Plain),
 };
 // clang-format on
 
@@ -498,6 +537,17 @@ int CodePageOf(const DeviceParams& dev, std::int32_t address) {
   return static_cast<int>(address / dev.PageSize);
 }
 
+bool EightPinType(int type) {
+  const DeviceInfo* d = DeviceInfoFor(type);
+  return d && d->Ports == PortSet::Gpio;
+}
+
+bool IsLatchedEepromLine(int type, const std::string& reg, int bit) {
+  const DeviceInfo* d = DeviceInfoFor(type);
+  if (!d || bit < 0 || bit > 7 || reg != d->EepromLines.Register) return false;
+  return ((d->EepromLines.Bits >> bit) & 1) != 0;
+}
+
 int LastPortIndex(const DeviceInfo& info) {
   switch (info.Ports) {
     case PortSet::ABC: return 2;
@@ -530,21 +580,12 @@ namespace {
 
 // Bits of port A (GPIO) that the oscillator takes: OSC1 (RA7, GP5) but for
 // the internal RC, OSC2 (RA6, GP4) with a crystal or a clock output. With
-// no oscillator symbol the word keeps its erased bits: external RC with the
-// clock output, on the 12C508A family external RC alone.
-std::uint8_t OscillatorPins(int type, int oscillator) {
-  const bool f62x = type == 18 || type == 19;
-  if ((!f62x && !EightPinType(type)) || oscillator == 4) return 0;
-  const std::uint8_t osc1 = f62x ? 0x80 : 0x20;
-  const std::uint8_t osc2 = f62x ? 0x40 : 0x10;
-  if (oscillator == 0 || (oscillator > 4 && type >= 30 && type <= 33)) return osc1;
-  return osc1 | osc2;
-}
-
-// The master clear's pin, an input only: RA5 of the 16F62x, GP3.
-std::uint8_t MclrPin(int type) {
-  if (type == 18 || type == 19) return 0x20;
-  return EightPinType(type) ? 0x08 : 0;
+// no oscillator symbol the word keeps its erased bits: external RC, with the
+// clock output but on the 12C508A family.
+std::uint8_t OscillatorPins(const OscillatorOptions& o, int oscillator) {
+  if (oscillator == 4) return 0;
+  if (oscillator == 0 || (oscillator > 4 && !o.ErasedClockOut)) return o.Osc1Pin;
+  return o.Osc1Pin | o.Osc2Pin;
 }
 
 }  // namespace
@@ -553,12 +594,14 @@ PinFit ConfiguredPinFit(const std::string& pin, int type, int oscillator, int mc
                         bool output) {
   if (!IsDevicePin(pin, type)) return PinFit::Missing;
   if (pin[1] != 'A' && pin[1] != 'P') return PinFit::Usable;  // not port A or GPIO
+  const DeviceInfo& d = *DeviceInfoFor(type);
   const unsigned bit = 1u << (pin[3] - '0');
-  if ((bit & MclrPin(type)) != 0) {
+  // The master clear's pin is an input only.
+  if ((bit & d.MclrPin) != 0) {
     if (output) return PinFit::InputOnly;
     if (mclrMode == 0) return PinFit::Missing;
   }
-  return (bit & OscillatorPins(type, oscillator)) != 0 ? PinFit::Missing : PinFit::Usable;
+  return (bit & OscillatorPins(d.Oscillator, oscillator)) != 0 ? PinFit::Missing : PinFit::Usable;
 }
 
 int CcpUnitCount(int type) {

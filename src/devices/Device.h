@@ -43,6 +43,8 @@ using RegisterTable = std::array<TRegisterEntry, kRegisterCount>;
 // list and are stored in project files, so the order is fixed.
 
 constexpr int kDeviceTypeCount = 50;
+// The type of a new project: the PIC16F84.
+constexpr int kDefaultDeviceType = 3;
 
 // The set-up unit that handles a type.
 enum class DeviceFamily : std::uint8_t {
@@ -80,6 +82,33 @@ struct RamRange {
   std::uint16_t First;
   std::uint16_t Last;
   std::uint8_t Mask;
+};
+
+// The oscillator kinds a project can name (OscillatorType 0 to 4).
+constexpr int kOscillatorKinds = 5;
+
+// The configuration word's oscillator terms and the pins of port A (GPIO)
+// each kind takes: OscillatorType 0 external RC, 1 to 3 crystal, 4 internal
+// RC.
+struct OscillatorOptions {
+  std::array<const char*, kOscillatorKinds> Symbols;  // "" where the part lacks the kind
+  std::uint8_t Osc1Pin;  // bit of OSC1, 0 where the oscillator has pins of its own
+  std::uint8_t Osc2Pin;  // bit of OSC2 / CLKOUT
+  bool ErasedClockOut;   // without an oscillator term the erased word drives CLKOUT
+};
+
+// How the oscillator calibration value reaches OSCCAL.
+enum class OscCalibration : std::uint8_t {
+  None,
+  AtReset,  // 12-bit core: the reset vector at the top of memory leaves it in W
+  Retlw,    // the RETLW at the top of memory returns it to a CALL
+};
+
+// Lines of the built-in serial EEPROM that have no direction bit: the
+// program drives them through their latch.
+struct LatchedLines {
+  const char* Register;  // "GPIO", "EEINTF"; "" = none
+  std::uint8_t Bits;
 };
 
 // Which port registers the initialisation writes.
@@ -122,6 +151,7 @@ struct DeviceInfo {
   std::span<const RamRange> IcdReserved;  // addresses the debugger keeps
   std::uint8_t ClearRamShape;             // 1 to 13
   char AdcFamily;                         // 'A' to 'G', 0 = no A/D read routines
+  std::uint8_t AdcBits;                   // converter resolution, 0 = no converter
   PortSet Ports;
   PortPinMasks PinMasks;
   std::uint8_t Adcon1Digital;  // ADCON1 value for all-digital pins, 0 = none
@@ -130,6 +160,12 @@ struct DeviceInfo {
   std::uint8_t CcpUnitCount;   // capture/compare/PWM units, 0 to 2
   const char* Ccp1Pin;         // "" without that unit
   const char* Ccp2Pin;
+  OscillatorOptions Oscillator;
+  std::uint8_t MclrPin;        // port A (GPIO) bit of the master clear, 0 = no _MCLRE option
+  const char* ConfigOffTerms;  // configuration terms always written: "_LVP_OFF", "" = none
+  OscCalibration Calibration;
+  bool HasComparators;  // CMCON: the comparators are switched off at start
+  LatchedLines EepromLines;
 
   bool Has(DeviceFlag f) const { return (Flags & f) != 0; }
 };
@@ -151,7 +187,9 @@ int CodePageOf(const DeviceParams& dev, std::int32_t address);
 
 // The eight-pin parts (12C50x, 12CE51x, 12C67x, 12CE67x): GPIO instead of
 // ports, the calibration value, MCLR as a pin.
-inline bool EightPinType(int type) { return type >= 30 && type <= 37; }
+bool EightPinType(int type);
+// True where reg,bit is one of the type's LatchedLines.
+bool IsLatchedEepromLine(int type, const std::string& reg, int bit);
 // The index of a device's last port letter (A = 0): 1 for RA and RB, 2 with
 // RC, 4 with RC to RE; 0 on the eight-pin parts (GPIO alone).
 int LastPortIndex(const DeviceInfo& info);
@@ -166,13 +204,10 @@ constexpr int kAnyDevice = -1;
 bool IsDevicePort(const std::string& port, int type);
 bool IsDevicePin(const std::string& pin, int type);
 
-// The oscillator kinds a project can name (OscillatorType 0 to 4).
-constexpr int kOscillatorKinds = 5;
-
 // What a pin of the package can be under the configuration word: the
-// oscillator (OscillatorType 0 external RC, 1 to 3 crystal, 4 internal RC)
-// takes RA6/RA7 of the 16F62x and GP4/GP5 of the eight-pin parts, the master
-// clear (MclrMode 0) RA5 and GP3, which are inputs only in any case.
+// oscillator takes the pins its row's OscillatorOptions name (RA6/RA7 of the
+// 16F62x, GP4/GP5 of the eight-pin parts), the master clear (MclrMode 0) its
+// MclrPin (RA5, GP3), which is an input only in any case.
 enum class PinFit : std::uint8_t { Usable, Missing, InputOnly };
 PinFit ConfiguredPinFit(const std::string& pin, int type, int oscillator, int mclrMode,
                         bool output);

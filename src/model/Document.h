@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/Device.h"
 #include "model/Values.h"
 
 namespace vx {
@@ -68,7 +69,7 @@ private:
 };
 
 struct ProjectSettings {
-  std::uint8_t ProcessorType = 3;  // PIC16F84
+  std::uint8_t ProcessorType = kDefaultDeviceType;
   std::uint8_t OscillatorType = 2;
   bool WatchdogOn = false;
   bool PowerUpTimerOn = true;

@@ -219,7 +219,7 @@ void MainWindow::FormCreate() {
   doc.ProjectFileName = kNoName;
   doc.AsmFileName = "NONAME.ASM";
   doc.ProjectSaved = true;
-  s.ProcessorType = 3;
+  s.ProcessorType = kDefaultDeviceType;
   s.OscillatorType = 2;
   s.ClockFrequency = 4000000.0;
   s.WatchdogOn = false;

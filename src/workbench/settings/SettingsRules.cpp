@@ -15,10 +15,10 @@ PicAvailability AvailabilityFor(int type) {
   PicAvailability a;
   const DeviceInfo* info = DeviceInfoFor(type);
   if (!info) return a;
-  a.icd = type >= 20 && type <= 23;
+  a.icd = info->IcdRomSize != 0;
   a.brownOut = info->Has(kHasBrownOut);
-  a.oscCal = EightPinType(type);
-  a.mclr = type == 18 || type == 19 || EightPinType(type);
+  a.oscCal = info->Calibration != OscCalibration::None;
+  a.mclr = info->MclrPin != 0;
   // Only the kinds the device's configuration word can name; the source of
   // any other would be refused.
   for (int i = 0; i < kOscillatorKinds; ++i)

@@ -28,7 +28,10 @@ namespace {
 const char* const kBlockedMenus[] = {"Datei", "Bearbeiten1", "Einstellungen1", "Tools1"};
 
 // The devices with a 10-bit converter.
-bool TenBitConverter(int type) { return type >= 20 && type <= 23; }
+bool TenBitConverter(int type) {
+  const DeviceInfo* info = DeviceInfoFor(type);
+  return info && info->AdcBits == 10;
+}
 
 }  // namespace
 
