@@ -243,7 +243,7 @@ struct Setup {
   const char* OffTerms;
   OscCalibration Calibration;
   bool Comparators;
-  LatchedLines EepromLines;  // GP6/GP7 of the 12CE51x, EEINTF's SCL and SDA
+  LatchedLines EepromLines;  // GP6/GP7 of the 12CE51x and 12CE67x, EEINTF's SCL and SDA
 };
 constexpr Setup Plain{OscOwnPins, 0, "", NoCal, false, NoLines};
 constexpr Setup Set715{OscOwnPins, 0, "_MPEEN_OFF", NoCal, false, NoLines};
@@ -254,6 +254,7 @@ constexpr Setup Set623{OscOwnPins, 0, "", NoCal, true, {"EEINTF", 0x06}};
 constexpr Setup Set508{Osc12c50x, 0x08, "", OscCalibration::AtReset, false, NoLines};
 constexpr Setup Set518{Osc12c50x, 0x08, "", OscCalibration::AtReset, false, {"GPIO", 0xC0}};
 constexpr Setup Set671{Osc12c67x, 0x08, "", OscCalibration::Retlw, false, NoLines};
+constexpr Setup Set673{Osc12c67x, 0x08, "", OscCalibration::Retlw, false, {"GPIO", 0xC0}};
 
 struct Names {
   int Type;
@@ -365,9 +366,9 @@ const DeviceInfo kDevices[kDeviceTypeCount] = {
     Row({35, "PIC12C672", "12C672", "P12C672.INC", "0x2672", F12c5}, {2047, 128, 0, 1, 2048},
         V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8, CpAll, NoCcp, Set671),
     Row({36, "PIC12CE673", "12CE673", "P12CE673.INC", "0x2673", F12c5}, {1023, 128, 16, 1, 1024},
-        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8Ee, CpAll, NoCcp, Set671),
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8Ee, CpAll, NoCcp, Set673),
     Row({37, "PIC12CE674", "12CE674", "P12CE674.INC", "0x2674", F12c5}, {2047, 128, 16, 1, 2048},
-        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8Ee, CpAll, NoCcp, Set671),
+        V | A | W | I, NoUsart, kSfr12c671, Map12c671, AdcG, Pins8Ee, CpAll, NoCcp, Set673),
     Row({38, "PIC16C54C", "16C54C", "P16C5X.INC", "0x654c", F16c5}, {511, 25, 0, 1, 512},
         C12, NoUsart, kSfr16c54, Map16c54, NoAdc, Pins54, CpOn, NoCcp, Plain),
     Row({39, "PIC16C55A", "16C55A", "P16C5X.INC", "0x655a", F16c5}, {511, 24, 0, 1, 512},

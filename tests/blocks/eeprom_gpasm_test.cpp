@@ -89,6 +89,7 @@ TEST(EEPROMGpasm, TheBusRoutinesAssembleOnEveryKindOfPin) {
       {31, "GP.0", "GP.1", 22, true, true, false, 1},   // TRIS with a RAM copy
       {33, "GP.6", "GP.7", 0, true, false, false, 0},   // the built-in EEPROM's lines
       {34, "GP.0", "GP.1", 0, false, true, false, 0},   // TRISIO
+      {36, "GP.6", "GP.7", 0, true, true, false, 4},    // the built-in EEPROM's lines
       {39, "RB.0", "RC.1", 0, false, false, false, 2},  // two ports, TRIS
       {28, "EEINTF.1", "EEINTF.2", 0, true, false, false, 0},
   };

@@ -601,5 +601,43 @@ TEST_F(EETest, On12BitPartsTheDirectionsComeFromARamCopy) {
   EXPECT_NE(Messages()[0].find("1 :"), std::string::npos);
 }
 
+// The built-in serial EEPROM's lines have no direction bit: the bus routines
+// drive and release them through their latch on every part that has them.
+TEST_F(EETest, TheBuiltInEepromLinesAreDrivenThroughTheirLatch) {
+  struct Case {
+    int type;
+    const char* sda;
+    const char* scl;
+    const char* sdaOperand;
+    const char* sclOperand;
+  };
+  const std::vector<Case> cases = {
+      {28, "EEINTF.1", "EEINTF.2", "EEINTF,1", "EEINTF,2"},  // 16CE624
+      {33, "GP.6", "GP.7", "GPIO,6", "GPIO,7"},              // 12CE519
+      {36, "GP.6", "GP.7", "GPIO,6", "GPIO,7"},              // 12CE673
+      {37, "GPIO.6", "GPIO.7", "GPIO,6", "GPIO,7"},          // 12CE674
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(DeviceName(c.type));
+    test::ChooseDevice(t.ws, c.type);
+    t.sink.shown.clear();
+    ee->External = 1;
+    ee->ExtSize = 256;
+    ee->SdaName = c.sda;
+    ee->SclName = c.scl;
+    ee->PRG.Name = c.type >= 30 ? "GP.3" : "RB.0";
+    ee->VarNames = {"A"};
+    const std::string s = Source();
+    EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    for (const char* operand : {c.sdaOperand, c.sclOperand}) {
+      EXPECT_TRUE(Has(s, std::string("\tBCF ") + operand + "\r\n")) << operand;
+      EXPECT_TRUE(Has(s, std::string("\tBSF ") + operand + "\r\n")) << operand;
+    }
+    // No direction register is written for them.
+    for (const char* tris : {"TRISIO,6", "TRISIO,7", "SYS_TRISA", "TRISF"})
+      EXPECT_FALSE(Has(s, tris)) << tris;
+  }
+}
+
 }  // namespace
 }  // namespace vx

@@ -58,7 +58,8 @@ const Family kFamilies[] = {
     {27, 29, false, kNoCal, &kOwnPins, 0, "", true, false, false, "EEINTF", 0x06, false},
     {30, 31, true, kAtReset, &k12c50x, 0x08, "", false, false, false, "", 0, true},
     {32, 33, true, kAtReset, &k12c50x, 0x08, "", false, false, false, "GPIO", 0xC0, true},
-    {34, 37, true, kRetlw, &k12c67x, 0x08, "", false, false, false, "", 0, true},
+    {34, 35, true, kRetlw, &k12c67x, 0x08, "", false, false, false, "", 0, true},
+    {36, 37, true, kRetlw, &k12c67x, 0x08, "", false, false, false, "GPIO", 0xC0, true},
     {38, 42, false, kNoCal, &kOwnPins, 0, "", false, false, false, "", 0, true},
     {43, 49, false, kNoCal, &kOwnPins, 0, "", false, false, false, "", 0, false},
 };
