@@ -126,7 +126,7 @@ void WriteResetVector(Gen& g, const DeviceInfo& info, bool icd) {
     if (info.Calibration == OscCalibration::AtReset) g.Instr("MOVWF OSCCAL");
     g.EmitPageSelect(0, "SYS_INIT");
     g.Instr("GOTO SYS_INIT");
-  } else if (info.Ports == PortSet::Gpio) {
+  } else if (EightPinType(info.Type)) {
     g.EmitPageSelect(0, "SYS_INIT");
     g.Instr("GOTO SYS_INIT");
   } else {
@@ -162,7 +162,7 @@ void WritePortLevels(Gen& g, const DeviceInfo& info) {
   g.Blank();
   g.Comment("; Set output before direction");
   g.Blank();
-  if (info.Ports == PortSet::Gpio) {
+  if (EightPinType(info.Type)) {
     g.EmitBankSelect("GPIO");
     g.Instr("MOVLW B'" + g.PortOutputBits[0] + "'");
     g.Instr("MOVWF GPIO");
@@ -208,9 +208,9 @@ void WriteDirections(Gen& g, const DeviceInfo& info) {
   g.Blank();
   // The option register's select has left bank 1 selected for the TRIS
   // registers of the 14-bit parts.
-  if (info.Ports == PortSet::Gpio) {
+  if (EightPinType(info.Type)) {
     g.Instr("MOVLW B'" + g.PortDirectionBits[0] + "'");
-    if (info.Has(kCore12Bit)) {
+    if (core12) {
       g.Instr("TRIS GPIO");
     } else {
       EmitOnRegister(g, "MOVWF ", "TRISIO");

@@ -215,7 +215,7 @@ int WriteTopOfMemory(Gen& g) {
   // The 12-bit core starts at the top of memory; the 12C67x keep the
   // calibration value there.
   const OscCalibration calibration = info->Calibration;
-  if (!info->Has(kCore12Bit) && calibration == OscCalibration::None) return 0;
+  if (!g.device().Core12Bit && calibration == OscCalibration::None) return 0;
   const std::int32_t top = g.device().RomSize;
   const std::string& ind = g.AsmIndent;
   char cal[8];

@@ -594,15 +594,16 @@ std::uint8_t OscillatorPins(const OscillatorOptions& o, int oscillator) {
 PinFit ConfiguredPinFit(const std::string& pin, int type, int oscillator, int mclrMode,
                         bool output) {
   if (!IsDevicePin(pin, type)) return PinFit::Missing;
-  if (pin[1] != 'A' && pin[1] != 'P') return PinFit::Usable;  // not port A or GPIO
-  const DeviceInfo& d = *DeviceInfoFor(type);
+  const DeviceInfo* d = DeviceInfoFor(type);
+  // Not port A or GPIO, or any device (kAnyDevice): no configuration takes it.
+  if (!d || (pin[1] != 'A' && pin[1] != 'P')) return PinFit::Usable;
   const unsigned bit = 1u << (pin[3] - '0');
   // The master clear's pin is an input only.
-  if ((bit & d.MclrPin) != 0) {
+  if ((bit & d->MclrPin) != 0) {
     if (output) return PinFit::InputOnly;
     if (mclrMode == 0) return PinFit::Missing;
   }
-  return (bit & OscillatorPins(d.Oscillator, oscillator)) != 0 ? PinFit::Missing : PinFit::Usable;
+  return (bit & OscillatorPins(d->Oscillator, oscillator)) != 0 ? PinFit::Missing : PinFit::Usable;
 }
 
 int CcpUnitCount(int type) {

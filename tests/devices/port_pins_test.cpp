@@ -61,5 +61,36 @@ TEST(DevicePins, PinsAgreeWithThePortsAndTheEeprom) {
   }
 }
 
+// What the configuration word leaves of a pin: the oscillator and the master
+// clear take theirs on the 16F62x and the eight-pin parts; with no device
+// chosen (kAnyDevice) nothing is taken.
+TEST(DevicePins, TheConfigurationWordTakesItsPins) {
+  const struct {
+    const char* pin;
+    int type, oscillator, mclr;
+    bool output;
+    PinFit fit;
+  } cases[] = {
+      {"RA.5", 19, 4, 0, false, PinFit::Missing},   // 16F628: master clear
+      {"RA.5", 19, 4, 1, false, PinFit::Usable},    // MCLR off: an input
+      {"RA.5", 19, 4, 1, true, PinFit::InputOnly},  // never an output
+      {"RA.6", 19, 2, 0, false, PinFit::Missing},   // crystal: OSC2
+      {"RA.6", 19, 4, 0, false, PinFit::Usable},    // internal RC
+      {"RA.7", 19, 0, 0, false, PinFit::Missing},   // external RC: OSC1
+      {"RA.6", 19, 0, 0, false, PinFit::Usable},    // external RC: no clock output
+      {"GP.4", 34, 0, 0, false, PinFit::Usable},    // 12C671 likewise
+      {"GP.4", 34, 5, 0, false, PinFit::Missing},   // no term: the erased word's clock output
+      {"GP.4", 30, 5, 0, false, PinFit::Usable},    // 12C508A: external RC alone
+      {"GP.3", 31, 4, 1, true, PinFit::InputOnly},  // master clear pin
+      {"RA.5", 3, 2, 0, true, PinFit::Missing},     // 16F84 has no RA5
+      {"RB.0", 3, 2, 0, true, PinFit::Usable},
+      {"RA.5", kAnyDevice, 2, 0, true, PinFit::Usable},
+      {"GP.3", kAnyDevice, 2, 0, true, PinFit::Usable},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ConfiguredPinFit(c.pin, c.type, c.oscillator, c.mclr, c.output), c.fit)
+        << c.pin << " on type " << c.type << ", oscillator " << c.oscillator;
+}
+
 }  // namespace
 }  // namespace vx
