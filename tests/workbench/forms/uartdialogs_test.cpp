@@ -70,6 +70,8 @@ void UartDialogsTest::captions() {
   }
   UartDialog it(3);
   QCOMPARE(it.GroupBox1->title(), QStringLiteral(u"Velocit\u00E0"));
+  UartDialog en(2);
+  QCOMPARE(en.CheckBox3->text(), QString("User-defined"));
   UDataDialog de(1);
   QCOMPARE(de.Functions[0]->text(), QStringLiteral(u" \u00DCbertragen"));
 }

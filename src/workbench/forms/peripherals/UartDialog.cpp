@@ -112,7 +112,7 @@ void UartDialog::ApplyLanguage(int lang) {
   ApplyButtonCaptions(OKBtn, CancelBtn, HelpBtn, lang);
   CheckBox2->setText(
       Tr3(lang, " Halb-Duplex (RS485)", "Half-Duplex (RS485)", "Half-Duplex (RS485)"));
-  CheckBox3->setText(Tr3(lang, " Selbstdefiniert", "Userdefinied", "Self-defined"));
+  CheckBox3->setText(Tr3(lang, " Selbstdefiniert", "User-defined", "Self-defined"));
   CheckBox4->setText(
       Tr3(lang, QStringLiteral(u" mit Pr\u00FCfsumme"), "with checksum", "with checksum"));
   GroupBox1->setTitle(Tr3(lang, "Geschwindigkeit", "Speed", QStringLiteral(u"Velocit\u00E0")));
