@@ -149,7 +149,7 @@ void TClockedByte::Edit() {
       return;
     }
     for (const EditVerdict& v : verdicts) {
-      ShowError(ws(), v.message, kMsgError, v.text1, v.text2);
+      ShowVerdict(ws(), v);
       if (v.field == kCounterFieldName) d.name = Name;
       if (v.field == kCounterFieldCount) d.count = "1";
     }

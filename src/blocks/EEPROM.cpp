@@ -56,8 +56,8 @@ EditVerdict CheckEEEntries(const EEDialogData& d, EEEntries& accepted,
   auto line = [&](const std::string& s) {
     return d.external ? !s.empty() && IsBusLineName(s, d.deviceType) : IsNetText(s);
   };
-  if (!line(e.sda)) return {kMsgUnresolvedBit, kEEFieldSda, "SDA", "!"};
-  if (!line(e.scl)) return {kMsgUnresolvedBit, kEEFieldScl, "SCL", "!"};
+  if (!line(e.sda)) return EditVerdict::Entry(kMsgUnresolvedBit, kEEFieldSda, "SDA", e.sda);
+  if (!line(e.scl)) return EditVerdict::Entry(kMsgUnresolvedBit, kEEFieldScl, "SCL", e.scl);
   const auto shared = FindSharedPin(EEBusLines(e.sda, e.scl), d.deviceType);
   if (d.external && shared) return {kMsgUnresolvedBit, kEEFieldScl, shared->text, "!"};
 

@@ -400,6 +400,10 @@ std::optional<int> WholeNumberIn(const std::string& text, int lo, int hi) {
   return *v;
 }
 
+void ShowVerdict(Workspace& ws, const EditVerdict& v) {
+  ShowError(ws, v.message, kMsgError, v.text1, v.empty ? EmptyEntryText(ws.Language) : v.text2);
+}
+
 bool RunEditCycle(Workspace& ws, DialogData& data, const std::function<EditVerdict()>& check,
                   const std::function<void(int field)>& putBack) {
   if (!ws.seams.dialogs) return false;
@@ -407,7 +411,7 @@ bool RunEditCycle(Workspace& ws, DialogData& data, const std::function<EditVerdi
     if (!ws.seams.dialogs->showDialog(data)) return false;
     const EditVerdict v = check();
     if (v.accepted()) return true;
-    ShowError(ws, v.message, kMsgError, v.text1, v.text2);
+    ShowVerdict(ws, v);
     putBack(v.field);
   }
 }

@@ -200,9 +200,21 @@ struct EditVerdict {
   int field = 0;
   std::string text1;
   std::string text2;
+  // The entry named by text1 is empty: the message says so in the user's
+  // language in place of text2.
+  bool empty = false;
   bool accepted() const { return message == 0; }
   static EditVerdict Reject(int message, int field) { return {message, field, {}, {}}; }
+  // A refused line or port, named with the entry ("E = RZ.1") or as empty.
+  static EditVerdict Entry(int message, int field, const std::string& line,
+                           const std::string& entry) {
+    if (entry.empty()) return {message, field, line, {}, true};
+    return {message, field, line + " = " + entry, {}};
+  }
 };
+
+// Shows a refused entry's message.
+void ShowVerdict(Workspace& ws, const EditVerdict& v);
 
 // The name entry: upper-cased and cut to 32 characters; empty gives the
 // default; otherwise a letter "A" to "Z" first, then letters, digits and "_"

@@ -138,8 +138,10 @@ void TLCDBase::Edit() {
         // The name is part of the driver's labels, the port and pin operands.
         if (!IsNameText(e.name) || NameTakenByAnother(*this, e.name))
           return EditVerdict::Reject(kMsgInvalidName, 1);
-        if (!LcdPortOfDevice(e.port, type)) return EditVerdict::Reject(kMsgInvalidName, 2);
-        if (!IsDevicePin(e.enable, type)) return EditVerdict::Reject(kMsgInvalidName, 3);
+        if (!LcdPortOfDevice(e.port, type))
+          return EditVerdict::Entry(kMsgInvalidName, 2, "Port", e.port);
+        if (!IsDevicePin(e.enable, type))
+          return EditVerdict::Entry(kMsgInvalidName, 3, "E", e.enable);
         // The enable pulse on a data line or RS would garble every byte.
         if (const auto shared = FindSharedPin(LcdLines(e.port, e.enable), type))
           return EditVerdict{kMsgInvalidName, 3, shared->text, ""};

@@ -188,7 +188,7 @@ void TPuls::Edit() {
       return;
     }
     for (const EditVerdict& v : verdicts) {
-      ShowError(ws(), v.message, kMsgError, v.text1, v.text2);
+      ShowVerdict(ws(), v);
       if (v.field == kMonoFlopFieldName) d.name = Name;
       if (v.message == msg::InvalidLengthName) d.length = VarName;
     }

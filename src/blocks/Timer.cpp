@@ -158,7 +158,7 @@ void TTimerBauteil::Edit() {
     }
     if (NormName(d.name).empty()) d.name = TTimerBauteil::kPrefix;
     for (const EditVerdict& v : verdicts) {
-      ShowError(ws(), v.message, kMsgError, v.text1, v.text2);
+      ShowVerdict(ws(), v);
       if (v.field == kTimerFieldName) d.name = Name;
       if (v.field == kTimerFieldPeriod) d.period = std::to_string(TimerMinPeriod(f));
     }

@@ -23,7 +23,7 @@ EditVerdict CheckUDataEntries(const UDataDialogData& d) {
     return EditVerdict::Reject(msg::ByteRange, kUDataFieldFrame);
   const std::string uart = NormName(d.uartName);
   if (uart.empty() || !IsNameText(uart))
-    return EditVerdict::Reject(msg::NoSuchPin, kUDataFieldUart);
+    return EditVerdict::Entry(msg::NoSuchPin, kUDataFieldUart, "UART", uart);
   if (d.function < 0 || d.function > 1)
     return EditVerdict::Reject(msg::ByteRange, kUDataFieldFrame);
   return {};

@@ -109,13 +109,15 @@ EditVerdict CheckUartEntries(const UartDialogData& d, UartEntries& e, const TBau
   if (d.ownRate && !spbrg) return EditVerdict::Reject(msg::ByteRange, kUartFieldSpbrg);
   // A hidden box that holds no number keeps the stored value.
   e.spbrg = spbrg ? *spbrg : -1;
-  if (d.rs485 && e.dirPin.empty()) return EditVerdict::Reject(msg::NoSuchPin, kUartFieldDirPin);
+  if (d.rs485 && e.dirPin.empty())
+    return EditVerdict::Entry(msg::NoSuchPin, kUartFieldDirPin, "DIR", "");
   // The pins are operands of the program and set the port directions.
   const int type = self && self->hasWorkspace() ? self->ws().doc.Settings.ProcessorType
                                                 : kAnyDevice;
   auto pin = [type](const std::string& p) { return p.empty() || IsDevicePin(p, type); };
-  if (!pin(e.dirPin)) return EditVerdict::Reject(kMsgInvalidName, kUartFieldDirPin);
-  if (!pin(e.txPin) || !pin(e.rxPin)) return EditVerdict::Reject(kMsgInvalidName, 0);
+  if (!pin(e.dirPin)) return EditVerdict::Entry(kMsgInvalidName, kUartFieldDirPin, "DIR", e.dirPin);
+  if (!pin(e.txPin)) return EditVerdict::Entry(kMsgInvalidName, 0, "TX", e.txPin);
+  if (!pin(e.rxPin)) return EditVerdict::Entry(kMsgInvalidName, 0, "RX", e.rxPin);
   const std::vector<OwnLine> lines = UartLines(e.txPin, e.rxPin, e.dirPin, e.rs485);
   if (const auto shared = FindSharedPin(lines, type))
     return {kMsgInvalidName, lines[shared->later].line == "DIR" ? kUartFieldDirPin : 0,

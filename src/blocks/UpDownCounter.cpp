@@ -125,7 +125,7 @@ void TVRZaehl::Edit() {
       break;
     }
     for (const EditVerdict& v : verdicts) {
-      ShowError(ws(), v.message, kMsgError, v.text1, v.text2);
+      ShowVerdict(ws(), v);
       if (v.field == kUpDownFieldName) d.name = Name;
       if (v.field == kUpDownFieldOutputs && v.message != msg::AtOutputs) d.outputs = "0";
     }

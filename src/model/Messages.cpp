@@ -200,6 +200,11 @@ std::string MessageTitle(int language, int kind) {
   return {};
 }
 
+std::string EmptyEntryText(int language) {
+  const int lang = Normalize(language);
+  return lang == 1 ? "(leer)" : lang == 3 ? "(vuoto)" : "(empty)";
+}
+
 std::string ComposeMessage(int language, int number, int kind, const std::string& text1,
                            const std::string& text2) {
   if (kind != kMsgError && kind != kMsgQuestion) return {};

@@ -84,6 +84,8 @@ int ShowError(MessageSink* sink, int language, int number, int kind, const std::
 std::string MessageText(int language, int number);
 // Title line: kind 0 "Fehler"/"Error"/"Errore", kind 3 "Hinweis"/"Hint"/"Indicazione".
 std::string MessageTitle(int language, int kind);
+// What a message says of an entry left empty: "(leer)", "(empty)", "(vuoto)".
+std::string EmptyEntryText(int language);
 // The whole text ShowError puts in the box (title, blanks, texts, cut to 255).
 std::string ComposeMessage(int language, int number, int kind, const std::string& text1,
                            const std::string& text2);

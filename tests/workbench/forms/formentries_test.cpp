@@ -5,6 +5,7 @@
 // limit, and the entries the element takes or refuses. For every count and
 // length the project reader or the translation bounds, the largest the form
 // takes saves and reopens, and one more is refused.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
@@ -111,6 +112,7 @@ private slots:
   void aLongStoredTextIsKeptWhole();
   void pulseInputEntries();
   void uartDataEntries();
+  void aRefusedLineNamesItAndItsEntry();
   void theLargestCountTheFormTakesReopens();
 
 private:
@@ -240,6 +242,68 @@ void FormEntriesTest::uartDataEntries() {
     if (row.message) QVERIFY2(got.messages[0].contains(row.message), qPrintable(got.messages[0]));
     QCOMPARE(d->UartName, row.uart);
     QCOMPARE(d->VarList.size(), row.frame);
+  }
+}
+
+// A pin or port the form refuses is named in the message with what was typed,
+// or, left empty where the element needs it, as empty in the user's language.
+void FormEntriesTest::aRefusedLineNamesItAndItsEntry() {
+  const auto rs485 = [](QWidget* w) {
+    auto* f = qobject_cast<UartDialog*>(w);
+    QVERIFY(f);
+    f->CheckBox2->setChecked(true);
+  };
+  // The external kind with its other entries valid and the bus lines as given.
+  const auto external = [](QString sda, QString scl) {
+    return [sda, scl](QWidget* w) {
+      auto* f = qobject_cast<EEDialog*>(w);
+      QVERIFY(f);
+      f->RadioButton2->setChecked(true);
+      f->Edit1->setText("256");
+      f->Edit4->setText("0");
+      f->ComboBox1->setEditText(sda);
+      f->ComboBox2->setEditText(scl);
+    };
+  };
+  const struct {
+    std::uint8_t kind;
+    int language;
+    Entries typed;
+    std::function<void(QWidget*)> alsoDo;
+    const char* shown;
+  } rows[] = {
+      {TUart::kKind, 2, {{"Edit4", ""}}, rs485, "Error 37 : the pin doesn't exist -> DIR (empty)"},
+      {TUart::kKind,
+       1,
+       {{"Edit4", ""}},
+       rs485,
+       "Fehler 37 : diesen Pin gibt es nicht -> DIR (leer)"},
+      {TUart::kKind, 2, {{"Edit4", "RB.8"}}, rs485, "Error 14 : invalid name ! DIR = RB.8 "},
+      {TUart::kKind, 2, {{"Edit2", "RC.6"}}, {}, "Error 14 : invalid name ! TX = RC.6 "},
+      {TUart::kKind, 2, {{"Edit3", "RZ.1"}}, {}, "Error 14 : invalid name ! RX = RZ.1 "},
+      {TLCDBase::kKind, 2, {{"Edit3", ""}}, {}, "Error 14 : invalid name ! E (empty)"},
+      {TLCDBase::kKind, 3, {{"Edit3", ""}}, {}, "Errore 14 : Il nome non \xE8 valido ! E (vuoto)"},
+      {TLCDBase::kKind, 2, {{"Edit3", "RA.5"}}, {}, "Error 14 : invalid name ! E = RA.5 "},
+      {TLCDBase::kKind, 2, {{"Edit2", ""}}, {}, "Error 14 : invalid name ! Port (empty)"},
+      {TLCDBase::kKind, 2, {{"Edit2", "RC"}}, {}, "Error 14 : invalid name ! Port = RC "},
+      {TEE::kKind, 2, {}, external("", "RA.1"), "Error 1 : no bit-name at object SDA (empty)"},
+      {TEE::kKind, 2, {}, external("RA.0", ""), "Error 1 : no bit-name at object SCL (empty)"},
+      {TEE::kKind, 2, {}, external("RA.0", "RB.9"), "Error 1 : no bit-name at object SCL = RB.9 "},
+      {TUData::kKind,
+       2,
+       {{"ComboBox1", ""}},
+       {},
+       "Error 37 : the pin doesn't exist -> UART (empty)"},
+  };
+  for (const auto& row : rows) {
+    FormRig r;
+    r.ws.Language = static_cast<std::uint8_t>(row.language);
+    TBauteil* e = CreateBauteil(r.ws, row.kind, 100, 100);
+    QVERIFY(e);
+    const EntryOutcome got = TypeEntries(r, *e, row.typed, row.alsoDo);
+    const QString shown = QString::fromLatin1(row.shown);
+    QVERIFY2(!got.taken, qPrintable(shown));
+    QCOMPARE(got.messages, QStringList{shown});
   }
 }
 
