@@ -226,6 +226,9 @@ std::string ComposeMessage(int language, int number, int kind, const std::string
 
 int ShowError(Workspace& ws, int number, int kind, const std::string& text1,
               const std::string& text2) {
+  // The user looks at the plan to see why: it shows the tick up to here.
+  if (ws.sim.ShowTickSoFar && ws.seams.messages && (kind == kMsgError || kind == kMsgQuestion))
+    (*ws.sim.ShowTickSoFar)();
   return ShowError(ws.seams.messages, ws.Language, number, kind, text1, text2);
 }
 

@@ -85,19 +85,23 @@ private:
   ByteVarCellIndex index_;
 };
 
-// Restores SimRate however the tick ends, and lends the pages' canvases to
-// levels that travel by name to another page meanwhile.
+// Restores SimRate however the tick ends, lends the pages' canvases to
+// levels that travel by name to another page meanwhile, and the windows'
+// painting to messages shown meanwhile.
 class TickScope {
 public:
-  TickScope(Workspace& ws, const std::vector<const SimPage*>& pages)
+  TickScope(Workspace& ws, const std::vector<const SimPage*>& pages,
+            const std::function<void()>& showSoFar)
       : ws_(ws), rate_(ws.sim.SimRate) {
     for (auto it = pages.rbegin(); it != pages.rend(); ++it)
       ws.sim.PageCanvases[static_cast<std::size_t>((*it)->page)] = {(*it)->canvas, (*it)->dx,
                                                                     (*it)->dy};
+    if (showSoFar) ws.sim.ShowTickSoFar = &showSoFar;
   }
   ~TickScope() {
     ws_.sim.SimRate = rate_;
     ws_.sim.PageCanvases.fill({});
+    ws_.sim.ShowTickSoFar = nullptr;
   }
   TickScope(const TickScope&) = delete;
   TickScope& operator=(const TickScope&) = delete;
@@ -215,7 +219,8 @@ const std::vector<TBauteil*>* BitNameReadersOf(Workspace& ws, TAnschluss& out) {
 }
 
 SimTickResult SimulationTick(Workspace& ws, const std::vector<SimPage>& pages,
-                             const std::function<void()>& beforeMessage) {
+                             const std::function<void()>& beforeMessage,
+                             const std::function<void()>& showSoFar) {
   SimulationState& sim = ws.sim;
   if (!sim.SimulationRunning) return SimTickResult::Idle;
   if (sim.SimulationHold) return SimTickResult::Held;
@@ -233,7 +238,7 @@ SimTickResult SimulationTick(Workspace& ws, const std::vector<SimPage>& pages,
   std::stable_sort(order.begin(), order.end(),
                    [](const SimPage* a, const SimPage* b) { return a->page < b->page; });
 
-  TickScope scope(ws, order);
+  TickScope scope(ws, order, showSoFar);
   StepPages(ws, order);
   // Combinational results settle without time passing.
   sim.SimRate = 0;

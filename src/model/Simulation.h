@@ -81,9 +81,11 @@ enum class SimTickResult {
 // SimRate comes back afterwards (also when a step throws). On a fault
 // flagged by an earlier step the simulation is switched off, `beforeMessage`
 // (the workbench's part: clock, buttons, menus) runs, and message 41 is
-// shown.
+// shown. A message an element shows while stepping runs `showSoFar` first,
+// so that the windows show what the tick has computed up to then.
 SimTickResult SimulationTick(Workspace& ws, const std::vector<SimPage>& pages,
-                             const std::function<void()>& beforeMessage = {});
+                             const std::function<void()>& beforeMessage = {},
+                             const std::function<void()>& showSoFar = {});
 
 // The bit a 1-bit net name stands for on the chip, as the name of its net
 // in the screen simulation: the short port spellings become the register's

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,6 +92,9 @@ struct SimulationState {
     int dy = 0;
   };
   std::array<PageCanvas, kPageCount> PageCanvases{};
+  // While a tick steps: what shows the windows the tick so far, run before a
+  // message an element shows; null outside a tick.
+  const std::function<void()>* ShowTickSoFar = nullptr;
 };
 
 // Every way out of the core (model/Seams.h) in one place: a window or a test

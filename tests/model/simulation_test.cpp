@@ -9,6 +9,7 @@
 
 #include "model/Bauteil.h"
 #include "model/Knoten.h"
+#include "model/Messages.h"
 #include "model/Simulation.h"
 #include "support/Fakes.h"
 #include "support/Wiring.h"
@@ -199,6 +200,37 @@ TEST(Simulation, AFaultStopsTheNextTickWithMessage41) {
   EXPECT_EQ(f.log, (std::vector<std::string>{"stop A"}));
   EXPECT_EQ(f.Messages(), (std::vector<std::string>{"Error 41 : simulation canceled !  "}));
   EXPECT_EQ(SimulationTick(f.ws, {{0, &f.c0, 0, 0}}), SimTickResult::Idle);
+}
+
+// The windows show the tick as far as it went before the message of a step
+// reaches the user: the steps before the speaker's, not those after it. Only
+// a message in mid-tick does so, and a tick without one never calls it.
+TEST(Simulation, AMessageInMidTickFirstShowsTheTickSoFar) {
+  Fixture f;
+  f.Add(0, "A");
+  Recorder* b = f.Add(0, "B");
+  f.Add(0, "C");
+  int steps = 0;
+  b->onStep = [&] {
+    if (++steps == 1) ShowError(f.ws, msg::IndexBeyondTable, kMsgError, "B", "");
+  };
+  SimulationSwitchOn(f.ws);
+  f.log.clear();
+  std::vector<std::string> shownWith;
+  const auto showSoFar = [&] {
+    EXPECT_TRUE(f.tw.sink.shown.empty());
+    shownWith = f.log;
+  };
+  EXPECT_EQ(SimulationTick(f.ws, {{0, &f.c0, 0, 0}}, {}, showSoFar), SimTickResult::Stepped);
+  EXPECT_EQ(shownWith, (std::vector<std::string>{"A rate 100 at 0,0", "B rate 100 at 0,0"}));
+  EXPECT_EQ(f.tw.sink.shown.size(), 1u);
+  EXPECT_EQ(f.ws.sim.ShowTickSoFar, nullptr);
+
+  shownWith.clear();
+  EXPECT_EQ(SimulationTick(f.ws, {{0, &f.c0, 0, 0}}, {}, showSoFar), SimTickResult::Stepped);
+  EXPECT_TRUE(shownWith.empty());
+  ShowError(f.ws, msg::IndexBeyondTable, kMsgError, "B", "");
+  EXPECT_TRUE(shownWith.empty());
 }
 
 TEST(Simulation, RateComesBackWhenAStepThrows) {

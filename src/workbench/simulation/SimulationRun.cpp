@@ -53,7 +53,13 @@ SimTickResult TickPageViews(Workspace& ws, const std::vector<PageView*>& views,
     Canvas& c = v->simCanvas();
     pages.push_back({v->Page(), &c, -v->ScrollX(), -v->ScrollY()});
   }
-  const SimTickResult r = SimulationTick(ws, pages, stop);
+  // An element's message in mid-tick comes after the windows show the tick
+  // so far, as if each element had painted its own step.
+  const auto showSoFar = [&] {
+    RepaintChangedLevels(ws, views, levels);
+    for (PageView* v : views) v->viewport()->repaint();
+  };
+  const SimTickResult r = SimulationTick(ws, pages, stop, showSoFar);
   // A stop has repainted every page already.
   if (r == SimTickResult::Stepped) RepaintChangedLevels(ws, views, levels);
   return r;

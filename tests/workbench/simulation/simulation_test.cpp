@@ -13,12 +13,16 @@
 
 #include "WbTestSupport.h"
 #include "blocks/Blocks.h"
+#include "blocks/Counter.h"
 #include "blocks/Gate.h"
 #include "blocks/PulseInput.h"
+#include "blocks/Table.h"
+#include "blocks/TableCall.h"
 #include "blocks/Timer.h"
 #include "blocks/Uart.h"
 #include "model/Factory.h"
 #include "model/Knoten.h"
+#include "model/Messages.h"
 #include "model/Variables.h"
 #include "model/Workspace.h"
 #include "workbench/frame/MainWindow.h"
@@ -87,6 +91,44 @@ public:
   int steps = 0;
 };
 
+// An element that shows a message in its step once a byte variable reaches
+// a value.
+class Speaker : public TBauteil {
+public:
+  Speaker(Workspace& ws, std::string watched, std::int32_t at)
+      : watched_(std::move(watched)), at_(at) {
+    Init(ws, 500, 500);
+    Kind = 3;
+    Name = "SP";
+  }
+  void Draw(Canvas&, int, int) override {}
+  void SimStart() override { cell_ = FindLastByteVar(ws(), watched_); }
+  void SimStep(Canvas&, int, int) override {
+    if (cell_ && *cell_ == at_ && !spoken_) {
+      spoken_ = true;
+      ShowError(ws(), msg::InvalidValue, kMsgError, Name, std::to_string(at_));
+    }
+  }
+
+private:
+  std::string watched_;
+  std::int32_t at_;
+  std::int32_t* cell_ = nullptr;
+  bool spoken_ = false;
+};
+
+// Records each message and runs `at` the moment it reaches the user.
+class MomentSink : public MessageSink {
+public:
+  int showMessage(const std::string&, const std::string& text, int) override {
+    texts.push_back(text);
+    if (at) at();
+    return 0;
+  }
+  std::function<void()> at;
+  std::vector<std::string> texts;
+};
+
 struct Shell {
   Shell() {
     RegisterBlockTypes(ws.factory);
@@ -150,6 +192,8 @@ private slots:
   void switchingBlocksMenusRunsTheClockAndSwapsColours();
   void clockDrivesATimerAndColoursItsWire();
   void aFaultStopsAtTheNextTickWithMessage41();
+  void aMessageInMidTickShowsTheTickSoFar_data();
+  void aMessageInMidTickShowsTheTickSoFar();
   void holdingSkipsTicks();
   void clicksToggleConnectorsAndNodes();
   void clickOnAUartOpensItsLine();
@@ -264,6 +308,71 @@ void SimulationTest::aFaultStopsAtTheNextTickWithMessage41() {
   QVERIFY(MenuEnabled(*s.main, "Datei"));
   QCOMPARE(spy.count(), 1);
   QCOMPARE(spy.at(0).at(0).toBool(), false);
+}
+
+void SimulationTest::aMessageInMidTickShowsTheTickSoFar_data() {
+  QTest::addColumn<bool>("lookup");
+  QTest::newRow("lookup past its table") << true;
+  QTest::newRow("another element's step message") << false;
+}
+
+// A timer clocks the counter ZR1; a lookup of the 8-entry table SQ at ZR1, or
+// another element watching ZR1, speaks up in the step after ZR1's. The window
+// shows then what the tick has computed so far: the counter's new value, as a
+// whole painting of the page shows it, not the previous tick's.
+void SimulationTest::aMessageInMidTickShowsTheTickSoFar() {
+  QFETCH(bool, lookup);
+  Shell s;
+  s.main->ShowPage(0);
+  auto* timer = static_cast<TTimerBauteil*>(CreateBauteil(s.ws, TTimerBauteil::kKind, 100, 100));
+  timer->HalfPeriod = 500;
+  auto* counter = static_cast<TZaehler*>(CreateBauteil(s.ws, TZaehler::kKind, 300, 100));
+  auto* node = static_cast<TKnoten*>(CreateBauteil(s.ws, kKindKnoten, 240, 120));
+  node->Connect(&timer->Output);
+  node->Connect(&counter->Clk);
+  std::int32_t speaksAt = 3;
+  if (lookup) {
+    auto* table = static_cast<TTabelle*>(CreateBauteil(s.ws, TTabelle::kKind, 100, 300));
+    table->SetName("SQ");
+    table->Length = 8;
+    auto* call = static_cast<TCall*>(CreateBauteil(s.ws, TCall::kKind, 300, 300));
+    call->SetName("SQ");
+    call->In.Name = counter->Name;
+    call->Out.Name = "VAL";
+    speaksAt = 8;
+  } else {
+    s.ws.doc.Bauteile.append(std::make_unique<Speaker>(s.ws, counter->Name, speaksAt));
+  }
+  NameSignals(s.ws);
+  RecalculateProject(s.ws, false);
+  s.ws.sim.SimRate = 500;
+  MomentSink moment;
+  s.ws.seams.messages = &moment;
+  QVERIFY(s.sim->SwitchOn());
+  s.main->pageWindow(0)->Timer1->stop();  // the test ticks
+  QCOMPARE(moment.texts.size(), std::size_t(0));
+  const std::int32_t* count = FindLastByteVar(s.ws, counter->Name);
+  QVERIFY(count);
+  auto window = [&s] { return s.view()->viewport()->grab().toImage(); };
+  QImage before, shown, whole;
+  std::int32_t countShown = -1;
+  moment.at = [&] {
+    countShown = *count;
+    shown = window();
+    s.view()->invalidatePage();
+    whole = window();
+  };
+  for (int i = 0; i < 40 && moment.texts.empty(); ++i) {
+    before = window();
+    s.sim->Tick();
+  }
+  QCOMPARE(moment.texts.size(), std::size_t(1));
+  QVERIFY2(QString::fromLatin1(moment.texts[0].c_str()).contains(lookup ? "45 :" : "21 :"),
+           moment.texts[0].c_str());
+  QCOMPARE(countShown, speaksAt);
+  QVERIFY(shown != before);
+  QVERIFY(shown == whole);
+  s.sim->SwitchOff();
 }
 
 void SimulationTest::holdingSkipsTicks() {
